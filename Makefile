@@ -1,0 +1,37 @@
+# make run   — install what is missing, build, start the program
+# make test  — install what is missing, build, run every test
+# make build — build only (the program is build/velkor-desktop)
+
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all bootstrap configure build run test test-native test-ui test-e2e clean
+
+all: build
+
+bootstrap:
+	@bash scripts/bootstrap
+
+configure:
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: bootstrap build
+	@$(BUILD_DIR)/velkor-desktop
+
+test: bootstrap build
+	@bash scripts/run-tests $(BUILD_DIR)
+
+test-native: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+test-ui:
+	@cd ui && npm test --silent
+
+test-e2e: build
+	@bash tests/e2e/run $(BUILD_DIR)
+
+clean:
+	@rm -rf $(BUILD_DIR)

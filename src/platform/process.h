@@ -1,0 +1,61 @@
+#pragma once
+// Running child processes: arguments as a list (never through a shell), output drained as it comes,
+// standard input written then closed, an optional deadline that ends the whole process tree, and no
+// handle or descriptor inherited beyond the three standard streams.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "records/failure.h"
+
+namespace velkor::platform {
+
+enum class Streams {
+  Capture,  // stdout and stderr collected into the result
+  Discard,  // stdout and stderr go to the null device
+};
+
+struct ProcessRequest {
+  /// A name without a separator is looked up on PATH.
+  std::filesystem::path program;
+  std::vector<std::string> args;  // without the program itself
+  std::optional<std::filesystem::path> working_dir;
+  std::vector<std::pair<std::string, std::string>> env_set;  // added or replaced
+  std::vector<std::string> env_remove;
+  /// Written to the child's standard input, which is then closed; absent: the null device.
+  std::optional<std::string> stdin_data;
+  /// When it passes, the whole process tree is ended and the result says timed_out.
+  std::optional<std::chrono::milliseconds> deadline;
+  Streams streams = Streams::Capture;
+  /// Called from the runner's thread with each chunk of output as it arrives (Capture only).
+  std::function<void(std::string_view chunk)> on_stdout;
+  std::function<void(std::string_view chunk)> on_stderr;
+};
+
+struct ProcessResult {
+  /// The exit code; absent when the process was ended by a signal or the deadline.
+  std::optional<int> exit_code;
+  bool timed_out = false;
+  std::string stdout_text;
+  std::string stderr_text;
+};
+
+/// The process could not be started (or waited for); what() is the system's error text.
+class SpawnError : public Failure {
+ public:
+  using Failure::Failure;
+};
+
+/// Starts the process and waits for it. Throws SpawnError when it cannot be started.
+ProcessResult run_process(const ProcessRequest& request);
+
+/// Starts the process with no standard streams and does not wait for it. Throws SpawnError.
+void spawn_detached(const ProcessRequest& request);
+
+}  // namespace velkor::platform
