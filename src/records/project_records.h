@@ -1,0 +1,147 @@
+#pragma once
+// Project command payloads and the stored project records.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/codec.h"
+#include "records/mod_records.h"
+
+namespace velkor::records {
+
+struct DesktopProjectCreatePayload {
+  std::optional<std::string> mode;
+  std::string basePath;
+  std::optional<std::string> folderName;
+  std::string version;
+  std::string loader;
+  std::optional<std::string> prompt;
+  std::optional<std::string> remoteProjectId;
+  std::optional<std::string> projectName;
+  std::optional<std::string> projectNameMode;
+  GeneratedModPayload mod;
+  bool operator==(const DesktopProjectCreatePayload&) const = default;
+};
+
+struct DesktopProjectSavePayload {
+  std::string path;
+  std::string version;
+  std::string loader;
+  std::optional<std::string> prompt;
+  std::optional<std::string> remoteProjectId;
+  std::optional<std::int64_t> lastSyncedAt;
+  std::optional<std::string> lastBuildStatus;
+  std::optional<std::string> projectName;
+  std::optional<std::string> projectNameMode;
+  GeneratedModPayload mod;
+  bool operator==(const DesktopProjectSavePayload&) const = default;
+};
+
+struct DesktopProjectOpenPayload {
+  std::string path;
+  bool operator==(const DesktopProjectOpenPayload&) const = default;
+};
+
+struct DesktopRevealPathPayload {
+  std::string path;
+  bool operator==(const DesktopRevealPathPayload&) const = default;
+};
+
+struct DesktopProjectSnapshotReadPayload {
+  std::string path;
+  std::string snapshotId;
+  bool operator==(const DesktopProjectSnapshotReadPayload&) const = default;
+};
+
+// .velkor/project.json
+struct DesktopLocalProjectManifest {
+  std::string id;
+  std::string name;
+  std::string modid;
+  std::string description;
+  std::string version;
+  std::string loader;
+  std::optional<std::string> prompt;
+  std::string projectPath;
+  std::optional<std::string> remoteProjectId;
+  std::int64_t createdAt = 0;
+  std::int64_t lastOpenedAt = 0;
+  std::int64_t lastSavedAt = 0;
+  std::optional<std::int64_t> lastSyncedAt;
+  std::optional<std::string> lastBuildStatus;
+  std::optional<std::string> projectNameMode;
+  std::vector<std::string> managedFiles;  // absent when read → empty; null is refused
+  GeneratedModPayload mod;
+  bool operator==(const DesktopLocalProjectManifest&) const = default;
+};
+
+// .velkor/snapshots/<id>.json
+struct DesktopLocalProjectSnapshot {
+  std::string id;
+  std::int64_t createdAt = 0;
+  std::string version;
+  std::string loader;
+  std::string source;
+  GeneratedModPayload mod;
+  bool operator==(const DesktopLocalProjectSnapshot&) const = default;
+};
+
+struct DesktopProjectSnapshotList {
+  std::vector<DesktopLocalProjectSnapshot> snapshots;
+  bool operator==(const DesktopProjectSnapshotList&) const = default;
+};
+
+struct DesktopLocalProjectSummary {
+  std::string id;
+  std::string name;
+  std::string modid;
+  std::string path;
+  std::string version;
+  std::string loader;
+  std::int64_t lastOpenedAt = 0;
+  std::int64_t lastSavedAt = 0;
+  std::optional<std::string> remoteProjectId;
+  bool operator==(const DesktopLocalProjectSummary&) const = default;
+};
+
+// projects/recent-projects.json
+struct DesktopRecentProjectsStore {
+  std::vector<DesktopLocalProjectSummary> recentProjects;
+  std::vector<std::string> recentWorkspaces;
+  bool operator==(const DesktopRecentProjectsStore&) const = default;
+};
+
+VELKOR_RECORD(DesktopProjectCreatePayload, VELKOR_FIELD(mode), VELKOR_FIELD(basePath), VELKOR_FIELD(folderName),
+              VELKOR_FIELD(version), VELKOR_FIELD(loader), VELKOR_FIELD(prompt), VELKOR_FIELD(remoteProjectId),
+              VELKOR_FIELD(projectName), VELKOR_FIELD(projectNameMode), VELKOR_FIELD(mod))
+VELKOR_RECORD(DesktopProjectSavePayload, VELKOR_FIELD(path), VELKOR_FIELD(version), VELKOR_FIELD(loader),
+              VELKOR_FIELD(prompt), VELKOR_FIELD(remoteProjectId), VELKOR_FIELD(lastSyncedAt),
+              VELKOR_FIELD(lastBuildStatus), VELKOR_FIELD(projectName), VELKOR_FIELD(projectNameMode),
+              VELKOR_FIELD(mod))
+VELKOR_RECORD(DesktopProjectOpenPayload, VELKOR_FIELD(path))
+VELKOR_RECORD(DesktopRevealPathPayload, VELKOR_FIELD(path))
+VELKOR_RECORD(DesktopProjectSnapshotReadPayload, VELKOR_FIELD(path), VELKOR_FIELD(snapshotId))
+VELKOR_RECORD(DesktopLocalProjectManifest, VELKOR_FIELD(id), VELKOR_FIELD(name), VELKOR_FIELD(modid),
+              VELKOR_FIELD(description), VELKOR_FIELD(version), VELKOR_FIELD(loader), VELKOR_FIELD(prompt),
+              VELKOR_FIELD(projectPath), VELKOR_FIELD(remoteProjectId), VELKOR_FIELD(createdAt),
+              VELKOR_FIELD(lastOpenedAt), VELKOR_FIELD(lastSavedAt), VELKOR_FIELD(lastSyncedAt),
+              VELKOR_FIELD(lastBuildStatus), VELKOR_FIELD(projectNameMode), VELKOR_DEFAULTED_FIELD(managedFiles),
+              VELKOR_FIELD(mod))
+VELKOR_RECORD(DesktopLocalProjectSnapshot, VELKOR_FIELD(id), VELKOR_FIELD(createdAt), VELKOR_FIELD(version),
+              VELKOR_FIELD(loader), VELKOR_FIELD(source), VELKOR_FIELD(mod))
+VELKOR_RECORD(DesktopProjectSnapshotList, VELKOR_FIELD(snapshots))
+VELKOR_RECORD(DesktopLocalProjectSummary, VELKOR_FIELD(id), VELKOR_FIELD(name), VELKOR_FIELD(modid),
+              VELKOR_FIELD(path), VELKOR_FIELD(version), VELKOR_FIELD(loader), VELKOR_FIELD(lastOpenedAt),
+              VELKOR_FIELD(lastSavedAt), VELKOR_FIELD(remoteProjectId))
+VELKOR_RECORD(DesktopRecentProjectsStore, VELKOR_FIELD(recentProjects), VELKOR_FIELD(recentWorkspaces))
+
+// Readers of the command payloads (the parsed `payload` argument); they throw Failure without position.
+DesktopProjectCreatePayload desktop_project_create_payload_from_value(const json::Value& v);
+DesktopProjectSavePayload desktop_project_save_payload_from_value(const json::Value& v);
+DesktopProjectOpenPayload desktop_project_open_payload_from_value(const json::Value& v);
+DesktopRevealPathPayload desktop_reveal_path_payload_from_value(const json::Value& v);
+DesktopProjectSnapshotReadPayload desktop_project_snapshot_read_payload_from_value(const json::Value& v);
+
+}  // namespace velkor::records
