@@ -1,0 +1,60 @@
+#pragma once
+// The two runs that hold the single local build slot: building a mod's .jar and running the test client.
+// Both answer their result record in every case; a failed run is an answer with `success` false.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/app_state.h"
+#include "records/records.h"
+#include "shell/app_handle.h"
+
+namespace velkor::build {
+
+/// The pipeline behind a run, called while the build slot is held. Answers the success record or throws
+/// velkor::Failure with the failure text.
+using LocalBuildPipeline = std::function<records::DesktopBuildJarResult(
+    const records::BuildJarPayload&, shell::AppHandle&, const std::string& job_id)>;
+using TestClientPipeline = std::function<records::DesktopTestClientResult(
+    const records::BuildJarPayload&, shell::AppHandle&, const std::string& job_id)>;
+/// What runs after a pipeline while the slot is still held.
+using SlotCleanup = std::function<void()>;
+
+/// The pipelines of this version (the local build and the test client come with a later version and fail
+/// with a clear text until then).
+records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload& payload, shell::AppHandle& app,
+                                               const std::string& job_id);
+records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJarPayload& payload,
+                                                          shell::AppHandle& app, const std::string& job_id);
+
+records::DesktopBuildJarResult build_jar(shell::AppHandle& app, AppState& state,
+                                         const records::BuildJarPayload& payload,
+                                         const LocalBuildPipeline& pipeline = run_local_build,
+                                         const SlotCleanup& cleanup = {});
+records::DesktopTestClientResult run_test_client(shell::AppHandle& app, AppState& state,
+                                                 const records::BuildJarPayload& payload,
+                                                 const TestClientPipeline& pipeline = run_test_client_pipeline,
+                                                 const SlotCleanup& cleanup = {});
+
+/// One of the seven JAR_BUILD_ codes for a build failure text.
+std::string classify_build_error(std::string_view failure_text);
+/// The fixed sentence of a code; the failure text itself for JAR_BUILD_LOCAL_FAILED or an unknown code.
+std::string build_error_message(std::string_view code, std::string_view failure_text);
+/// The trimmed rest after `marker` in the first "|"-separated part that begins with it (ASCII case
+/// ignored) and whose rest is not blank.
+std::optional<std::string> find_summary_field(std::string_view failure_text, std::string_view marker);
+
+/// The failed answer of a run, from its failure text.
+records::DesktopBuildJarResult failed_build_result(const std::string& failure_text);
+records::DesktopTestClientResult failed_test_client_result(const std::string& job_id,
+                                                           const std::string& failure_text);
+
+/// The compact failed answer of `build_jar` or `run_test_client` for an internal error.
+std::string internal_failure_answer(std::string_view command, const std::string& failure_text);
+
+/// A random version-4 UUID in lower-case hyphenated text.
+std::string new_job_id();
+
+}  // namespace velkor::build

@@ -1,0 +1,123 @@
+#include "main/run_app.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "build/cache_cleanup.h"
+#include "core/callback.h"
+#include "main/command_layer.h"
+#include "main/task_pool.h"
+#include "platform/thread_stack.h"
+#include "updater/install_at_exit.h"
+
+namespace velkor::app {
+namespace {
+
+constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
+
+}  // namespace
+
+void on_deep_link_event(shell::AppHandle& app, AppState& state, std::string_view payload_json) {
+  std::vector<std::string> urls;
+  try {
+    json::Value payload = json::parse(payload_json);
+    if (!payload.is_array()) return;
+    for (const json::Value& item : payload.as_array()) {
+      if (!item.is_string()) return;
+      std::optional<std::string> url = core::normalize_url(item.as_string());
+      if (!url) return;
+      urls.push_back(std::move(*url));
+    }
+  } catch (...) {
+    return;
+  }
+  for (const std::string& url : urls) core::handle_deep_link_url(app, state, url);
+}
+
+void on_second_instance(shell::AppHandle& app, AppState& state, const std::vector<std::string>& args) {
+  app.show_main_window();
+  for (const std::string& arg : args) core::handle_deep_link_url(app, state, arg);
+}
+
+void app_setup_hook(shell::App& app) {
+  std::shared_ptr<AppState> state = app.state<AppState>();
+  std::vector<std::string> current;
+  try {
+    current = app.deep_link_current();
+  } catch (...) {
+  }
+  for (const std::string& link : current) {
+    std::optional<std::string> url = core::normalize_url(link);
+    core::handle_deep_link_url(app, *state, url ? *url : link);
+  }
+  app.listen("deep-link://new-url", [&app, state](std::string_view payload) {
+    on_deep_link_event(app, *state, payload);
+  });
+  spawn_task([] { build::build_cache_cleanup_task(); });
+}
+
+void handle_run_event(AppState& state, shell::RunEvent event) {
+  if (event == shell::RunEvent::Exit) updater::launch_pending_installer(state);
+}
+
+int run_app() {
+  // 1. The one shared state; the exit callback keeps a reference of its own.
+  auto state = std::make_shared<AppState>();
+  std::shared_ptr<AppState> exit_state = state;
+
+  try {
+    // 2.–5. The builder, its plug-ins, the managed state, the setup hook and the dispatcher.
+    shell::Builder builder;
+    builder
+        .plugin_single_instance([state](shell::AppHandle& app, std::vector<std::string> args, std::string) {
+          on_second_instance(app, *state, args);
+        })
+        .plugin_deep_link()
+        .plugin_dialogs()
+        .plugin_opener();
+    builder.manage(state);
+    builder.setup(app_setup_hook);
+    shell::App* app_ptr = nullptr;
+    builder.invoke_handler([&app_ptr, state](shell::Invocation&& invocation) {
+      return command_invoke_handler(std::move(invocation), *app_ptr, state);
+    });
+
+    // 6. The application context, built on a thread of its own with an 8 MiB stack.
+    std::optional<shell::Context> context;
+    const platform::ThreadOutcome outcome = platform::run_on_thread_with_stack(
+        kContextStackBytes, [&] { context = shell::build_generated_context(shell::embedded_assets()); });
+    if (outcome == platform::ThreadOutcome::NotCreated) {
+      std::fputs("unable to create thread with 8MiB stack\n", stderr);
+      return 101;
+    }
+    if (outcome == platform::ThreadOutcome::Failed || !context) {
+      std::fputs("o contexto gerado do app desktop falhou durante a criação\n", stderr);
+      return 101;
+    }
+
+    // 7. The application.
+    std::unique_ptr<shell::App> app;
+    try {
+      app = builder.build(std::move(*context));
+    } catch (const std::exception& error) {
+      std::cerr << "erro ao iniciar app desktop: " << error.what() << std::endl;
+      return 101;
+    }
+    app_ptr = app.get();
+
+    // 8. The event loop owns the main thread until the program ends.
+    app->run([exit_state](shell::App&, shell::RunEvent event) { handle_run_event(*exit_state, event); });
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << std::endl;
+    return 101;
+  }
+
+  // Command tasks still running are not waited for, and nothing is torn down behind them.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(0);
+}
+
+}  // namespace velkor::app
