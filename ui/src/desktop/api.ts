@@ -1,0 +1,61 @@
+// Access to the maker's service: its base address and the one fetch every request goes through.
+import { isDesktopRuntime } from './runtime';
+
+let apiBaseOverride = '';
+let runtimeBaseLoadStarted = false;
+
+function trimBase(text: string | null | undefined): string {
+  return (text ?? '').trim().replace(/\/+$/, '');
+}
+
+/** Build-time service addresses; empty in the shipped page. */
+function buildTimeChannelBase(): string {
+  const env = import.meta.env;
+  const channel = (env.NEXT_PUBLIC_VELKOR_API_CHANNEL || 'stable').trim().toLowerCase();
+  const stable = trimBase(env.NEXT_PUBLIC_VELKOR_API_BASE_URL_STABLE);
+  let chosen = '';
+  if (channel === 'beta') chosen = trimBase(env.NEXT_PUBLIC_VELKOR_API_BASE_URL_BETA);
+  else if (channel === 'dev') chosen = trimBase(env.NEXT_PUBLIC_VELKOR_API_BASE_URL_DEV);
+  return chosen || stable;
+}
+
+export function normalizeApiPath(path: string): string {
+  return path.startsWith('/') ? path : `/${path}`;
+}
+
+export function resolveApiBaseUrl(): string {
+  return apiBaseOverride || buildTimeChannelBase() || '';
+}
+
+export function setApiBaseOverride(text: string): void {
+  apiBaseOverride = trimBase(text);
+}
+
+/** Reads the service base from the runtime configuration, once in the page's life. */
+export async function loadRuntimeApiBase(): Promise<void> {
+  if (runtimeBaseLoadStarted) return;
+  runtimeBaseLoadStarted = true;
+  if (!isDesktopRuntime()) return;
+  const bridge = window.velkorDesktop;
+  if (typeof bridge?.getRuntimeConfig !== 'function') return;
+  try {
+    const config = await bridge.getRuntimeConfig();
+    const base = typeof config?.apiBaseUrl === 'string' ? trimBase(config.apiBaseUrl) : '';
+    if (base) apiBaseOverride = base;
+  } catch {
+    // Keep the base the page already had.
+  }
+}
+
+export function apiUrl(path: string): string {
+  return `${resolveApiBaseUrl()}${normalizeApiPath(path)}`;
+}
+
+export async function apiFetch(path: string, init?: RequestInit): Promise<Response> {
+  if (isDesktopRuntime() && !runtimeBaseLoadStarted) {
+    await loadRuntimeApiBase();
+  }
+  const options: RequestInit = { ...(init ?? {}) };
+  if (options.credentials === undefined) options.credentials = 'include';
+  return fetch(apiUrl(path), options);
+}

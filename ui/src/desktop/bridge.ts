@@ -1,0 +1,233 @@
+import {
+  BUILD_PROGRESS_EVENT,
+  JAVA_DOWNLOAD_PROGRESS_EVENT,
+  OAUTH_CALLBACK_EVENT,
+  TEST_CLIENT_PROGRESS_EVENT,
+  subscribeDesktopEvent,
+  type Unsubscribe,
+} from './events';
+import type {
+  BuildJarPayload,
+  BuildPickOutputPathPayload,
+  DesktopBuildJarResult,
+  DesktopBuildProgressEvent,
+  DesktopCapabilities,
+  DesktopJavaDownloadProgressEvent,
+  DesktopJavaStatus,
+  DesktopLocalProjectManifest,
+  DesktopLocalProjectSnapshot,
+  DesktopProjectCreatePayload,
+  DesktopProjectOpenPayload,
+  DesktopProjectSavePayload,
+  DesktopProjectSnapshotList,
+  DesktopProjectSnapshotReadPayload,
+  DesktopRecentProjectsStore,
+  DesktopRevealPathPayload,
+  DesktopRuntimeConfig,
+  DesktopRuntimeConfigSetPayload,
+  DesktopSecureSessionState,
+  DesktopStateStoreWritePayload,
+  DesktopTestClientPayload,
+  DesktopTestClientProgressEvent,
+  DesktopTestClientResult,
+  DesktopUpdaterBootStatus,
+  DesktopUpdaterCheckResult,
+  DesktopUpdaterInstallMode,
+  DesktopUpdaterInstallOnQuitResult,
+} from './records';
+import { currentTransport, TRANSPORT_MISSING_TEXT, type VelkorIpc } from './transport';
+
+export interface VelkorDesktopStorage {
+  read(key: string): Promise<string | null>;
+  write(payload: DesktopStateStoreWritePayload): Promise<boolean>;
+  clear(key: string): Promise<boolean>;
+}
+
+export interface VelkorDesktopAuth {
+  openExternal(url: string): Promise<boolean>;
+  consumePendingOAuthCallback(): Promise<string | null>;
+  onOAuthCallback(callback: (url: string) => void): Unsubscribe;
+  secureSetSession(session: DesktopSecureSessionState): Promise<boolean>;
+  secureGetSession(): Promise<DesktopSecureSessionState | null>;
+  secureClearSession(): Promise<boolean>;
+  secureSetGithubToken(token: string): Promise<boolean>;
+  secureGetGithubToken(): Promise<string | null>;
+  secureClearGithubToken(): Promise<boolean>;
+}
+
+export interface VelkorDesktopUpdater {
+  check(): Promise<DesktopUpdaterCheckResult>;
+  download(): Promise<DesktopUpdaterCheckResult>;
+  installOnQuit(mode?: DesktopUpdaterInstallMode): Promise<DesktopUpdaterInstallOnQuitResult>;
+  getBootStatus(): Promise<DesktopUpdaterBootStatus>;
+}
+
+export interface VelkorDesktopWorkspace {
+  pickFolder(): Promise<string | null>;
+  pickWorkspace(): Promise<string | null>;
+  listRecent(): Promise<DesktopRecentProjectsStore>;
+  open(payload: DesktopProjectOpenPayload): Promise<DesktopLocalProjectManifest>;
+  create(payload: DesktopProjectCreatePayload): Promise<DesktopLocalProjectManifest>;
+  save(payload: DesktopProjectSavePayload): Promise<DesktopLocalProjectManifest>;
+  listSnapshots(payload: DesktopProjectOpenPayload): Promise<DesktopProjectSnapshotList>;
+  readSnapshot(payload: DesktopProjectSnapshotReadPayload): Promise<DesktopLocalProjectSnapshot | null>;
+  revealInExplorer(payload: DesktopRevealPathPayload): Promise<boolean>;
+}
+
+export interface VelkorDesktopJava {
+  status(): Promise<DesktopJavaStatus>;
+  select(path: string): Promise<DesktopJavaStatus>;
+  download(): Promise<DesktopJavaStatus>;
+  onDownloadProgress(callback: (event: DesktopJavaDownloadProgressEvent) => void): Unsubscribe;
+}
+
+export interface VelkorDesktopWindow {
+  minimize(): Promise<void>;
+  toggleMaximize(): Promise<void>;
+  close(): Promise<void>;
+  isMaximized(): Promise<boolean>;
+}
+
+export interface VelkorDesktopBridge {
+  getCapabilities(): Promise<DesktopCapabilities>;
+  getRuntimeConfig(): Promise<DesktopRuntimeConfig>;
+  setRuntimeConfig(config: DesktopRuntimeConfigSetPayload): Promise<DesktopRuntimeConfig>;
+  storage: VelkorDesktopStorage;
+  buildJar(payload: BuildJarPayload): Promise<DesktopBuildJarResult>;
+  buildPickOutputPath(payload: BuildPickOutputPathPayload): Promise<string | null>;
+  runTestClient(payload: DesktopTestClientPayload): Promise<DesktopTestClientResult>;
+  onBuildProgress(callback: (event: DesktopBuildProgressEvent) => void): Unsubscribe;
+  onTestClientProgress(callback: (event: DesktopTestClientProgressEvent) => void): Unsubscribe;
+  auth: VelkorDesktopAuth;
+  updater: VelkorDesktopUpdater;
+  workspace: VelkorDesktopWorkspace;
+  java: VelkorDesktopJava;
+  window: VelkorDesktopWindow;
+}
+
+declare global {
+  interface Window {
+    velkorDesktop?: VelkorDesktopBridge;
+    __VELKOR_IPC__?: VelkorIpc;
+    __VELKOR_SHELL__?: import('./transport').VelkorShellInfo;
+  }
+}
+
+/**
+ * Builds the bridge over a transport. The transport is looked up on every call, so the bridge
+ * can be installed before the shell's globals are readable and fails clearly without them.
+ */
+export function createVelkorDesktop(
+  resolveTransport: () => VelkorIpc | undefined = currentTransport,
+): VelkorDesktopBridge {
+  const transport = (): VelkorIpc => {
+    const found = resolveTransport();
+    if (!found) throw TRANSPORT_MISSING_TEXT;
+    return found;
+  };
+
+  // Commands without arguments call invoke with the name alone, so the native side sees no
+  // argument object at all.
+  function call<T>(cmd: string, args?: Record<string, unknown>): Promise<T> {
+    try {
+      const ipc = transport();
+      const pending = args === undefined ? ipc.invoke(cmd) : ipc.invoke(cmd, args);
+      return pending as Promise<T>;
+    } catch (error) {
+      return Promise.reject(error);
+    }
+  }
+
+  function windowOp(op: 'minimize' | 'toggleMaximize' | 'close'): Promise<void> {
+    try {
+      return transport()
+        .window(op)
+        .then(() => undefined);
+    } catch (error) {
+      return Promise.reject(error);
+    }
+  }
+
+  function subscribe<T>(event: string, callback: (payload: T) => void): Unsubscribe {
+    const ipc = resolveTransport();
+    if (!ipc) return () => undefined;
+    return subscribeDesktopEvent<T>(ipc, event, callback);
+  }
+
+  return {
+    getCapabilities: () => call('get_capabilities'),
+    getRuntimeConfig: () => call('runtime_config_get'),
+    setRuntimeConfig: (config) =>
+      call('runtime_config_set', {
+        payload: { channel: config.channel, apiBaseUrlOverride: config.apiBaseUrlOverride },
+      }),
+    storage: {
+      read: (key) => call('state_store_read', { key }),
+      write: (payload) => call('state_store_write', { payload }),
+      clear: (key) => call('state_store_clear', { key }),
+    },
+    buildJar: (payload) => call('build_jar', { payload }),
+    buildPickOutputPath: (payload) => call('build_pick_output_path', { payload }),
+    runTestClient: (payload) => call('run_test_client', { payload }),
+    onBuildProgress: (callback) => subscribe(BUILD_PROGRESS_EVENT, callback),
+    onTestClientProgress: (callback) => subscribe(TEST_CLIENT_PROGRESS_EVENT, callback),
+    auth: {
+      openExternal: (url) => call('auth_open_external', { url }),
+      consumePendingOAuthCallback: () => call('auth_consume_pending_oauth_callback'),
+      onOAuthCallback: (callback) => subscribe(OAUTH_CALLBACK_EVENT, callback),
+      secureSetSession: (session) => call('auth_secure_set_session', { payload: session }),
+      secureGetSession: () => call('auth_secure_get_session'),
+      secureClearSession: () => call('auth_secure_clear_session'),
+      secureSetGithubToken: (token) => call('auth_secure_set_github_token', { token }),
+      secureGetGithubToken: () => call('auth_secure_get_github_token'),
+      secureClearGithubToken: () => call('auth_secure_clear_github_token'),
+    },
+    updater: {
+      check: () => call('updater_check'),
+      download: () => call('updater_download'),
+      installOnQuit: (mode) =>
+        mode === undefined
+          ? call('updater_install_on_quit')
+          : call('updater_install_on_quit', { mode }),
+      getBootStatus: () => call('updater_get_boot_status'),
+    },
+    workspace: {
+      pickFolder: () => call('project_pick_folder'),
+      pickWorkspace: () => call('project_pick_workspace'),
+      listRecent: () => call('project_list_recent'),
+      open: (payload) => call('project_open', { payload }),
+      create: (payload) => call('project_create', { payload }),
+      save: (payload) => call('project_save', { payload }),
+      listSnapshots: (payload) => call('project_list_snapshots', { payload }),
+      readSnapshot: (payload) => call('project_read_snapshot', { payload }),
+      revealInExplorer: (payload) => call('project_reveal_in_explorer', { payload }),
+    },
+    java: {
+      status: () => call('java_status'),
+      select: (path) => call('java_select', { path }),
+      download: () => call('java_download'),
+      onDownloadProgress: (callback) => subscribe(JAVA_DOWNLOAD_PROGRESS_EVENT, callback),
+    },
+    window: {
+      minimize: () => windowOp('minimize'),
+      toggleMaximize: () => windowOp('toggleMaximize'),
+      close: () => windowOp('close'),
+      isMaximized: () => {
+        try {
+          return transport()
+            .window('isMaximized')
+            .then((answer) => answer === true);
+        } catch (error) {
+          return Promise.reject(error);
+        }
+      },
+    },
+  };
+}
+
+/** Puts the bridge on the global window, where every other part of the page looks for it. */
+export function installVelkorDesktop(): VelkorDesktopBridge {
+  const bridge = createVelkorDesktop();
+  window.velkorDesktop = bridge;
+  return bridge;
+}

@@ -1,0 +1,247 @@
+// JSON forms of the records that travel between the page and the native side.
+// Optional values arrive as null from the native side and may be left out when the page sends them.
+
+export interface ModFilePayload {
+  path: string;
+  content: string;
+}
+
+export interface GeneratedModPayload {
+  name: string;
+  modid: string;
+  description: string;
+  files: ModFilePayload[];
+  /** Kept on the page's copy only; the native side ignores it. */
+  timestamp?: number;
+}
+
+export interface BuildJarPayload {
+  mod: GeneratedModPayload;
+  version: string;
+  loader: string;
+  outputPath?: string | null;
+}
+
+export interface BuildPickOutputPathPayload {
+  suggestedFileName: string;
+  lastDirectory?: string | null;
+}
+
+export interface DesktopJavaInstallation {
+  source: string;
+  path: string;
+  javaHome: string;
+  version: string;
+  major: number;
+  arch: string;
+  signature: string;
+  valid: boolean;
+  message?: string | null;
+}
+
+export interface DesktopBuildJarError {
+  code: string;
+  message: string;
+  details: string;
+  mainCause?: string | null;
+  logPath?: string | null;
+}
+
+export interface DesktopBuildJarResult {
+  success: boolean;
+  fileName?: string | null;
+  jarBase64?: string | null;
+  outputPath?: string | null;
+  javaInUse?: DesktopJavaInstallation | null;
+  error?: DesktopBuildJarError | null;
+}
+
+export type DesktopBuildPhase = 'queue' | 'compiling' | 'packaging' | 'completed';
+
+export interface DesktopBuildProgressEvent {
+  phase: DesktopBuildPhase;
+  message: string;
+  progressPercent: number;
+  etaSeconds?: number | null;
+  jobId?: string | null;
+  queuePending?: number | null;
+  javaInUse?: DesktopJavaInstallation | null;
+}
+
+/** What the test client needs: the mod and the game it runs in. */
+export interface DesktopTestClientPayload {
+  mod: GeneratedModPayload;
+  version: string;
+  loader: string;
+}
+
+export interface DesktopTestClientResult {
+  success: boolean;
+  jobId: string;
+  message: string;
+  logPath?: string | null;
+  details?: string | null;
+}
+
+export interface DesktopTestClientProgressEvent {
+  stage: string;
+  message: string;
+  jobId?: string | null;
+  logPath?: string | null;
+}
+
+export type DesktopJavaStatusKind = 'ready' | 'invalid' | 'missing';
+
+export interface DesktopJavaStatus {
+  status: DesktopJavaStatusKind;
+  message: string;
+  managedRuntimeDir: string;
+  buildCacheDir: string;
+  selectedPath?: string | null;
+  inUse?: DesktopJavaInstallation | null;
+  detected: DesktopJavaInstallation[];
+}
+
+export interface DesktopJavaDownloadProgressEvent {
+  stage: string;
+  message: string;
+  sourceUrl?: string | null;
+  destinationPath?: string | null;
+  downloadedBytes?: number | null;
+  totalBytes?: number | null;
+  percent?: number | null;
+}
+
+export interface DesktopUpdaterCheckResult {
+  currentVersion: string;
+  latestVersion?: string | null;
+  hasUpdate: boolean;
+  downloaded: boolean;
+  channel: string;
+  notes?: string | null;
+}
+
+export type DesktopUpdaterBootStatusKind = 'none' | 'completed' | 'not_completed';
+
+export interface DesktopUpdaterBootStatus {
+  status: DesktopUpdaterBootStatusKind;
+  targetVersion?: string | null;
+  mode?: string | null;
+  logPath?: string | null;
+}
+
+export type DesktopUpdaterInstallMode = 'update' | 'reinstall';
+
+export interface DesktopUpdaterInstallOnQuitResult {
+  mode: DesktopUpdaterInstallMode;
+  scheduled: boolean;
+}
+
+export type DesktopApiChannel = 'stable' | 'beta' | 'dev';
+
+export interface DesktopRuntimeConfig {
+  channel: DesktopApiChannel;
+  apiBaseUrl: string;
+  updateFeedUrl: string;
+}
+
+export interface DesktopRuntimeConfigSetPayload {
+  channel?: string | null;
+  apiBaseUrlOverride?: string | null;
+}
+
+export interface DesktopStateStoreWritePayload {
+  key: string;
+  value: string;
+}
+
+export interface DesktopSecureSessionState {
+  accessToken: string;
+  refreshToken: string;
+  userJson?: string | null;
+}
+
+export interface DesktopCapabilities {
+  localBuild: boolean;
+  platform: string;
+  updater: boolean;
+}
+
+export type DesktopProjectNameMode = 'linked' | 'independent';
+
+export interface DesktopProjectCreatePayload {
+  mode: 'exact' | 'workspace';
+  basePath: string;
+  folderName?: string;
+  projectName: string;
+  projectNameMode: DesktopProjectNameMode;
+  version: string;
+  loader: string;
+  prompt: string;
+  mod: GeneratedModPayload;
+}
+
+export interface DesktopProjectSavePayload {
+  path: string;
+  version: string;
+  loader: string;
+  prompt: string;
+  remoteProjectId?: string | null;
+  lastBuildStatus?: 'success' | 'failed' | null;
+  projectName: string;
+  projectNameMode: DesktopProjectNameMode;
+  mod: GeneratedModPayload;
+}
+
+export interface DesktopProjectOpenPayload {
+  path: string;
+}
+
+export interface DesktopRevealPathPayload {
+  path: string;
+}
+
+export interface DesktopProjectSnapshotReadPayload {
+  path: string;
+  snapshotId: string;
+}
+
+export interface DesktopLocalProjectManifest {
+  projectPath: string;
+  name: string;
+  description: string;
+  projectNameMode: DesktopProjectNameMode;
+  remoteProjectId?: string | null;
+  lastBuildStatus?: 'success' | 'failed' | null;
+  prompt?: string | null;
+  version: string;
+  loader: string;
+  mod: GeneratedModPayload;
+}
+
+export interface DesktopLocalProjectSummary {
+  name: string;
+  modid: string;
+  loader: string;
+  version: string;
+  path: string;
+  lastSavedAt: number;
+}
+
+export interface DesktopRecentProjectsStore {
+  recentProjects: DesktopLocalProjectSummary[];
+  recentWorkspaces: string[];
+}
+
+export interface DesktopLocalProjectSnapshot {
+  id: string;
+  createdAt: number;
+  version: string;
+  loader: string;
+  source: 'create' | 'autosave';
+  mod: GeneratedModPayload;
+}
+
+export interface DesktopProjectSnapshotList {
+  snapshots: DesktopLocalProjectSnapshot[];
+}

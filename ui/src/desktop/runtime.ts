@@ -1,0 +1,30 @@
+// How the page tells whether it runs inside the desktop program.
+
+export const SHELL_PAGE_PROTOCOL = 'velkor-app:';
+export const SHELL_LOCAL_HOST = 'velkor.localhost';
+const SHELL_USER_AGENT_WORD = /\bVelkorShell\b/i;
+
+export function hasDesktopBridge(): boolean {
+  return typeof window !== 'undefined' && typeof window.velkorDesktop !== 'undefined';
+}
+
+export function hasStorageBridge(): boolean {
+  return typeof window !== 'undefined' && typeof window.velkorDesktop?.storage !== 'undefined';
+}
+
+export function hasWorkspaceBridge(): boolean {
+  return typeof window !== 'undefined' && typeof window.velkorDesktop?.workspace !== 'undefined';
+}
+
+export function isDesktopRuntime(): boolean {
+  if (typeof window === 'undefined') return false;
+  if (typeof window.velkorDesktop !== 'undefined') return true;
+  if (typeof window.__VELKOR_IPC__ !== 'undefined' || typeof window.__VELKOR_SHELL__ !== 'undefined') {
+    return true;
+  }
+  const location = window.location;
+  if ((location?.protocol ?? '').toLowerCase() === SHELL_PAGE_PROTOCOL) return true;
+  if ((location?.hostname ?? '').toLowerCase().endsWith(SHELL_LOCAL_HOST)) return true;
+  const userAgent = typeof navigator !== 'undefined' ? navigator.userAgent ?? '' : '';
+  return SHELL_USER_AGENT_WORD.test(userAgent);
+}

@@ -1,0 +1,4 @@
+import './app/app.css';
+import { mountDesktopApp } from './mount';
+
+mountDesktopApp();

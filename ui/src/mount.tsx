@@ -1,0 +1,20 @@
+import { StrictMode } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { AppShell } from './app/AppShell';
+import { installVelkorDesktop } from './desktop/bridge';
+
+export const ROOT_MISSING_TEXT = 'Elemento root não encontrado para montar o app desktop.';
+
+/** Installs the bridge, then mounts the application shell in its desktop variant. */
+export function mountDesktopApp(): Root {
+  installVelkorDesktop();
+  const container = document.getElementById('root');
+  if (!container) throw new Error(ROOT_MISSING_TEXT);
+  const root = createRoot(container);
+  root.render(
+    <StrictMode>
+      <AppShell runtimeVariant="desktop" />
+    </StrictMode>,
+  );
+  return root;
+}
