@@ -30,6 +30,11 @@ class FifoMutex {
     }
     turn_.notify_all();
   }
+  /// The holder and the waiters right now (0 when free).
+  std::uint64_t occupancy() const {
+    std::lock_guard guard(mutex_);
+    return next_ticket_ - serving_;
+  }
  private:
   mutable std::mutex mutex_;
   std::condition_variable turn_;

@@ -1,0 +1,194 @@
+// The single local build slot: runs are served in order of arrival, report their queue positions and leave
+// the waiting counter at zero; other commands are answered while runs wait.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "build/build_commands.h"
+#include "main/command_layer.h"
+#include "records/json.h"
+#include "support/fake_app.h"
+
+namespace velkor::build {
+namespace {
+
+using namespace std::chrono_literals;
+
+records::BuildJarPayload sample_payload() {
+  records::BuildJarPayload payload{};
+  payload.mod.name = "Teste";
+  payload.mod.modid = "teste";
+  payload.version = "1.21.1";
+  payload.loader = "Fabric";
+  return payload;
+}
+
+bool wait_until(const std::function<bool()>& condition) {
+  for (int i = 0; i < 500; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return condition();
+}
+
+TEST(BuildSlot, RunsAreServedFirstComeFirstServedWithTheirQueuePositions) {
+  testing::FakeApp app;
+  AppState state;
+  std::promise<void> release_first;
+  std::shared_future<void> first_may_finish = release_first.get_future().share();
+  std::mutex order_mutex;
+  std::vector<std::string> order;
+  std::atomic<int> cleanups{0};
+
+  auto pipeline_for = [&](std::string name, bool block) {
+    return [&, name, block](const records::BuildJarPayload&, shell::AppHandle&, const std::string&) {
+      {
+        std::lock_guard guard(order_mutex);
+        order.push_back(name);
+      }
+      if (block) first_may_finish.wait();
+      records::DesktopBuildJarResult result{};
+      result.success = true;
+      result.fileName = name + ".jar";
+      return result;
+    };
+  };
+  auto cleanup = [&] { ++cleanups; };
+
+  auto first = std::async(std::launch::async, [&] {
+    return build_jar(app, state, sample_payload(), pipeline_for("first", true), cleanup);
+  });
+  ASSERT_TRUE(wait_until([&] { std::lock_guard g(order_mutex); return order.size() == 1; }));
+  auto second = std::async(std::launch::async, [&] {
+    return build_jar(app, state, sample_payload(), pipeline_for("second", false), cleanup);
+  });
+  ASSERT_TRUE(wait_until([&] { return state.build_slot.occupancy() == 2; }));
+  auto third = std::async(std::launch::async, [&] {
+    return build_jar(app, state, sample_payload(), pipeline_for("third", false), cleanup);
+  });
+  ASSERT_TRUE(wait_until([&] { return state.build_slot.occupancy() == 3; }));
+  EXPECT_EQ(state.build_queue_waiting.load(), 2u);
+
+  // Another command is answered while two runs wait for the slot.
+  {
+    std::promise<std::string> answered;
+    shell::Invocation invocation;
+    invocation.command = "java_status";
+    invocation.args = json::Value(json::Object{});
+    invocation.resolve = [&](std::string text) { answered.set_value("resolved " + text); };
+    invocation.reject = [&](std::string text) { answered.set_value("rejected " + text); };
+    auto reply = answered.get_future();
+    ASSERT_TRUE(app::command_invoke_handler(std::move(invocation), app, std::make_shared<AppState>()));
+    ASSERT_EQ(reply.wait_for(5s), std::future_status::ready);
+  }
+
+  release_first.set_value();
+  EXPECT_EQ(*first.get().fileName, "first.jar");
+  EXPECT_EQ(*second.get().fileName, "second.jar");
+  EXPECT_EQ(*third.get().fileName, "third.jar");
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"}));
+  EXPECT_EQ(state.build_queue_waiting.load(), 0u);
+  EXPECT_EQ(state.build_slot.occupancy(), 0u);
+  EXPECT_EQ(cleanups.load(), 3);
+
+  // Each run sent one "queue" event first; the waiting positions were 1, then 1 and 2.
+  std::vector<std::int64_t> positions;
+  for (const auto& event : app.events()) {
+    ASSERT_EQ(event.name, "velkor://build-progress");
+    const json::Value payload = json::parse(event.payload);
+    EXPECT_EQ(payload.find("phase")->as_string(), "queue");
+    EXPECT_EQ(payload.find("progressPercent")->as_int(), 6);
+    EXPECT_EQ(payload.find("etaSeconds")->as_int(), 620);
+    EXPECT_TRUE(payload.find("javaInUse")->is_null());
+    EXPECT_EQ(payload.find("jobId")->as_string().size(), 36u);
+    positions.push_back(payload.find("queuePending")->as_int());
+  }
+  EXPECT_EQ(positions, (std::vector<std::int64_t>{1, 1, 2}));
+}
+
+TEST(BuildSlot, AFailedOrThrowingPipelineAnswersTheFailedRecordAndFreesTheSlot) {
+  testing::FakeApp app;
+  AppState state;
+  auto failing = [](const records::BuildJarPayload&, shell::AppHandle&, const std::string&)
+      -> records::DesktopBuildJarResult {
+    throw Failure("Java ausente ou inválido para build local. Causa principal: nenhum java");
+  };
+  auto throwing = [](const records::BuildJarPayload&, shell::AppHandle&, const std::string&)
+      -> records::DesktopBuildJarResult { throw std::runtime_error("boom"); };
+
+  const auto failed = build_jar(app, state, sample_payload(), failing);
+  EXPECT_FALSE(failed.success);
+  ASSERT_TRUE(failed.error.has_value());
+  EXPECT_EQ(failed.error->code, "JAR_BUILD_JAVA_MISSING");
+  EXPECT_EQ(failed.error->message, "Java ausente ou inválido para build local.");
+  EXPECT_FALSE(failed.fileName || failed.jarBase64 || failed.outputPath || failed.javaInUse);
+  EXPECT_FALSE(failed.error->logPath.has_value());
+
+  const auto internal = build_jar(app, state, sample_payload(), throwing);
+  EXPECT_FALSE(internal.success);
+  EXPECT_EQ(internal.error->details, "Erro interno no comando build_jar: boom");
+  EXPECT_EQ(state.build_slot.occupancy(), 0u);
+  EXPECT_EQ(state.build_queue_waiting.load(), 0u);
+}
+
+TEST(BuildSlot, AFailedTestClientRunSendsQueueAndFailedEvents) {
+  testing::FakeApp app;
+  AppState state;
+  auto failing = [](const records::BuildJarPayload&, shell::AppHandle&, const std::string&)
+      -> records::DesktopTestClientResult {
+    throw Failure("runClient falhou | Log completo: /tmp/x.log");
+  };
+  const auto result = run_test_client(app, state, sample_payload(), failing);
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.message, "Falha ao executar Run Test Client.");
+  EXPECT_EQ(result.details, "runClient falhou | Log completo: /tmp/x.log");
+  EXPECT_EQ(result.logPath, "/tmp/x.log");
+
+  const auto events = app.events();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].name, "velkor://test-client-progress");
+  EXPECT_EQ(events[0].payload, "{\"stage\":\"queue\",\"message\":\"Fila: aguardando slot para runClient local...\","
+                               "\"jobId\":\"" + result.jobId + "\",\"logPath\":null}");
+  EXPECT_EQ(events[1].name, "velkor://build-progress");
+  EXPECT_EQ(json::parse(events[1].payload).find("message")->as_string(), "Fila: runClient aguardando slot local...");
+  EXPECT_EQ(json::parse(events[1].payload).find("etaSeconds")->as_int(), 900);
+  EXPECT_EQ(events[2].payload, "{\"stage\":\"failed\",\"message\":\"runClient falhou | Log completo: /tmp/x.log\","
+                               "\"jobId\":\"" + result.jobId + "\",\"logPath\":\"/tmp/x.log\"}");
+}
+
+TEST(BuildErrors, ClassificationAndSummaryFields) {
+  struct Case {
+    const char* text;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"Não foi possível iniciar o Gradle: x", "JAR_BUILD_GRADLE_NOT_FOUND"},
+      {"No such file or directory: 'gradle'", "JAR_BUILD_GRADLE_NOT_FOUND"},
+      {"FALHA AO COMPILAR COM GRADLE", "JAR_BUILD_GRADLE_FAILED"},
+      {"process ended with exit code 1", "JAR_BUILD_GRADLE_FAILED"},
+      {"Tempo limite atingido no build do Gradle (1200s)", "JAR_BUILD_TIMEOUT"},
+      {"Nenhum Java 21 x64 encontrado", "JAR_BUILD_JAVA_MISSING"},
+      {"Receita JSON inválida em data/x.json", "JAR_BUILD_PREVALIDATION_FAILED"},
+      {"arquivo fora da pasta recipes/", "JAR_BUILD_PREVALIDATION_FAILED"},
+      {"Import incompatível com o perfil", "JAR_BUILD_MAPPING_MISMATCH"},
+      {"algo deu errado", "JAR_BUILD_LOCAL_FAILED"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(classify_build_error(c.text), c.code) << c.text;
+  EXPECT_EQ(build_error_message("JAR_BUILD_LOCAL_FAILED", "texto"), "texto");
+  EXPECT_EQ(build_error_message("OTHER", "texto"), "texto");
+
+  const std::string text = "Falhou | causa principal:  sem memória  | Causa principal: | Log completo: C:/x.log ";
+  EXPECT_EQ(find_summary_field(text, "Causa principal:"), "sem memória");
+  EXPECT_EQ(find_summary_field(text, "Log completo:"), "C:/x.log");
+  EXPECT_EQ(find_summary_field("Causa principal:   | nada", "Causa principal:"), std::nullopt);
+  EXPECT_EQ(find_summary_field("sem marcadores", "Log completo:"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velkor::build

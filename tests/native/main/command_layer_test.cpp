@@ -1,0 +1,153 @@
+// The dispatcher and the command layer: name matching, argument reading and its texts, and answers.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+
+#include "main/command_layer.h"
+#include "records/json.h"
+#include "support/fake_app.h"
+
+namespace velkor::app {
+namespace {
+
+struct Reply {
+  bool resolved = false;
+  std::string text;  // the compact answer, or the failure text
+};
+
+class CommandLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = std::filesystem::temp_directory_path() /
+            ("velkor-cmd-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(data_);
+    std::filesystem::create_directories(data_);
+    ::setenv("LOCALAPPDATA", data_.c_str(), 1);
+  }
+  void TearDown() override { std::filesystem::remove_all(data_); }
+
+  /// Dispatches a call and waits for its reply; nullopt when the name is unknown.
+  std::optional<Reply> call(const std::string& name, const std::string& args_json = "{}") {
+    auto promise = std::make_shared<std::promise<Reply>>();
+    shell::Invocation invocation;
+    invocation.command = name;
+    invocation.args = json::parse(args_json);
+    invocation.resolve = [promise](std::string text) { promise->set_value({true, std::move(text)}); };
+    invocation.reject = [promise](std::string text) { promise->set_value({false, std::move(text)}); };
+    auto reply = promise->get_future();
+    if (!command_invoke_handler(std::move(invocation), app_, state_)) return std::nullopt;
+    if (reply.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << name << " did not answer";
+      return Reply{false, "<no answer>"};
+    }
+    return reply.get();
+  }
+
+  Reply rejected(const std::string& name, const std::string& args_json) {
+    auto reply = call(name, args_json);
+    EXPECT_TRUE(reply.has_value()) << name;
+    EXPECT_FALSE(reply->resolved) << name << " answered " << reply->text;
+    return *reply;
+  }
+
+  std::filesystem::path data_;
+  testing::FakeApp app_;
+  std::shared_ptr<AppState> state_ = std::make_shared<AppState>();
+};
+
+TEST_F(CommandLayerTest, EveryTableNameIsFoundExactlyAndVariantsAreNot) {
+  ASSERT_EQ(command_table().size(), 34u);
+  for (const auto& entry : command_table()) {
+    EXPECT_GE(entry.name.size(), 9u);
+    EXPECT_LE(entry.name.size(), 35u);
+    EXPECT_NE(find_command(entry.name), nullptr) << entry.name;
+  }
+  for (const char* name : {"State_store_read", "STATE_STORE_READ", "state_store_read ", " state_store_read",
+                           "state_store_rea", "runtime-config", "", "java_status\n"}) {
+    EXPECT_EQ(find_command(name), nullptr) << '"' << name << '"';
+    EXPECT_FALSE(call(name).has_value()) << '"' << name << '"';
+  }
+}
+
+TEST_F(CommandLayerTest, ArgumentFailuresRejectWithTheInvalidArgsText) {
+  struct Case {
+    const char* command;
+    const char* args;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"state_store_read", "{}",
+       "invalid args `key` for command `state_store_read`: command state_store_read missing required key key"},
+      {"state_store_read", R"({"Key":"a"})",
+       "invalid args `key` for command `state_store_read`: command state_store_read missing required key key"},
+      {"state_store_read", R"({"key":5})",
+       "invalid args `key` for command `state_store_read`: invalid type: integer `5`, expected a string"},
+      {"state_store_read", R"({"key":null})",
+       "invalid args `key` for command `state_store_read`: invalid type: null, expected a string"},
+      {"auth_open_external", R"({"url":true})",
+       "invalid args `url` for command `auth_open_external`: invalid type: boolean `true`, expected a string"},
+      {"updater_install_on_quit", R"({"mode":1})",
+       "invalid args `mode` for command `updater_install_on_quit`: invalid type: integer `1`, expected a string"},
+      {"project_open", "{}",
+       "invalid args `payload` for command `project_open`: command project_open missing required key payload"},
+      {"project_open", R"({"payload":"abc"})",
+       "invalid args `payload` for command `project_open`: invalid type: string \"abc\", expected struct "
+       "DesktopProjectOpenPayload"},
+      {"project_open", R"({"payload":{}})",
+       "invalid args `payload` for command `project_open`: missing field `path`"},
+      {"build_jar", R"({"payload":{"mod":{"name":"a","modid":"a","description":"","files":[]},"version":"1.21.1"}})",
+       "invalid args `payload` for command `build_jar`: missing field `loader`"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rejected(c.command, c.args).text, c.text) << c.command << " " << c.args;
+  }
+}
+
+TEST_F(CommandLayerTest, AnAbsentOrNullOptionalModeRunsTheBody) {
+  // The body of this command comes with the updater; what matters is that the arguments were accepted.
+  for (const char* args : {"{}", R"({"mode":null})", R"({"mode":"reinstall"})"}) {
+    const Reply reply = rejected("updater_install_on_quit", args);
+    EXPECT_EQ(reply.text, "O comando updater_install_on_quit ainda não está disponível nesta versão.") << args;
+  }
+}
+
+TEST_F(CommandLayerTest, BodiesNotBuiltYetFailClearly) {
+  for (const char* name : {"java_status", "java_download", "updater_check", "updater_download",
+                           "updater_get_boot_status"}) {
+    EXPECT_EQ(rejected(name, "{}").text,
+              std::string("O comando ") + name + " ainda não está disponível nesta versão.");
+  }
+  // The runs answer their failed record instead of failing the call.
+  auto reply = call("build_jar",
+                    R"({"payload":{"mod":{"name":"a","modid":"a","description":"","files":[]},)"
+                    R"("version":"1.21.1","loader":"Fabric"}})");
+  ASSERT_TRUE(reply && reply->resolved);
+  const json::Value answer = json::parse(reply->text);
+  EXPECT_FALSE(answer.find("success")->as_bool());
+  EXPECT_EQ(answer.find("error")->find("code")->as_string(), "JAR_BUILD_LOCAL_FAILED");
+  EXPECT_EQ(state_->build_queue_waiting.load(), 0u);
+}
+
+TEST_F(CommandLayerTest, AnswersAreCompactJson) {
+  auto written = call("state_store_write", R"({"payload":{"key":"a.b","value":"x \"y\""}})");
+  ASSERT_TRUE(written && written->resolved) << written->text;
+  EXPECT_EQ(written->text, "true");
+  auto read = call("state_store_read", R"({"key":"a.b"})");
+  ASSERT_TRUE(read && read->resolved) << read->text;
+  EXPECT_EQ(read->text, R"("x \"y\"")");
+  auto missing = call("state_store_read", R"({"key":"nothing"})");
+  ASSERT_TRUE(missing && missing->resolved) << missing->text;
+  EXPECT_EQ(missing->text, "null");
+  auto consumed = call("auth_consume_pending_oauth_callback");
+  ASSERT_TRUE(consumed && consumed->resolved) << consumed->text;
+  EXPECT_EQ(consumed->text, "null");
+}
+
+}  // namespace
+}  // namespace velkor::app
