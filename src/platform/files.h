@@ -1,0 +1,34 @@
+#pragma once
+// Whole-file reads and writes with the system's own error texts.
+//
+// Writes never truncate the target in place: the bytes go to a new file in the same folder, which is
+// flushed to disk and then renamed over the target, so a reader sees either the old or the new content.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "records/failure.h"
+
+namespace velkor::platform {
+
+/// A file-system failure; what() is the system's text for the error (e.g. "No such file or directory").
+class FileError : public Failure {
+ public:
+  FileError(const std::string& text, int code) : Failure(text), code_(code) {}
+  /// The system error number.
+  int code() const noexcept { return code_; }
+
+ private:
+  int code_;
+};
+
+/// Reads the whole file. Throws FileError.
+std::string read_file(const std::filesystem::path& path);
+
+/// Replaces `target` with `bytes` (temporary file in the same folder, flushed, renamed over the target).
+/// `mode` is the permission of a newly written file before the process umask. The folder must exist.
+/// Throws FileError; on failure the target is left as it was and no temporary file remains.
+void replace_file(const std::filesystem::path& target, std::string_view bytes, unsigned mode = 0666);
+
+}  // namespace velkor::platform

@@ -1,0 +1,105 @@
+#include "platform/powershell_dpapi.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/base64.h"
+#include "platform/process.h"
+#include "platform/protector.h"
+#include "platform/utf8.h"
+
+namespace velkor::platform::dpapi {
+
+namespace {
+
+// The scripts use single quotes only, so that the argument needs no escaping of double quotes on Windows.
+std::string script_for(std::string_view call, std::string_view empty_marker) {
+  std::string script;
+  script += "$ErrorActionPreference = 'Stop'; ";
+  script += "Add-Type -AssemblyName System.Security; ";
+  script += "$inputBase64 = [Console]::In.ReadToEnd(); ";
+  script += "$bytes = [Convert]::FromBase64String($inputBase64.Trim()); ";
+  script += "$result = [System.Security.Cryptography.ProtectedData]::";
+  script += call;
+  script += "($bytes, $null, [System.Security.Cryptography.DataProtectionScope]::CurrentUser); ";
+  script += "if ($null -eq $result -or $result.Length -eq 0) { throw '";
+  script += empty_marker;
+  script += "' }; ";
+  script += "[Console]::Out.Write([Convert]::ToBase64String($result))";
+  return script;
+}
+
+std::string decode_answer(const std::string& answer, std::string_view failure_prefix) {
+  auto decoded = base64::decode(answer);
+  if (!decoded.bytes) throw Failure(std::string(failure_prefix) + decoded.error);
+  return std::move(*decoded.bytes);
+}
+
+class PowerShellProtector final : public Protector {
+ public:
+  std::string protect(std::string_view, std::string_view plain) override { return dpapi::protect(plain); }
+  std::string unprotect(std::string_view, std::string_view protected_bytes) override {
+    return dpapi::unprotect(protected_bytes);
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> powershell_arguments(std::string_view script) {
+  return {"-NoProfile", "-NonInteractive", "-Command", std::string(script)};
+}
+
+std::string protect_script() { return script_for("Protect", "DPAPI_PROTECT_EMPTY"); }
+
+std::string unprotect_script() { return script_for("Unprotect", "DPAPI_UNPROTECT_EMPTY"); }
+
+std::string describe_exit_code(int code) {
+  const auto bits = static_cast<std::uint32_t>(code);
+  if ((bits & 0x80000000u) != 0) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%x", bits);
+    return std::string("exit code: ") + hex;
+  }
+  return "exit code: " + std::to_string(code);
+}
+
+std::string run_script(std::string_view script, std::optional<std::string_view> input) {
+  ProcessRequest request;
+  request.program = std::string(kProgram);
+  request.args = powershell_arguments(script);
+  request.stdin_data = std::string(input.value_or(std::string_view{}));
+  ProcessResult result;
+  try {
+    result = run_process(request);
+  } catch (const SpawnError& error) {
+    throw ProtectorUnavailable(std::string("Falha ao executar PowerShell DPAPI: ") + error.what());
+  }
+  if (result.exit_code == 0) return std::string(trim_white_space(utf8_lossy(result.stdout_text)));
+  std::string detail(trim_white_space(utf8_lossy(result.stderr_text)));
+  if (detail.empty()) {
+    detail = result.exit_code ? "status " + describe_exit_code(*result.exit_code)
+                              : std::string("status terminated by a signal");
+  }
+  throw Failure("DPAPI falhou: " + detail);
+}
+
+std::string protect(std::string_view bytes) {
+  const std::string answer = run_script(protect_script(), base64::encode(bytes));
+  std::string protected_bytes = decode_answer(answer, "Falha ao decodificar payload DPAPI protegido: ");
+  // An empty answer would be written as an empty file, which reads back as no data at all.
+  if (protected_bytes.empty()) throw Failure("DPAPI falhou: DPAPI_PROTECT_EMPTY");
+  return protected_bytes;
+}
+
+std::string unprotect(std::string_view bytes) {
+  const std::string answer = run_script(unprotect_script(), base64::encode(bytes));
+  return decode_answer(answer, "Falha ao decodificar payload DPAPI descriptografado: ");
+}
+
+}  // namespace velkor::platform::dpapi
+
+namespace velkor::platform {
+
+std::unique_ptr<Protector> make_powershell_protector() { return std::make_unique<dpapi::PowerShellProtector>(); }
+
+}  // namespace velkor::platform

@@ -1,0 +1,20 @@
+#pragma once
+// UTF-8 checks and the white-space trimming that every text rule of the program uses.
+
+#include <string>
+#include <string_view>
+
+namespace velkor::platform {
+
+/// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool is_valid_utf8(std::string_view bytes) noexcept;
+
+/// `bytes` with every ill-formed sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+/// Removes from both ends the characters with the Unicode White_Space property (tab, line feed, vertical
+/// tab, form feed, carriage return, space, U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F,
+/// U+205F, U+3000). Ill-formed bytes are not white space.
+std::string_view trim_white_space(std::string_view text) noexcept;
+
+}  // namespace velkor::platform
