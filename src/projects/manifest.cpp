@@ -1,0 +1,207 @@
+#include "projects/manifest.h"
+
+#include <cerrno>
+
+#include "platform/files.h"
+#include "projects/file_io.h"
+#include "projects/mod_files.h"
+#include "projects/text.h"
+#include "records/codec.h"
+#include "records/failure.h"
+
+namespace velkor::projects {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> trimmed_if_present(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  const std::string_view t = trim(*text);
+  if (t.empty()) return std::nullopt;
+  return std::string(t);
+}
+
+bool is_separator(char c) {
+  return c == '/' || (fs::path::preferred_separator == '\\' && c == '\\');
+}
+
+// Refuses to write through a link that leads out of the project folder.
+void require_inside(const fs::path& folder, std::string_view relative, const fs::path& target) {
+  const ContainedFolder contained(folder);
+  if (!contained.contains(relative)) throw Failure("Caminho inseguro detectado: " + path_text(target));
+}
+
+}  // namespace
+
+std::string normalize_project_name_mode(const std::optional<std::string>& mode) {
+  if (mode && ascii_lower(trim(*mode)) == "independent") return "independent";
+  return "linked";
+}
+
+bool is_workspace_mode(const std::optional<std::string>& mode) {
+  return mode && ascii_lower(trim(*mode)) == "workspace";
+}
+
+std::string project_folder_slug(std::string_view name) {
+  const std::string lowered = ascii_lower(trim(name));
+  std::string slug;
+  bool in_run = false;
+  for (const char c : lowered) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (keep) {
+      if (in_run && !slug.empty()) slug.push_back('-');
+      slug.push_back(c);
+      in_run = false;
+    } else {
+      in_run = true;
+    }
+  }
+  // A run at the start or the end would only make a '-' to strip, so none is emitted there.
+  if (slug.empty()) return std::string(kDefaultFolderName);
+  return slug;
+}
+
+std::string join_for_platform(std::string_view base, std::string_view name, char separator) {
+  std::string out(base);
+  if (out.empty() || (out.back() != '\\' && out.back() != '/')) out.push_back(separator);
+  out.append(name);
+  return out;
+}
+
+std::string workspace_of(std::string_view project_folder, std::string_view slug) {
+  std::string_view parent = project_folder.substr(0, project_folder.size() - slug.size());
+  while (parent.size() > 1 && is_separator(parent.back())) parent.remove_suffix(1);
+  return std::string(parent);
+}
+
+ProjectDestination resolve_project_destination(const records::DesktopProjectCreatePayload& payload) {
+  const std::string_view base = trim(payload.basePath);
+  if (base.empty()) throw Failure("Caminho de pasta vazio.");
+  ProjectDestination destination;
+  if (!is_workspace_mode(payload.mode)) {
+    destination.folder = std::string(base);
+    return destination;
+  }
+  std::string_view name = kDefaultFolderName;
+  if (payload.folderName && !is_blank(*payload.folderName)) {
+    name = *payload.folderName;
+  } else if (payload.projectName && !is_blank(*payload.projectName)) {
+    name = *payload.projectName;
+  } else if (!is_blank(payload.mod.modid)) {
+    name = payload.mod.modid;
+  } else if (!is_blank(payload.mod.name)) {
+    name = payload.mod.name;
+  }
+  destination.slug = project_folder_slug(name);
+  destination.folder = join_for_platform(base, destination.slug, static_cast<char>(fs::path::preferred_separator));
+  destination.workspace = true;
+  destination.workspace_folder = std::string(base);
+  return destination;
+}
+
+void check_project_destination(const fs::path& folder) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(folder, ec);
+  if (ec || !fs::exists(st)) return;
+  if (!fs::is_directory(st)) throw Failure("Destino de projeto existe, mas não é uma pasta.");
+  fs::directory_iterator it(folder, ec);
+  if (ec) throw Failure(ec.message());
+  if (it != fs::directory_iterator()) {
+    throw Failure("A pasta escolhida não está vazia. Selecione uma pasta nova/vazia.");
+  }
+}
+
+bool path_exists(const std::optional<fs::path>& path) {
+  if (!path) return false;
+  std::error_code ec;
+  const fs::file_status st = fs::status(*path, ec);
+  return !ec && fs::exists(st);
+}
+
+records::DesktopLocalProjectManifest new_project_manifest(std::string_view folder_text,
+                                                          const records::DesktopProjectCreatePayload& payload) {
+  const std::int64_t now = now_millis();
+  records::DesktopLocalProjectManifest m;
+  m.id = "project-" + random_uuid_v4();
+  const auto project_name = trimmed_if_present(payload.projectName);
+  m.name = project_name ? *project_name : std::string(trim(payload.mod.name));
+  m.modid = std::string(trim(payload.mod.modid));
+  m.description = std::string(trim(payload.mod.description));
+  m.version = std::string(trim(payload.version));
+  m.loader = std::string(trim(payload.loader));
+  m.prompt = trimmed_if_present(payload.prompt);
+  m.projectPath = std::string(folder_text);
+  m.remoteProjectId = trimmed_if_present(payload.remoteProjectId);
+  m.createdAt = m.lastOpenedAt = m.lastSavedAt = now;
+  m.projectNameMode = normalize_project_name_mode(payload.projectNameMode);
+  try {
+    m.managedFiles = collect_managed_files(payload.mod.files);
+  } catch (const Failure&) {
+    m.managedFiles.clear();
+  }
+  m.mod = payload.mod;
+  return m;
+}
+
+records::DesktopLocalProjectManifest read_project_manifest(std::string_view folder_text) {
+  const fs::path file = text_path(folder_text) / ".velkor" / "project.json";
+  std::string text;
+  try {
+    text = platform::read_file(file);
+  } catch (const Failure&) {
+    throw Failure("Projeto inválido. Não foi encontrado " + path_text(file) + ".");
+  }
+  if (!is_valid_utf8(text)) throw Failure("Projeto inválido. Não foi encontrado " + path_text(file) + ".");
+  records::DesktopLocalProjectManifest m;
+  try {
+    m = records::from_json_text<records::DesktopLocalProjectManifest>(text);
+  } catch (const Failure& error) {
+    throw Failure(std::string("project.json inválido: ") + error.what());
+  }
+  m.projectPath = std::string(folder_text);
+  m.projectNameMode = normalize_project_name_mode(m.projectNameMode);
+  if (m.managedFiles.empty()) {
+    try {
+      m.managedFiles = collect_managed_files(m.mod.files);
+    } catch (const Failure&) {
+      m.managedFiles.clear();
+    }
+  }
+  return m;
+}
+
+void write_project_manifest(const fs::path& folder, const records::DesktopLocalProjectManifest& m) {
+  const fs::path meta = folder / ".velkor";
+  const fs::path manifest_file = meta / "project.json";
+  require_inside(folder, ".velkor/project.json", manifest_file);
+  create_folders(meta);
+  const std::string text = records::to_pretty_json(m);
+  platform::replace_file(manifest_file, text);
+  const fs::path sync_file = meta / "sync.json";
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(sync_file, ec))) return;
+  create_new_file(sync_file, kSyncFileText);
+}
+
+records::DesktopLocalProjectSnapshot write_project_snapshot(const fs::path& folder,
+                                                            const records::DesktopLocalProjectManifest& m,
+                                                            std::string_view source) {
+  const fs::path snapshots = folder / ".velkor" / "snapshots";
+  records::DesktopLocalProjectSnapshot snapshot;
+  snapshot.id = "snapshot-" + random_uuid_v4();
+  const std::string relative = ".velkor/snapshots/" + snapshot.id + ".json";
+  const fs::path file = snapshots / (snapshot.id + ".json");
+  require_inside(folder, relative, file);
+  create_folders(snapshots);
+  snapshot.createdAt = now_millis();
+  snapshot.version = m.version;
+  snapshot.loader = m.loader;
+  snapshot.source = std::string(source);
+  snapshot.mod = m.mod;
+  if (!create_new_file(file, records::to_pretty_json(snapshot))) {
+    throw Failure(system_error_text(EEXIST));
+  }
+  return snapshot;
+}
+
+}  // namespace velkor::projects

@@ -1,0 +1,63 @@
+#pragma once
+// Where a new project goes, and how the project manifest, the sync file and the snapshots are built,
+// written and read.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/project_records.h"
+
+namespace velkor::projects {
+
+inline constexpr std::string_view kSyncFileText = R"({"queue":[],"lastError":null})";
+inline constexpr std::string_view kDefaultFolderName = "velkor-project";
+
+/// "independent" when the trimmed, ASCII-lower-cased text is that word; "linked" otherwise.
+std::string normalize_project_name_mode(const std::optional<std::string>& mode);
+
+/// True for a create mode that selects a workspace (trimmed, ASCII case ignored).
+bool is_workspace_mode(const std::optional<std::string>& mode);
+
+/// A folder name made of ASCII letters and digits with single '-' between runs of anything else.
+std::string project_folder_slug(std::string_view name);
+
+/// `base` joined with `name` by `separator`, unless `base` already ends in '\' or '/'.
+std::string join_for_platform(std::string_view base, std::string_view name, char separator);
+
+/// The parent folder's text of a project folder made by join_for_platform, without trailing separators.
+std::string workspace_of(std::string_view project_folder, std::string_view slug);
+
+struct ProjectDestination {
+  std::string folder;      // the project folder's text
+  bool workspace = false;  // chosen by workspace mode
+  std::string workspace_folder;  // the trimmed base path in workspace mode
+  std::string slug;
+};
+
+/// Throws Failure "Caminho de pasta vazio." for a blank base path.
+ProjectDestination resolve_project_destination(const records::DesktopProjectCreatePayload& payload);
+
+/// Accepts a missing folder or an empty one; throws Failure otherwise.
+void check_project_destination(const std::filesystem::path& folder);
+
+/// True when `path` is given and its file-system information can be read.
+bool path_exists(const std::optional<std::filesystem::path>& path);
+
+records::DesktopLocalProjectManifest new_project_manifest(std::string_view folder_text,
+                                                          const records::DesktopProjectCreatePayload& payload);
+
+/// Reads `.velkor/project.json`; throws Failure "Projeto inválido. Não foi encontrado {}." or
+/// "project.json inválido: {}".
+records::DesktopLocalProjectManifest read_project_manifest(std::string_view folder_text);
+
+/// Replaces `.velkor/project.json` (atomically) and creates `.velkor/sync.json` when absent.
+void write_project_manifest(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m);
+
+/// Writes a new snapshot file of the manifest's version, loader and mod.
+records::DesktopLocalProjectSnapshot write_project_snapshot(const std::filesystem::path& folder,
+                                                            const records::DesktopLocalProjectManifest& m,
+                                                            std::string_view source);
+
+}  // namespace velkor::projects

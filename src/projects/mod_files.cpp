@@ -1,0 +1,271 @@
+#include "projects/mod_files.h"
+
+#include <algorithm>
+#include <variant>
+
+#include "platform/files.h"
+#include "projects/base64.h"
+#include "projects/file_io.h"
+#include "projects/text.h"
+#include "records/failure.h"
+
+namespace velkor::projects {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The components of a normalised relative path that name something: empty and "." parts dropped.
+std::vector<std::string_view> named_components(std::string_view relative) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    std::size_t end = relative.find('/', start);
+    if (end == std::string_view::npos) end = relative.size();
+    const std::string_view part = relative.substr(start, end - start);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = end + 1;
+  }
+  return parts;
+}
+
+// True when `inner` is `outer` or lies below it, compared component by component.
+bool is_within(const fs::path& inner, const fs::path& outer) {
+  auto i = inner.begin();
+  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+    if (o->empty()) continue;  // a trailing separator of `outer`
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PathCheck check_relative_path(std::string_view raw) {
+  std::string text(raw);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  const std::size_t first = text.find_first_not_of('/');
+  text.erase(0, first == std::string::npos ? text.size() : first);
+  if (text.empty()) return {{}, "Caminho inválido detectado."};
+  const auto c0 = static_cast<unsigned char>(text[0]);
+  const bool letter = (c0 >= 'A' && c0 <= 'Z') || (c0 >= 'a' && c0 <= 'z');
+  if (letter && text.size() > 1 && text[1] == ':') return {{}, "Caminho inseguro detectado: " + std::string(raw)};
+  if (text.find('\0') != std::string::npos) return {{}, "Caminho inseguro detectado: " + std::string(raw)};
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    if (end - start == 2 && text[start] == '.' && text[start + 1] == '.') {
+      return {{}, "Path traversal detectado: " + std::string(raw)};
+    }
+    start = end + 1;
+  }
+  return {std::move(text), {}};
+}
+
+std::string sanitize_relative_path(std::string_view raw) {
+  PathCheck check = check_relative_path(raw);
+  if (!check.ok()) throw Failure(check.error);
+  return std::move(check.path);
+}
+
+const std::unordered_set<std::string_view>& binary_file_extensions() {
+  static const std::unordered_set<std::string_view> set{".png", ".jpg", ".jpeg", ".gif", ".webp", ".ico",
+                                                        ".ogg", ".mp3", ".wav",  ".ttf", ".otf",  ".zip"};
+  return set;
+}
+
+bool is_binary_asset_path(std::string_view path) {
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
+  const std::size_t sep = path.find_last_of("/\\");
+  const std::string_view name = sep == std::string_view::npos ? path : path.substr(sep + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  const std::string_view extension = name.substr(dot + 1);
+  if (extension.empty() || extension.size() > 4) return false;
+  const std::string key = "." + ascii_lower(extension);
+  return binary_file_extensions().count(key) != 0;
+}
+
+std::string decode_binary_content(std::string_view content) {
+  std::string_view text = content;
+  if (text.substr(0, 5) == "data:") {
+    const std::size_t comma = text.find(',');
+    if (comma != std::string_view::npos) text.remove_prefix(comma + 1);
+  }
+  auto decoded = base64::decode(trim(text));
+  if (auto* error = std::get_if<base64::DecodeError>(&decoded)) {
+    throw Failure("Falha ao decodificar binário Base64: " + error->text);
+  }
+  return std::move(std::get<std::string>(decoded));
+}
+
+std::string file_bytes(std::string_view normalised_path, std::string_view content) {
+  if (is_binary_asset_path(normalised_path)) return decode_binary_content(content);
+  return std::string(content);
+}
+
+std::vector<std::string> collect_managed_files(const std::vector<records::ModFilePayload>& files) {
+  std::vector<std::string> list;
+  list.reserve(files.size());
+  for (const auto& file : files) list.push_back(sanitize_relative_path(file.path));
+  // Sorting bytes as unsigned values is what std::string's ordering does.
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  return list;
+}
+
+ContainedFolder::ContainedFolder(fs::path root) : root_(std::move(root)) {
+  std::error_code ec;
+  resolved_ = fs::canonical(root_, ec);
+  if (ec) throw Failure(ec.message());
+}
+
+bool ContainedFolder::contains(std::string_view relative) const {
+  fs::path at = resolved_;
+  for (const std::string_view part : named_components(relative)) {
+    fs::path next = at / fs::path(std::string(part));
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(next, ec);
+    if (ec || !fs::exists(st)) return true;  // the rest is created below `at`, which is inside
+    if (fs::is_symlink(st)) {
+      next = fs::canonical(next, ec);
+      if (ec || !is_within(next, resolved_)) return false;
+    }
+    at = std::move(next);
+  }
+  return true;
+}
+
+void prune_empty_dirs(const fs::path& root, std::string_view relative) {
+  const std::vector<std::string_view> parts = named_components(relative);
+  for (std::size_t depth = parts.size(); depth-- > 1;) {
+    fs::path folder = root;
+    for (std::size_t i = 0; i < depth; ++i) folder /= fs::path(std::string(parts[i]));
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(folder, ec);
+    if (ec || !fs::is_directory(st)) return;
+    fs::directory_iterator it(folder, ec);
+    if (ec || it != fs::directory_iterator()) return;
+    fs::remove(folder, ec);
+  }
+}
+
+std::vector<std::string> write_project_files(const fs::path& root, const std::vector<std::string>& previous,
+                                             const std::vector<records::ModFilePayload>& files) {
+  std::vector<std::string> managed = collect_managed_files(files);
+  const ContainedFolder folder(root);
+
+  // Check every location and decode every binary content before anything on disk changes.
+  std::vector<std::string> paths;
+  std::vector<std::string> binary_bytes;
+  std::vector<std::size_t> binary_index(files.size(), static_cast<std::size_t>(-1));
+  paths.reserve(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string path = sanitize_relative_path(files[i].path);
+    if (!folder.contains(path)) throw Failure("Caminho inseguro detectado: " + files[i].path);
+    if (is_binary_asset_path(path)) {
+      binary_index[i] = binary_bytes.size();
+      binary_bytes.push_back(decode_binary_content(files[i].content));
+    }
+    paths.push_back(std::move(path));
+  }
+
+  // Stale entries first, so a file renamed only in letter case survives on a case-blind file system.
+  for (const std::string& entry : previous) {
+    const PathCheck check = check_relative_path(entry);
+    if (!check.ok()) continue;
+    if (std::binary_search(managed.begin(), managed.end(), check.path)) continue;
+    const fs::path target = root / fs::path(check.path);
+    std::error_code ec;
+    if (const fs::file_status st = fs::status(target, ec); ec || !fs::exists(st)) continue;  // nothing there
+    if (!folder.contains(check.path)) continue;
+    const fs::file_status own = fs::symlink_status(target, ec);
+    if (ec || fs::is_directory(own)) continue;  // a folder at a stale path stays
+    fs::remove(target, ec);
+    if (ec) continue;
+    prune_empty_dirs(root, check.path);
+  }
+
+  fs::path last_parent;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const fs::path target = root / fs::path(paths[i]);
+    fs::path parent = target.parent_path();
+    if (parent != last_parent) {
+      create_folders(parent);
+      last_parent = std::move(parent);
+    }
+    if (binary_index[i] != static_cast<std::size_t>(-1)) {
+      write_whole_file(target, binary_bytes[binary_index[i]]);
+      std::string().swap(binary_bytes[binary_index[i]]);
+    } else {
+      write_whole_file(target, files[i].content);
+    }
+  }
+  return managed;
+}
+
+std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs::path& root,
+                                                                       const std::vector<std::string>& candidates) {
+  std::vector<std::string> reload;
+  for (const std::string& candidate : candidates) {
+    PathCheck check = check_relative_path(candidate);
+    if (!check.ok()) return std::nullopt;
+    if (std::find(reload.begin(), reload.end(), check.path) == reload.end()) reload.push_back(std::move(check.path));
+  }
+
+  if (reload.empty()) {
+    // An explicit walk, so that an unreadable folder is skipped and the walk goes on.
+    std::vector<std::pair<fs::path, std::string>> pending{{root, std::string()}};
+    while (!pending.empty()) {
+      auto [dir, prefix] = std::move(pending.back());
+      pending.pop_back();
+      std::error_code ec;
+      fs::directory_iterator it(dir, ec);
+      if (ec) continue;
+      for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const fs::file_status st = it->symlink_status(ec);
+        if (ec) continue;
+        const std::string name = it->path().filename().string();
+        if (prefix.empty() && name == ".velkor") continue;  // the metadata folder
+        const std::string relative = prefix.empty() ? name : prefix + "/" + name;
+        if (fs::is_directory(st)) {
+          pending.emplace_back(it->path(), relative);
+        } else if (fs::is_regular_file(st)) {
+          reload.push_back(path_text(fs::path(relative)));
+        }
+      }
+    }
+    std::sort(reload.begin(), reload.end());
+    reload.erase(std::unique(reload.begin(), reload.end()), reload.end());
+  }
+
+  std::optional<ContainedFolder> folder;
+  try {
+    folder.emplace(root);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  std::vector<records::ModFilePayload> files;
+  files.reserve(reload.size());
+  for (const std::string& entry : reload) {
+    PathCheck check = check_relative_path(entry);
+    if (!check.ok()) return std::nullopt;
+    const fs::path target = root / fs::path(check.path);
+    std::error_code ec;
+    const fs::file_status st = fs::status(target, ec);
+    if (ec || !fs::is_regular_file(st)) continue;
+    if (!folder->contains(check.path)) continue;  // a link that leads outside is not read
+    std::string bytes;
+    try {
+      bytes = platform::read_file(target);
+    } catch (const Failure&) {
+      return std::nullopt;
+    }
+    std::string content = is_binary_asset_path(check.path) ? base64::encode(bytes) : utf8_lossy(bytes);
+    files.push_back(records::ModFilePayload{std::move(check.path), std::move(content)});
+  }
+  return files;
+}
+
+}  // namespace velkor::projects

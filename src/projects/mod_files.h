@@ -1,0 +1,88 @@
+#pragma once
+// Safe writing of a mod's files into a folder: the relative-path check, the binary-type test, the Base64
+// rule for binary contents, the managed list, and the removal of files the mod no longer lists.
+//
+// Nothing is written, read or deleted outside the receiving folder: besides the text checks, every location
+// is resolved (links followed) and must stay inside the resolved folder.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "records/mod_records.h"
+
+namespace velkor::projects {
+
+/// The outcome of checking one relative path: the normalised path, or the refusal text.
+struct PathCheck {
+  std::string path;   // normalised ('\' made '/', leading '/' removed); valid when error is empty
+  std::string error;  // "Caminho inválido detectado.", "Caminho inseguro detectado: {raw}", "Path traversal detectado: {raw}"
+  bool ok() const noexcept { return error.empty(); }
+};
+
+/// Checks a project-relative path and puts it into its normal form. Pure.
+PathCheck check_relative_path(std::string_view raw);
+
+/// As check_relative_path, throwing Failure with the refusal text.
+std::string sanitize_relative_path(std::string_view raw);
+
+/// The twelve extensions (lower case, with their dot) whose files travel as Base64.
+const std::unordered_set<std::string_view>& binary_file_extensions();
+
+/// True when the last component's extension (ASCII case ignored) is a binary one. '/' and '\' both separate.
+bool is_binary_asset_path(std::string_view path);
+
+/// The bytes of a binary file from its content: an optional "data:...," prefix dropped, white space trimmed,
+/// strict Base64 decoded. Throws Failure "Falha ao decodificar binário Base64: {decoder text}".
+std::string decode_binary_content(std::string_view content);
+
+/// The bytes to write for a file: decoded Base64 for a binary path, the UTF-8 text unchanged otherwise.
+std::string file_bytes(std::string_view normalised_path, std::string_view content);
+
+/// Normalised paths of `files`, without exact duplicates, in ascending byte order. Throws Failure with the
+/// text of the first bad path.
+std::vector<std::string> collect_managed_files(const std::vector<records::ModFilePayload>& files);
+
+/// A folder that receives files, resolved once; tells whether a relative location stays inside it.
+class ContainedFolder {
+ public:
+  /// Throws Failure (the system's text) when the folder cannot be resolved.
+  explicit ContainedFolder(std::filesystem::path root);
+
+  const std::filesystem::path& root() const noexcept { return root_; }
+  const std::filesystem::path& resolved_root() const noexcept { return resolved_; }
+
+  /// True when `relative` (a normalised path), with every existing link on the way resolved, lies inside
+  /// the folder. A dangling or looping link counts as outside. Parts that do not exist yet are inside.
+  bool contains(std::string_view relative) const;
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path resolved_;
+};
+
+/// Removes the folders that hold `relative` (a normalised path of a removed file) while they are empty,
+/// innermost first, never `root` itself and never through a link. Ignores every failure.
+void prune_empty_dirs(const std::filesystem::path& root, std::string_view relative);
+
+/// Writes `files` into `root`, first deleting the files of `previous` that the new list no longer names.
+/// Every path is checked and every binary content decoded before anything on disk changes. Answers the new
+/// managed list. Throws Failure with the refusal, decoding or system text; a system failure midway leaves
+/// the deletions and writes made so far.
+std::vector<std::string> write_project_files(const std::filesystem::path& root,
+                                             const std::vector<std::string>& previous,
+                                             const std::vector<records::ModFilePayload>& files);
+
+/// Reads back the files named by `candidates` (or, when none are named, every regular file below `root`
+/// outside its top-level ".velkor"). nullopt when the folder cannot be read completely: a refused path or
+/// a file that exists but cannot be read. Missing entries, non-files and locations outside are left out.
+std::optional<std::vector<records::ModFilePayload>> read_project_files(const std::filesystem::path& root,
+                                                                       const std::vector<std::string>& candidates);
+
+/// The system's text for an errno value (e.g. "No such file or directory").
+std::string system_error_text(int code);
+
+}  // namespace velkor::projects

@@ -1,0 +1,71 @@
+#include "projects/recents.h"
+
+#include <algorithm>
+
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/known_folders.h"
+#include "projects/file_io.h"
+#include "projects/text.h"
+#include "records/codec.h"
+#include "records/failure.h"
+
+namespace velkor::projects {
+namespace fs = std::filesystem;
+
+fs::path data_folder() {
+  if (auto local = platform::env_path("LOCALAPPDATA")) return *local / "VelkorAI";
+  if (auto folder = platform::local_app_data_folder()) return *folder / "VelkorAI";
+  return fs::path(".") / "VelkorAI";
+}
+
+fs::path recent_projects_path() { return data_folder() / "projects" / "recent-projects.json"; }
+
+std::mutex& recents_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+records::DesktopRecentProjectsStore load_recent_projects_store() {
+  try {
+    const std::string text = platform::read_file(recent_projects_path());
+    if (!is_valid_utf8(text)) return {};
+    return records::from_json_text<records::DesktopRecentProjectsStore>(text);
+  } catch (const Failure&) {
+    return {};
+  }
+}
+
+void save_recent_projects_store(const records::DesktopRecentProjectsStore& store) {
+  const fs::path file = recent_projects_path();
+  create_folders(file.parent_path());
+  platform::replace_file(file, records::to_pretty_json(store));
+}
+
+records::DesktopLocalProjectSummary summary_of(const records::DesktopLocalProjectManifest& m) {
+  return {m.id, m.name, m.modid, m.projectPath, m.version, m.loader, m.lastOpenedAt, m.lastSavedAt,
+          m.remoteProjectId};
+}
+
+void remember_recent_project(const records::DesktopLocalProjectManifest& m) {
+  const std::lock_guard guard(recents_lock());
+  records::DesktopRecentProjectsStore store = load_recent_projects_store();
+  records::DesktopLocalProjectSummary summary = summary_of(m);
+  std::erase_if(store.recentProjects, [&](const auto& entry) { return same_path_text(entry.path, summary.path); });
+  store.recentProjects.insert(store.recentProjects.begin(), std::move(summary));
+  if (store.recentProjects.size() > kMaxRecentProjects) store.recentProjects.resize(kMaxRecentProjects);
+  save_recent_projects_store(store);
+}
+
+void remember_recent_workspace(std::string_view folder_text) {
+  const std::string_view trimmed = trim(folder_text);
+  if (trimmed.empty()) return;
+  const std::lock_guard guard(recents_lock());
+  records::DesktopRecentProjectsStore store = load_recent_projects_store();
+  std::erase_if(store.recentWorkspaces, [&](const std::string& entry) { return same_path_text(entry, trimmed); });
+  store.recentWorkspaces.insert(store.recentWorkspaces.begin(), std::string(trimmed));
+  if (store.recentWorkspaces.size() > kMaxRecentWorkspaces) store.recentWorkspaces.resize(kMaxRecentWorkspaces);
+  save_recent_projects_store(store);
+}
+
+}  // namespace velkor::projects

@@ -1,0 +1,42 @@
+#pragma once
+// Small text helpers shared by the project routines: Unicode white-space trimming, ASCII case folding,
+// UTF-8 checks and the lossy conversion used when files and paths are turned into text.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velkor::projects {
+
+/// Removes characters with the Unicode White_Space property from both ends of UTF-8 text.
+std::string_view trim(std::string_view text) noexcept;
+
+/// True when nothing but white space is in `text`.
+inline bool is_blank(std::string_view text) noexcept { return trim(text).empty(); }
+
+/// Lower-cases ASCII A-Z only; every other byte stays as it is.
+std::string ascii_lower(std::string_view text);
+
+/// Same byte length and equal after folding ASCII A-Z (the comparison used for recent paths).
+bool same_path_text(std::string_view a, std::string_view b) noexcept;
+
+/// True when `bytes` is well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes) noexcept;
+
+/// Decodes UTF-8 replacing each maximal ill-formed subpart with U+FFFD (the usual "lossy" practice).
+std::string utf8_lossy(std::string_view bytes);
+
+/// The path as UTF-8 text; bytes that cannot be converted become U+FFFD.
+std::string path_text(const std::filesystem::path& path);
+
+/// The path named by UTF-8 text.
+std::filesystem::path text_path(std::string_view text);
+
+/// Milliseconds since the Unix epoch (whole seconds * 1000 + millis of the fraction); 0 before the epoch.
+std::int64_t now_millis() noexcept;
+
+/// A random version-4 UUID in lower-case hyphenated form.
+std::string random_uuid_v4();
+
+}  // namespace velkor::projects
