@@ -1,0 +1,56 @@
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { isRunning, resolved, startProgram, waitFor } from './lib/program.mjs';
+
+const CALLBACK = 'velkor://auth/callback?code=1';
+
+test('a second start hands its sign-in callback to the running program', async (t) => {
+  const program = await startProgram(t);
+  await program.waitForBridge();
+  const pid = await program.programPid();
+
+  assert.equal(resolved(await program.bridge('auth.consumePendingOAuthCallback')), null, 'nothing held at start');
+
+  const subscribed = resolved(
+    await program.call(async () => {
+      window.__e2eCallbacks = [];
+      const unsubscribe = window.velkorDesktop.auth.onOAuthCallback((url) => window.__e2eCallbacks.push(url));
+      // The bridge registers its listener without waiting; a listener registered after it through the same
+      // transport has been registered once its promise resolves, and so has the bridge's.
+      const id = await window.__VELKOR_IPC__.listen('velkor://oauth-callback', () => {});
+      await window.__VELKOR_IPC__.unlisten('velkor://oauth-callback', id);
+      return typeof unsubscribe;
+    }),
+    'subscribing to velkor://oauth-callback',
+  );
+  assert.equal(subscribed, 'function');
+
+  // Arguments that are no sign-in callback: the second start still ends at once, and nothing reaches the page.
+  const ignored = await program.secondStart(['velkor://auth/callback/?code=1', 'velkor://other/callback?code=1', '--x']);
+  assert.deepEqual({ code: ignored.code, signal: ignored.signal }, { code: 0, signal: null }, ignored.output);
+
+  const accepted = await program.secondStart([CALLBACK]);
+  assert.deepEqual({ code: accepted.code, signal: accepted.signal }, { code: 0, signal: null }, accepted.output);
+  assert.ok(isRunning(pid), 'the first program keeps running');
+
+  // The callback reaches the page twice: once announced as a deep link, once from the hand-over itself.
+  await waitFor('two velkor://oauth-callback events', async () =>
+    (await program.session.executeSync('return window.__e2eCallbacks.length')) >= 2,
+  );
+  await sleep(500);
+  assert.deepEqual(await program.session.executeSync('return window.__e2eCallbacks'), [CALLBACK, CALLBACK]);
+
+  // The slot holds the last accepted URL once.
+  assert.equal(resolved(await program.bridge('auth.consumePendingOAuthCallback')), CALLBACK);
+  assert.equal(resolved(await program.bridge('auth.consumePendingOAuthCallback')), null);
+});
+
+test('a callback on the command line of the first start is held for the page', async (t) => {
+  const url = 'velkor://auth/callback?state=abc&desktop_handoff=1';
+  const program = await startProgram(t, { args: [url] });
+  await program.waitForBridge();
+  assert.equal(resolved(await program.bridge('auth.consumePendingOAuthCallback')), url);
+  assert.equal(resolved(await program.bridge('auth.consumePendingOAuthCallback')), null);
+});
