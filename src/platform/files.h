@@ -31,4 +31,7 @@ std::string read_file(const std::filesystem::path& path);
 /// Throws FileError; on failure the target is left as it was and no temporary file remains.
 void replace_file(const std::filesystem::path& target, std::string_view bytes, unsigned mode = 0666);
 
+/// Removes a file (never a folder: a folder fails with the system's text). Throws FileError.
+void remove_file(const std::filesystem::path& path);
+
 }  // namespace velkor::platform

@@ -86,4 +86,8 @@ void replace_file(const std::filesystem::path& target, std::string_view bytes, u
   }
 }
 
+void remove_file(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0) throw_errno(errno);
+}
+
 }  // namespace velkor::platform

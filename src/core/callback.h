@@ -1,0 +1,25 @@
+#pragma once
+// Sign-in callbacks that reach the program as links of its own scheme "velkor".
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/app_state.h"
+#include "shell/app_handle.h"
+
+namespace velkor::core {
+
+/// The URL's normalised text form (scheme in small letters); nullopt when the text is not an absolute URL.
+std::optional<std::string> normalize_url(std::string_view text);
+
+/// The normalised URL when the text, trimmed, is a sign-in callback: scheme "velkor"; host "auth" and
+/// path "callback", or no host and path "auth/callback" (leading slashes ignored, ASCII case ignored);
+/// and a query pair named code, error, state, handoff or desktop_handoff with a non-blank value.
+std::optional<std::string> accept_oauth_callback(std::string_view text);
+
+/// Stores an accepted callback in the pending slot (unless the slot is damaged) and sends
+/// "velkor://oauth-callback" with the URL as a JSON string. Anything else is ignored. Never throws.
+void handle_deep_link_url(shell::AppHandle& app, AppState& state, std::string_view text) noexcept;
+
+}  // namespace velkor::core

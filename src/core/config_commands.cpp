@@ -1,0 +1,32 @@
+// Bodies of the runtime-configuration and capabilities commands.
+
+#include "core/capabilities.h"
+#include "core/commands.h"
+#include "core/runtime_config.h"
+#include "platform/utf8.h"
+
+namespace velkor::core {
+
+records::DesktopRuntimeConfig runtime_config_get() { return load_runtime_config(); }
+
+records::DesktopRuntimeConfig runtime_config() { return load_runtime_config(); }
+
+records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeConfigSetPayload& payload) {
+  records::RuntimeConfigOverrides overrides = load_runtime_config_overrides();
+  if (payload.channel) overrides.channel = normalize_channel(*payload.channel);
+  // The override is always taken from the payload: absent or blank clears it.
+  overrides.apiBaseUrlOverride.reset();
+  if (payload.apiBaseUrlOverride) {
+    std::string_view value = platform::trim_white_space(*payload.apiBaseUrlOverride);
+    while (!value.empty() && value.back() == '/') value.remove_suffix(1);
+    if (!value.empty()) overrides.apiBaseUrlOverride = std::string(value);
+  }
+  save_runtime_config_overrides(overrides);
+  return load_runtime_config();
+}
+
+json::Value get_capabilities() {
+  return json::Object{{"localBuild", true}, {"platform", std::string(kPlatformName)}, {"updater", true}};
+}
+
+}  // namespace velkor::core

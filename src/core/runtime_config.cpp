@@ -1,0 +1,120 @@
+#include "core/runtime_config.h"
+
+#include <system_error>
+
+#include "core/paths.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/utf8.h"
+
+namespace velkor::core {
+
+namespace {
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string_view strip_trailing_slashes(std::string_view text) {
+  while (!text.empty() && text.back() == '/') text.remove_suffix(1);
+  return text;
+}
+
+/// A base-address variable trimmed and without trailing slashes, else the built-in address.
+std::string channel_base(const char* variable, std::string_view built_in) {
+  if (auto value = platform::env_text(variable)) {
+    const std::string_view base = strip_trailing_slashes(platform::trim_white_space(*value));
+    if (!base.empty()) return std::string(base);
+  }
+  return std::string(built_in);
+}
+
+}  // namespace
+
+std::uint64_t read_env_integer(std::string_view name, std::uint64_t default_value) {
+  const auto value = platform::env_text(std::string(name).c_str());
+  if (!value) return default_value;
+  std::string_view digits = platform::trim_white_space(*value);
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  if (digits.empty()) return default_value;
+  std::uint64_t result = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return default_value;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (result > (UINT64_MAX - digit) / 10) return default_value;
+    result = result * 10 + digit;
+  }
+  return result == 0 ? default_value : result;
+}
+
+std::string normalize_channel(std::string_view text) {
+  const std::string lowered = ascii_lower(platform::trim_white_space(text));
+  if (lowered == "dev" || lowered == "beta") return lowered;
+  return "stable";
+}
+
+records::RuntimeConfigOverrides load_runtime_config_overrides() {
+  records::RuntimeConfigOverrides overrides;
+  try {
+    const std::string text = platform::read_file(runtime_config_path());
+    if (!platform::is_valid_utf8(text)) return {};
+    overrides = records::from_json_text<records::RuntimeConfigOverrides>(text);
+  } catch (const Failure&) {
+    return {};
+  }
+  if (overrides.channel) overrides.channel = normalize_channel(*overrides.channel);
+  if (overrides.apiBaseUrlOverride) {
+    const std::string_view trimmed = platform::trim_white_space(*overrides.apiBaseUrlOverride);
+    if (trimmed.empty()) {
+      overrides.apiBaseUrlOverride.reset();
+    } else {
+      overrides.apiBaseUrlOverride = std::string(trimmed);
+    }
+  }
+  return overrides;
+}
+
+void save_runtime_config_overrides(const records::RuntimeConfigOverrides& overrides) {
+  const auto path = runtime_config_path();
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) throw Failure(ec.message());
+  platform::replace_file(path, records::to_pretty_json(overrides));
+}
+
+std::string effective_channel() {
+  if (auto stored = load_runtime_config_overrides().channel) return normalize_channel(*stored);
+  if (auto variable = platform::env_text("VELKOR_DESKTOP_CHANNEL")) return normalize_channel(*variable);
+  return "stable";
+}
+
+std::string api_base_url(std::string_view channel) {
+  if (auto stored = load_runtime_config_overrides().apiBaseUrlOverride) {
+    return std::string(strip_trailing_slashes(*stored));
+  }
+  if (channel == "dev") return channel_base("VELKOR_DESKTOP_API_BASE_DEV", kBuiltInApiBaseDev);
+  if (channel == "beta") return channel_base("VELKOR_DESKTOP_API_BASE_BETA", kBuiltInApiBaseBeta);
+  return channel_base("VELKOR_DESKTOP_API_BASE_STABLE", kBuiltInApiBaseStable);
+}
+
+std::string update_feed_url(std::string_view channel) {
+  if (auto feed = platform::env_text("VELKOR_DESKTOP_UPDATE_FEED_URL")) {
+    const std::string_view trimmed = platform::trim_white_space(*feed);
+    if (!trimmed.empty()) return std::string(trimmed);
+  }
+  return api_base_url(channel) + "/api/desktop/update/latest?channel=" + std::string(channel);
+}
+
+records::DesktopRuntimeConfig load_runtime_config() {
+  records::DesktopRuntimeConfig config;
+  config.channel = effective_channel();
+  config.apiBaseUrl = api_base_url(config.channel);
+  config.updateFeedUrl = update_feed_url(config.channel);
+  return config;
+}
+
+}  // namespace velkor::core

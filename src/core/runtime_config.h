@@ -1,0 +1,36 @@
+#pragma once
+// The runtime configuration: release channel, service base address and update feed address, resolved on
+// every use from the stored overrides (config/runtime-config.json) and the environment.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "records/records.h"
+
+namespace velkor::core {
+
+/// The built-in base addresses of the service, one per channel (deployment values).
+inline constexpr std::string_view kBuiltInApiBaseStable = "https://api.velkor.ai";
+inline constexpr std::string_view kBuiltInApiBaseBeta = "https://api-beta.velkor.ai";
+inline constexpr std::string_view kBuiltInApiBaseDev = "https://api-dev.velkor.ai";
+
+/// The variable read as an unsigned decimal number (trimmed, one optional leading "+"); `default_value`
+/// when it is absent, not UTF-8, not such a number, too large, or 0.
+std::uint64_t read_env_integer(std::string_view name, std::uint64_t default_value);
+
+/// Trimmed and ASCII lower-cased; "dev" and "beta" stay, anything else is "stable".
+std::string normalize_channel(std::string_view text);
+
+std::string effective_channel();
+std::string api_base_url(std::string_view channel);
+std::string update_feed_url(std::string_view channel);
+
+/// The stored overrides; both absent when the file is missing or unreadable in any way.
+records::RuntimeConfigOverrides load_runtime_config_overrides();
+/// Writes the overrides as pretty JSON. Throws Failure with the file system's or the writer's text.
+void save_runtime_config_overrides(const records::RuntimeConfigOverrides& overrides);
+
+records::DesktopRuntimeConfig load_runtime_config();
+
+}  // namespace velkor::core

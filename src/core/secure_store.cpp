@@ -1,0 +1,132 @@
+// Bodies of the protected-entry commands: the sign-in session and the GitHub access token, each in a file
+// of its own in the data folder's auth folder holding exactly the protector's output.
+//
+// Nothing here logs or reports a secret: failure texts name the failing step, never the data.
+
+#include <system_error>
+
+#include "core/commands.h"
+#include "core/paths.h"
+#include "core/services.h"
+#include "platform/files.h"
+#include "platform/utf8.h"
+
+namespace velkor::core {
+
+namespace {
+
+constexpr std::string_view kSessionEntry = "session";
+constexpr std::string_view kGithubTokenEntry = "github-token";
+
+bool metadata_readable(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  return !ec && status.type() != std::filesystem::file_type::not_found;
+}
+
+void remove_quietly(const std::filesystem::path& path) noexcept {
+  try {
+    platform::remove_file(path);
+  } catch (...) {
+  }
+}
+
+/// Protects `plain` and replaces the entry's file with the result. The folder is created first; a
+/// protection failure leaves the file as it was.
+void write_entry(const std::filesystem::path& path, std::string_view entry, std::string_view plain) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) throw Failure(ec.message());
+  const std::string sealed = current_protector()->protect(entry, plain);
+  platform::replace_file(path, sealed, 0600);
+}
+
+/// The unprotected bytes of the entry's file; nullopt when there is no usable file. An unusable file
+/// (empty, or data the protector refuses) is deleted; when the protector could not run at all the file
+/// is kept, since nothing is known to be wrong with it. A file that exists but cannot be read fails.
+std::optional<std::string> read_entry(const std::filesystem::path& path, std::string_view entry) {
+  if (!metadata_readable(path)) return std::nullopt;
+  const std::string sealed = platform::read_file(path);
+  if (sealed.empty()) {
+    remove_quietly(path);
+    return std::nullopt;
+  }
+  try {
+    return current_protector()->unprotect(entry, sealed);
+  } catch (const platform::ProtectorUnavailable&) {
+    return std::nullopt;
+  } catch (const Failure&) {
+    remove_quietly(path);
+    return std::nullopt;
+  }
+}
+
+bool clear_entry(const std::filesystem::path& path) noexcept {
+  try {
+    if (metadata_readable(path)) remove_quietly(path);
+  } catch (...) {
+  }
+  return true;
+}
+
+}  // namespace
+
+bool auth_secure_set_session(const records::DesktopSecureSessionState& payload) {
+  records::DesktopSecureSessionState session;
+  session.accessToken = std::string(platform::trim_white_space(payload.accessToken));
+  session.refreshToken = std::string(platform::trim_white_space(payload.refreshToken));
+  if (session.accessToken.empty() || session.refreshToken.empty()) {
+    throw Failure("Sessão inválida para persistência segura.");
+  }
+  if (payload.userJson) {
+    const std::string_view user = platform::trim_white_space(*payload.userJson);
+    if (!user.empty()) session.userJson = std::string(user);
+  }
+  write_entry(session_file_path(), kSessionEntry, records::to_compact_json(session));
+  return true;
+}
+
+std::optional<records::DesktopSecureSessionState> auth_secure_get_session() {
+  const auto path = session_file_path();
+  const auto plain = read_entry(path, kSessionEntry);
+  if (!plain) return std::nullopt;
+  records::DesktopSecureSessionState session;
+  try {
+    if (!platform::is_valid_utf8(*plain)) throw Failure("stream did not contain valid UTF-8");
+    session = records::from_json_text<records::DesktopSecureSessionState>(*plain);
+  } catch (const Failure&) {
+    remove_quietly(path);
+    return std::nullopt;
+  }
+  if (platform::trim_white_space(session.accessToken).empty() ||
+      platform::trim_white_space(session.refreshToken).empty()) {
+    remove_quietly(path);
+    return std::nullopt;
+  }
+  return session;
+}
+
+bool auth_secure_clear_session() { return clear_entry(session_file_path()); }
+
+bool auth_secure_set_github_token(const std::string& token) {
+  const std::string_view trimmed = platform::trim_white_space(token);
+  if (trimmed.empty()) throw Failure("Token GitHub inválido para persistência segura.");
+  write_entry(github_token_file_path(), kGithubTokenEntry, trimmed);
+  return true;
+}
+
+std::optional<std::string> auth_secure_get_github_token() {
+  const auto path = github_token_file_path();
+  const auto plain = read_entry(path, kGithubTokenEntry);
+  if (!plain) return std::nullopt;
+  const std::string_view token = platform::is_valid_utf8(*plain) ? platform::trim_white_space(*plain) : "";
+  if (token.empty()) {
+    remove_quietly(path);
+    return std::nullopt;
+  }
+  return std::string(token);
+}
+
+bool auth_secure_clear_github_token() { return clear_entry(github_token_file_path()); }
+
+}  // namespace velkor::core

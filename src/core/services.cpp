@@ -1,0 +1,55 @@
+#include "core/services.h"
+
+#include <mutex>
+
+#include "core/paths.h"
+
+namespace velkor::core {
+
+namespace {
+
+std::mutex& services_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::shared_ptr<platform::Protector>& protector_slot() {
+  static std::shared_ptr<platform::Protector> slot;
+  return slot;
+}
+std::shared_ptr<platform::Opener>& opener_slot() {
+  static std::shared_ptr<platform::Opener> slot;
+  return slot;
+}
+
+}  // namespace
+
+void set_protector(std::shared_ptr<platform::Protector> protector) {
+  std::lock_guard guard(services_mutex());
+  protector_slot() = std::move(protector);
+}
+
+std::shared_ptr<platform::Protector> current_protector() {
+  {
+    std::lock_guard guard(services_mutex());
+    if (protector_slot()) return protector_slot();
+  }
+#ifdef _WIN32
+  return platform::make_powershell_protector();
+#else
+  // Built per use: the data folder follows LOCALAPPDATA, which is read at every use.
+  return platform::make_local_key_protector(app_data_dir() / "auth" / "protector.key");
+#endif
+}
+
+void set_opener(std::shared_ptr<platform::Opener> opener) {
+  std::lock_guard guard(services_mutex());
+  opener_slot() = std::move(opener);
+}
+
+std::shared_ptr<platform::Opener> current_opener() {
+  std::lock_guard guard(services_mutex());
+  if (!opener_slot()) opener_slot() = platform::make_system_opener();
+  return opener_slot();
+}
+
+}  // namespace velkor::core

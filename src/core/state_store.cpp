@@ -1,0 +1,48 @@
+// Bodies of the state-store commands: the page's key-value store, one file per key holding exactly the
+// bytes of the stored text.
+
+#include <system_error>
+
+#include "core/commands.h"
+#include "core/paths.h"
+#include "platform/files.h"
+#include "platform/utf8.h"
+
+namespace velkor::core {
+
+namespace {
+
+/// Whether the file system can tell anything about the path (it exists, following links).
+bool metadata_readable(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  return !ec && status.type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
+std::optional<std::string> state_store_read(const std::string& key) {
+  const auto path = state_store_path(key);
+  if (!metadata_readable(path)) return std::nullopt;
+  std::string text = platform::read_file(path);
+  if (!platform::is_valid_utf8(text)) throw Failure("stream did not contain valid UTF-8");
+  return text;
+}
+
+bool state_store_write(const records::DesktopStateStoreWritePayload& payload) {
+  const auto path = state_store_path(payload.key);
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) throw Failure(ec.message());
+  platform::replace_file(path, payload.value);
+  return true;
+}
+
+bool state_store_clear(const std::string& key) {
+  const auto path = state_store_path(key);
+  if (!metadata_readable(path)) return true;
+  platform::remove_file(path);
+  return true;
+}
+
+}  // namespace velkor::core
