@@ -21,11 +21,11 @@ import { newSession } from './webdriver.mjs';
 const PASS_THROUGH = ['PATH', 'DISPLAY', 'XAUTHORITY', 'DBUS_SESSION_BUS_ADDRESS', 'LANG', 'LC_ALL', 'TMPDIR'];
 // Set by the driver for the program it starts; copied by the launcher from its own environment.
 const FROM_DRIVER = ['WEBKIT_INSPECTOR_SERVER', 'GTK_OVERLAY_SCROLLING'];
-// The display is a virtual framebuffer without a GPU, and no accessibility bus runs in the test session.
+// The tests' display is X (Xvfb) and their session bus has no accessibility bus behind it. Nothing else is
+// needed: the web process sandbox and rendering work as they are under Xvfb, also as root.
 const TEST_ENVIRONMENT = {
-  LIBGL_ALWAYS_SOFTWARE: '1',
-  NO_AT_BRIDGE: '1',
   GDK_BACKEND: 'x11',
+  NO_AT_BRIDGE: '1',
 };
 
 function setting(name) {
