@@ -1,0 +1,339 @@
+// Single instance on POSIX: flock(2) on `<key>.lock` and a Unix stream socket `<key>.sock` beside it.
+//
+// Wire form of a hand-over (client → server): "VKSI", a 32-bit count of texts, then each text as a 32-bit
+// length and its bytes: the arguments in order, then the working directory. The server answers one byte
+// (ACK) once it has read the whole message. Integers are in host byte order (both ends are the same program
+// on the same machine).
+
+#include "platform/single_instance.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace velkor::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kMagic[4] = {'V', 'K', 'S', 'I'};
+constexpr unsigned char kAck = 0x06;
+constexpr std::uint32_t kMaxTexts = 65536;
+constexpr std::uint32_t kMaxText = 1u << 20;           // one argument
+constexpr std::size_t kMaxMessage = std::size_t{8} << 20;  // the whole hand-over
+constexpr int kIoTimeoutMs = 5000;
+constexpr auto kClaimDeadline = std::chrono::seconds(10);
+
+std::string errno_text(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = other.release();
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Waits until `fd` is ready for `events` or the deadline passes.
+bool wait_ready(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd, events, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(left));
+    if (n > 0) return true;
+    if (n < 0 && errno != EINTR) return false;
+  }
+}
+
+bool write_all(int fd, const void* data, std::size_t size, Clock::time_point deadline) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    if (!wait_ready(fd, POLLOUT, deadline)) return false;
+    const ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool read_all(int fd, void* data, std::size_t size, Clock::time_point deadline) {
+  char* p = static_cast<char*>(data);
+  while (size > 0) {
+    if (!wait_ready(fd, POLLIN, deadline)) return false;
+    const ssize_t n = ::recv(fd, p, size, MSG_DONTWAIT);
+    if (n == 0) return false;
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool peer_is_same_user(int fd) {
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+  return cred.uid == ::geteuid();
+}
+
+void append_u32(std::string& out, std::uint32_t v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+std::string encode(const InstanceMessage& message) {
+  std::string out(kMagic, sizeof kMagic);
+  append_u32(out, static_cast<std::uint32_t>(message.args.size() + 1));
+  for (const auto& arg : message.args) {
+    append_u32(out, static_cast<std::uint32_t>(arg.size()));
+    out += arg;
+  }
+  append_u32(out, static_cast<std::uint32_t>(message.cwd.size()));
+  out += message.cwd;
+  return out;
+}
+
+// Reads one hand-over; false on a short, oversized or malformed message.
+bool read_message(int fd, InstanceMessage& out) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kIoTimeoutMs);
+  char magic[sizeof kMagic];
+  std::uint32_t count = 0;
+  if (!read_all(fd, magic, sizeof magic, deadline) || std::memcmp(magic, kMagic, sizeof kMagic) != 0) return false;
+  if (!read_all(fd, &count, sizeof count, deadline) || count == 0 || count > kMaxTexts) return false;
+  std::vector<std::string> texts;
+  std::size_t total = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t len = 0;
+    if (!read_all(fd, &len, sizeof len, deadline) || len > kMaxText) return false;
+    total += len;
+    if (total > kMaxMessage) return false;
+    std::string text(len, '\0');
+    if (len > 0 && !read_all(fd, text.data(), len, deadline)) return false;
+    texts.push_back(std::move(text));
+  }
+  out.cwd = std::move(texts.back());
+  texts.pop_back();
+  out.args = std::move(texts);
+  return true;
+}
+
+sockaddr_un socket_address(const fs::path& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string& text = path.native();
+  if (text.size() >= sizeof addr.sun_path) {
+    throw SingleInstanceError("single instance: socket path too long: " + text);
+  }
+  std::memcpy(addr.sun_path, text.c_str(), text.size() + 1);
+  return addr;
+}
+
+class PosixInstanceServer final : public InstanceServer {
+ public:
+  PosixInstanceServer(Fd lock, Fd listener, fs::path socket_path)
+      : lock_(std::move(lock)), listener_(std::move(listener)), socket_path_(std::move(socket_path)) {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+      throw SingleInstanceError(errno_text("single instance: pipe"));
+    }
+    wake_read_ = Fd(pipe_fds[0]);
+    wake_write_ = Fd(pipe_fds[1]);
+  }
+
+  ~PosixInstanceServer() override {
+    if (thread_.joinable()) {
+      const char byte = 1;
+      [[maybe_unused]] const ssize_t n = ::write(wake_write_.get(), &byte, 1);
+      thread_.join();
+    }
+    listener_.reset();
+    ::unlink(socket_path_.c_str());
+    // Closing the lock descriptor releases the lock; the lock file itself stays for the next start.
+  }
+
+  void start(std::function<void(InstanceMessage)> on_message) override {
+    if (thread_.joinable()) return;
+    thread_ = std::thread([this, handler = std::move(on_message)] { serve(handler); });
+  }
+
+ private:
+  void serve(const std::function<void(InstanceMessage)>& handler) {
+    for (;;) {
+      pollfd fds[2] = {{listener_.get(), POLLIN, 0}, {wake_read_.get(), POLLIN, 0}};
+      const int n = ::poll(fds, 2, -1);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (fds[1].revents != 0) return;
+      if ((fds[0].revents & POLLIN) == 0) continue;
+      Fd peer(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+      if (peer.get() < 0) continue;
+      if (!peer_is_same_user(peer.get())) continue;  // another user's process: closed unheard
+      InstanceMessage message;
+      if (!read_message(peer.get(), message)) continue;
+      const auto deadline = Clock::now() + std::chrono::milliseconds(kIoTimeoutMs);
+      write_all(peer.get(), &kAck, 1, deadline);
+      peer.reset();
+      try {
+        if (handler) handler(std::move(message));
+      } catch (...) {
+        // The handler's failure must not end the server.
+      }
+    }
+  }
+
+  Fd lock_;
+  Fd listener_;
+  fs::path socket_path_;
+  Fd wake_read_;
+  Fd wake_write_;
+  std::thread thread_;
+};
+
+std::unique_ptr<InstanceServer> listen_as_primary(Fd lock, const fs::path& socket_path) {
+  const sockaddr_un addr = socket_address(socket_path);
+  // We hold the lock, so a socket file left here belongs to an instance that has ended.
+  ::unlink(socket_path.c_str());
+  Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (listener.get() < 0) throw SingleInstanceError(errno_text("single instance: socket"));
+  const mode_t old_mask = ::umask(0077);
+  const int bound = ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+  ::umask(old_mask);
+  if (bound != 0) throw SingleInstanceError(errno_text("single instance: bind"));
+  if (::listen(listener.get(), 16) != 0) throw SingleInstanceError(errno_text("single instance: listen"));
+  return std::make_unique<PosixInstanceServer>(std::move(lock), std::move(listener), socket_path);
+}
+
+// One attempt to hand the message over; false when nobody answered at the socket (yet).
+bool try_hand_over(const fs::path& socket_path, const std::string& wire) {
+  const sockaddr_un addr = socket_address(socket_path);
+  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) throw SingleInstanceError(errno_text("single instance: socket"));
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return false;
+  // The command line may carry sign-in codes: give it only to an instance of the same user.
+  if (!peer_is_same_user(fd.get())) {
+    throw SingleInstanceError("single instance: the socket " + socket_path.native() +
+                              " belongs to another user");
+  }
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kIoTimeoutMs);
+  unsigned char ack = 0;
+  return write_all(fd.get(), wire.data(), wire.size(), deadline) && read_all(fd.get(), &ack, 1, deadline) &&
+         ack == kAck;
+}
+
+}  // namespace
+
+fs::path single_instance_dir(std::string_view key) {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+    std::error_code ec;
+    const fs::path dir(runtime);
+    if (dir.is_absolute() && fs::is_directory(dir, ec)) return dir;
+  }
+  fs::path temp("/tmp");
+  if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir != nullptr && *tmpdir != '\0') {
+    std::error_code ec;
+    if (fs::path(tmpdir).is_absolute() && fs::is_directory(tmpdir, ec)) temp = tmpdir;
+  }
+  const fs::path dir = temp / (std::string(key) + "-" + std::to_string(::geteuid()));
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    throw SingleInstanceError(errno_text(("single instance: mkdir " + dir.native()).c_str()));
+  }
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0) {
+    throw SingleInstanceError(errno_text(("single instance: stat " + dir.native()).c_str()));
+  }
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0077) != 0) {
+    throw SingleInstanceError("single instance: " + dir.native() + " is not a private folder of this user");
+  }
+  return dir;
+}
+
+InstanceClaim claim_single_instance(std::string_view key, const InstanceMessage& mine) {
+  const fs::path dir = single_instance_dir(key);
+  const fs::path lock_path = dir / (std::string(key) + ".lock");
+  const fs::path socket_path = dir / (std::string(key) + ".sock");
+
+  Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (lock.get() < 0) throw SingleInstanceError(errno_text(("single instance: open " + lock_path.native()).c_str()));
+
+  const std::string wire = encode(mine);
+  const auto deadline = Clock::now() + kClaimDeadline;
+  for (;;) {
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
+      return InstanceClaim{InstanceStatus::Primary, listen_as_primary(std::move(lock), socket_path)};
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      throw SingleInstanceError(errno_text(("single instance: flock " + lock_path.native()).c_str()));
+    }
+    // Another instance holds the lock; it may still be on its way to listening.
+    if (try_hand_over(socket_path, wire)) return InstanceClaim{InstanceStatus::HandedOver, nullptr};
+    if (Clock::now() >= deadline) {
+      throw SingleInstanceError("single instance: the running instance did not answer at " + socket_path.native());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+InstanceMessage current_instance_message() {
+  InstanceMessage message;
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t start = 0;
+  while (start < raw.size()) {
+    std::size_t end = raw.find('\0', start);
+    if (end == std::string::npos) end = raw.size();
+    message.args.emplace_back(raw, start, end - start);
+    start = end + 1;
+  }
+  std::error_code ec;
+  message.cwd = fs::current_path(ec).string();
+  return message;
+}
+
+}  // namespace velkor::platform

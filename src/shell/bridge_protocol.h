@@ -1,0 +1,50 @@
+#pragma once
+// The messages between the page's bridge script and the shell.
+//
+// Page → shell, one JSON object per message:
+//   {"kind":"invoke","id":n,"cmd":"…","args":{…}}   a command call (args absent or null: an empty object)
+//   {"kind":"listen","id":n,"event":"…"}           answers the new listener id
+//   {"kind":"unlisten","id":n,"event":"…","listener":k}
+//   {"kind":"window","id":n,"op":"minimize|toggleMaximize|close|isMaximized|startDragging"}
+//   {"kind":"confirm","id":n,"text":"…"}           answers true or false
+//   {"kind":"alert","text":"…"}                     no answer
+//   {"kind":"open","url":"…"}                       no answer
+// Shell → page (the answer's JSON travels as a string so that the page parses it itself):
+//   {"kind":"resolve","id":n,"value":"<json>"}  {"kind":"reject","id":n,"error":"…"}
+//   {"kind":"event","event":"…","payload":"<json>"}
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/failure.h"
+#include "records/json.h"
+
+namespace velkor::shell {
+
+enum class RequestKind { Invoke, Listen, Unlisten, Window, Confirm, Alert, Open };
+
+struct PageRequest {
+  RequestKind kind = RequestKind::Invoke;
+  std::int64_t id = 0;  // absent for alert and open
+  std::string name;     // the command, event, window operation, confirm/alert text or URL
+  json::Value args;     // invoke: the argument object
+  std::int64_t listener = 0;
+};
+
+/// A message that is not a request of the bridge; `id` is set when the message carried one.
+class BadRequest : public Failure {
+ public:
+  BadRequest(const std::string& text, std::optional<std::int64_t> request_id) : Failure(text), id(request_id) {}
+  std::optional<std::int64_t> id;
+};
+
+/// Reads one page message. Throws BadRequest.
+PageRequest parse_page_request(std::string_view text);
+
+std::string resolve_message(std::int64_t id, std::string_view value_json);
+std::string reject_message(std::int64_t id, std::string_view failure_text);
+std::string event_message(std::string_view event, std::string_view payload_json);
+
+}  // namespace velkor::shell

@@ -1,0 +1,153 @@
+#include "shell/bridge_script.h"
+
+#include <string>
+
+namespace velkor::shell {
+
+namespace {
+
+constexpr std::string_view kPageCore = R"JS((() => {
+  'use strict';
+  if (window.__VELKOR_IPC__) return;
+  const OUT = 'velkor-ipc-out';
+  const IN = 'velkor-ipc-in';
+  const CustomEventCtor = window.CustomEvent;
+  const dispatch = document.dispatchEvent.bind(document);
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  let nextId = 1;
+  const pending = new Map();
+  const handlers = new Map();
+
+  const send = (message) => dispatch(new CustomEventCtor(OUT, { detail: stringify(message) }));
+  const request = (message) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    pending.set(id, { resolve, reject });
+    message.id = id;
+    send(message);
+  });
+
+  document.addEventListener(IN, (event) => {
+    let message;
+    try { message = parse(event.detail); } catch (_) { return; }
+    if (!message || typeof message !== 'object') return;
+    if (message.kind === 'event') {
+      let payload;
+      try { payload = parse(message.payload); } catch (_) { return; }
+      for (const entry of Array.from(handlers.values())) {
+        if (entry.event !== message.event) continue;
+        try { entry.handler(payload); } catch (error) { console.error(error); }
+      }
+      return;
+    }
+    const waiter = pending.get(message.id);
+    if (!waiter) return;
+    pending.delete(message.id);
+    if (message.kind === 'resolve') {
+      let value;
+      try { value = parse(message.value); } catch (error) { waiter.reject(String(error)); return; }
+      waiter.resolve(value);
+    } else {
+      waiter.reject(message.error);
+    }
+  });
+
+  const ipc = {
+    invoke(cmd, args) {
+      return request({ kind: 'invoke', cmd: String(cmd), args: args === undefined ? {} : args });
+    },
+    listen(event, handler) {
+      const name = String(event);
+      return request({ kind: 'listen', event: name }).then((id) => {
+        handlers.set(id, { event: name, handler });
+        return id;
+      });
+    },
+    unlisten(event, id) {
+      handlers.delete(id);
+      return request({ kind: 'unlisten', event: String(event), listener: id }).then(() => undefined);
+    },
+    window(op) {
+      return request({ kind: 'window', op: String(op) });
+    },
+  };
+  Object.defineProperty(window, '__VELKOR_IPC__', { value: Object.freeze(ipc), enumerable: true });
+  Object.defineProperty(window, '__VELKOR_SHELL__', {
+    value: Object.freeze({ name: 'VelkorShell', platform: 'linux', version: '0.6.4' }),
+    enumerable: true,
+  });
+
+)JS";
+
+// alert and confirm through native message boxes; confirm answers a Promise<boolean>.
+constexpr std::string_view kPageDialogs = R"JS(
+  window.alert = function alert(text) {
+    send({ kind: 'alert', text: arguments.length === 0 ? '' : String(text) });
+  };
+  window.confirm = function confirm(text) {
+    return request({ kind: 'confirm', text: arguments.length === 0 ? '' : String(text) }).then((answer) => answer === true);
+  };
+
+)JS";
+
+// Title-bar drag regions: a primary press starts a window drag, a double press toggles maximise.
+constexpr std::string_view kPageDrag = R"JS(
+  const NO_DRAG = 'button, a, input, select, textarea, [data-velkor-no-drag]';
+  document.addEventListener('mousedown', (event) => {
+    if (event.button !== 0) return;
+    const target = event.target instanceof Element ? event.target : null;
+    if (!target || !target.closest('[data-velkor-drag-region]') || target.closest(NO_DRAG)) return;
+    ipc.window(event.detail === 2 ? 'toggleMaximize' : 'startDragging').catch(() => {});
+  });
+
+)JS";
+
+// New-window links of the web, mail and telephone schemes go to the system's default handler.
+constexpr std::string_view kPageLinks = R"JS(
+  const EXTERNAL = ['http:', 'https:', 'mailto:', 'tel:'];
+  window.addEventListener('click', (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.altKey || event.metaKey) return;
+    const link = event.target instanceof Element ? event.target.closest('a') : null;
+    if (!link) return;
+    const href = link.getAttribute('href');
+    if (href === null) return;
+    if (!(link.getAttribute('target') === '_blank' || event.ctrlKey || event.shiftKey)) return;
+    let url;
+    try { url = new URL(href, document.baseURI); } catch (_) { return; }
+    if (!EXTERNAL.includes(url.protocol)) return;
+    event.preventDefault();
+    send({ kind: 'open', url: url.href });
+  });
+)JS";
+
+constexpr std::string_view kPageEnd = "})();\n";
+
+}  // namespace
+
+std::string page_bridge_script(bool native_dialogs, bool external_links) {
+  std::string script(kPageCore);
+  if (native_dialogs) script += kPageDialogs;
+  script += kPageDrag;
+  if (external_links) script += kPageLinks;
+  script += kPageEnd;
+  return script;
+}
+
+std::string_view relay_script() {
+  static constexpr std::string_view kScript = R"JS((() => {
+  'use strict';
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const handler = handlers && handlers.velkor;
+  if (!handler) return;
+  document.addEventListener('velkor-ipc-out', (event) => {
+    if (typeof event.detail === 'string') handler.postMessage(event.detail);
+  });
+  window.__velkorDeliver = (message) => {
+    document.dispatchEvent(new CustomEvent('velkor-ipc-in', { detail: JSON.stringify(message) }));
+  };
+})();
+)JS";
+  return kScript;
+}
+
+}  // namespace velkor::shell
