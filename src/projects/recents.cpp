@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/environment.h"
+#include "core/paths.h"
 #include "platform/files.h"
-#include "platform/known_folders.h"
 #include "projects/file_io.h"
 #include "projects/text.h"
 #include "records/codec.h"
@@ -13,13 +12,7 @@
 namespace velkor::projects {
 namespace fs = std::filesystem;
 
-fs::path data_folder() {
-  if (auto local = platform::env_path("LOCALAPPDATA")) return *local / "VelkorAI";
-  if (auto folder = platform::local_app_data_folder()) return *folder / "VelkorAI";
-  return fs::path(".") / "VelkorAI";
-}
-
-fs::path recent_projects_path() { return data_folder() / "projects" / "recent-projects.json"; }
+fs::path recent_projects_path() { return core::recent_projects_path(); }
 
 std::mutex& recents_lock() {
   static std::mutex lock;

@@ -14,10 +14,7 @@ namespace velkor::projects {
 inline constexpr std::size_t kMaxRecentProjects = 60;
 inline constexpr std::size_t kMaxRecentWorkspaces = 24;
 
-/// The data folder: LOCALAPPDATA unchanged when set, else the platform's local data folder, then "VelkorAI".
-std::filesystem::path data_folder();
-
-/// data_folder() / "projects" / "recent-projects.json".
+/// The data folder's projects/recent-projects.json.
 std::filesystem::path recent_projects_path();
 
 /// The lock that serialises every change of the recents file.

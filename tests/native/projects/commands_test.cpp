@@ -1,0 +1,555 @@
+// Creating, saving and opening projects, snapshots and the recents, through the command bodies.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "project_fixture.h"
+#include "projects/commands.h"
+#include "projects/recents.h"
+#include "records/codec.h"
+#include "records/failure.h"
+
+namespace velkor::projects {
+namespace {
+
+using namespace std::string_literals;
+using testing::put_file;
+using testing::read_bytes;
+namespace fs = std::filesystem;
+
+template <class Fn>
+std::string failure_text(Fn&& fn) {
+  try {
+    fn();
+  } catch (const Failure& failure) {
+    return failure.what();
+  }
+  return "(no failure)";
+}
+
+records::GeneratedModPayload sample_mod() {
+  return {"Ruby Tools", "rubytools", "Ferramentas",
+          {{"src/main/java/Mod.java", "class Mod {}\n"}, {"assets/icon.png", "AAEC"}}};
+}
+
+records::DesktopProjectCreatePayload create_payload(const fs::path& base) {
+  records::DesktopProjectCreatePayload p;
+  p.basePath = base.string();
+  p.version = "1.21.11";
+  p.loader = "Fabric";
+  p.prompt = "";
+  p.mod = sample_mod();
+  return p;
+}
+
+records::DesktopProjectSavePayload save_payload(const std::string& path, const records::GeneratedModPayload& mod) {
+  records::DesktopProjectSavePayload p;
+  p.path = path;
+  p.version = "1.21.11";
+  p.loader = "Fabric";
+  p.mod = mod;
+  return p;
+}
+
+std::vector<fs::path> snapshot_files(const fs::path& project) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(project / ".velkor/snapshots")) out.push_back(e.path());
+  return out;
+}
+
+records::DesktopLocalProjectManifest stored_manifest(const fs::path& project) {
+  return records::from_json_text<records::DesktopLocalProjectManifest>(read_bytes(project / ".velkor/project.json"));
+}
+
+class Commands : public testing::ProjectFixture {};
+
+TEST_F(Commands, CreateWritesTheWholeProject) {
+  const fs::path project = root_ / "deep/new/project";
+  auto payload = create_payload(project);
+  payload.basePath = "  " + project.string() + "\t";
+  payload.projectName = "  Meu Projeto ";
+  payload.mod.name = " Ruby Tools ";
+  payload.projectNameMode = "INDEPENDENT";
+  const auto m = project_create(payload);
+
+  EXPECT_EQ(m.id.rfind("project-", 0), 0u);
+  EXPECT_EQ(m.id.size(), 8u + 36u);
+  EXPECT_EQ(m.name, "Meu Projeto");
+  EXPECT_EQ(m.projectPath, project.string());
+  EXPECT_EQ(m.createdAt, m.lastOpenedAt);
+  EXPECT_EQ(m.createdAt, m.lastSavedAt);
+  EXPECT_FALSE(m.prompt.has_value());
+  EXPECT_FALSE(m.lastSyncedAt.has_value());
+  EXPECT_FALSE(m.lastBuildStatus.has_value());
+  EXPECT_EQ(m.projectNameMode, "independent");
+  EXPECT_EQ(m.mod, payload.mod);  // the mod is kept untouched
+  EXPECT_EQ(m.managedFiles, (std::vector<std::string>{"assets/icon.png", "src/main/java/Mod.java"}));
+
+  EXPECT_EQ(read_bytes(project / "assets/icon.png"), "\x00\x01\x02"s);
+  const std::string manifest_text = read_bytes(project / ".velkor/project.json");
+  EXPECT_EQ(manifest_text, records::to_pretty_json(m));
+  EXPECT_EQ(manifest_text.back(), '}');
+  EXPECT_EQ(read_bytes(project / ".velkor/sync.json"), R"({"queue":[],"lastError":null})");
+
+  const auto snapshots = snapshot_files(project);
+  ASSERT_EQ(snapshots.size(), 1u);
+  const std::string snapshot_text = read_bytes(snapshots[0]);
+  EXPECT_EQ(snapshot_text.back(), '}');
+  const auto snapshot = records::from_json_text<records::DesktopLocalProjectSnapshot>(snapshot_text);
+  EXPECT_EQ(snapshots[0].filename().string(), snapshot.id + ".json");
+  EXPECT_EQ(snapshot.id.rfind("snapshot-", 0), 0u);
+  EXPECT_EQ(snapshot.source, "create");
+  EXPECT_EQ(snapshot.mod, m.mod);
+
+  const auto recents = load_recent_projects_store();
+  ASSERT_EQ(recents.recentProjects.size(), 1u);
+  EXPECT_EQ(recents.recentProjects[0].path, project.string());
+  EXPECT_TRUE(recents.recentWorkspaces.empty());
+  EXPECT_EQ(read_bytes(recents_file()).back(), '}');
+}
+
+TEST_F(Commands, CreateRefusals) {
+  auto payload = create_payload(root_ / "p");
+  payload.mod.name = "   ";
+  payload.version = " ";
+  EXPECT_EQ(failure_text([&] { project_create(payload); }), "Projeto inválido: nome e modid são obrigatórios.");
+  payload.mod.name = "x";
+  EXPECT_EQ(failure_text([&] { project_create(payload); }), "Projeto inválido: versão e loader são obrigatórios.");
+  payload.version = "1.21";
+  payload.loader = "\n";
+  EXPECT_EQ(failure_text([&] { project_create(payload); }), "Projeto inválido: versão e loader são obrigatórios.");
+  payload.loader = "Fabric";
+  payload.basePath = "  ";
+  EXPECT_EQ(failure_text([&] { project_create(payload); }), "Caminho de pasta vazio.");
+
+  put_file(root_ / "hidden/.keep", "");
+  payload.basePath = (root_ / "hidden").string();
+  EXPECT_EQ(failure_text([&] { project_create(payload); }),
+            "A pasta escolhida não está vazia. Selecione uma pasta nova/vazia.");
+  put_file(root_ / "file", "x");
+  payload.basePath = (root_ / "file").string();
+  EXPECT_EQ(failure_text([&] { project_create(payload); }), "Destino de projeto existe, mas não é uma pasta.");
+
+  payload.basePath = (root_ / "twice").string();
+  project_create(payload);
+  EXPECT_EQ(failure_text([&] { project_create(payload); }),
+            "A pasta escolhida não está vazia. Selecione uma pasta nova/vazia.");
+}
+
+TEST_F(Commands, CreateWithBadPathLeavesAnEmptyFolderThatCanBeRetried) {
+  auto payload = create_payload(root_ / "p");
+  payload.mod.files.push_back({"..\\evil.txt", "x"});
+  EXPECT_EQ(failure_text([&] { project_create(payload); }), "Path traversal detectado: ..\\evil.txt");
+  EXPECT_TRUE(fs::is_directory(root_ / "p"));
+  EXPECT_TRUE(fs::is_empty(root_ / "p"));
+  EXPECT_FALSE(fs::exists(recents_file()));
+  payload.mod.files.pop_back();
+  EXPECT_NO_THROW(project_create(payload));
+}
+
+TEST_F(Commands, CreateInWorkspace) {
+  auto payload = create_payload(root_ / "ws");
+  payload.basePath = (root_ / "ws").string() + "/";
+  payload.mode = " WorkSpace ";
+  payload.folderName = "  __Ruby_Tools 2__  ";
+  const auto m = project_create(payload);
+  EXPECT_EQ(m.projectPath, (root_ / "ws").string() + "/ruby-tools-2");
+  EXPECT_TRUE(fs::exists(root_ / "ws/ruby-tools-2/.velkor/project.json"));
+
+  payload.folderName.reset();
+  payload.basePath = (root_ / "ws").string();
+  const auto second = project_create(payload);  // named after the mod id
+  EXPECT_EQ(second.projectPath, (root_ / "ws/rubytools").string());
+  const auto recents = load_recent_projects_store();
+  EXPECT_EQ(recents.recentWorkspaces, std::vector<std::string>{(root_ / "ws").string()});
+  ASSERT_EQ(recents.recentProjects.size(), 2u);
+  EXPECT_EQ(recents.recentProjects[0].path, second.projectPath);
+
+  put_file(root_ / "plainfile", "x");
+  payload.basePath = (root_ / "plainfile").string();
+  const std::string text = failure_text([&] { project_create(payload); });
+  EXPECT_EQ(text, "Not a directory");
+}
+
+TEST_F(Commands, SaveMergesThePayload) {
+  const fs::path project = root_ / "p";
+  auto create = create_payload(project);
+  create.prompt = " faça um mod ";
+  create.remoteProjectId = " remote-1 ";
+  const auto created = project_create(create);
+  EXPECT_EQ(created.prompt, "faça um mod");
+  EXPECT_EQ(created.remoteProjectId, "remote-1");
+
+  auto mod = sample_mod();
+  mod.name = "  Novo Nome ";
+  mod.modid = " novo ";
+  mod.description = " desc ";
+  auto save = save_payload(" " + project.string() + " ", mod);
+  save.version = " 1.21.4 ";
+  save.remoteProjectId = "  ";
+  save.lastBuildStatus = " success ";
+  save.lastSyncedAt = -5;
+  auto m = project_save(save);
+  EXPECT_EQ(m.id, created.id);
+  EXPECT_EQ(m.createdAt, created.createdAt);
+  EXPECT_EQ(m.version, "1.21.4");
+  EXPECT_FALSE(m.prompt.has_value());              // an absent prompt drops the stored one
+  EXPECT_EQ(m.remoteProjectId, "remote-1");        // blank keeps the stored value
+  EXPECT_EQ(m.lastBuildStatus, "success");
+  EXPECT_EQ(m.lastSyncedAt, -5);
+  EXPECT_EQ(m.name, "  Novo Nome ");               // linked: the mod's name as given
+  EXPECT_EQ(m.modid, " novo ");
+  EXPECT_EQ(m.description, " desc ");
+  EXPECT_EQ(m.projectNameMode, "linked");
+  EXPECT_EQ(m.lastOpenedAt, m.lastSavedAt);
+  EXPECT_EQ(stored_manifest(project), m);
+
+  save.lastBuildStatus.reset();
+  save.lastSyncedAt.reset();
+  save.projectNameMode = "independent";
+  save.mod.name = "Outro";
+  m = project_save(save);
+  EXPECT_EQ(m.lastBuildStatus, "success");
+  EXPECT_EQ(m.lastSyncedAt, -5);
+  EXPECT_EQ(m.name, "  Novo Nome ");  // independent keeps the name
+  save.projectNameMode.reset();
+  m = project_save(save);
+  EXPECT_EQ(m.projectNameMode, "independent");  // absent keeps the stored mode
+  EXPECT_EQ(m.name, "  Novo Nome ");
+  save.projectNameMode = " ";
+  m = project_save(save);
+  EXPECT_EQ(m.projectNameMode, "linked");
+  EXPECT_EQ(m.name, "Outro");
+  save.projectName = " Fixo ";
+  m = project_save(save);
+  EXPECT_EQ(m.name, "Fixo");
+}
+
+TEST_F(Commands, SaveReplacesFilesAndWritesOneSnapshotEach) {
+  const fs::path project = root_ / "p";
+  project_create(create_payload(project));
+  auto mod = sample_mod();
+  mod.files = {{"assets/icon.png", "AAE="}, {"new/B.java", "b"}};
+  const auto m = project_save(save_payload(project.string(), mod));
+  EXPECT_FALSE(fs::exists(project / "src"));  // stale file removed and its folders pruned
+  EXPECT_EQ(read_bytes(project / "assets/icon.png"), "\x00\x01"s);
+  EXPECT_EQ(m.managedFiles, (std::vector<std::string>{"assets/icon.png", "new/B.java"}));
+  project_save(save_payload(project.string(), mod));
+  const auto list = project_list_snapshots({project.string()});
+  ASSERT_EQ(list.snapshots.size(), 3u);
+  std::size_t autosaves = 0;
+  for (const auto& s : list.snapshots) {
+    if (s.source == "autosave") {
+      ++autosaves;
+      EXPECT_EQ(s.mod, mod);
+      EXPECT_EQ(s.version, m.version);
+      EXPECT_EQ(s.loader, m.loader);
+    }
+  }
+  EXPECT_EQ(autosaves, 2u);
+}
+
+TEST_F(Commands, SaveFailures) {
+  const fs::path project = root_ / "p";
+  fs::create_directories(project);
+  EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), sample_mod())); }),
+            "Projeto inválido. Não foi encontrado " + (project / ".velkor/project.json").string() + ".");
+  EXPECT_EQ(failure_text([&] { project_save(save_payload(" \n", sample_mod())); }), "Caminho de pasta vazio.");
+
+  project_create(create_payload(project));
+  const std::string before = read_bytes(project / ".velkor/project.json");
+  auto mod = sample_mod();
+  mod.files.push_back({"bad.png", "AAE"});
+  EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), mod)); }),
+            "Falha ao decodificar binário Base64: Invalid padding");
+  EXPECT_EQ(read_bytes(project / ".velkor/project.json"), before);
+
+  put_file(project / ".velkor/project.json", "\xEF\xBB\xBF" + before);
+  EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), sample_mod())); }),
+            "project.json inválido: expected value at line 1 column 1");
+  put_file(project / ".velkor/project.json", "{\"id\": \"\xFF\"}");
+  EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), sample_mod())); }),
+            "Projeto inválido. Não foi encontrado " + (project / ".velkor/project.json").string() + ".");
+  std::string with_null = before;
+  with_null.replace(with_null.find("\"managedFiles\": ["), 17, "\"managedFiles\": null, \"x\": [");
+  put_file(project / ".velkor/project.json", with_null);
+  EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), sample_mod())); })
+                .rfind("project.json inválido: invalid type: null, expected a sequence at line ", 0),
+            0u);
+}
+
+TEST_F(Commands, SaveOfAMovedProjectWithoutManagedList) {
+  const fs::path old_place = root_ / "old";
+  project_create(create_payload(old_place));
+  // Drop managedFiles from the stored manifest: the stored mod's files count as managed.
+  auto stored = stored_manifest(old_place);
+  stored.managedFiles.clear();
+  std::string text = records::to_pretty_json(stored);
+  const std::size_t at = text.find("  \"managedFiles\": [],\n");
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at, std::string("  \"managedFiles\": [],\n").size());
+  put_file(old_place / ".velkor/project.json", text);
+  fs::rename(old_place, root_ / "moved");
+
+  auto mod = sample_mod();
+  mod.files = {{"assets/icon.png", "AAEC"}};
+  const auto m = project_save(save_payload((root_ / "moved").string(), mod));
+  EXPECT_EQ(m.projectPath, (root_ / "moved").string());
+  EXPECT_EQ(stored_manifest(root_ / "moved").projectPath, m.projectPath);
+  EXPECT_FALSE(fs::exists(root_ / "moved/src/main/java/Mod.java"));
+}
+
+TEST_F(Commands, SyncFileIsCreatedOnceAndNeverRewritten) {
+  const fs::path project = root_ / "p";
+  project_create(create_payload(project));
+  put_file(project / ".velkor/sync.json", "changed");
+  project_save(save_payload(project.string(), sample_mod()));
+  EXPECT_EQ(read_bytes(project / ".velkor/sync.json"), "changed");
+  fs::remove(project / ".velkor/sync.json");
+  project_open({project.string()});
+  EXPECT_EQ(read_bytes(project / ".velkor/sync.json"), R"({"queue":[],"lastError":null})");
+  // A dangling link named sync.json is not followed.
+  fs::remove(project / ".velkor/sync.json");
+  fs::create_symlink(root_ / "elsewhere.json", project / ".velkor/sync.json");
+  project_save(save_payload(project.string(), sample_mod()));
+  EXPECT_FALSE(fs::exists(root_ / "elsewhere.json"));
+}
+
+TEST_F(Commands, OpenReloadsFilesFromTheFolder) {
+  const fs::path project = root_ / "p";
+  auto payload = create_payload(project);
+  payload.mod.files = {{"a.txt", "a"}, {"b.txt", "b"}, {"c.png", "AAEC"}};
+  const auto created = project_create(payload);
+  fs::remove(project / "b.txt");
+  put_file(project / "a.txt", "edited\r\n");
+  put_file(project / ".velkor/project.json",
+           read_bytes(project / ".velkor/project.json").insert(1, "\n  \"unknown\": [1, {}],"));
+
+  const auto m = project_open({"  " + project.string() + "  "});
+  EXPECT_EQ(m.projectPath, project.string());
+  EXPECT_EQ(m.mod.files, (std::vector<records::ModFilePayload>{{"a.txt", "edited\r\n"}, {"c.png", "AAEC"}}));
+  EXPECT_EQ(m.managedFiles, (std::vector<std::string>{"a.txt", "c.png"}));
+  EXPECT_EQ(m.lastSavedAt, created.lastSavedAt);
+  EXPECT_GE(m.lastOpenedAt, created.lastOpenedAt);
+  EXPECT_EQ(m.mod.name, created.mod.name);
+  const std::string stored = read_bytes(project / ".velkor/project.json");
+  EXPECT_EQ(stored, records::to_pretty_json(m));
+  EXPECT_EQ(stored.find("unknown"), std::string::npos);
+  EXPECT_EQ(snapshot_files(project).size(), 1u);  // opening writes no snapshot
+}
+
+TEST_F(Commands, OpenFallsBackToTheStoredMod) {
+  const fs::path project = root_ / "p";
+  auto payload = create_payload(project);
+  payload.mod.files = {{"a.txt", "a"}};
+  project_create(payload);
+  fs::remove(project / "a.txt");
+  auto m = project_open({project.string()});
+  EXPECT_EQ(m.mod.files, payload.mod.files);
+  EXPECT_EQ(m.managedFiles, std::vector<std::string>{"a.txt"});
+
+  // A refused managed entry abandons the reload, and the command still succeeds.
+  put_file(project / "a.txt", "on disk");
+  auto stored = stored_manifest(project);
+  stored.managedFiles = {"../x.txt", "a.txt"};
+  stored.projectNameMode.reset();
+  put_file(project / ".velkor/project.json", records::to_pretty_json(stored));
+  m = project_open({project.string()});
+  EXPECT_EQ(m.mod.files, payload.mod.files);
+  EXPECT_EQ(m.managedFiles, (std::vector<std::string>{"../x.txt", "a.txt"}));
+  EXPECT_EQ(m.projectNameMode, "linked");
+}
+
+TEST_F(Commands, OpenUsesModFilesWhenNothingIsManaged) {
+  const fs::path project = root_ / "p";
+  project_create(create_payload(project));
+  put_file(project / "src/A.java", "A");
+  put_file(project / "a.txt", "1");
+  put_file(project / "b.txt", "2");
+  auto stored = stored_manifest(project);
+  stored.mod.files = {{"src\\A.java", "old"}};
+  stored.managedFiles.clear();
+  put_file(project / ".velkor/project.json", records::to_pretty_json(stored));
+  auto m = project_open({project.string()});
+  EXPECT_EQ(m.mod.files, (std::vector<records::ModFilePayload>{{"src/A.java", "A"}}));
+
+  stored.mod.files = {{"b.txt", ""}, {"a.txt", ""}};
+  put_file(project / ".velkor/project.json", records::to_pretty_json(stored));
+  m = project_open({project.string()});
+  EXPECT_EQ(m.mod.files, (std::vector<records::ModFilePayload>{{"a.txt", "1"}, {"b.txt", "2"}}));
+}
+
+TEST_F(Commands, BlankPathIsRefusedEverywhere) {
+  EXPECT_EQ(failure_text([&] { project_open({"   "}); }), "Caminho de pasta vazio.");
+  EXPECT_EQ(failure_text([&] { project_list_snapshots({"   "}); }), "Caminho de pasta vazio.");
+  EXPECT_EQ(failure_text([&] { project_read_snapshot({" ", "x"}); }), "Caminho de pasta vazio.");
+  EXPECT_EQ(failure_text([&] { project_reveal_in_explorer({"\t"}); }), "Caminho de pasta vazio.");
+}
+
+records::DesktopLocalProjectSnapshot snapshot(const std::string& id, std::int64_t at) {
+  return {id, at, "1.21", "Fabric", "autosave", {"m", "m", "", {}}};
+}
+
+TEST_F(Commands, ListsSnapshotsNewestFirst) {
+  const fs::path project = root_ / "p";
+  fs::create_directories(project);
+  EXPECT_TRUE(project_list_snapshots({project.string()}).snapshots.empty());
+
+  const fs::path dir = project / ".velkor/snapshots";
+  for (int i = 0; i < 300; ++i) {
+    const std::string id = "snapshot-" + std::to_string(i);
+    put_file(dir / (id + ".json"), records::to_pretty_json(snapshot(id, i >= 298 ? 1000 : (i * 7919) % 300)));
+  }
+  put_file(dir / "x.JSON", records::to_pretty_json(snapshot("upper", 5000)));
+  put_file(dir / "notes.txt", records::to_pretty_json(snapshot("txt", 5000)));
+  put_file(dir / "broken.json", "{");
+  put_file(dir / "nosource.json", R"({"id":"n","createdAt":9999,"version":"","loader":"","mod":{"name":"","modid":"","description":"","files":[]}})");
+  fs::create_directories(dir / "sub.json");
+
+  const auto list = project_list_snapshots({project.string()});
+  ASSERT_EQ(list.snapshots.size(), 240u);
+  // Two snapshots share the top createdAt; they keep the listing's order.
+  std::vector<std::string> listing;
+  for (const auto& e : fs::directory_iterator(dir)) listing.push_back(e.path().stem().string());
+  const auto pos298 = std::find(listing.begin(), listing.end(), "snapshot-298");
+  const auto pos299 = std::find(listing.begin(), listing.end(), "snapshot-299");
+  const bool first_298 = pos298 < pos299;
+  EXPECT_EQ(list.snapshots[0].id, first_298 ? "snapshot-298" : "snapshot-299");
+  EXPECT_EQ(list.snapshots[1].id, first_298 ? "snapshot-299" : "snapshot-298");
+  for (std::size_t i = 1; i < list.snapshots.size(); ++i) {
+    EXPECT_GE(list.snapshots[i - 1].createdAt, list.snapshots[i].createdAt);
+  }
+  EXPECT_EQ(list.snapshots.back().createdAt, 60);
+}
+
+TEST_F(Commands, SnapshotFolderThatIsAFileFails) {
+  put_file(root_ / "p/.velkor/snapshots", "x");
+  EXPECT_EQ(failure_text([&] { project_list_snapshots({(root_ / "p").string()}); }), "Not a directory");
+}
+
+TEST_F(Commands, ReadsOneSnapshot) {
+  const fs::path project = root_ / "p";
+  const fs::path dir = project / ".velkor/snapshots";
+  put_file(dir / "snapshot-a.json", records::to_pretty_json(snapshot("stored-id", 1)));
+  put_file(dir / "broken.json", "{\"id\":");
+  put_file(project / ".velkor/project.json", records::to_pretty_json(snapshot("project", 1)));
+  put_file(dir / "a..b.json", records::to_pretty_json(snapshot("dots", 1)));
+
+  const auto found = project_read_snapshot({project.string(), "  snapshot-a "});
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->id, "stored-id");
+  for (const std::string& id : {"  "s, "../project"s, "a/b"s, "C:x"s, "x\0y"s, "a..b"s, "..\\project"s, "missing"s}) {
+    EXPECT_FALSE(project_read_snapshot({project.string(), id}).has_value()) << id;
+  }
+  EXPECT_EQ(failure_text([&] { project_read_snapshot({project.string(), "broken"}); }),
+            "EOF while parsing a value at line 1 column 6");
+}
+
+records::DesktopLocalProjectManifest manifest_at(const std::string& path) {
+  records::DesktopLocalProjectManifest m;
+  m.id = "project-x";
+  m.name = "n";
+  m.projectPath = path;
+  return m;
+}
+
+TEST_F(Commands, RecentProjectsOrderIdentityAndLimits) {
+  EXPECT_EQ(project_list_recent(), records::DesktopRecentProjectsStore{});
+  EXPECT_FALSE(fs::exists(recents_file()));
+
+  remember_recent_project(manifest_at("c:\\mods\\a"));
+  remember_recent_project(manifest_at("C:\\Mods\\A\\"));
+  remember_recent_project(manifest_at("C:\\Mods\\A"));
+  auto store = load_recent_projects_store();
+  ASSERT_EQ(store.recentProjects.size(), 2u);
+  EXPECT_EQ(store.recentProjects[0].path, "C:\\Mods\\A");
+  EXPECT_EQ(store.recentProjects[1].path, "C:\\Mods\\A\\");
+
+  for (int i = 0; i < 61; ++i) remember_recent_project(manifest_at("/p/" + std::to_string(i)));
+  for (int i = 0; i < 25; ++i) remember_recent_workspace("  /w/" + std::to_string(i) + "  ");
+  remember_recent_workspace("   ");
+  store = load_recent_projects_store();
+  ASSERT_EQ(store.recentProjects.size(), 60u);
+  EXPECT_EQ(store.recentProjects.front().path, "/p/60");
+  EXPECT_EQ(store.recentProjects.back().path, "/p/1");
+  ASSERT_EQ(store.recentWorkspaces.size(), 24u);
+  EXPECT_EQ(store.recentWorkspaces.front(), "/w/24");
+  EXPECT_EQ(store.recentWorkspaces.back(), "/w/1");
+  const std::string text = read_bytes(recents_file());
+  EXPECT_EQ(text, records::to_pretty_json(store));
+  EXPECT_LT(text.find("recentProjects"), text.find("recentWorkspaces"));
+}
+
+TEST_F(Commands, BlankWorkspaceCreatesNoFile) {
+  remember_recent_workspace(" \t ");
+  EXPECT_FALSE(fs::exists(recents_file()));
+}
+
+TEST_F(Commands, ListRecentDropsProjectsThatAreGone) {
+  const fs::path kept = root_ / "kept";
+  put_file(kept / ".velkor/project.json", "{}");  // only existence counts
+  records::DesktopRecentProjectsStore store;
+  store.recentProjects = {records::DesktopLocalProjectSummary{"1", "", "", kept.string(), "", "", 0, 0, {}}};
+  store.recentWorkspaces = {"/gone/workspace"};
+  const std::string unchanged = "  " + records::to_pretty_json(store);
+  put_file(recents_file(), unchanged);
+  EXPECT_EQ(project_list_recent(), store);
+  EXPECT_EQ(read_bytes(recents_file()), unchanged);  // nothing dropped: not rewritten
+
+  store.recentProjects.push_back({"2", "", "", (root_ / "gone").string(), "", "", 0, 0, {}});
+  put_file(recents_file(), records::to_pretty_json(store));
+  const auto answer = project_list_recent();
+  ASSERT_EQ(answer.recentProjects.size(), 1u);
+  EXPECT_EQ(answer.recentProjects[0].path, kept.string());
+  EXPECT_EQ(answer.recentWorkspaces, store.recentWorkspaces);
+  EXPECT_EQ(read_bytes(recents_file()), records::to_pretty_json(answer));
+}
+
+TEST_F(Commands, BrokenRecentsReadAsEmpty) {
+  put_file(recents_file(), "{\"recentProjects\": [");
+  EXPECT_EQ(project_list_recent(), records::DesktopRecentProjectsStore{});
+  const fs::path project = root_ / "p";
+  project_create(create_payload(project));
+  const auto store = load_recent_projects_store();
+  ASSERT_EQ(store.recentProjects.size(), 1u);
+  EXPECT_TRUE(store.recentWorkspaces.empty());
+}
+
+TEST_F(Commands, RecentsFailureFailsTheCommandAfterTheProjectIsOnDisk) {
+  put_file(data_ / "VelkorAI", "a file where the data folder should be");
+  const fs::path project = root_ / "p";
+  EXPECT_EQ(failure_text([&] { project_create(create_payload(project)); }), "Not a directory");
+  EXPECT_TRUE(fs::exists(project / ".velkor/project.json"));
+  EXPECT_EQ(project_list_recent(), records::DesktopRecentProjectsStore{});
+}
+
+TEST_F(Commands, ConcurrentUpdatesLoseNothing) {
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([i] { remember_recent_project(manifest_at("/concurrent/" + std::to_string(i))); });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(load_recent_projects_store().recentProjects.size(), 8u);
+
+  // Concurrent saves of one project each leave a whole manifest and one snapshot.
+  const fs::path project = root_ / "p";
+  project_create(create_payload(project));
+  threads.clear();
+  for (int i = 0; i < 6; ++i) {
+    threads.emplace_back([&, i] {
+      auto mod = sample_mod();
+      mod.files = {{"f" + std::to_string(i) + ".txt", "x"}};
+      project_save(save_payload(project.string(), mod));
+    });
+  }
+  for (auto& t : threads) t.join();
+  const auto stored = stored_manifest(project);
+  ASSERT_EQ(stored.managedFiles.size(), 1u);
+  std::size_t text_files = 0;
+  for (const auto& e : fs::directory_iterator(project)) text_files += e.path().extension() == ".txt";
+  EXPECT_EQ(text_files, 1u);  // every save removed the previous save's file
+  EXPECT_EQ(snapshot_files(project).size(), 7u);
+}
+
+}  // namespace
+}  // namespace velkor::projects

@@ -1,0 +1,186 @@
+// Writing a mod into a folder, removing stale files, and reading a mod back.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+
+#include "project_fixture.h"
+#include "projects/base64.h"
+#include "projects/mod_files.h"
+#include "records/failure.h"
+
+namespace velkor::projects {
+namespace {
+
+using namespace std::string_literals;
+using testing::put_file;
+using testing::read_bytes;
+namespace fs = std::filesystem;
+
+std::string failure_text(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const Failure& failure) {
+    return failure.what();
+  }
+  return "(no failure)";
+}
+
+class ModFiles : public testing::ProjectFixture {
+ protected:
+  void SetUp() override {
+    ProjectFixture::SetUp();
+    project_ = root_ / "proj";
+    fs::create_directories(project_);
+  }
+  fs::path project_;
+};
+
+TEST_F(ModFiles, WritesTextUnchangedAndBinaryDecoded) {
+  const std::string text = "\xEF\xBB\xBFl1\r\nl2\n\xC3\xA7";
+  const auto managed = write_project_files(project_, {},
+                                           {{"\\src\\A.java", text},
+                                            {"assets/icon.PNG", "data:image/png;base64,AAEC"},
+                                            {"assets/empty.ogg", ""},
+                                            {"a\\b.png", "AAAA"},
+                                            {"a/b.png", " AAEC\n"}});
+  EXPECT_EQ(managed, (std::vector<std::string>{"a/b.png", "assets/empty.ogg", "assets/icon.PNG", "src/A.java"}));
+  EXPECT_EQ(read_bytes(project_ / "src/A.java"), text);
+  EXPECT_EQ(read_bytes(project_ / "assets/icon.PNG"), "\x00\x01\x02"s);
+  EXPECT_TRUE(fs::exists(project_ / "assets/empty.ogg"));
+  EXPECT_EQ(fs::file_size(project_ / "assets/empty.ogg"), 0u);
+  EXPECT_EQ(read_bytes(project_ / "a/b.png"), "\x00\x01\x02"s);  // the later duplicate wins
+}
+
+TEST_F(ModFiles, BadPathOrBadBase64ChangesNothing) {
+  put_file(project_ / "old.txt", "old");
+  EXPECT_EQ(failure_text([&] { write_project_files(project_, {"old.txt"}, {{"new.txt", "n"}, {"../x", "y"}}); }),
+            "Path traversal detectado: ../x");
+  EXPECT_EQ(failure_text([&] {
+              write_project_files(project_, {"old.txt"}, {{"new.txt", "n"}, {"i.png", "data:xyz"}});
+            }),
+            "Falha ao decodificar binário Base64: Invalid symbol 58, offset 4.");
+  EXPECT_EQ(read_bytes(project_ / "old.txt"), "old");
+  EXPECT_FALSE(fs::exists(project_ / "new.txt"));
+  EXPECT_FALSE(fs::exists(root_ / "x"));
+}
+
+TEST_F(ModFiles, RemovesStaleFilesAndPrunesEmptiedFolders) {
+  put_file(project_ / "keep.txt", "k");
+  put_file(project_ / "a/b/c/stale.txt", "s");
+  put_file(project_ / "a/other.txt", "o");
+  put_file(project_ / "dir.txt/inner", "i");  // a folder standing at a stale path
+  fs::create_directories(project_ / "emptydir");
+  put_file(root_ / "outside.txt", "outside");
+  const auto managed = write_project_files(
+      project_, {"gone.txt", "a/b/./c//stale.txt", "../outside.txt", "C:/x", "dir.txt", "emptydir", "keep.txt"},
+      {{"keep.txt", "k2"}});
+  EXPECT_EQ(managed, std::vector<std::string>{"keep.txt"});
+  EXPECT_EQ(read_bytes(project_ / "keep.txt"), "k2");
+  EXPECT_FALSE(fs::exists(project_ / "a/b"));
+  EXPECT_TRUE(fs::exists(project_ / "a/other.txt"));  // a folder that still holds something stays
+  EXPECT_TRUE(fs::is_directory(project_ / "dir.txt"));
+  EXPECT_TRUE(fs::is_directory(project_ / "emptydir"));
+  EXPECT_EQ(read_bytes(root_ / "outside.txt"), "outside");
+  EXPECT_TRUE(fs::is_directory(project_));
+}
+
+TEST_F(ModFiles, EmptyNewListDeletesEveryPreviousFileButNeverTheRoot) {
+  put_file(project_ / "x/y.txt", "1");
+  put_file(project_ / "z.txt", "2");
+  EXPECT_TRUE(write_project_files(project_, {"x/y.txt", "z.txt"}, {}).empty());
+  EXPECT_TRUE(fs::is_empty(project_));
+}
+
+TEST_F(ModFiles, CaseOnlyRenameKeepsTheNewFile) {
+  write_project_files(project_, {}, {{"Assets/x.png", "AAEC"}});
+  write_project_files(project_, {"Assets/x.png"}, {{"assets/x.png", "AAE="}});
+  EXPECT_EQ(read_bytes(project_ / "assets/x.png"), "\x00\x01"s);
+  EXPECT_FALSE(fs::exists(project_ / "Assets"));
+}
+
+TEST_F(ModFiles, SystemFailureMidwayKeepsEarlierWork) {
+  put_file(project_ / "stale.txt", "s");
+  put_file(project_ / "blocker", "a file where a folder is needed");
+  const std::string text =
+      failure_text([&] { write_project_files(project_, {"stale.txt"}, {{"first.txt", "1"}, {"blocker/x.txt", "2"}}); });
+  EXPECT_EQ(text.find("Caminho"), std::string::npos);
+  EXPECT_NE(text, "(no failure)");
+  EXPECT_EQ(read_bytes(project_ / "first.txt"), "1");
+  EXPECT_FALSE(fs::exists(project_ / "stale.txt"));
+}
+
+TEST_F(ModFiles, LinksLeavingTheFolderAreRefusedOrSkipped) {
+  const fs::path outside = root_ / "outside";
+  put_file(outside / "secret.txt", "secret");
+  fs::create_directory_symlink(outside, project_ / "assets");
+  fs::create_symlink(root_ / "nowhere.txt", project_ / "dangling.txt");
+
+  EXPECT_EQ(failure_text([&] { write_project_files(project_, {}, {{"ok.txt", "1"}, {"assets\\x.png", "AAEC"}}); }),
+            "Caminho inseguro detectado: assets\\x.png");
+  EXPECT_EQ(failure_text([&] { write_project_files(project_, {}, {{"dangling.txt", "x"}}); }),
+            "Caminho inseguro detectado: dangling.txt");
+  EXPECT_FALSE(fs::exists(outside / "x.png"));
+  EXPECT_FALSE(fs::exists(root_ / "nowhere.txt"));
+  EXPECT_FALSE(fs::exists(project_ / "ok.txt"));
+
+  // A stale entry reached through the link is not deleted.
+  write_project_files(project_, {"assets/secret.txt"}, {{"ok.txt", "1"}});
+  EXPECT_EQ(read_bytes(outside / "secret.txt"), "secret");
+
+  // Reading back leaves out what lies outside.
+  const auto files = read_project_files(project_, {"assets/secret.txt", "ok.txt"});
+  ASSERT_TRUE(files.has_value());
+  ASSERT_EQ(files->size(), 1u);
+  EXPECT_EQ((*files)[0].path, "ok.txt");
+
+  // Links that stay inside keep working.
+  fs::create_directory(project_ / "real");
+  fs::create_directory_symlink(project_ / "real", project_ / "alias");
+  write_project_files(project_, {}, {{"alias/in.txt", "in"}});
+  EXPECT_EQ(read_bytes(project_ / "real/in.txt"), "in");
+}
+
+TEST_F(ModFiles, ReadsNamedFilesInOrderWithoutDuplicates) {
+  put_file(project_ / "a.txt", "a\xFF");
+  put_file(project_ / "A.txt", "A");
+  put_file(project_ / "src/B.java", "b");
+  put_file(project_ / "icon.PNG", "\x00\x01\x02"s);
+  fs::create_directories(project_ / "folder.txt");
+  const auto files = read_project_files(project_, {"src\\B.java", "a.txt", "a.txt", "A.txt", "missing.txt",
+                                                    "folder.txt", "icon.PNG"});
+  ASSERT_TRUE(files.has_value());
+  const std::vector<records::ModFilePayload> expected = {
+      {"src/B.java", "b"}, {"a.txt", "a\xEF\xBF\xBD"}, {"A.txt", "A"}, {"icon.PNG", "AAEC"}};
+  EXPECT_EQ(*files, expected);
+  EXPECT_FALSE(read_project_files(project_, {"a.txt", "../x.txt"}).has_value());
+  EXPECT_FALSE(read_project_files(project_, {"C:/x.txt"}).has_value());
+}
+
+TEST_F(ModFiles, WalksTheFolderWhenNothingIsNamed) {
+  for (const char* name : {"b.txt", "A.txt", ".gitignore", "sub/c.txt", ".velkor/project.json", ".velkorx/d.txt",
+                           "sub/.velkor/e.txt"}) {
+    put_file(project_ / name, name);
+  }
+  fs::create_symlink(project_ / "b.txt", project_ / "link.txt");
+  fs::create_directory_symlink(project_ / "sub", project_ / "linkdir");
+  const auto files = read_project_files(project_, {});
+  ASSERT_TRUE(files.has_value());
+  std::vector<std::string> paths;
+  for (const auto& f : *files) paths.push_back(f.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{".gitignore", ".velkorx/d.txt", "A.txt", "b.txt", "sub/.velkor/e.txt",
+                                             "sub/c.txt"}));
+  EXPECT_EQ((*files)[3].content, "b.txt");
+}
+
+TEST_F(ModFiles, UnreadableFileGivesUpTheReload) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  put_file(project_ / "a.txt", "a");
+  put_file(project_ / "locked.txt", "l");
+  fs::permissions(project_ / "locked.txt", fs::perms::none);
+  EXPECT_FALSE(read_project_files(project_, {"a.txt", "locked.txt"}).has_value());
+}
+
+}  // namespace
+}  // namespace velkor::projects

@@ -1,0 +1,143 @@
+// The folder pickers with a scripted dialog, and revealing with recording file-manager programs on PATH.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "project_fixture.h"
+#include "projects/commands.h"
+#include "records/failure.h"
+
+namespace velkor::projects {
+namespace {
+
+using testing::put_file;
+using testing::read_bytes;
+namespace fs = std::filesystem;
+
+class ScriptedDialogs : public shell::Dialogs {
+ public:
+  std::deque<std::optional<shell::DialogChoice>> answers;
+  std::vector<std::string> titles;
+
+  std::optional<shell::DialogChoice> pick_folder(const shell::FolderDialogOptions& options) override {
+    titles.push_back(options.title);
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::optional<shell::DialogChoice> save_file(const shell::SaveDialogOptions&) override {
+    ADD_FAILURE() << "the pickers never ask for a file";
+    return std::nullopt;
+  }
+};
+
+class ScriptedApp : public shell::AppHandle {
+ public:
+  void emit(std::string_view, std::string) noexcept override {}
+  shell::Dialogs& dialogs() override { return dialogs_; }
+  std::string package_version() const override { return "0.0.0"; }
+  void show_main_window() noexcept override {}
+  ScriptedDialogs dialogs_;
+};
+
+class Pickers : public testing::ProjectFixture {};
+
+TEST_F(Pickers, AnswerThePathAsGivenOrNull) {
+  ScriptedApp app;
+  app.dialogs_.answers = {std::nullopt, shell::DialogChoice{fs::path(" D:\\Meus Mods/ "), ""},
+                          shell::DialogChoice{std::nullopt, "uri não local"}, shell::DialogChoice{fs::path("/w"), ""},
+                          shell::DialogChoice{std::nullopt, "sem caminho"}};
+  EXPECT_EQ(project_pick_folder(app), std::nullopt);
+  EXPECT_EQ(project_pick_folder(app), " D:\\Meus Mods/ ");
+  try {
+    project_pick_folder(app);
+    ADD_FAILURE();
+  } catch (const Failure& f) {
+    EXPECT_STREQ(f.what(), "Falha ao resolver caminho selecionado: uri não local");
+  }
+  EXPECT_EQ(project_pick_workspace(app), "/w");
+  try {
+    project_pick_workspace(app);
+    ADD_FAILURE();
+  } catch (const Failure& f) {
+    EXPECT_STREQ(f.what(), "Falha ao resolver workspace selecionado: sem caminho");
+  }
+  EXPECT_EQ(app.dialogs_.titles,
+            (std::vector<std::string>{"Selecione a pasta do projeto", "Selecione a pasta do projeto",
+                                      "Selecione a pasta do projeto", "Selecione a pasta workspace",
+                                      "Selecione a pasta workspace"}));
+  EXPECT_FALSE(fs::exists(recents_file()));
+}
+
+class Reveal : public testing::ProjectFixture {
+ protected:
+  void SetUp() override {
+    ProjectFixture::SetUp();
+    bin_ = root_ / "bin";
+    fs::create_directories(bin_);
+    const char* path = std::getenv("PATH");
+    old_path_ = path ? path : "";
+    ::setenv("PATH", (bin_.string() + ":" + old_path_).c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("PATH", old_path_.c_str(), 1);
+    ProjectFixture::TearDown();
+  }
+  // A program that writes each argument on a line of its log and ends with `code`.
+  void recorder(const std::string& name, int code) {
+    const fs::path script = bin_ / name;
+    put_file(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log(name).string() +
+                         "'\nexit " + std::to_string(code) + "\n");
+    fs::permissions(script, fs::perms::owner_all);
+  }
+  fs::path log(const std::string& name) const { return root_ / (name + ".log"); }
+
+  fs::path bin_;
+  std::string old_path_;
+};
+
+TEST_F(Reveal, MissingPathStartsNothing) {
+  recorder("gdbus", 0);
+  recorder("xdg-open", 0);
+  EXPECT_FALSE(project_reveal_in_explorer({(root_ / "missing").string()}));
+  EXPECT_FALSE(fs::exists(log("gdbus")));
+  EXPECT_FALSE(fs::exists(log("xdg-open")));
+}
+
+TEST_F(Reveal, FileManagerShowsTheFileSelected) {
+  recorder("gdbus", 0);
+  recorder("xdg-open", 0);
+  put_file(root_ / "my project/run me.sh", "echo no");
+  EXPECT_TRUE(project_reveal_in_explorer({"  " + (root_ / "my project/run me.sh").string() + " "}));
+  const std::string args = read_bytes(log("gdbus"));
+  EXPECT_NE(args.find("org.freedesktop.FileManager1.ShowItems\n"), std::string::npos) << args;
+  EXPECT_NE(args.find("['file://" + root_.string() + "/my%20project/run%20me.sh']\n"), std::string::npos) << args;
+  EXPECT_FALSE(fs::exists(log("xdg-open")));
+}
+
+TEST_F(Reveal, WithoutAFileManagerTheFolderIsOpened) {
+  recorder("gdbus", 1);
+  const fs::path folder = root_ / "my project";
+  put_file(folder / "f.txt", "x");
+  recorder("xdg-open", 0);
+  EXPECT_TRUE(project_reveal_in_explorer({folder.string()}));
+  EXPECT_EQ(read_bytes(log("xdg-open")), folder.string() + "\n");  // one argument, spaces kept
+  // For a file the file's folder is opened, never the file itself.
+  recorder("xdg-open", 3);
+  EXPECT_FALSE(project_reveal_in_explorer({(folder / "f.txt").string()}));
+  EXPECT_EQ(read_bytes(log("xdg-open")), folder.string() + "\n");
+}
+
+TEST_F(Reveal, NoProgramToStartFailsWithTheSystemText) {
+  ::setenv("PATH", bin_.c_str(), 1);
+  fs::create_directories(root_ / "d");
+  try {
+    project_reveal_in_explorer({(root_ / "d").string()});
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_STREQ(f.what(), "No such file or directory");
+  }
+}
+
+}  // namespace
+}  // namespace velkor::projects
