@@ -290,7 +290,7 @@ void TextReader::skip_string() {
   scan_string(&scratch_, plain);
 }
 
-Number TextReader::read_number() {
+Number TextReader::read_number(bool convert) {
   const char* start = p_;
   const bool negative = *p_ == '-';
   if (negative) {
@@ -349,6 +349,7 @@ Number TextReader::read_number() {
   }
 
   Number n;
+  if (!convert) return n;
   if (!is_float && !overflow) {
     if (!negative) {
       n.kind = Number::Kind::U64;
@@ -498,7 +499,7 @@ void TextReader::expect_colon() {
   fail_peek("expected `:`");
 }
 
-void TextReader::skip_number() { (void)read_number(); }
+void TextReader::skip_number() { (void)read_number(false); }
 
 void TextReader::skip_value() {
   // Open containers of this value: '[' or '{', with whether their first member is still due.

@@ -53,8 +53,8 @@ class TextReader {
   void read_string(std::string& out);
   // At a peeked '"'; the view stays valid until the next key is read.
   std::string_view read_key();
-  // At a peeked '-' or digit.
-  Number read_number();
+  // At a peeked '-' or digit. Without `convert` only the grammar is checked (skipped values).
+  Number read_number(bool convert = true);
   // At a peeked 't', 'f' or 'n'.
   bool read_bool();
   void read_null();

@@ -1,0 +1,118 @@
+// Writing: exact bytes of numbers, strings, layouts and free-form objects.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "test_support.h"
+
+using namespace velkor::records;
+namespace json = velkor::json;
+
+namespace velkor::records {
+// Declared out of byte order on purpose: free-form objects are written sorted anyway.
+struct UnsortedFreeForm {
+  std::int64_t zeta = 1;
+  std::string alpha = "a";
+  std::string Beta = "B";
+};
+VELKOR_FREE_FORM(UnsortedFreeForm, VELKOR_FIELD(zeta), VELKOR_FIELD(alpha), VELKOR_FIELD(Beta))
+}  // namespace velkor::records
+
+TEST(RecordWriter, Doubles) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {0.0, "0.0"},          {-0.0, "-0.0"},         {100.0, "100.0"},          {1.5, "1.5"},
+      {0.00002, "0.00002"},  {0.00001, "0.00001"},   {0.000001, "1e-6"},        {1e15, "1000000000000000.0"},
+      {1e16, "1e+16"},       {1.5e-7, "1.5e-7"},     {0.1 + 0.2, "0.30000000000000004"},
+      {5e-324, "5e-324"},    {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {-2.5e20, "-2.5e+20"}, {123456.789, "123456.789"}, {std::nan(""), "null"}, {inf, "null"}, {-inf, "null"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(to_compact_json(c.value), c.text) << c.text;
+  std::string out;
+  serialize_percent_field(out, std::nullopt);
+  serialize_percent_field(out, 100.0);
+  EXPECT_EQ(out, "null100.0");
+}
+
+TEST(RecordWriter, Integers) {
+  EXPECT_EQ(to_compact_json(std::int64_t{INT64_MIN}), "-9223372036854775808");
+  EXPECT_EQ(to_compact_json(std::uint64_t{UINT64_MAX}), "18446744073709551615");
+  DesktopJavaInstallation j;
+  j.major = -1;
+  EXPECT_NE(to_compact_json(j).find(R"("major":-1,)"), std::string::npos);
+}
+
+TEST(RecordWriter, StringEscapes) {
+  EXPECT_EQ(to_compact_json(std::string("\x1f/\x7f\xC3\xA9\b\f\n\r\t\"\\\x01")),
+            "\"\\u001f/\x7f\xC3\xA9\\b\\f\\n\\r\\t\\\"\\\\\\u0001\"");
+  EXPECT_EQ(to_compact_json(std::string("a\0b", 3)), "\"a\\u0000b\"");
+  // Invalid UTF-8 is replaced so the output stays valid JSON and reads back.
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case repairs[] = {
+      {"a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""},
+      {"\xE2\x82", "\"\xEF\xBF\xBD\""},               // truncated sequence: one replacement
+      {"n\xE3o", "\"n\xEF\xBF\xBDo\""},               // a Latin-1 byte
+      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // encoded surrogate
+      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},  // valid 4-byte sequence untouched
+  };
+  for (const Case& c : repairs) {
+    const std::string text = to_compact_json(c.in);
+    EXPECT_EQ(text, c.out);
+    EXPECT_NO_THROW((void)json::parse(text));
+  }
+}
+
+TEST(RecordWriter, PrettyAndCompactLayouts) {
+  GeneratedModPayload mod{"X", "x", "d", {{"a.txt", "hi"}}};
+  EXPECT_EQ(to_pretty_json(mod),
+            "{\n  \"name\": \"X\",\n  \"modid\": \"x\",\n  \"description\": \"d\",\n  \"files\": [\n    {\n"
+            "      \"path\": \"a.txt\",\n      \"content\": \"hi\"\n    }\n  ]\n}");
+  EXPECT_EQ(to_compact_json(mod),
+            R"({"name":"X","modid":"x","description":"d","files":[{"path":"a.txt","content":"hi"}]})");
+  mod.files.clear();
+  EXPECT_EQ(to_pretty_json(mod), "{\n  \"name\": \"X\",\n  \"modid\": \"x\",\n  \"description\": \"d\",\n  \"files\": []\n}");
+
+  DesktopUpdaterPendingStatusFile pending{"1.2.0", "update", 5, std::nullopt};
+  EXPECT_EQ(to_pretty_json(pending),
+            "{\n  \"targetVersion\": \"1.2.0\",\n  \"mode\": \"update\",\n  \"scheduledAt\": 5,\n  \"logPath\": null\n}");
+
+  DesktopJavaStatus status{"missing", "m", "/r", "/c", std::nullopt, std::nullopt, {}};
+  EXPECT_EQ(to_compact_json(status),
+            R"({"status":"missing","message":"m","managedRuntimeDir":"/r","buildCacheDir":"/c",)"
+            R"("selectedPath":null,"inUse":null,"detected":[]})");
+  std::string appended = "x";
+  serialize_desktop_java_status_response(appended, status);
+  EXPECT_EQ(appended, "x" + to_compact_json(status));
+
+  DesktopJavaDownloadProgressEvent failed{"failed", "erro", {}, {}, {}, {}, {}};
+  EXPECT_EQ(to_compact_json(failed),
+            R"({"stage":"failed","message":"erro","sourceUrl":null,"destinationPath":null,)"
+            R"("downloadedBytes":null,"totalBytes":null,"percent":null})");
+  failed.percent = std::nan("");
+  EXPECT_NE(to_compact_json(failed).find(R"("percent":null})"), std::string::npos);
+}
+
+TEST(RecordWriter, FreeFormObjectsSorted) {
+  EXPECT_EQ(to_compact_json(DesktopCapabilities{}), R"({"localBuild":true,"platform":"windows","updater":true})");
+  EXPECT_EQ(to_compact_json(DesktopUpdaterInstallOnQuitResult{"reinstall", true}),
+            R"({"mode":"reinstall","scheduled":true})");
+  EXPECT_EQ(to_compact_json(UnsortedFreeForm{}), R"({"Beta":"B","alpha":"a","zeta":1})");
+  EXPECT_EQ(json::to_compact(to_json_value(UnsortedFreeForm{})), R"({"Beta":"B","alpha":"a","zeta":1})");
+  const DesktopJavaSelectionFile sel{{"selected_path", "C:\\Java\\bin\\java.exe"}};
+  EXPECT_EQ(to_pretty_json(sel), "{\n  \"selected_path\": \"C:\\\\Java\\\\bin\\\\java.exe\"\n}");
+  EXPECT_EQ(to_pretty_json(DesktopJavaSelectionFile{}), "{}");
+}
+
+TEST(RecordWriter, UnknownKeysAreNotKept) {
+  const auto f = from_json_text<ModFilePayload>(R"({"size":3,"path":"p","content":"c"})");
+  EXPECT_EQ(to_compact_json(f), R"({"path":"p","content":"c"})");
+}
