@@ -32,7 +32,7 @@ const std::string& manifest_text() {
     m.mod.modid = m.modid;
     m.mod.description = m.description;
     std::string body;
-    for (int line = 0; line < 60; ++line) {
+    for (int line = 0; line < 21; ++line) {
       body += "    public static final Item ESPADA_" + std::to_string(line) +
               " = registrar(\"espada_\\u00e9\", new SwordItem(Tiers.DIAMOND, 3, -2.4f));\n";
     }
@@ -53,6 +53,7 @@ void BM_RecordRead(benchmark::State& state) {
     benchmark::DoNotOptimize(m);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetLabel(std::to_string(text.size() / 1000) + " kB");
 }
 
 void BM_RecordWritePretty(benchmark::State& state) {
