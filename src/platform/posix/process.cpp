@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <system_error>
 #include <thread>
 
@@ -232,6 +233,7 @@ ProcessResult run_process(const ProcessRequest& request) {
   if (err_pipe) err_pipe->write.reset();
 
   ProcessResult result;
+  std::exception_ptr callback_error;
   bool killed = false;
   std::optional<std::chrono::steady_clock::time_point> give_up;  // after a kill, for escaped descendants
   auto kill_tree = [&] {
@@ -289,7 +291,15 @@ ProcessResult run_process(const ProcessRequest& request) {
         }
         const std::string_view chunk(buffer, static_cast<std::size_t>(got));
         sinks[s]->append(chunk);
-        if (*callbacks[s]) (*callbacks[s])(chunk);
+        if (*callbacks[s] && !callback_error) {
+          // A throwing callback must not leave the child unreaped or the writer thread running: the run
+          // goes on to its end without further callbacks, and the exception is rethrown afterwards.
+          try {
+            (*callbacks[s])(chunk);
+          } catch (...) {
+            callback_error = std::current_exception();
+          }
+        }
       }
     }
   } else if (request.deadline) {
@@ -333,6 +343,7 @@ ProcessResult run_process(const ProcessRequest& request) {
     status = wait_for(pid);
   }
   if (writer.joinable()) writer.join();
+  if (callback_error) std::rethrow_exception(callback_error);
   if (status >= 0 && WIFEXITED(status) && !killed) result.exit_code = WEXITSTATUS(status);
   return result;
 }

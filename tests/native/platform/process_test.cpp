@@ -37,6 +37,17 @@ TEST(ProcessRunner, DrainsLargeOutputOnBothStreamsAtOnce) {
   EXPECT_EQ(streamed, 2500000u);
 }
 
+TEST(ProcessRunner, ThrowingCallbackStillEndsTheRunCleanly) {
+  auto request = shell_command("echo one; sleep 0.2; echo two; exit 4");
+  int calls = 0;
+  request.on_stdout = [&](std::string_view) {
+    ++calls;
+    throw std::runtime_error("consumer failed");
+  };
+  EXPECT_THROW(run_process(request), std::runtime_error);
+  EXPECT_EQ(calls, 1);
+}
+
 TEST(ProcessRunner, FeedsStandardInputWhileReadingOutput) {
   std::string input;
   for (int i = 0; i < 400000; ++i) input += "line " + std::to_string(i) + "\n";  // several MB

@@ -1,0 +1,198 @@
+#include "core/commands.h"
+#include "core_fixture.h"
+#include "platform/base64.h"
+
+namespace velkor::core {
+namespace {
+
+using records::DesktopSecureSessionState;
+using testing::failure_of;
+
+/// A protector whose every call fails in the way it is told, counting calls.
+class ScriptedProtector final : public platform::Protector {
+ public:
+  enum class Mode { Unavailable, DataFailure };
+  explicit ScriptedProtector(Mode mode) : mode_(mode) {}
+  std::string protect(std::string_view, std::string_view) override { fail(); }
+  std::string unprotect(std::string_view, std::string_view) override { fail(); }
+
+ private:
+  [[noreturn]] void fail() {
+    if (mode_ == Mode::Unavailable) throw platform::ProtectorUnavailable("Falha ao executar PowerShell DPAPI: gone");
+    throw Failure("DPAPI falhou: refused");
+  }
+  Mode mode_;
+};
+
+class SecureStoreTest : public testing::CoreTest {
+ protected:
+  std::filesystem::path session_file() const { return data() / "auth" / "session.dpapi"; }
+  std::filesystem::path token_file() const { return data() / "auth" / "github-token.dpapi"; }
+  /// Writes `plain` to the session file protected as the store itself would.
+  void store_protected_session(const std::string& plain) {
+    std::filesystem::create_directories(session_file().parent_path());
+    testing::write_bytes(session_file(), current_protector()->protect("session", plain));
+  }
+};
+
+TEST_F(SecureStoreTest, SessionIsStoredNormalisedAndProtected) {
+  EXPECT_EQ(auth_secure_get_session(), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(data()));
+
+  EXPECT_TRUE(auth_secure_set_session({"  access-1 \n", "\xC2\xA0refresh-1 ", "   "}));
+  const auto stored = auth_secure_get_session();
+  EXPECT_EQ(stored, (DesktopSecureSessionState{"access-1", "refresh-1", std::nullopt}));
+  EXPECT_EQ(records::to_compact_json(*stored), "{\"accessToken\":\"access-1\",\"refreshToken\":\"refresh-1\",\"userJson\":null}");
+
+  const std::string bytes = testing::read_bytes(session_file());
+  EXPECT_EQ(bytes.find("access-1"), std::string::npos);
+  EXPECT_EQ(bytes.find("refresh-1"), std::string::npos);
+
+  EXPECT_TRUE(auth_secure_set_session({"a2", "r2", " {\"name\":\"Ana\"} "}));
+  EXPECT_EQ(auth_secure_get_session(), (DesktopSecureSessionState{"a2", "r2", "{\"name\":\"Ana\"}"}));
+
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(data() / "auth")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"protector.key", "session.dpapi"}));
+}
+
+TEST_F(SecureStoreTest, BlankTokensAreRefusedAndTheStoredSessionStays) {
+  EXPECT_TRUE(auth_secure_set_session({"a", "r", std::nullopt}));
+  const std::string before = testing::read_bytes(session_file());
+  for (const DesktopSecureSessionState& bad :
+       {DesktopSecureSessionState{"  ", "r", std::nullopt}, DesktopSecureSessionState{"a", "\t", "{}"},
+        DesktopSecureSessionState{"", "", std::nullopt}}) {
+    EXPECT_EQ(failure_of([&] { auth_secure_set_session(bad); }), "Sessão inválida para persistência segura.");
+  }
+  EXPECT_EQ(testing::read_bytes(session_file()), before);
+}
+
+TEST_F(SecureStoreTest, LargeSessionRoundTrips) {
+  std::string user = "{\"bio\":\"";
+  while (user.size() < 40 * 1024) user += "perfil longo ";
+  user += "\"}";
+  const DesktopSecureSessionState session{"access", "refresh", user};
+  EXPECT_TRUE(auth_secure_set_session(session));
+  EXPECT_EQ(auth_secure_get_session(), session);
+}
+
+TEST_F(SecureStoreTest, UnusableSessionFilesAreDeletedAndAnswerNull) {
+  // Protected by another key: what another user's file looks like here.
+  const std::string foreign =
+      platform::make_local_key_protector(root_ / "elsewhere" / "protector.key")->protect("session", "{}");
+  ASSERT_TRUE(current_protector());
+  store_protected_session("{}");  // makes the key exist
+  const std::pair<std::string, std::string> files[] = {
+      {"empty file", ""},
+      {"another user's file", foreign},
+      {"plain JSON, never protected", "{\"accessToken\":\"a\",\"refreshToken\":\"r\",\"userJson\":null}"},
+      {"random bytes", std::string("\x01\x02\x03\x04garbage", 11)},
+  };
+  for (const auto& [what, bytes] : files) {
+    testing::write_bytes(session_file(), bytes);
+    EXPECT_EQ(auth_secure_get_session(), std::nullopt) << what;
+    EXPECT_FALSE(std::filesystem::exists(session_file())) << what;
+  }
+  const std::pair<std::string, std::string> plains[] = {
+      {"userJson as an object", "{\"accessToken\":\"a\",\"refreshToken\":\"r\",\"userJson\":{\"n\":1}}"},
+      {"blank token inside", "{\"accessToken\":\"  \",\"refreshToken\":\"r\",\"userJson\":null}"},
+      {"missing token", "{\"refreshToken\":\"r\"}"},
+      {"duplicate key", "{\"accessToken\":\"a\",\"accessToken\":\"b\",\"refreshToken\":\"r\"}"},
+      {"not UTF-8", "{\"accessToken\":\"\xFF\",\"refreshToken\":\"r\"}"},
+      {"empty plain text", ""},
+  };
+  for (const auto& [what, plain] : plains) {
+    store_protected_session(plain);
+    EXPECT_EQ(auth_secure_get_session(), std::nullopt) << what;
+    EXPECT_FALSE(std::filesystem::exists(session_file())) << what;
+  }
+}
+
+TEST_F(SecureStoreTest, ProtectionFailuresKeepTheFile) {
+  EXPECT_TRUE(auth_secure_set_session({"a", "r", std::nullopt}));
+  const std::string before = testing::read_bytes(session_file());
+
+  set_protector(std::make_shared<ScriptedProtector>(ScriptedProtector::Mode::Unavailable));
+  EXPECT_EQ(failure_of([] { auth_secure_set_session({"b", "s", std::nullopt}); }),
+            "Falha ao executar PowerShell DPAPI: gone");
+  EXPECT_EQ(auth_secure_get_session(), std::nullopt);  // could not look: the file is kept
+  EXPECT_EQ(testing::read_bytes(session_file()), before);
+
+  set_protector(std::make_shared<ScriptedProtector>(ScriptedProtector::Mode::DataFailure));
+  EXPECT_EQ(failure_of([] { auth_secure_set_session({"b", "s", std::nullopt}); }), "DPAPI falhou: refused");
+  EXPECT_EQ(testing::read_bytes(session_file()), before);
+
+  set_protector(nullptr);
+  EXPECT_EQ(auth_secure_get_session(), (DesktopSecureSessionState{"a", "r", std::nullopt}));
+}
+
+TEST_F(SecureStoreTest, ReadAndFolderErrorsAreTheSystemText) {
+  std::filesystem::create_directories(session_file());  // a folder where the file should be
+  EXPECT_EQ(failure_of([] { auth_secure_get_session(); }), "Is a directory");
+  EXPECT_TRUE(std::filesystem::exists(session_file()));
+  std::filesystem::remove(session_file());
+  std::filesystem::remove(data() / "auth");
+  testing::write_bytes(data() / "auth", "file in the way");
+  EXPECT_NE(failure_of([] { auth_secure_set_session({"a", "r", std::nullopt}); }), "<no failure>");
+  EXPECT_TRUE(auth_secure_clear_session());
+}
+
+TEST_F(SecureStoreTest, ClearAlwaysAnswersTrue) {
+  EXPECT_TRUE(auth_secure_clear_session());
+  EXPECT_TRUE(auth_secure_set_session({"a", "r", std::nullopt}));
+  EXPECT_TRUE(auth_secure_clear_session());
+  EXPECT_FALSE(std::filesystem::exists(session_file()));
+  EXPECT_TRUE(auth_secure_clear_session());
+  EXPECT_EQ(auth_secure_get_session(), std::nullopt);
+}
+
+TEST_F(SecureStoreTest, GithubTokenEntry) {
+  EXPECT_EQ(auth_secure_get_github_token(), std::nullopt);
+  EXPECT_EQ(failure_of([] { auth_secure_set_github_token(" \t "); }), "Token GitHub inválido para persistência segura.");
+  EXPECT_FALSE(std::filesystem::exists(token_file()));
+
+  EXPECT_TRUE(auth_secure_set_github_token("  ghp_x  "));
+  EXPECT_EQ(auth_secure_get_github_token(), "ghp_x");
+  EXPECT_EQ(testing::read_bytes(token_file()).find("ghp_x"), std::string::npos);
+  EXPECT_EQ(failure_of([] { auth_secure_set_github_token(""); }), "Token GitHub inválido para persistência segura.");
+  EXPECT_EQ(auth_secure_get_github_token(), "ghp_x");
+
+  // The two entries do not stand in for each other.
+  EXPECT_TRUE(auth_secure_set_session({"a", "r", std::nullopt}));
+  std::filesystem::copy_file(session_file(), token_file(), std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(auth_secure_get_github_token(), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(token_file()));
+
+  testing::write_bytes(token_file(), "corrupt");
+  EXPECT_EQ(auth_secure_get_github_token(), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(token_file()));
+
+  EXPECT_TRUE(auth_secure_set_github_token("ghp_y"));
+  EXPECT_TRUE(auth_secure_clear_github_token());
+  EXPECT_TRUE(auth_secure_clear_github_token());
+  EXPECT_EQ(auth_secure_get_github_token(), std::nullopt);
+  EXPECT_EQ(auth_secure_get_session(), (DesktopSecureSessionState{"a", "r", std::nullopt}));
+}
+
+/// The Windows route end to end, with a `powershell` on PATH that "protects" by passing the Base64 through.
+TEST_F(SecureStoreTest, SessionThroughThePowerShellRoute) {
+  testing::write_script(root_ / "bin" / "powershell",
+                        "[ \"$1 $2 $3\" = '-NoProfile -NonInteractive -Command' ] || exit 9\n"
+                        "[ \"$#\" = 4 ] || exit 9\n"
+                        "cat\n");
+  testing::ScopedEnv path("PATH", (root_ / "bin").string() + ":" + ::getenv("PATH"));
+  set_protector(platform::make_powershell_protector());
+  std::string user(48 * 1024, 'u');
+  const DesktopSecureSessionState session{"access", "refresh", user};
+  EXPECT_TRUE(auth_secure_set_session(session));
+  EXPECT_EQ(testing::read_bytes(session_file()), records::to_compact_json(session));
+  EXPECT_EQ(auth_secure_get_session(), session);
+
+  testing::write_script(root_ / "bin" / "powershell", "echo 'Chave não encontrada.' >&2\nexit 1\n");
+  EXPECT_EQ(auth_secure_get_session(), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(session_file()));
+}
+
+}  // namespace
+}  // namespace velkor::core

@@ -1,0 +1,107 @@
+#include "core/commands.h"
+#include "core/paths.h"
+#include "core/state_key.h"
+#include "core_fixture.h"
+
+namespace velkor::core {
+namespace {
+
+using testing::CoreTest;
+using testing::failure_of;
+
+TEST(DataFolder, FollowsLocalAppDataThenTheUsersDataFolder) {
+  testing::ScopedEnv local("LOCALAPPDATA", "/srv/local");
+  testing::ScopedEnv xdg("XDG_DATA_HOME", "/srv/xdg");
+  testing::ScopedEnv home("HOME", "/home/tester");
+  EXPECT_EQ(app_data_dir(), std::filesystem::path("/srv/local/VelkorAI"));
+  local.set("");  // used as it stands: a folder relative to the current one
+  EXPECT_EQ(app_data_dir(), std::filesystem::path("VelkorAI"));
+  local.set("  relative ");
+  EXPECT_EQ(app_data_dir(), std::filesystem::path("  relative /VelkorAI"));
+  local.set(std::nullopt);
+  EXPECT_EQ(app_data_dir(), std::filesystem::path("/srv/xdg/VelkorAI"));
+  xdg.set(std::nullopt);
+  EXPECT_EQ(app_data_dir(), std::filesystem::path("/home/tester/.local/share/VelkorAI"));
+  EXPECT_EQ(session_file_path(), std::filesystem::path("/home/tester/.local/share/VelkorAI/auth/session.dpapi"));
+  EXPECT_EQ(pending_update_path(), std::filesystem::path("/home/tester/.local/share/VelkorAI/updates/pending-update.json"));
+}
+
+TEST(StateKey, NormalisesOrRefusesKeys) {
+  const std::pair<std::string, std::string> accepted[] = {
+      {" Foo.Bar_1-x ", "foo.bar_1-x"}, {"FOO", "foo"}, {".", "."}, {"..", ".."},
+      {"\xC2\xA0" "a\xE3\x80\x80", "a"}, {"workspace.project-state.ab12", "workspace.project-state.ab12"},
+      {"console", "console"}, {"com10", "com10"}, {"com0", "com0"}, {"x.nul", "x.nul"},
+  };
+  for (const auto& [key, normalized] : accepted) EXPECT_EQ(normalize_state_key(key), normalized) << key;
+
+  const std::pair<std::string, std::string_view> refused[] = {
+      {"", kEmptyStateKey},       {"   ", kEmptyStateKey},     {"a/b", kInvalidStateKey},
+      {"a\\b", kInvalidStateKey}, {"a b", kInvalidStateKey},   {"ação", kInvalidStateKey},
+      {"é", kInvalidStateKey},    {std::string("a\0b", 3), kInvalidStateKey},  {"nul", kInvalidStateKey},
+      {"Con.x", kInvalidStateKey}, {"LPT9", kInvalidStateKey}, {"com1.json", kInvalidStateKey},
+  };
+  for (const auto& [key, text] : refused) {
+    EXPECT_EQ(failure_of([&] { normalize_state_key(key); }), text) << key;
+  }
+}
+
+TEST_F(CoreTest, StateStoreKeepsExactTextPerNormalisedKey) {
+  const std::string value = "{\"a\": [1, 2]}\n\xC3\xA7";
+  EXPECT_TRUE(state_store_write({" Foo.Bar_1-x ", value}));
+  EXPECT_EQ(testing::read_bytes(data() / "state" / "foo.bar_1-x.json"), value);
+  EXPECT_EQ(state_store_read("FOO.BAR_1-X"), value);
+
+  EXPECT_TRUE(state_store_write({"FOO", "upper"}));
+  EXPECT_TRUE(state_store_write({"foo", "lower"}));
+  EXPECT_EQ(state_store_read("Foo"), "lower");
+
+  EXPECT_TRUE(state_store_write({".", "dot"}));
+  EXPECT_TRUE(state_store_write({"..", "dots"}));
+  EXPECT_EQ(testing::read_bytes(data() / "state" / "..json"), "dot");
+  EXPECT_EQ(testing::read_bytes(data() / "state" / "...json"), "dots");
+
+  EXPECT_TRUE(state_store_write({"empty", ""}));
+  EXPECT_EQ(std::filesystem::file_size(data() / "state" / "empty.json"), 0u);
+  EXPECT_EQ(state_store_read("empty"), std::optional<std::string>(""));
+  EXPECT_EQ(state_store_read("never"), std::nullopt);
+}
+
+TEST_F(CoreTest, StateStoreCreatesTheDataFolderOnFirstWriteOnly) {
+  EXPECT_EQ(state_store_read("k"), std::nullopt);
+  EXPECT_TRUE(state_store_clear("k"));
+  EXPECT_FALSE(std::filesystem::exists(data()));
+  EXPECT_EQ(failure_of([] { state_store_write({"a/b", "x"}); }), kInvalidStateKey);
+  EXPECT_EQ(failure_of([] { state_store_read("  "); }), kEmptyStateKey);
+  EXPECT_EQ(failure_of([] { state_store_clear("nul"); }), kInvalidStateKey);
+  EXPECT_FALSE(std::filesystem::exists(data()));
+  EXPECT_TRUE(state_store_write({"k", "v"}));
+  EXPECT_TRUE(std::filesystem::is_directory(data() / "state"));
+}
+
+TEST_F(CoreTest, StateStoreClearAndItsFailures) {
+  EXPECT_TRUE(state_store_write({"k", "v"}));
+  EXPECT_TRUE(state_store_clear("K"));
+  EXPECT_TRUE(state_store_clear("k"));
+  EXPECT_EQ(state_store_read("k"), std::nullopt);
+
+  std::filesystem::create_directories(data() / "state" / "folder.json");
+  EXPECT_EQ(failure_of([] { state_store_clear("folder"); }), "Is a directory");
+  EXPECT_EQ(failure_of([] { state_store_read("folder"); }), "Is a directory");
+  EXPECT_EQ(failure_of([] { state_store_write({"folder", "x"}); }), "Is a directory");
+  EXPECT_TRUE(std::filesystem::is_directory(data() / "state" / "folder.json"));
+
+  testing::write_bytes(data() / "state" / "binary.json", "\xFF\xFE");
+  EXPECT_EQ(failure_of([] { state_store_read("binary"); }), "stream did not contain valid UTF-8");
+}
+
+TEST_F(CoreTest, StateStoreWriteReplacesWholeFilesWithoutLeftovers) {
+  EXPECT_TRUE(state_store_write({"k", std::string(100000, 'a')}));
+  EXPECT_TRUE(state_store_write({"k", "short"}));
+  EXPECT_EQ(state_store_read("k"), "short");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(data() / "state")) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"k.json"});
+}
+
+}  // namespace
+}  // namespace velkor::core
