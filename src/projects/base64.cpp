@@ -18,6 +18,30 @@ constexpr std::array<std::uint8_t, 256> make_table() {
 }
 constexpr std::array<std::uint8_t, 256> kTable = make_table();
 
+// The two symbols of every 12-bit value, so that encoding takes two lookups per three bytes.
+constexpr std::array<std::array<char, 2>, 4096> make_pairs() {
+  std::array<std::array<char, 2>, 4096> pairs{};
+  for (std::size_t v = 0; v < 4096; ++v) pairs[v] = {kAlphabet[v >> 6], kAlphabet[v & 0x3F]};
+  return pairs;
+}
+constexpr std::array<std::array<char, 2>, 4096> kPairs = make_pairs();
+
+// Each symbol's value already shifted to its place in a group's 24 bits; a symbol outside the alphabet
+// sets a bit above them, so one test covers a whole group.
+constexpr std::uint32_t kBad = 1u << 24;
+constexpr std::array<std::array<std::uint32_t, 256>, 4> make_shifted() {
+  std::array<std::array<std::uint32_t, 256>, 4> tables{};
+  for (int place = 0; place < 4; ++place) {
+    for (int c = 0; c < 256; ++c) {
+      const std::uint8_t v = kTable[static_cast<std::size_t>(c)];
+      tables[static_cast<std::size_t>(place)][static_cast<std::size_t>(c)] =
+          v == kInvalid ? kBad : static_cast<std::uint32_t>(v) << (18 - 6 * place);
+    }
+  }
+  return tables;
+}
+constexpr std::array<std::array<std::uint32_t, 256>, 4> kShifted = make_shifted();
+
 DecodeError invalid_symbol(std::size_t offset, unsigned char byte) {
   return {"Invalid symbol " + std::to_string(byte) + ", offset " + std::to_string(offset) + "."};
 }
@@ -30,13 +54,18 @@ std::string encode(std::string_view bytes) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t i = 0, o = 0;
   const std::size_t whole = bytes.size() / 3 * 3;
+  char* fast = out.data();
   for (; i < whole; i += 3) {
     const std::uint32_t v = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
-    out[o++] = kAlphabet[(v >> 18) & 0x3F];
-    out[o++] = kAlphabet[(v >> 12) & 0x3F];
-    out[o++] = kAlphabet[(v >> 6) & 0x3F];
-    out[o++] = kAlphabet[v & 0x3F];
+    const char* hi = kPairs[v >> 12].data();
+    const char* lo = kPairs[v & 0xFFF].data();
+    fast[0] = hi[0];
+    fast[1] = hi[1];
+    fast[2] = lo[0];
+    fast[3] = lo[1];
+    fast += 4;
   }
+  o = static_cast<std::size_t>(fast - out.data());
   const std::size_t rest = bytes.size() - whole;
   if (rest == 1) {
     const std::uint32_t v = std::uint32_t{in[i]} << 16;
@@ -69,18 +98,18 @@ std::variant<std::string, DecodeError> decode(std::string_view text) {
 
   std::string out;
   out.resize(body / 4 * 3 + 3);
-  std::size_t o = 0;
+  char* o = out.data();
   for (std::size_t i = 0; i < body; i += 4) {
-    const std::uint8_t a = kTable[in[i]], b = kTable[in[i + 1]], c = kTable[in[i + 2]], d = kTable[in[i + 3]];
-    if (((a | b | c | d) & 0x80) != 0) {
+    const std::uint32_t v = kShifted[0][in[i]] | kShifted[1][in[i + 1]] | kShifted[2][in[i + 2]] | kShifted[3][in[i + 3]];
+    if (v & kBad) {
       for (std::size_t k = 0; k < 4; ++k) {
         if (kTable[in[i + k]] == kInvalid) return invalid_symbol(i + k, in[i + k]);
       }
     }
-    const std::uint32_t v = (std::uint32_t{a} << 18) | (std::uint32_t{b} << 12) | (std::uint32_t{c} << 6) | d;
-    out[o++] = static_cast<char>(v >> 16);
-    out[o++] = static_cast<char>(v >> 8);
-    out[o++] = static_cast<char>(v);
+    o[0] = static_cast<char>(v >> 16);
+    o[1] = static_cast<char>(v >> 8);
+    o[2] = static_cast<char>(v);
+    o += 3;
   }
 
   // The last group: symbols, then at most padding.
@@ -112,8 +141,8 @@ std::variant<std::string, DecodeError> decode(std::string_view text) {
     return DecodeError{"Invalid last symbol " + std::to_string(last_symbol) + ", offset " +
                        std::to_string(body + count - 1) + "."};
   }
-  for (std::size_t k = 0; k < tail_bytes; ++k) out[o++] = static_cast<char>(v >> (24 - 8 * k));
-  out.resize(o);
+  for (std::size_t k = 0; k < tail_bytes; ++k) *o++ = static_cast<char>(v >> (24 - 8 * k));
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "projects/mod_files.h"
 
 #include <algorithm>
+#include <thread>
 #include <variant>
 
 #include "platform/files.h"
@@ -121,9 +122,20 @@ ContainedFolder::ContainedFolder(fs::path root) : root_(std::move(root)) {
 }
 
 bool ContainedFolder::contains(std::string_view relative) const {
+  const std::vector<std::string_view> parts = named_components(relative);
   fs::path at = resolved_;
-  for (const std::string_view part : named_components(relative)) {
-    fs::path next = at / fs::path(std::string(part));
+  std::string prefix;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    if (!prefix.empty()) prefix.push_back('/');
+    prefix.append(parts[i]);
+    if (!last) {
+      if (auto known = known_folders_.find(prefix); known != known_folders_.end()) {
+        at = known->second;
+        continue;
+      }
+    }
+    fs::path next = at / fs::path(std::string(parts[i]));
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(next, ec);
     if (ec || !fs::exists(st)) return true;  // the rest is created below `at`, which is inside
@@ -131,6 +143,7 @@ bool ContainedFolder::contains(std::string_view relative) const {
       next = fs::canonical(next, ec);
       if (ec || !is_within(next, resolved_)) return false;
     }
+    if (!last) known_folders_.emplace(prefix, next);
     at = std::move(next);
   }
   return true;
@@ -155,19 +168,46 @@ std::vector<std::string> write_project_files(const fs::path& root, const std::ve
   std::vector<std::string> managed = collect_managed_files(files);
   const ContainedFolder folder(root);
 
-  // Check every location and decode every binary content before anything on disk changes.
+  // Check every location and decode every binary content before anything on disk changes. Decoding is
+  // pure work and is spread over threads when there is a lot of it; the disk is touched one file at a time.
   std::vector<std::string> paths;
-  std::vector<std::string> binary_bytes;
-  std::vector<std::size_t> binary_index(files.size(), static_cast<std::size_t>(-1));
   paths.reserve(files.size());
+  std::vector<std::size_t> binaries;
+  std::size_t first_unsafe = files.size();
+  std::size_t binary_text = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    std::string path = sanitize_relative_path(files[i].path);
-    if (!folder.contains(path)) throw Failure("Caminho inseguro detectado: " + files[i].path);
-    if (is_binary_asset_path(path)) {
-      binary_index[i] = binary_bytes.size();
-      binary_bytes.push_back(decode_binary_content(files[i].content));
+    paths.push_back(sanitize_relative_path(files[i].path));
+    if (first_unsafe == files.size() && !folder.contains(paths.back())) first_unsafe = i;
+    if (is_binary_asset_path(paths.back())) {
+      binaries.push_back(i);
+      binary_text += files[i].content.size();
     }
-    paths.push_back(std::move(path));
+  }
+  std::vector<std::string> decoded(files.size());
+  std::vector<std::string> decode_errors(files.size());
+  const auto decode_range = [&](std::size_t begin, std::size_t step) {
+    for (std::size_t k = begin; k < binaries.size(); k += step) {
+      const std::size_t i = binaries[k];
+      try {
+        decoded[i] = decode_binary_content(files[i].content);
+      } catch (const Failure& failure) {
+        decode_errors[i] = failure.what();
+      }
+    }
+  };
+  const std::size_t workers =
+      binary_text < (std::size_t{4} << 20) ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  if (workers == 1) {
+    decode_range(0, 1);
+  } else {
+    std::vector<std::thread> threads;
+    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(decode_range, w, workers);
+    decode_range(0, workers);
+    for (auto& thread : threads) thread.join();
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i == first_unsafe) throw Failure("Caminho inseguro detectado: " + files[i].path);
+    if (!decode_errors[i].empty()) throw Failure(decode_errors[i]);
   }
 
   // Stale entries first, so a file renamed only in letter case survives on a case-blind file system.
@@ -186,17 +226,14 @@ std::vector<std::string> write_project_files(const fs::path& root, const std::ve
     prune_empty_dirs(root, check.path);
   }
 
-  fs::path last_parent;
+  std::unordered_set<std::string> made_folders;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const fs::path target = root / fs::path(paths[i]);
     fs::path parent = target.parent_path();
-    if (parent != last_parent) {
-      create_folders(parent);
-      last_parent = std::move(parent);
-    }
-    if (binary_index[i] != static_cast<std::size_t>(-1)) {
-      write_whole_file(target, binary_bytes[binary_index[i]]);
-      std::string().swap(binary_bytes[binary_index[i]]);
+    if (made_folders.insert(parent.native()).second) create_folders(parent);
+    if (is_binary_asset_path(paths[i])) {
+      write_whole_file(target, decoded[i]);
+      std::string().swap(decoded[i]);
     } else {
       write_whole_file(target, files[i].content);
     }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -62,6 +63,8 @@ class ContainedFolder {
  private:
   std::filesystem::path root_;
   std::filesystem::path resolved_;
+  // Folders already found inside, by relative text, with where they lead.
+  mutable std::unordered_map<std::string, std::filesystem::path> known_folders_;
 };
 
 /// Removes the folders that hold `relative` (a normalised path of a removed file) while they are empty,

@@ -66,6 +66,19 @@ TEST_F(ModFiles, BadPathOrBadBase64ChangesNothing) {
   EXPECT_FALSE(fs::exists(root_ / "x"));
 }
 
+TEST_F(ModFiles, LargeModReportsTheFirstBadFileInOrder) {
+  // Enough Base64 that decoding is spread over threads; the reported fault is still the first in file order.
+  const std::string big(6 << 20, 'A');
+  const std::string text = failure_text([&] {
+    write_project_files(project_, {}, {{"big0.png", big}, {"big1.png", big}, {"bad1.png", "AAE"},
+                                       {"big2.png", big}, {"bad2.png", "data:xyz"}});
+  });
+  EXPECT_EQ(text, "Falha ao decodificar binário Base64: Invalid padding");
+  EXPECT_TRUE(fs::is_empty(project_));
+  write_project_files(project_, {}, {{"big0.png", big}, {"big1.png", big}});
+  EXPECT_EQ(fs::file_size(project_ / "big1.png"), big.size() / 4 * 3);
+}
+
 TEST_F(ModFiles, RemovesStaleFilesAndPrunesEmptiedFolders) {
   put_file(project_ / "keep.txt", "k");
   put_file(project_ / "a/b/c/stale.txt", "s");
