@@ -16,8 +16,8 @@ fs::file_time_type expiry_cutoff(std::uint64_t days, fs::file_time_type now) {
   const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
   const std::uint64_t seconds = days > max / kSecondsPerDay ? max : days * kSecondsPerDay;
   // The Unix epoch on the file clock.
-  const fs::file_time_type epoch =
-      std::chrono::clock_cast<Clock>(std::chrono::sys_time<std::chrono::seconds>(std::chrono::seconds(0)));
+  const fs::file_time_type epoch = std::chrono::time_point_cast<fs::file_time_type::duration>(
+      Clock::from_sys(std::chrono::sys_time<std::chrono::seconds>(std::chrono::seconds(0))));
   const auto since_epoch = std::chrono::duration_cast<std::chrono::seconds>(now - epoch);
   if (since_epoch.count() <= 0 || seconds >= static_cast<std::uint64_t>(since_epoch.count())) return epoch;
   return now - std::chrono::seconds(static_cast<std::int64_t>(seconds));

@@ -12,7 +12,7 @@ std::optional<std::filesystem::file_time_type> own_last_write_time(const std::fi
   const auto since_epoch = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
   const std::chrono::sys_time<std::chrono::nanoseconds> written(
       std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch));
-  return std::chrono::clock_cast<std::filesystem::file_time_type::clock>(written);
+  return std::filesystem::file_time_type::clock::from_sys(written);
 }
 
 }  // namespace velkor::platform
