@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "core/commands.h"
 #include "core_fixture.h"
 #include "platform/base64.h"
@@ -46,6 +48,14 @@ TEST_F(SecureStoreTest, SessionIsStoredNormalisedAndProtected) {
 
   const std::string bytes = testing::read_bytes(session_file());
   EXPECT_EQ(bytes.find("access-1"), std::string::npos);
+  auto mode_of = [](const std::filesystem::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+  };
+  EXPECT_EQ(mode_of(data() / "auth"), 0700u);
+  EXPECT_EQ(mode_of(session_file()), 0600u);
+  EXPECT_EQ(mode_of(data() / "auth" / "protector.key"), 0600u);
   EXPECT_EQ(bytes.find("refresh-1"), std::string::npos);
 
   EXPECT_TRUE(auth_secure_set_session({"a2", "r2", " {\"name\":\"Ana\"} "}));
