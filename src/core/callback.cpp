@@ -5,6 +5,7 @@
 #include <boost/url/url.hpp>
 
 #include "core/commands.h"
+#include "core/events.h"
 #include "platform/utf8.h"
 #include "records/json.h"
 
@@ -12,7 +13,6 @@ namespace velkor::core {
 
 namespace {
 
-constexpr std::string_view kOAuthCallbackEvent = "velkor://oauth-callback";
 constexpr std::array<std::string_view, 5> kCallbackNames = {"code", "error", "state", "handoff", "desktop_handoff"};
 
 bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
@@ -106,7 +106,7 @@ void handle_deep_link_url(shell::AppHandle& app, AppState& state, std::string_vi
     std::optional<std::string> url = accept_oauth_callback(text);
     if (!url) return;
     state.pending_oauth_callback.store(*url);  // a damaged slot keeps what it has; the page is told anyway
-    app.emit(kOAuthCallbackEvent, json::to_compact(json::Value(*url)));
+    app.emit(events::kOAuthCallback, json::to_compact(json::Value(*url)));
   } catch (...) {
     // Never fails: a callback that cannot be handled is dropped like any other unsendable event.
   }
