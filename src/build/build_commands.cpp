@@ -1,23 +1,14 @@
 #include "build/build_commands.h"
 
-#include <array>
-#include <cstdio>
-#include <mutex>
-#include <random>
-
 #include "core/events.h"
+#include "platform/utf8.h"
+#include "projects/text.h"
 #include "records/failure.h"
 
 namespace velkor::build {
 namespace {
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string ascii_lowercase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ascii_lower(c);
-  return out;
-}
+using projects::ascii_lower;
 
 bool contains_any(std::string_view haystack, std::initializer_list<std::string_view> needles) {
   for (std::string_view needle : needles) {
@@ -26,54 +17,7 @@ bool contains_any(std::string_view haystack, std::initializer_list<std::string_v
   return false;
 }
 
-bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-// Trims Unicode White_Space from both ends (UTF-8). The multi-byte spaces are matched as byte sequences.
-std::string_view trim(std::string_view text) {
-  static constexpr std::array<std::string_view, 18> kWide = {
-      "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
-      "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
-      "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F"};
-  auto strip_front = [&](std::string_view& t) {
-    if (!t.empty() && is_ascii_space(t.front())) {
-      t.remove_prefix(1);
-      return true;
-    }
-    for (std::string_view w : kWide) {
-      if (t.starts_with(w)) {
-        t.remove_prefix(w.size());
-        return true;
-      }
-    }
-    if (t.starts_with("\xE3\x80\x80")) {
-      t.remove_prefix(3);
-      return true;
-    }
-    return false;
-  };
-  auto strip_back = [&](std::string_view& t) {
-    if (!t.empty() && is_ascii_space(t.back())) {
-      t.remove_suffix(1);
-      return true;
-    }
-    for (std::string_view w : kWide) {
-      if (t.ends_with(w)) {
-        t.remove_suffix(w.size());
-        return true;
-      }
-    }
-    if (t.ends_with("\xE3\x80\x80")) {
-      t.remove_suffix(3);
-      return true;
-    }
-    return false;
-  };
-  while (strip_front(text)) {
-  }
-  while (strip_back(text)) {
-  }
-  return text;
-}
+std::string_view trim(std::string_view text) { return platform::trim_white_space(text); }
 
 void run_cleanup(const SlotCleanup& cleanup) {
   if (!cleanup) return;
@@ -87,7 +31,7 @@ void run_cleanup(const SlotCleanup& cleanup) {
 }  // namespace
 
 std::string classify_build_error(std::string_view failure_text) {
-  const std::string text = ascii_lowercase(failure_text);
+  const std::string text = ascii_lower(failure_text);
   if (contains_any(text, {"não foi possível iniciar o gradle", "no such file or directory: 'gradle'"}))
     return "JAR_BUILD_GRADLE_NOT_FOUND";
   if (contains_any(text, {"falha ao compilar com gradle", "exit code"})) return "JAR_BUILD_GRADLE_FAILED";
@@ -113,13 +57,13 @@ std::string build_error_message(std::string_view code, std::string_view failure_
 }
 
 std::optional<std::string> find_summary_field(std::string_view failure_text, std::string_view marker) {
-  const std::string lowered_marker = ascii_lowercase(marker);
+  const std::string lowered_marker = ascii_lower(marker);
   std::size_t start = 0;
   while (start <= failure_text.size()) {
     std::size_t bar = failure_text.find('|', start);
     std::string_view part =
         trim(failure_text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-    if (part.size() >= marker.size() && ascii_lowercase(part.substr(0, marker.size())) == lowered_marker) {
+    if (part.size() >= marker.size() && ascii_lower(part.substr(0, marker.size())) == lowered_marker) {
       std::string_view rest = trim(part.substr(marker.size()));
       if (!rest.empty()) return std::string(rest);
     }
@@ -160,26 +104,7 @@ std::string internal_failure_answer(std::string_view command, const std::string&
   return records::to_compact_json(failed_build_result(failure_text));
 }
 
-std::string new_job_id() {
-  static std::mutex mutex;
-  static std::mt19937_64 generator{std::random_device{}()};
-  std::array<unsigned char, 16> bytes{};
-  {
-    std::lock_guard guard(mutex);
-    for (std::size_t i = 0; i < bytes.size(); i += 8) {
-      std::uint64_t word = generator();
-      for (std::size_t j = 0; j < 8; ++j) bytes[i + j] = static_cast<unsigned char>(word >> (8 * j));
-    }
-  }
-  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
-  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
-  char text[37];
-  std::snprintf(text, sizeof text,
-                "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0], bytes[1],
-                bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
-                bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
-  return text;
-}
+std::string new_job_id() { return projects::random_uuid_v4(); }
 
 records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload&, shell::AppHandle&,
                                                const std::string&) {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <system_error>
 
-#include "core/env.h"
+#include "core/runtime_config.h"
 #include "core/paths.h"
 #include "platform/file_times.h"
 
