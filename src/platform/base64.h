@@ -1,20 +1,26 @@
 #pragma once
-// Standard Base64 (RFC 4648 alphabet with "+" and "/", padded). Decoding is strict: only the alphabet,
-// padding only at the end and only as needed, unused bits of the last symbol zero.
+// Standard Base64 (RFC 4648 section 4) with required, canonical padding.
+//
+// The decoder is strict: only the alphabet and trailing '=' are accepted, the length must be a multiple of
+// four, and the last symbol must not carry bits that the output does not use. Its failure texts are shown
+// to the user and matched by other parts of the program, so they are fixed word for word.
 
-#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace velkor::platform::base64 {
 
+/// The standard alphabet with '=' padding, no line breaks.
 std::string encode(std::string_view bytes);
 
-struct DecodeResult {
-  std::optional<std::string> bytes;  // absent on failure
-  std::string error;                 // the decoder's text when it failed
+/// A decoding failure; `text` is one of "Invalid symbol {byte}, offset {i}.", "Invalid input length: {n}",
+/// "Invalid last symbol {byte}, offset {i}." or "Invalid padding".
+struct DecodeError {
+  std::string text;
 };
 
-DecodeResult decode(std::string_view text);
+/// Decodes `text` exactly as given (no trimming). Empty text gives no bytes.
+std::variant<std::string, DecodeError> decode(std::string_view text);
 
 }  // namespace velkor::platform::base64

@@ -1,5 +1,7 @@
 #include "platform/powershell_dpapi.h"
 
+#include <variant>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -31,8 +33,8 @@ std::string script_for(std::string_view call, std::string_view empty_marker) {
 
 std::string decode_answer(const std::string& answer, std::string_view failure_prefix) {
   auto decoded = base64::decode(answer);
-  if (!decoded.bytes) throw Failure(std::string(failure_prefix) + decoded.error);
-  return std::move(*decoded.bytes);
+  if (auto* error = std::get_if<base64::DecodeError>(&decoded)) throw Failure(std::string(failure_prefix) + error->text);
+  return std::move(std::get<std::string>(decoded));
 }
 
 class PowerShellProtector final : public Protector {

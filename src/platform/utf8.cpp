@@ -1,66 +1,114 @@
 #include "platform/utf8.h"
 
-#include <cstdint>
-
 namespace velkor::platform {
-
 namespace {
 
-/// Length of the well-formed sequence at `i` and its code point; 0 when ill-formed.
-std::size_t sequence_at(std::string_view bytes, std::size_t i, std::uint32_t& cp) noexcept {
-  const auto b0 = static_cast<std::uint8_t>(bytes[i]);
+bool is_white_space(char32_t c) noexcept {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+// Length of the well-formed UTF-8 sequence at `pos`, or the length of its maximal ill-formed subpart
+// (at least 1) with `ok` false.
+std::size_t sequence_at(std::string_view s, std::size_t pos, bool& ok, char32_t& cp) noexcept {
+  const auto b0 = static_cast<unsigned char>(s[pos]);
+  ok = false;
+  cp = 0xFFFD;
   if (b0 < 0x80) {
+    ok = true;
     cp = b0;
     return 1;
   }
-  std::size_t len = 0;
-  std::uint32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2, min = 0x80, cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, min = 0x800, cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, min = 0x10000, cp = b0 & 0x07;
+  std::size_t need;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 1;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 2;
+    cp = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 3;
+    cp = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
   } else {
-    return 0;
+    cp = 0xFFFD;
+    return 1;
   }
-  if (bytes.size() - i < len) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<std::uint8_t>(bytes[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
+  std::size_t len = 1;
+  for (std::size_t i = 0; i < need; ++i) {
+    if (pos + len >= s.size()) {
+      cp = 0xFFFD;
+      return len;
+    }
+    const auto b = static_cast<unsigned char>(s[pos + len]);
+    if (b < lo || b > hi) {
+      cp = 0xFFFD;
+      return len;
+    }
+    lo = 0x80;
+    hi = 0xBF;
     cp = (cp << 6) | (b & 0x3F);
+    ++len;
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  ok = true;
   return len;
 }
 
-constexpr bool is_white_space(std::uint32_t cp) noexcept {
-  return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-         cp == 0x3000;
-}
-
-/// Start of the sequence that ends at `end` (exclusive), when that sequence is well-formed white space.
-bool white_space_before(std::string_view text, std::size_t end, std::size_t& start) noexcept {
-  for (std::size_t len = 1; len <= 4 && len <= end; ++len) {
-    std::uint32_t cp = 0;
-    if (sequence_at(text, end - len, cp) == len) {
-      if (!is_white_space(cp)) return false;
-      start = end - len;
-      return true;
-    }
+// Start of the last code point that ends at `end` (end > 0), assuming well-formed text; falls back to one
+// byte when the tail is not a well-formed sequence.
+std::size_t last_start(std::string_view s, std::size_t end) noexcept {
+  std::size_t start = end - 1;
+  int back = 0;
+  while (start > 0 && back < 3 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
+    --start;
+    ++back;
   }
-  return false;
+  bool ok;
+  char32_t cp;
+  if (sequence_at(s, start, ok, cp) == end - start && ok) return start;
+  return end - 1;
 }
 
 }  // namespace
 
+std::string_view trim_white_space(std::string_view text) noexcept {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    bool ok;
+    char32_t cp;
+    const std::size_t len = sequence_at(text, begin, ok, cp);
+    if (!ok || !is_white_space(cp)) break;
+    begin += len;
+  }
+  std::size_t end = text.size();
+  while (end > begin) {
+    const std::size_t start = last_start(text, end);
+    bool ok;
+    char32_t cp;
+    const std::size_t len = sequence_at(text, start, ok, cp);
+    if (!ok || start + len != end || !is_white_space(cp)) break;
+    end = start;
+  }
+  return text.substr(begin, end - begin);
+}
+
 bool is_valid_utf8(std::string_view bytes) noexcept {
-  std::uint32_t cp = 0;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t len = sequence_at(bytes, i, cp);
-    if (len == 0) return false;
-    i += len;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    // ASCII runs are the common case.
+    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    bool ok;
+    char32_t cp;
+    pos += sequence_at(bytes, pos, ok, cp);
+    if (!ok) return false;
   }
   return true;
 }
@@ -68,32 +116,24 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
 std::string utf8_lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  std::uint32_t cp = 0;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t len = sequence_at(bytes, i, cp);
-    if (len == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t run = pos;
+    while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80) ++run;
+    out.append(bytes.substr(pos, run - pos));
+    pos = run;
+    if (pos >= bytes.size()) break;
+    bool ok;
+    char32_t cp;
+    const std::size_t len = sequence_at(bytes, pos, ok, cp);
+    if (ok) {
+      out.append(bytes.substr(pos, len));
     } else {
-      out.append(bytes.substr(i, len));
-      i += len;
+      out.append("\xEF\xBF\xBD");
     }
+    pos += len;
   }
   return out;
-}
-
-std::string_view trim_white_space(std::string_view text) noexcept {
-  std::size_t begin = 0;
-  std::uint32_t cp = 0;
-  while (begin < text.size()) {
-    const std::size_t len = sequence_at(text, begin, cp);
-    if (len == 0 || !is_white_space(cp)) break;
-    begin += len;
-  }
-  std::size_t end = text.size();
-  std::size_t start = 0;
-  while (end > begin && white_space_before(text, end, start)) end = start;
-  return text.substr(begin, end - begin);
 }
 
 }  // namespace velkor::platform

@@ -9,7 +9,7 @@ namespace velkor::platform {
 /// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool is_valid_utf8(std::string_view bytes) noexcept;
 
-/// `bytes` with every ill-formed sequence replaced by U+FFFD.
+/// `bytes` with each maximal ill-formed subpart replaced by U+FFFD (the usual lossy practice).
 std::string utf8_lossy(std::string_view bytes);
 
 /// Removes from both ends the characters with the Unicode White_Space property (tab, line feed, vertical

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "platform/files.h"
-#include "projects/base64.h"
+#include "platform/base64.h"
 #include "projects/file_io.h"
 #include "projects/text.h"
 #include "records/failure.h"
@@ -93,8 +93,8 @@ std::string decode_binary_content(std::string_view content) {
     const std::size_t comma = text.find(',');
     if (comma != std::string_view::npos) text.remove_prefix(comma + 1);
   }
-  auto decoded = base64::decode(trim(text));
-  if (auto* error = std::get_if<base64::DecodeError>(&decoded)) {
+  auto decoded = platform::base64::decode(trim(text));
+  if (auto* error = std::get_if<platform::base64::DecodeError>(&decoded)) {
     throw Failure("Falha ao decodificar binário Base64: " + error->text);
   }
   return std::move(std::get<std::string>(decoded));
@@ -299,7 +299,7 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
     } catch (const Failure&) {
       return std::nullopt;
     }
-    std::string content = is_binary_asset_path(check.path) ? base64::encode(bytes) : utf8_lossy(bytes);
+    std::string content = is_binary_asset_path(check.path) ? platform::base64::encode(bytes) : utf8_lossy(bytes);
     files.push_back(records::ModFilePayload{std::move(check.path), std::move(content)});
   }
   return files;

@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace velkor::projects {
 
 /// Removes characters with the Unicode White_Space property from both ends of UTF-8 text.
-std::string_view trim(std::string_view text) noexcept;
+inline std::string_view trim(std::string_view text) noexcept { return platform::trim_white_space(text); }
 
 /// True when nothing but white space is in `text`.
 inline bool is_blank(std::string_view text) noexcept { return trim(text).empty(); }
@@ -21,11 +23,9 @@ std::string ascii_lower(std::string_view text);
 /// Same byte length and equal after folding ASCII A-Z (the comparison used for recent paths).
 bool same_path_text(std::string_view a, std::string_view b) noexcept;
 
-/// True when `bytes` is well-formed UTF-8.
-bool is_valid_utf8(std::string_view bytes) noexcept;
+using platform::is_valid_utf8;
 
-/// Decodes UTF-8 replacing each maximal ill-formed subpart with U+FFFD (the usual "lossy" practice).
-std::string utf8_lossy(std::string_view bytes);
+using platform::utf8_lossy;
 
 /// The path as UTF-8 text; bytes that cannot be converted become U+FFFD.
 std::string path_text(const std::filesystem::path& path);

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "project_fixture.h"
-#include "projects/base64.h"
+#include "platform/base64.h"
 #include "projects/mod_files.h"
 #include "records/failure.h"
 

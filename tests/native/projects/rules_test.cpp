@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "platform/reveal.h"
-#include "projects/base64.h"
+#include "platform/base64.h"
 #include "projects/manifest.h"
 #include "projects/mod_files.h"
 #include "projects/recents.h"
@@ -81,8 +81,8 @@ TEST(BinaryAssetPath, ByLastExtensionIgnoringAsciiCase) {
 }
 
 std::string decoded(std::string_view text) {
-  auto result = base64::decode(text);
-  if (auto* error = std::get_if<base64::DecodeError>(&result)) return "error: " + error->text;
+  auto result = platform::base64::decode(text);
+  if (auto* error = std::get_if<platform::base64::DecodeError>(&result)) return "error: " + error->text;
   return std::get<std::string>(result);
 }
 
@@ -124,7 +124,7 @@ TEST(Base64, RefusesWithTheDecoderText) {
 TEST(Base64, RoundTripsEveryLength) {
   std::string bytes;
   for (int n = 0; n < 300; ++n) {
-    const std::string text = base64::encode(bytes);
+    const std::string text = platform::base64::encode(bytes);
     EXPECT_EQ(text.size() % 4, 0u);
     ASSERT_EQ(decoded(text), bytes) << n;
     bytes.push_back(static_cast<char>((n * 37 + 11) & 0xFF));
