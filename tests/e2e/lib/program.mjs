@@ -66,6 +66,8 @@ export async function waitFor(what, probe, { timeoutMs = 15_000, intervalMs = 10
 
 // Runs a function in the page. The function's source is sent, so it must not close over test variables;
 // pass them as arguments. The answer says whether its promise resolved, and with what, or how it rejected.
+// A resolved value travels as JSON text made in the page: the driver's own result encoding does not keep the
+// order of object keys, which the tests check.
 const callScript = (source) => `
 const done = arguments[arguments.length - 1];
 const args = Array.prototype.slice.call(arguments, 0, -1);
@@ -73,7 +75,7 @@ const describe = (error) => typeof error === 'string' ? error : String(error && 
 Promise.resolve()
   .then(() => (${source})(...args))
   .then(
-    (value) => done({ ok: true, value: value === undefined ? null : value }),
+    (value) => done({ ok: true, json: JSON.stringify(value === undefined ? null : value) }),
     (error) => done({ ok: false, kind: typeof error, error: describe(error) }));`;
 
 export class Program {
@@ -88,7 +90,11 @@ export class Program {
   }
 
   async call(fn, ...args) {
-    return this.session.executeAsync(callScript(fn.toString()), args);
+    const answer = await this.session.executeAsync(callScript(fn.toString()), args);
+    if (answer && answer.ok === true && typeof answer.json === 'string') {
+      return { ok: true, value: JSON.parse(answer.json) };
+    }
+    return answer;
   }
 
   /** A raw command call through the shell's transport. */
