@@ -170,7 +170,11 @@ export class Program {
     }
   }
 
-  async close() {
+  /**
+   * Ends the program. With keepFiles, its folders stay for a later start that reuses them (startProgram's
+   * `reuse`), which then owns them.
+   */
+  async close({ keepFiles = false } = {}) {
     if (this.closed) return;
     this.closed = true;
     await this.screenshot('at-close').catch(() => {});
@@ -178,7 +182,7 @@ export class Program {
     await this.session.delete().catch(() => {});
     const pid = await this.programPid();
     if (pid !== null) await endProcess(pid);
-    if (!process.env.VELKOR_E2E_KEEP) await rm(this.dir, { recursive: true, force: true }).catch(() => {});
+    if (!keepFiles && !process.env.VELKOR_E2E_KEEP) await rm(this.dir, { recursive: true, force: true }).catch(() => {});
   }
 }
 
@@ -218,15 +222,18 @@ async function endProcess(pid) {
 }
 
 /**
- * Starts the program for one test. `env` adds or replaces variables of the program's environment; `args`
- * are passed on its command line. The program is closed by the test context's after hook.
+ * Starts the program for one test. `env` adds or replaces variables of the program's environment (null
+ * removes one); `args` are passed on its command line; `reuse` names an earlier, closed start whose data
+ * folder, runtime folder and home this start takes over. The program is closed by the test context's after
+ * hook.
  */
-export async function startProgram(t, { name = t.name, env = {}, args = [] } = {}) {
+export async function startProgram(t, { name = t.name, env = {}, args = [], reuse = null } = {}) {
   const settings = harnessSettings();
   if (!existsSync(settings.binary)) {
     throw new Error(`the program is not built: ${settings.binary} does not exist`);
   }
-  const dir = await mkdtemp(path.join(os.tmpdir(), 'velkor-e2e-'));
+  if (reuse && !reuse.closed) throw new Error('a reused start must be closed first: one instance per runtime folder');
+  const dir = reuse ? reuse.dir : await mkdtemp(path.join(os.tmpdir(), 'velkor-e2e-'));
   const dirs = {
     localAppData: path.join(dir, 'localappdata'),
     runtime: path.join(dir, 'run'),
