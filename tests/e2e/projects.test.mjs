@@ -253,6 +253,7 @@ test('project commands refuse bad requests with their exact texts and write noth
     ],
     ['opening a blank path', () => program.bridge('workspace.open', { path: '   ' }), 'Caminho de pasta vazio.'],
     ['listing snapshots of a blank path', () => program.bridge('workspace.listSnapshots', { path: ' ' }), 'Caminho de pasta vazio.'],
+    ['revealing a blank path', () => program.bridge('workspace.revealInExplorer', { path: '\t ' }), 'Caminho de pasta vazio.'],
   ];
   for (const [what, call, text] of cases) {
     const answer = await call();
@@ -261,4 +262,36 @@ test('project commands refuse bad requests with their exact texts and write noth
   assert.equal(existsSync(path.join(program.dirs.work, 'fora.txt')), false, 'nothing written outside');
   assert.equal(existsSync(path.join(program.appDataDir, 'projects')), false, 'no recents written');
   assert.deepEqual(resolved(await program.bridge('workspace.listSnapshots', { path: empty })), { snapshots: [] });
+  const missing = path.join(program.dirs.work, 'não existe');
+  assert.equal(resolved(await program.bridge('workspace.revealInExplorer', { path: missing })), false);
+});
+
+test('large and binary mod files travel whole, both ways', async (t) => {
+  const program = await startProgram(t);
+  await program.waitForBridge();
+  const projectPath = path.join(program.dirs.work, 'grande');
+  // Every byte value, in a texture of about 1.5 MB, and a 1 MB text with non-ASCII characters.
+  const texture = Buffer.alloc(1_500_000);
+  for (let i = 0; i < texture.length; i++) texture[i] = (i * 7919 + (i >> 8)) & 0xff;
+  const text = 'linha com ação e 🦊\n'.repeat(50_000);
+  const files = [
+    { path: 'assets/big.png', content: texture.toString('base64') },
+    { path: 'assets/sound.OGG', content: `data:audio/ogg;base64,${Buffer.from([0, 1, 2, 3]).toString('base64')}` },
+    { path: 'notes/long.txt', content: text },
+  ];
+  const mod = { name: 'Grande', modid: 'grande', description: '', files };
+  resolved(
+    await program.bridge('workspace.create', { basePath: projectPath, version: '1.21.1', loader: 'NeoForge', mod }),
+    'workspace.create',
+  );
+  assert.deepEqual(await readFile(path.join(projectPath, 'assets', 'big.png')), texture);
+  assert.deepEqual(await readFile(path.join(projectPath, 'assets', 'sound.OGG')), Buffer.from([0, 1, 2, 3]));
+  assert.equal(await readFile(path.join(projectPath, 'notes', 'long.txt'), 'utf8'), text);
+
+  const opened = resolved(await program.bridge('workspace.open', { path: projectPath }), 'workspace.open');
+  assert.deepEqual(opened.mod.files, [
+    files[0],
+    { path: 'assets/sound.OGG', content: Buffer.from([0, 1, 2, 3]).toString('base64') },
+    files[2],
+  ]);
 });

@@ -86,3 +86,30 @@ test('the runtime configuration follows the environment and the stored overrides
     updateFeedUrl: 'http://127.0.0.1:9/dev/api/desktop/update/latest?channel=dev',
   });
 });
+
+test('any text and many calls at once travel through the bridge unchanged', async (t) => {
+  const program = await startProgram(t);
+  await program.waitForBridge();
+  // Quotes, escapes, markup, line and paragraph separators, a NUL, astral characters and a long text.
+  const tricky = `"'\`\\ </script><!-- \${x} \u2028\u2029\u0000\u0007 ação 🦊𝄞\r\n` + 'x'.repeat(300_000);
+  assert.equal(resolved(await program.bridge('storage.write', { key: 'tricky', value: tricky })), true);
+  assert.equal(resolved(await program.bridge('storage.read', 'tricky')), tricky);
+  assert.equal(await readFile(path.join(program.appDataDir, 'state', 'tricky.json'), 'utf8'), tricky);
+
+  // Forty writes and then forty reads in flight together: every answer reaches its own call.
+  const answers = resolved(
+    await program.call(async (count) => {
+      const keys = Array.from({ length: count }, (_, i) => `e2e.parallel-${i}`);
+      const written = await Promise.all(
+        keys.map((key, i) => window.velkorDesktop.storage.write({ key, value: `valor ${i} ${'z'.repeat(i * 97)}` })),
+      );
+      const read = await Promise.all(keys.map((key) => window.velkorDesktop.storage.read(key)));
+      return { written, read };
+    }, 40),
+  );
+  assert.deepEqual(answers.written, Array(40).fill(true));
+  assert.deepEqual(
+    answers.read,
+    Array.from({ length: 40 }, (_, i) => `valor ${i} ${'z'.repeat(i * 97)}`),
+  );
+});
