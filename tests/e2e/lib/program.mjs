@@ -9,7 +9,7 @@
 
 import { spawn } from 'node:child_process';
 import { mkdtemp, mkdir, writeFile, readFile, rm, chmod } from 'node:fs/promises';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, readlinkSync, realpathSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -181,7 +181,7 @@ export class Program {
     // Ending the session makes the driver close the program; a program that stays is ended here.
     await this.session.delete().catch(() => {});
     const pid = await this.programPid();
-    if (pid !== null) await endProcess(pid);
+    if (pid !== null) await endProcess(pid, this.settings.binary);
     if (!keepFiles && !process.env.VELKOR_E2E_KEEP) await rm(this.dir, { recursive: true, force: true }).catch(() => {});
   }
 }
@@ -201,24 +201,31 @@ export function isRunning(pid) {
   }
 }
 
-async function endProcess(pid) {
-  const deadline = Date.now() + 5_000;
-  while (isRunning(pid) && Date.now() < deadline) await sleep(100);
-  if (!isRunning(pid)) return;
-  try {
-    process.kill(pid, 'SIGTERM');
-  } catch {
-    return;
-  }
-  const hardDeadline = Date.now() + 3_000;
-  while (isRunning(pid) && Date.now() < hardDeadline) await sleep(100);
-  if (isRunning(pid)) {
+// Ends the program if it is still running: waits for it to close by itself first, then asks, then forces.
+// Only a process whose executable is the program is signalled, never another one that took over its number.
+async function endProcess(pid, binary) {
+  const isProgram = () => {
     try {
-      process.kill(pid, 'SIGKILL');
+      return isRunning(pid) && readlinkSync(`/proc/${pid}/exe`) === realpathSync(binary);
+    } catch {
+      return false;
+    }
+  };
+  const signal = (name) => {
+    try {
+      if (isProgram()) process.kill(pid, name);
     } catch {
       // already gone
     }
-  }
+  };
+  const waitUntilEnded = async (ms) => {
+    const deadline = Date.now() + ms;
+    while (isProgram() && Date.now() < deadline) await sleep(100);
+  };
+  await waitUntilEnded(5_000);
+  signal('SIGTERM');
+  await waitUntilEnded(3_000);
+  signal('SIGKILL');
 }
 
 /**
@@ -285,7 +292,7 @@ export async function startProgram(t, { name = t.name, env = {}, args = [], reus
     });
   } catch (err) {
     const pid = await readFile(pidFile, 'utf8').catch(() => null);
-    if (pid) await endProcess(Number.parseInt(pid, 10));
+    if (pid) await endProcess(Number.parseInt(pid, 10), settings.binary);
     const log = await readFile(logFile, 'utf8').catch(() => '');
     throw new Error(`the program did not start an automation session: ${err.message}\nprogram log:\n${log.slice(-3000)}`);
   }
