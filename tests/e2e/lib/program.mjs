@@ -285,17 +285,33 @@ export async function startProgram(t, { name = t.name, env = {}, args = [], reus
     { mode: 0o755 },
   );
 
+  // The driver waits for the program's automation session however long it takes; a program that ended
+  // before offering one fails the start at once.
+  let watching = true;
+  const ended = (async () => {
+    while (watching) {
+      await sleep(200);
+      const pid = Number.parseInt(await readFile(pidFile, 'utf8').catch(() => ''), 10);
+      if (watching && Number.isInteger(pid) && !isRunning(pid)) {
+        throw new Error('the program ended before it offered an automation session');
+      }
+    }
+  })();
   let session;
   try {
-    session = await newSession(settings.webdriver, {
-      'webkitgtk:browserOptions': { binary: launcher, args },
-    });
+    session = await Promise.race([
+      newSession(settings.webdriver, { 'webkitgtk:browserOptions': { binary: launcher, args } }, 30_000),
+      ended,
+    ]);
   } catch (err) {
+    watching = false;
     const pid = await readFile(pidFile, 'utf8').catch(() => null);
     if (pid) await endProcess(Number.parseInt(pid, 10), settings.binary);
     const log = await readFile(logFile, 'utf8').catch(() => '');
     throw new Error(`the program did not start an automation session: ${err.message}\nprogram log:\n${log.slice(-3000)}`);
   }
+  watching = false;
+  ended.catch(() => {});
   await session.setTimeouts({ script: 30_000, pageLoad: 30_000, implicit: 0 });
 
   const program = new Program({ name, dir, dirs, env: programEnv, settings, session, pidFile, logFile, outputDir });
