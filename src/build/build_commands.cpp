@@ -28,6 +28,19 @@ void run_cleanup(const SlotCleanup& cleanup) {
   }
 }
 
+/// The "queue" progress event of a run that is about to wait for the build slot.
+records::DesktopBuildProgressEvent queue_event(const char* message, std::int32_t eta_seconds,
+                                               const std::string& job_id, std::uint64_t position) {
+  records::DesktopBuildProgressEvent event{};
+  event.phase = "queue";
+  event.message = message;
+  event.progressPercent = 6;
+  event.etaSeconds = eta_seconds;
+  event.jobId = job_id;
+  event.queuePending = static_cast<decltype(event.queuePending)::value_type>(position);
+  return event;
+}
+
 }  // namespace
 
 std::string classify_build_error(std::string_view failure_text) {
@@ -121,14 +134,7 @@ records::DesktopBuildJarResult build_jar(shell::AppHandle& app, AppState& state,
                                          const LocalBuildPipeline& pipeline, const SlotCleanup& cleanup) {
   const std::string job_id = new_job_id();
   const std::uint64_t position = state.build_queue_waiting.fetch_add(1) + 1;
-  records::DesktopBuildProgressEvent queued{};
-  queued.phase = "queue";
-  queued.message = "Fila: aguardando slot de compilação local...";
-  queued.progressPercent = 6;
-  queued.etaSeconds = 620;
-  queued.jobId = job_id;
-  queued.queuePending = static_cast<decltype(queued.queuePending)::value_type>(position);
-  events::emit_build_progress(app, queued);
+  events::emit_build_progress(app, queue_event("Fila: aguardando slot de compilação local...", 620, job_id, position));
 
   std::lock_guard slot(state.build_slot);
   state.build_queue_waiting.fetch_sub(1);
@@ -154,14 +160,7 @@ records::DesktopTestClientResult run_test_client(shell::AppHandle& app, AppState
   stage.message = "Fila: aguardando slot para runClient local...";
   stage.jobId = job_id;
   events::emit_test_client_progress(app, stage);
-  records::DesktopBuildProgressEvent queued{};
-  queued.phase = "queue";
-  queued.message = "Fila: runClient aguardando slot local...";
-  queued.progressPercent = 6;
-  queued.etaSeconds = 900;
-  queued.jobId = job_id;
-  queued.queuePending = static_cast<decltype(queued.queuePending)::value_type>(position);
-  events::emit_build_progress(app, queued);
+  events::emit_build_progress(app, queue_event("Fila: runClient aguardando slot local...", 900, job_id, position));
 
   std::lock_guard slot(state.build_slot);
   state.build_queue_waiting.fetch_sub(1);
