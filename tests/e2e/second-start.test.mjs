@@ -2,7 +2,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { isRunning, resolved, startProgram, waitFor } from './lib/program.mjs';
+import { isRunning, resolved, spawnIndependent, startProgram, waitFor } from './lib/program.mjs';
 
 const CALLBACK = 'velkor://auth/callback?code=1';
 
@@ -53,4 +53,23 @@ test('a callback on the command line of the first start is held for the page', a
   await program.waitForBridge();
   assert.equal(resolved(await program.bridge('auth.consumePendingOAuthCallback')), url);
   assert.equal(resolved(await program.bridge('auth.consumePendingOAuthCallback')), null);
+});
+
+test('a program with its own runtime folder runs beside another and keeps its callbacks', async (t) => {
+  const program = await startProgram(t);
+  await program.waitForBridge();
+  await program.call(async () => {
+    window.__e2eCallbacks = [];
+    window.velkorDesktop.auth.onOAuthCallback((url) => window.__e2eCallbacks.push(url));
+    const id = await window.__VELKOR_IPC__.listen('velkor://oauth-callback', () => {});
+    await window.__VELKOR_IPC__.unlisten('velkor://oauth-callback', id);
+  });
+
+  const other = await spawnIndependent(t, { args: [CALLBACK] });
+  await sleep(3_000);
+  assert.ok(other.isRunning(), `the other program runs on: ${other.output().slice(-1000)}`);
+  assert.deepEqual(await program.session.executeSync('return window.__e2eCallbacks'), []);
+  assert.equal(resolved(await program.bridge('auth.consumePendingOAuthCallback')), null);
+  const ended = await other.stop();
+  assert.equal(ended.code === 0 || ended.signal === 'SIGTERM', true, `the other program ended: ${JSON.stringify(ended)}`);
 });

@@ -228,19 +228,9 @@ async function endProcess(pid, binary) {
   signal('SIGKILL');
 }
 
-/**
- * Starts the program for one test. `env` adds or replaces variables of the program's environment (null
- * removes one); `args` are passed on its command line; `reuse` names an earlier, closed start whose data
- * folder, runtime folder and home this start takes over. The program is closed by the test context's after
- * hook.
- */
-export async function startProgram(t, { name = t.name, env = {}, args = [], reuse = null } = {}) {
-  const settings = harnessSettings();
-  if (!existsSync(settings.binary)) {
-    throw new Error(`the program is not built: ${settings.binary} does not exist`);
-  }
-  if (reuse && !reuse.closed) throw new Error('a reused start must be closed first: one instance per runtime folder');
-  const dir = reuse ? reuse.dir : await mkdtemp(path.join(os.tmpdir(), 'velkor-e2e-'));
+// The folders of one program start: its LOCALAPPDATA, its runtime folder (the single-instance lock and
+// socket; private to the user), its home, and a folder for the test's own files.
+async function programFolders(dir) {
   const dirs = {
     localAppData: path.join(dir, 'localappdata'),
     runtime: path.join(dir, 'run'),
@@ -249,13 +239,10 @@ export async function startProgram(t, { name = t.name, env = {}, args = [], reus
   };
   for (const folder of Object.values(dirs)) await mkdir(folder, { recursive: true });
   await chmod(dirs.runtime, 0o700);
+  return dirs;
+}
 
-  const outputDir = path.join(settings.output, slug(name));
-  await rm(outputDir, { recursive: true, force: true });
-  await mkdir(outputDir, { recursive: true });
-  const logFile = path.join(outputDir, 'program.log');
-  const pidFile = path.join(dir, 'program.pid');
-
+function programEnvironment(dirs, env) {
   const programEnv = {};
   for (const key of PASS_THROUGH) if (process.env[key] !== undefined) programEnv[key] = process.env[key];
   Object.assign(programEnv, TEST_ENVIRONMENT, {
@@ -270,6 +257,58 @@ export async function startProgram(t, { name = t.name, env = {}, args = [], reus
     if (value === undefined || value === null) delete programEnv[key];
     else programEnv[key] = String(value);
   }
+  return programEnv;
+}
+
+/**
+ * Starts the program outside the driver with folders of its own (no automation), for tests of instances
+ * side by side. Ended by the test context's after hook at the latest.
+ */
+export async function spawnIndependent(t, { args = [], env = {} } = {}) {
+  const settings = harnessSettings();
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'velkor-e2e-'));
+  const dirs = await programFolders(dir);
+  const child = spawn(settings.binary, args, { env: programEnvironment(dirs, env), stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  child.stdout.on('data', (chunk) => (output += chunk));
+  child.stderr.on('data', (chunk) => (output += chunk));
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  let running = true;
+  exited.then(() => (running = false));
+  const stop = async () => {
+    if (running) child.kill('SIGTERM');
+    const timer = setTimeout(() => running && child.kill('SIGKILL'), 3_000);
+    const result = await exited;
+    clearTimeout(timer);
+    await rm(dir, { recursive: true, force: true }).catch(() => {});
+    return result;
+  };
+  t.after(stop);
+  return { dirs, isRunning: () => running, output: () => output, stop };
+}
+
+/**
+ * Starts the program for one test. `env` adds or replaces variables of the program's environment (null
+ * removes one); `args` are passed on its command line; `reuse` names an earlier, closed start whose data
+ * folder, runtime folder and home this start takes over. The program is closed by the test context's after
+ * hook.
+ */
+export async function startProgram(t, { name = t.name, env = {}, args = [], reuse = null } = {}) {
+  const settings = harnessSettings();
+  if (!existsSync(settings.binary)) {
+    throw new Error(`the program is not built: ${settings.binary} does not exist`);
+  }
+  if (reuse && !reuse.closed) throw new Error('a reused start must be closed first: one instance per runtime folder');
+  const dir = reuse ? reuse.dir : await mkdtemp(path.join(os.tmpdir(), 'velkor-e2e-'));
+  const dirs = await programFolders(dir);
+
+  const outputDir = path.join(settings.output, slug(name));
+  await rm(outputDir, { recursive: true, force: true });
+  await mkdir(outputDir, { recursive: true });
+  const logFile = path.join(outputDir, 'program.log');
+  const pidFile = path.join(dir, 'program.pid');
+
+  const programEnv = programEnvironment(dirs, env);
 
   const assignments = Object.entries(programEnv).map(([key, value]) => shellQuote(`${key}=${value}`));
   const fromDriver = FROM_DRIVER.map((key) => `"${key}=\${${key}-}"`);
