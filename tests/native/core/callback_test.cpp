@@ -60,8 +60,9 @@ TEST(OAuthCallback, SlotKeepsTheLastAndEveryCallbackIsAnnounced) {
   handle_deep_link_url(app, state, "velkor://auth/callback?code=2");
   const auto events = app.events();
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0], (std::pair<std::string, std::string>{"velkor://oauth-callback", "\"velkor://auth/callback?code=1\""}));
-  EXPECT_EQ(events[1].second, "\"velkor://auth/callback?code=2\"");
+  EXPECT_EQ(events[0].name, "velkor://oauth-callback");
+  EXPECT_EQ(events[0].payload, "\"velkor://auth/callback?code=1\"");
+  EXPECT_EQ(events[1].payload, "\"velkor://auth/callback?code=2\"");
   EXPECT_EQ(auth_consume_pending_oauth_callback(state), "velkor://auth/callback?code=2");
   EXPECT_EQ(auth_consume_pending_oauth_callback(state), std::nullopt);
 }

@@ -6,12 +6,11 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "core/paths.h"
 #include "core/services.h"
 #include "scratch.h"
-#include "shell/app_handle.h"
+#include "support/fake_app.h"
 
 namespace velkor::testing {
 
@@ -42,35 +41,7 @@ inline std::string failure_of(const std::function<void()>& fn) {
   return "<no failure>";
 }
 
-class NoDialogs final : public shell::Dialogs {
- public:
-  std::optional<shell::DialogChoice> pick_folder(const shell::FolderDialogOptions&) override {
-    throw Failure("no dialogs in this test");
-  }
-  std::optional<shell::DialogChoice> save_file(const shell::SaveDialogOptions&) override {
-    throw Failure("no dialogs in this test");
-  }
-};
-
 /// An application handle that records the events sent to it.
-class RecordingApp final : public shell::AppHandle {
- public:
-  void emit(std::string_view event, std::string payload_json) noexcept override {
-    std::lock_guard guard(mutex_);
-    events_.emplace_back(std::string(event), std::move(payload_json));
-  }
-  shell::Dialogs& dialogs() override { return dialogs_; }
-  std::string package_version() const override { return "0.6.4"; }
-  void show_main_window() noexcept override {}
-  std::vector<std::pair<std::string, std::string>> events() const {
-    std::lock_guard guard(mutex_);
-    return events_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::pair<std::string, std::string>> events_;
-  NoDialogs dialogs_;
-};
+using RecordingApp = FakeApp;
 
 }  // namespace velkor::testing

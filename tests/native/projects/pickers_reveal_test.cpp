@@ -6,6 +6,7 @@
 #include "project_fixture.h"
 #include "projects/commands.h"
 #include "records/failure.h"
+#include "support/fake_app.h"
 
 namespace velkor::projects {
 namespace {
@@ -14,37 +15,11 @@ using testing::put_file;
 using testing::read_bytes;
 namespace fs = std::filesystem;
 
-class ScriptedDialogs : public shell::Dialogs {
- public:
-  std::deque<std::optional<shell::DialogChoice>> answers;
-  std::vector<std::string> titles;
-
-  std::optional<shell::DialogChoice> pick_folder(const shell::FolderDialogOptions& options) override {
-    titles.push_back(options.title);
-    auto answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  std::optional<shell::DialogChoice> save_file(const shell::SaveDialogOptions&) override {
-    ADD_FAILURE() << "the pickers never ask for a file";
-    return std::nullopt;
-  }
-};
-
-class ScriptedApp : public shell::AppHandle {
- public:
-  void emit(std::string_view, std::string) noexcept override {}
-  shell::Dialogs& dialogs() override { return dialogs_; }
-  std::string package_version() const override { return "0.0.0"; }
-  void show_main_window() noexcept override {}
-  ScriptedDialogs dialogs_;
-};
-
 class Pickers : public testing::ProjectFixture {};
 
 TEST_F(Pickers, AnswerThePathAsGivenOrNull) {
-  ScriptedApp app;
-  app.dialogs_.answers = {std::nullopt, shell::DialogChoice{fs::path(" D:\\Meus Mods/ "), ""},
+  velkor::testing::FakeApp app;
+  app.scripted_dialogs().answers = {std::nullopt, shell::DialogChoice{fs::path(" D:\\Meus Mods/ "), ""},
                           shell::DialogChoice{std::nullopt, "uri não local"}, shell::DialogChoice{fs::path("/w"), ""},
                           shell::DialogChoice{std::nullopt, "sem caminho"}};
   EXPECT_EQ(project_pick_folder(app), std::nullopt);
@@ -62,7 +37,10 @@ TEST_F(Pickers, AnswerThePathAsGivenOrNull) {
   } catch (const Failure& f) {
     EXPECT_STREQ(f.what(), "Falha ao resolver workspace selecionado: sem caminho");
   }
-  EXPECT_EQ(app.dialogs_.titles,
+  std::vector<std::string> titles;
+  for (const auto& request : app.scripted_dialogs().folder_requests) titles.push_back(request.title);
+  EXPECT_TRUE(app.scripted_dialogs().save_requests.empty());
+  EXPECT_EQ(titles,
             (std::vector<std::string>{"Selecione a pasta do projeto", "Selecione a pasta do projeto",
                                       "Selecione a pasta do projeto", "Selecione a pasta workspace",
                                       "Selecione a pasta workspace"}));

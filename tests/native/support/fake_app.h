@@ -1,6 +1,7 @@
 #pragma once
 // An application handle for tests: records every event, scripts the dialogs.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
