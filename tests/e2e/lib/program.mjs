@@ -7,7 +7,8 @@
 // written into the test's temporary folder; it records its process id, then replaces itself with the
 // program, with an environment built from scratch (the pass-through list below plus the test's values).
 
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
+import { promisify } from 'node:util';
 import { mkdtemp, mkdir, writeFile, readFile, rm, chmod } from 'node:fs/promises';
 import { existsSync, readFileSync, readlinkSync, realpathSync } from 'node:fs';
 import os from 'node:os';
@@ -15,6 +16,8 @@ import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { newSession } from './webdriver.mjs';
+
+const run = promisify(execFile);
 
 // Variables of the harness's environment that the program needs to reach the display, the session bus and
 // the driver. Everything else the program sees is set by startProgram.
@@ -177,7 +180,10 @@ export class Program {
   async close({ keepFiles = false } = {}) {
     if (this.closed) return;
     this.closed = true;
-    await this.screenshot('at-close').catch(() => {});
+    // The whole display, native dialogs included; quicker than the driver's screenshot of the page.
+    await run('import', ['-window', 'root', path.join(this.outputDir, 'display-at-close.png')], { timeout: 10_000 }).catch(
+      () => {},
+    );
     // Ending the session makes the driver close the program; a program that stays is ended here.
     await this.session.delete().catch(() => {});
     const pid = await this.programPid();
