@@ -1,6 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile, writeFile } from 'node:fs/promises';
+import { readFile, readdir, writeFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 
@@ -10,13 +10,18 @@ const ACCESS = 'acesso-e2e-3f9c1a';
 const REFRESH = 'renovacao-e2e-7b2d4e';
 const GITHUB = 'ghp_e2eTokenDeTeste0123456789';
 
-// A protected file must not hold the secret in any plain form.
-async function assertProtected(file, secrets) {
-  const bytes = await readFile(file);
-  assert.ok(bytes.length > 0, `${file} is written`);
-  for (const secret of secrets) {
-    for (const form of [secret, Buffer.from(secret).toString('base64'), Buffer.from(secret).toString('hex')]) {
-      assert.equal(bytes.includes(form), false, `${path.basename(file)} holds ${secret} in the clear`);
+// No file of the data folder may hold a secret in any plain form.
+async function assertNoSecretInClear(dataDir, secrets) {
+  const files = (await readdir(dataDir, { recursive: true, withFileTypes: true }))
+    .filter((entry) => entry.isFile())
+    .map((entry) => path.join(entry.parentPath ?? entry.path, entry.name));
+  assert.ok(files.length > 0, 'the data folder holds files');
+  for (const file of files) {
+    const bytes = await readFile(file);
+    for (const secret of secrets) {
+      for (const form of [secret, Buffer.from(secret).toString('base64'), Buffer.from(secret).toString('hex')]) {
+        assert.equal(bytes.includes(form), false, `${path.relative(dataDir, file)} holds ${secret} in the clear`);
+      }
     }
   }
 }
@@ -36,7 +41,8 @@ test('the sign-in session is kept protected and survives a restart', async (t) =
     true,
   );
   assert.deepEqual(Object.entries(resolved(await first.bridge('auth.secureGetSession'))), Object.entries(stored));
-  await assertProtected(sessionFile, [ACCESS, REFRESH]);
+  assert.ok((await readFile(sessionFile)).length > 0, 'the session file is written');
+  await assertNoSecretInClear(first.appDataDir, [ACCESS, REFRESH]);
 
   // A session with a blank token is refused and the stored one stays.
   assert.deepEqual(await first.bridge('auth.secureSetSession', { accessToken: '  ', refreshToken: 'x' }), {
@@ -47,7 +53,7 @@ test('the sign-in session is kept protected and survives a restart', async (t) =
 
   assert.equal(resolved(await first.bridge('auth.secureSetGithubToken', `  ${GITHUB} `)), true);
   assert.equal(resolved(await first.bridge('auth.secureGetGithubToken')), GITHUB);
-  await assertProtected(path.join(first.appDataDir, 'auth', 'github-token.dpapi'), [GITHUB]);
+  await assertNoSecretInClear(first.appDataDir, [ACCESS, REFRESH, GITHUB]);
   await first.close({ keepFiles: true });
 
   // The next start of the program reads both entries back.
