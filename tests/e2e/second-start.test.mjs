@@ -70,6 +70,7 @@ test('a program with its own runtime folder runs beside another and keeps its ca
   assert.ok(other.isRunning(), `the other program runs on: ${other.output().slice(-1000)}`);
   assert.deepEqual(await program.session.executeSync('return window.__e2eCallbacks'), []);
   assert.equal(resolved(await program.bridge('auth.consumePendingOAuthCallback')), null);
+  // Asked to end, it ends cleanly rather than crashing.
   const ended = await other.stop();
-  assert.equal(ended.code === 0 || ended.signal === 'SIGTERM', true, `the other program ended: ${JSON.stringify(ended)}`);
+  assert.ok(ended.code === 0 || ended.signal === 'SIGTERM', `the other program ended with ${JSON.stringify(ended)}`);
 });

@@ -27,6 +27,8 @@ test('the window shows the page with its title bar and the bridge answers', asyn
   assert.match(config.apiBaseUrl, /^https:\/\/[^/\s]+$/);
   assert.equal(config.updateFeedUrl, `${config.apiBaseUrl}/api/desktop/update/latest?channel=stable`);
 
+  assert.equal(resolved(await program.bridge('window.isMaximized'), 'window.isMaximized'), false, 'not maximised at start');
+
   const file = await program.screenshot('window');
   // The page fills the undecorated 1420 x 920 window.
   assert.deepEqual(pngSize(await readFile(file)), { width: 1420, height: 920 });
