@@ -5,12 +5,8 @@
 #include <iostream>
 #include <memory>
 
-#include "build/cache_cleanup.h"
-#include "core/callback.h"
 #include "main/command_layer.h"
-#include "main/task_pool.h"
 #include "platform/thread_stack.h"
-#include "updater/install_at_exit.h"
 
 namespace velkor::app {
 namespace {
@@ -18,49 +14,6 @@ namespace {
 constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
 
 }  // namespace
-
-void on_deep_link_event(shell::AppHandle& app, AppState& state, std::string_view payload_json) {
-  std::vector<std::string> urls;
-  try {
-    json::Value payload = json::parse(payload_json);
-    if (!payload.is_array()) return;
-    for (const json::Value& item : payload.as_array()) {
-      if (!item.is_string()) return;
-      std::optional<std::string> url = core::normalize_url(item.as_string());
-      if (!url) return;
-      urls.push_back(std::move(*url));
-    }
-  } catch (...) {
-    return;
-  }
-  for (const std::string& url : urls) core::handle_deep_link_url(app, state, url);
-}
-
-void on_second_instance(shell::AppHandle& app, AppState& state, const std::vector<std::string>& args) {
-  app.show_main_window();
-  for (const std::string& arg : args) core::handle_deep_link_url(app, state, arg);
-}
-
-void app_setup_hook(shell::App& app) {
-  std::shared_ptr<AppState> state = app.state<AppState>();
-  std::vector<std::string> current;
-  try {
-    current = app.deep_link_current();
-  } catch (...) {
-  }
-  for (const std::string& link : current) {
-    std::optional<std::string> url = core::normalize_url(link);
-    core::handle_deep_link_url(app, *state, url ? *url : link);
-  }
-  app.listen("deep-link://new-url", [&app, state](std::string_view payload) {
-    on_deep_link_event(app, *state, payload);
-  });
-  spawn_task([] { build::build_cache_cleanup_task(); });
-}
-
-void handle_run_event(AppState& state, shell::RunEvent event) {
-  if (event == shell::RunEvent::Exit) updater::launch_pending_installer(state);
-}
 
 int run_app() {
   // 1. The one shared state; the exit callback keeps a reference of its own.
