@@ -269,7 +269,9 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
         if (fs::is_directory(st)) {
           pending.emplace_back(it->path(), relative);
         } else if (fs::is_regular_file(st)) {
-          reload.push_back(path_text(fs::path(relative)));
+          std::string text = path_text(fs::path(relative));
+          std::replace(text.begin(), text.end(), '\\', '/');  // before duplicates are dropped and sorted
+          reload.push_back(std::move(text));
         }
       }
     }

@@ -176,6 +176,7 @@ TEST_F(ModFiles, WalksTheFolderWhenNothingIsNamed) {
                            "sub/.velkor/e.txt"}) {
     put_file(project_ / name, name);
   }
+  put_file(project_ / "sub\\c.txt", "one name holding a backslash");  // the same text as sub/c.txt once walked
   fs::create_symlink(project_ / "b.txt", project_ / "link.txt");
   fs::create_directory_symlink(project_ / "sub", project_ / "linkdir");
   const auto files = read_project_files(project_, {});
@@ -185,6 +186,7 @@ TEST_F(ModFiles, WalksTheFolderWhenNothingIsNamed) {
   EXPECT_EQ(paths, (std::vector<std::string>{".gitignore", ".velkorx/d.txt", "A.txt", "b.txt", "sub/.velkor/e.txt",
                                              "sub/c.txt"}));
   EXPECT_EQ((*files)[3].content, "b.txt");
+  EXPECT_EQ((*files)[5].content, "sub/c.txt");
 }
 
 TEST_F(ModFiles, UnreadableFileGivesUpTheReload) {
