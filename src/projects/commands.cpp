@@ -26,13 +26,6 @@ std::string trimmed_folder(std::string_view path) {
   return std::string(t);
 }
 
-std::optional<std::string> trimmed_if_present(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  const std::string_view t = trim(*text);
-  if (t.empty()) return std::nullopt;
-  return std::string(t);
-}
-
 std::optional<std::string> pick(shell::AppHandle& app, const char* title, const char* failure_prefix) {
   std::optional<shell::DialogChoice> choice = app.dialogs().pick_folder(shell::FolderDialogOptions{title});
   if (!choice) return std::nullopt;

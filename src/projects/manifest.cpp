@@ -14,13 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> trimmed_if_present(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  const std::string_view t = trim(*text);
-  if (t.empty()) return std::nullopt;
-  return std::string(t);
-}
-
 bool is_separator(char c) {
   return c == '/' || (fs::path::preferred_separator == '\\' && c == '\\');
 }

@@ -13,6 +13,13 @@ std::string ascii_lower(std::string_view text) {
   return out;
 }
 
+std::optional<std::string> trimmed_if_present(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  const std::string_view t = trim(*text);
+  if (t.empty()) return std::nullopt;
+  return std::string(t);
+}
+
 bool same_path_text(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ inline std::string_view trim(std::string_view text) noexcept { return platform::
 
 /// True when nothing but white space is in `text`.
 inline bool is_blank(std::string_view text) noexcept { return trim(text).empty(); }
+
+/// The trimmed text when one is given and it is not blank; nothing otherwise.
+std::optional<std::string> trimmed_if_present(const std::optional<std::string>& text);
 
 /// Lower-cases ASCII A-Z only; every other byte stays as it is.
 std::string ascii_lower(std::string_view text);
