@@ -1,6 +1,7 @@
 #include "projects/mod_files.h"
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <variant>
 
@@ -201,7 +202,14 @@ std::vector<std::string> write_project_files(const fs::path& root, const std::ve
     decode_range(0, 1);
   } else {
     std::vector<std::thread> threads;
-    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(decode_range, w, workers);
+    threads.reserve(workers - 1);
+    for (std::size_t w = 1; w < workers; ++w) {
+      try {
+        threads.emplace_back(decode_range, w, workers);
+      } catch (const std::system_error&) {
+        decode_range(w, workers);  // no thread to be had: this share is decoded here
+      }
+    }
     decode_range(0, workers);
     for (auto& thread : threads) thread.join();
   }
