@@ -90,23 +90,4 @@ bool fit_unsigned(const json::Number& n, std::string_view expected, std::uint64_
   return false;
 }
 
-json::Number number_of(const json::Value& v) {
-  json::Number n;
-  switch (v.kind()) {
-    case json::Kind::Int:
-      if (v.as_int() < 0) {
-        n.kind = json::Number::Kind::I64;
-        n.i = v.as_int();
-      } else {
-        n.u = static_cast<std::uint64_t>(v.as_int());
-      }
-      break;
-    case json::Kind::UInt: n.u = v.as_uint(); break;
-    default:
-      n.kind = json::Number::Kind::F64;
-      n.d = v.as_double();
-  }
-  return n;
-}
-
 }  // namespace velkor::records::detail

@@ -62,7 +62,6 @@ std::string duplicate_field_text(std::string_view key);
 bool fit_signed(const json::Number& n, std::int64_t min, std::int64_t max, std::string_view expected,
                 std::int64_t& out, std::string& failure);
 bool fit_unsigned(const json::Number& n, std::string_view expected, std::uint64_t& out, std::string& failure);
-json::Number number_of(const json::Value& v);
 
 inline bool starts_number(int c) { return c == '-' || (c >= '0' && c <= '9'); }
 
@@ -134,7 +133,7 @@ struct SignedCodec {
   }
   static void read_value(const json::Value& v, I& out) {
     if (!v.is_number()) detail::value_invalid_type(v, expected());
-    fit(detail::number_of(v), out, [](const std::string& f) { throw Failure(f); });
+    fit(json::number_of(v), out, [](const std::string& f) { throw Failure(f); });
   }
   static void write(json::Writer& w, I v) { w.integer(v); }
   static json::Value to_value(I v) { return json::Value(v); }
@@ -155,7 +154,7 @@ struct Codec<std::uint64_t> {
   static void read_value(const json::Value& v, std::uint64_t& out) {
     if (!v.is_number()) detail::value_invalid_type(v, expected());
     std::string failure;
-    if (!detail::fit_unsigned(detail::number_of(v), expected(), out, failure)) throw Failure(failure);
+    if (!detail::fit_unsigned(json::number_of(v), expected(), out, failure)) throw Failure(failure);
   }
   static void write(json::Writer& w, std::uint64_t v) { w.unsigned_integer(v); }
   static json::Value to_value(std::uint64_t v) { return json::Value(v); }

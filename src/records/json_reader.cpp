@@ -18,16 +18,6 @@ namespace velkor::json {
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-
-// Non-zero when one of the 8 bytes is '"', '\', a control character or a non-ASCII byte.
-inline std::uint64_t special_bytes(std::uint64_t x) {
-  const std::uint64_t q = x ^ (kOnes * '"');
-  const std::uint64_t b = x ^ (kOnes * '\\');
-  return ((q - kOnes) & ~q) | ((b - kOnes) & ~b) | ((x - kOnes * 0x20) & ~x) | x;
-}
-
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void append_utf8(std::string& out, std::uint32_t cp) {
@@ -116,27 +106,32 @@ std::string found_string_text(std::string_view str) {
   return s;
 }
 
+Number number_of(const Value& v) {
+  Number n;
+  switch (v.kind()) {
+    case Kind::Int:
+      if (v.as_int() < 0) {
+        n.kind = Number::Kind::I64;
+        n.i = v.as_int();
+      } else {
+        n.u = static_cast<std::uint64_t>(v.as_int());
+      }
+      break;
+    case Kind::UInt: n.u = v.as_uint(); break;
+    default:
+      n.kind = Number::Kind::F64;
+      n.d = v.as_double();
+  }
+  return n;
+}
+
 std::string found_text(const Value& v) {
   switch (v.kind()) {
     case Kind::Null: return "null";
     case Kind::Bool: return v.as_bool() ? "boolean `true`" : "boolean `false`";
-    case Kind::Int: {
-      Number n;
-      n.kind = Number::Kind::I64;
-      n.i = v.as_int();
-      return found_text(n);
-    }
-    case Kind::UInt: {
-      Number n;
-      n.u = v.as_uint();
-      return found_text(n);
-    }
-    case Kind::Double: {
-      Number n;
-      n.kind = Number::Kind::F64;
-      n.d = v.as_double();
-      return found_text(n);
-    }
+    case Kind::Int:
+    case Kind::UInt:
+    case Kind::Double: return found_text(number_of(v));
     case Kind::String: return found_string_text(v.as_string());
     case Kind::Array: return "sequence";
     case Kind::Object: return "map";
@@ -223,12 +218,7 @@ void TextReader::scan_string(std::string* out, bool& plain) {
   plain = true;
   bool bad_utf8 = false;
   for (;;) {
-    while (end_ - p_ >= 8) {
-      std::uint64_t x;
-      std::memcpy(&x, p_, 8);
-      if (special_bytes(x) & kHigh) break;
-      p_ += 8;
-    }
+    while (end_ - p_ >= 8 && !utf8::word_needs_care(p_)) p_ += 8;
     if (p_ == end_) fail_consumed("EOF while parsing a string");
     const auto c = static_cast<unsigned char>(*p_);
     if (c == '"') {

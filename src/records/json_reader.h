@@ -20,6 +20,9 @@ struct Number {
   double d = 0.0;
 };
 
+// A number of a document in the same classes as read from text.
+Number number_of(const Value& v);
+
 // Texts of found values for "invalid type" / "invalid value".
 std::string found_text(const Number& n);
 std::string found_text(const Value& v);

@@ -8,19 +8,6 @@
 
 namespace velkor::json {
 
-namespace {
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-
-inline bool needs_care(std::uint64_t x) {
-  const std::uint64_t q = x ^ (kOnes * '"');
-  const std::uint64_t b = x ^ (kOnes * '\\');
-  return (((q - kOnes) & ~q) | ((b - kOnes) & ~b) | ((x - kOnes * 0x20) & ~x) | x) & kHigh;
-}
-
-}  // namespace
-
 void append_escaped_string(std::string& out, std::string_view s) {
   static const char* hex = "0123456789abcdef";
   const char* p = s.data();
@@ -28,12 +15,7 @@ void append_escaped_string(std::string& out, std::string_view s) {
   const char* run = p;
   out.push_back('"');
   while (p < end) {
-    while (end - p >= 8) {
-      std::uint64_t x;
-      std::memcpy(&x, p, 8);
-      if (needs_care(x)) break;
-      p += 8;
-    }
+    while (end - p >= 8 && !utf8::word_needs_care(p)) p += 8;
     if (p == end) break;
     const auto c = static_cast<unsigned char>(*p);
     if (c >= 0x80) {

@@ -1,7 +1,9 @@
 #pragma once
-// UTF-8 sequence checks shared by the reader and the writer.
+// UTF-8 sequence checks and the fast string scan shared by the reader and the writer.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace velkor::json::utf8 {
 
@@ -31,6 +33,18 @@ inline int sequence(const unsigned char* p, const unsigned char* end) {
     if (i == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return -i;
   }
   return len;
+}
+
+// True when one of the 8 bytes at p is '"', '\\', a control character or a non-ASCII byte. The string
+// reader and writer step over runs of 8 bytes that need none of their care at once.
+inline bool word_needs_care(const char* p) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t high = 0x8080808080808080ULL;
+  std::uint64_t x;
+  std::memcpy(&x, p, 8);
+  const std::uint64_t q = x ^ (ones * '"');
+  const std::uint64_t b = x ^ (ones * '\\');
+  return ((((q - ones) & ~q) | ((b - ones) & ~b) | ((x - ones * 0x20) & ~x) | x) & high) != 0;
 }
 
 }  // namespace velkor::json::utf8
