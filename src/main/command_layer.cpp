@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "build/build_commands.h"
+#include "build/cache_cleanup.h"
 #include "core/commands.h"
 #include "main/task_pool.h"
 #include "projects/commands.h"
@@ -35,12 +36,14 @@ const std::vector<CommandEntry> kCommands = {
     {"build_jar",
      [](const CommandCall& c) {
        auto payload = c.payload<records::BuildJarPayload>();
-       return to_compact_json(build::build_jar(c.app(), c.state(), payload));
+       return to_compact_json(
+           build::build_jar(c.app(), c.state(), payload, build::run_local_build, build::start_build_cache_cleanup));
      }},
     {"run_test_client",
      [](const CommandCall& c) {
        auto payload = c.payload<records::BuildJarPayload>();
-       return to_compact_json(build::run_test_client(c.app(), c.state(), payload));
+       return to_compact_json(build::run_test_client(c.app(), c.state(), payload, build::run_test_client_pipeline,
+                                                     build::start_build_cache_cleanup));
      }},
     {"build_pick_output_path",
      [](const CommandCall& c) -> std::string {

@@ -1,6 +1,8 @@
 // The dispatcher and the command layer: name matching, argument reading and its texts, and answers.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -132,6 +134,23 @@ TEST_F(CommandLayerTest, BodiesNotBuiltYetFailClearly) {
   EXPECT_FALSE(answer.find("success")->as_bool());
   EXPECT_EQ(answer.find("error")->find("code")->as_string(), "JAR_BUILD_LOCAL_FAILED");
   EXPECT_EQ(state_->build_queue_waiting.load(), 0u);
+}
+
+TEST_F(CommandLayerTest, TheRunsPruneTheBuildCacheWhileHoldingTheSlot) {
+  const std::filesystem::path work = data_ / "VelkorAI" / "build-cache" / "build-work";
+  for (const char* command : {"build_jar", "run_test_client"}) {
+    SCOPED_TRACE(command);
+    std::filesystem::create_directories(work / "old" / "src");
+    std::filesystem::create_directories(work / "fresh");
+    // Three days old, beyond the default limit of two.
+    const timespec times[2] = {{::time(nullptr) - 3 * 86400, 0}, {::time(nullptr) - 3 * 86400, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (work / "old").c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    auto reply = call(command, R"({"payload":{"mod":{"name":"a","modid":"a","description":"","files":[]},)"
+                               R"("version":"1.21.1","loader":"Fabric"}})");
+    ASSERT_TRUE(reply && reply->resolved);
+    EXPECT_FALSE(std::filesystem::exists(work / "old"));
+    EXPECT_TRUE(std::filesystem::exists(work / "fresh"));
+  }
 }
 
 TEST_F(CommandLayerTest, AnswersAreCompactJson) {

@@ -1,0 +1,136 @@
+// Pruning the build cache by age: the cut-off arithmetic, what counts as an entry and the age limits.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "build/cache_cleanup.h"
+
+namespace velkor::build {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::int64_t kDay = 86400;
+
+/// Sets the entry's own last-write time (a link's, not its target's) to `age_seconds` ago.
+void age(const fs::path& path, std::int64_t age_seconds) {
+  const timespec when{static_cast<time_t>(::time(nullptr) - age_seconds), 0};
+  const timespec times[2] = {when, when};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+void touch(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << "x";
+}
+
+class CacheCleanupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("velkor-cleanup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    ::setenv("LOCALAPPDATA", root_.c_str(), 1);
+    ::unsetenv("VELKOR_BUILD_LOG_TTL_DAYS");
+    ::unsetenv("VELKOR_BUILD_WORK_TTL_DAYS");
+    cache_ = root_ / "VelkorAI" / "build-cache";
+  }
+  void TearDown() override {
+    ::unsetenv("VELKOR_BUILD_LOG_TTL_DAYS");
+    ::unsetenv("VELKOR_BUILD_WORK_TTL_DAYS");
+    fs::remove_all(root_);
+  }
+
+  fs::path root_;
+  fs::path cache_;
+};
+
+TEST(ExpiryCutoff, NowMinusTheDaysOrTheEpochWhenThatReachesTooFarBack) {
+  const fs::file_time_type now = fs::file_time_type::clock::now();
+  const fs::file_time_type epoch = std::chrono::time_point_cast<fs::file_time_type::duration>(
+      fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(0s)));
+  EXPECT_EQ(expiry_cutoff(2, now), now - 172800s);
+  EXPECT_EQ(expiry_cutoff(14, now), now - std::chrono::seconds(14 * kDay));
+  const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+  for (const std::uint64_t days : {std::uint64_t{1'000'000}, max / 86400, max / 86400 + 1, max}) {
+    EXPECT_EQ(expiry_cutoff(days, now), epoch) << days;
+  }
+}
+
+TEST_F(CacheCleanupTest, DefaultLimitsRemoveOldTopLevelEntriesWithTheirContents) {
+  const fs::path work = cache_ / "build-work";
+  const fs::path logs = cache_ / "logs";
+  touch(work / "old" / "deep" / "file.txt");
+  age(work / "old", 3 * kDay);
+  touch(work / "recent" / "file.txt");
+  age(work / "recent" / "file.txt", 30 * kDay);  // only the top-level entry's own time counts
+  age(work / "recent", 2 * kDay - 600);
+  touch(logs / "ten-days.log");
+  age(logs / "ten-days.log", 10 * kDay);
+  touch(logs / "fifteen-days.log");
+  age(logs / "fifteen-days.log", 15 * kDay);
+  touch(cache_ / "gradle-home" / "ancient");
+  age(cache_ / "gradle-home" / "ancient", 400 * kDay);
+  age(cache_ / "gradle-home", 400 * kDay);
+
+  start_build_cache_cleanup();
+
+  EXPECT_FALSE(fs::exists(work / "old"));
+  EXPECT_TRUE(fs::exists(work / "recent" / "file.txt"));
+  EXPECT_TRUE(fs::exists(logs / "ten-days.log"));
+  EXPECT_FALSE(fs::exists(logs / "fifteen-days.log"));
+  EXPECT_TRUE(fs::exists(cache_ / "gradle-home" / "ancient"));
+}
+
+TEST_F(CacheCleanupTest, AnOldLinkGoesByItselfAndItsTargetStays) {
+  const fs::path work = cache_ / "build-work";
+  const fs::path target = root_ / "elsewhere";
+  touch(target / "keep.txt");
+  age(target, 30 * kDay);
+  fs::create_directories(work);
+  fs::create_directory_symlink(target, work / "link");
+  age(work / "link", 30 * kDay);
+  // No logs folder at all: build-work is still pruned.
+  ASSERT_FALSE(fs::exists(cache_ / "logs"));
+
+  start_build_cache_cleanup();
+
+  EXPECT_FALSE(fs::exists(fs::symlink_status(work / "link")));
+  EXPECT_TRUE(fs::exists(target / "keep.txt"));
+}
+
+TEST_F(CacheCleanupTest, WorkLimitFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    std::int64_t limit_days;  // the limit the value must give
+  };
+  const Case cases[] = {{"0", 2}, {"", 2}, {"abc", 2}, {"-1", 2}, {" 5 ", 5}, {"+3", 3}};
+  const fs::path work = cache_ / "build-work";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.value + "'");
+    ::setenv("VELKOR_BUILD_WORK_TTL_DAYS", c.value, 1);
+    touch(work / "inside" / "f");
+    age(work / "inside", c.limit_days * kDay - 3600);
+    touch(work / "beyond" / "f");
+    age(work / "beyond", c.limit_days * kDay + 3600);
+
+    start_build_cache_cleanup();
+
+    EXPECT_TRUE(fs::exists(work / "inside"));
+    EXPECT_FALSE(fs::exists(work / "beyond"));
+    fs::remove_all(work);
+  }
+}
+
+}  // namespace
+}  // namespace velkor::build
