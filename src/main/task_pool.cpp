@@ -14,8 +14,8 @@ class TaskPool {
   void spawn(std::function<void()> task) {
     std::unique_lock guard(mutex_);
     queue_.push_back(std::move(task));
-    if (idle_ > 0) {
-      --idle_;
+    // Each waiting worker takes one queued task; more tasks than waiting workers need a new worker.
+    if (idle_ >= queue_.size()) {
       wake_.notify_one();
       return;
     }
@@ -28,15 +28,12 @@ class TaskPool {
     std::unique_lock guard(mutex_);
     for (;;) {
       if (queue_.empty()) {
+        // An idle worker lingers a while for the next task, then ends. It counts as idle exactly while it
+        // waits, however it wakes (notified, timed out with a task queued, or spuriously).
         ++idle_;
-        // An idle worker lingers a while for the next task, then ends.
         const bool woken = wake_.wait_for(guard, std::chrono::seconds(30), [&] { return !queue_.empty(); });
-        if (!woken) {
-          --idle_;
-          return;
-        }
-        // A spawner that saw us idle already took us off the idle count.
-        if (queue_.empty()) continue;
+        --idle_;
+        if (!woken) return;
       }
       std::function<void()> task = std::move(queue_.front());
       queue_.pop_front();
@@ -52,7 +49,7 @@ class TaskPool {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
-  int idle_ = 0;
+  std::size_t idle_ = 0;
 };
 
 TaskPool& pool() {
