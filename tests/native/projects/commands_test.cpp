@@ -443,6 +443,11 @@ TEST_F(Commands, ReadsOneSnapshot) {
   }
   EXPECT_EQ(failure_text([&] { project_read_snapshot({project.string(), "broken"}); }),
             "EOF while parsing a value at line 1 column 6");
+  fs::create_directories(dir / "folder.json");
+  EXPECT_EQ(failure_text([&] { project_read_snapshot({project.string(), "folder"}); }), "Is a directory");
+  put_file(dir / "latin1.json", "{\"id\":\"\xE9\"}");
+  EXPECT_EQ(failure_text([&] { project_read_snapshot({project.string(), "latin1"}); }),
+            "stream did not contain valid UTF-8");
 }
 
 records::DesktopLocalProjectManifest manifest_at(const std::string& path) {
