@@ -15,15 +15,6 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kCallbackNames = {"code", "error", "state", "handoff", "desktop_handoff"};
 
-bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 std::string_view without_leading_slashes(std::string_view path) {
   while (!path.empty() && path.front() == '/') path.remove_prefix(1);
   return path;
@@ -85,14 +76,14 @@ std::optional<std::string> accept_oauth_callback(std::string_view text) {
   auto parsed = boost::urls::parse_uri(boost::core::string_view(trimmed.data(), trimmed.size()));
   if (!parsed) return std::nullopt;
   const boost::urls::url_view& url = *parsed;
-  if (!equals_ascii_ignoring_case(std::string_view(url.scheme()), "velkor")) return std::nullopt;
+  if (!platform::equals_ignoring_ascii_case(std::string_view(url.scheme()), "velkor")) return std::nullopt;
 
   // Paths and hosts are compared as written: percent escapes are not decoded.
   const std::string_view host = url.has_authority() ? std::string_view(url.encoded_host()) : std::string_view();
   const std::string_view path = without_leading_slashes(std::string_view(url.encoded_path()));
-  const bool address_ok = host.empty() ? equals_ascii_ignoring_case(path, "auth/callback")
-                                       : equals_ascii_ignoring_case(host, "auth") &&
-                                             equals_ascii_ignoring_case(path, "callback");
+  const bool address_ok = host.empty() ? platform::equals_ignoring_ascii_case(path, "auth/callback")
+                                       : platform::equals_ignoring_ascii_case(host, "auth") &&
+                                             platform::equals_ignoring_ascii_case(path, "callback");
   if (!address_ok) return std::nullopt;
   if (!url.has_query() || !has_callback_pair(std::string_view(url.encoded_query()))) return std::nullopt;
 

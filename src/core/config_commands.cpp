@@ -26,7 +26,9 @@ records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeCo
 }
 
 json::Value get_capabilities() {
-  return json::Object{{"localBuild", true}, {"platform", std::string(kPlatformName)}, {"updater", true}};
+  records::DesktopCapabilities capabilities;
+  capabilities.platform = std::string(kPlatformName);
+  return records::to_json_value(capabilities);
 }
 
 }  // namespace velkor::core

@@ -62,9 +62,7 @@ std::optional<std::filesystem::path> local_path_of(std::string_view address) {
     const std::size_t slash = rest.find('/');
     if (slash == std::string_view::npos) return std::nullopt;
     const std::string_view host = rest.substr(0, slash);
-    std::string lowered(host);
-    for (char& c : lowered) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (!lowered.empty() && lowered != "localhost") return std::nullopt;
+    if (!host.empty() && !platform::equals_ignoring_ascii_case(host, "localhost")) return std::nullopt;
     rest.remove_prefix(slash);
   }
   if (rest.empty() || rest.front() != '/' || rest.find('\0') != std::string_view::npos) return std::nullopt;

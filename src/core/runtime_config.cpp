@@ -1,7 +1,5 @@
 #include "core/runtime_config.h"
 
-#include <system_error>
-
 #include "core/paths.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -10,14 +8,6 @@
 namespace velkor::core {
 
 namespace {
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string_view strip_trailing_slashes(std::string_view text) {
   while (!text.empty() && text.back() == '/') text.remove_suffix(1);
@@ -52,7 +42,7 @@ std::uint64_t read_env_integer(std::string_view name, std::uint64_t default_valu
 }
 
 std::string normalize_channel(std::string_view text) {
-  const std::string lowered = ascii_lower(platform::trim_white_space(text));
+  const std::string lowered = platform::ascii_lower(platform::trim_white_space(text));
   if (lowered == "dev" || lowered == "beta") return lowered;
   return "stable";
 }
@@ -80,9 +70,7 @@ records::RuntimeConfigOverrides load_runtime_config_overrides() {
 
 void save_runtime_config_overrides(const records::RuntimeConfigOverrides& overrides) {
   const auto path = runtime_config_path();
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  if (ec) throw Failure(ec.message());
+  platform::create_folders(path.parent_path());
   platform::replace_file(path, records::to_pretty_json(overrides));
 }
 

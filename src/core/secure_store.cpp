@@ -3,8 +3,6 @@
 //
 // Nothing here logs or reports a secret: failure texts name the failing step, never the data.
 
-#include <system_error>
-
 #include "core/commands.h"
 #include "core/paths.h"
 #include "core/services.h"
@@ -18,11 +16,7 @@ namespace {
 constexpr std::string_view kSessionEntry = "session";
 constexpr std::string_view kGithubTokenEntry = "github-token";
 
-bool metadata_readable(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  return !ec && status.type() != std::filesystem::file_type::not_found;
-}
+using platform::metadata_readable;
 
 void remove_quietly(const std::filesystem::path& path) noexcept {
   try {
@@ -34,9 +28,7 @@ void remove_quietly(const std::filesystem::path& path) noexcept {
 /// Protects `plain` and replaces the entry's file with the result. The folder is created first; a
 /// protection failure leaves the file as it was.
 void write_entry(const std::filesystem::path& path, std::string_view entry, std::string_view plain) {
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  if (ec) throw Failure(ec.message());
+  platform::create_folders(path.parent_path());
   const std::string sealed = current_protector()->protect(entry, plain);
   platform::replace_file(path, sealed, 0600);
 }

@@ -1,8 +1,6 @@
 // Bodies of the state-store commands: the page's key-value store, one file per key holding exactly the
 // bytes of the stored text.
 
-#include <system_error>
-
 #include "core/commands.h"
 #include "core/paths.h"
 #include "platform/files.h"
@@ -10,16 +8,7 @@
 
 namespace velkor::core {
 
-namespace {
-
-/// Whether the file system can tell anything about the path (it exists, following links).
-bool metadata_readable(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  return !ec && status.type() != std::filesystem::file_type::not_found;
-}
-
-}  // namespace
+using platform::metadata_readable;
 
 std::optional<std::string> state_store_read(const std::string& key) {
   const auto path = state_store_path(key);
@@ -31,9 +20,7 @@ std::optional<std::string> state_store_read(const std::string& key) {
 
 bool state_store_write(const records::DesktopStateStoreWritePayload& payload) {
   const auto path = state_store_path(payload.key);
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  if (ec) throw Failure(ec.message());
+  platform::create_folders(path.parent_path());
   platform::replace_file(path, payload.value);
   return true;
 }

@@ -34,4 +34,11 @@ void replace_file(const std::filesystem::path& target, std::string_view bytes, u
 /// Removes a file (never a folder: a folder fails with the system's text). Throws FileError.
 void remove_file(const std::filesystem::path& path);
 
+/// Creates the folder and every missing folder above it. Throws FileError with the system's text.
+void create_folders(const std::filesystem::path& folder);
+
+/// Whether the file system can report the path's metadata (it exists, links followed). Any failure to
+/// ask, a missing file included, gives false.
+bool metadata_readable(const std::filesystem::path& path) noexcept;
+
 }  // namespace velkor::platform

@@ -90,4 +90,15 @@ void remove_file(const std::filesystem::path& path) {
   if (::unlink(path.c_str()) != 0) throw_errno(errno);
 }
 
+void create_folders(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) throw FileError(ec.message(), ec.value());
+}
+
+bool metadata_readable(const std::filesystem::path& path) noexcept {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
 }  // namespace velkor::platform

@@ -144,7 +144,8 @@ TEST_F(SecureStoreTest, ReadAndFolderErrorsAreTheSystemText) {
   std::filesystem::remove(session_file());
   std::filesystem::remove(data() / "auth");
   testing::write_bytes(data() / "auth", "file in the way");
-  EXPECT_NE(failure_of([] { auth_secure_set_session({"a", "r", std::nullopt}); }), "<no failure>");
+  EXPECT_EQ(failure_of([] { auth_secure_set_session({"a", "r", std::nullopt}); }), "Not a directory");
+  EXPECT_EQ(failure_of([] { auth_secure_set_github_token("ghp_x"); }), "Not a directory");
   EXPECT_TRUE(auth_secure_clear_session());
 }
 
