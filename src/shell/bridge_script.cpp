@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "records/json.h"
+
 namespace velkor::shell {
 
 namespace {
@@ -73,7 +75,7 @@ constexpr std::string_view kPageCore = R"JS((() => {
   };
   Object.defineProperty(window, '__VELKOR_IPC__', { value: Object.freeze(ipc), enumerable: true });
   Object.defineProperty(window, '__VELKOR_SHELL__', {
-    value: Object.freeze({ name: 'VelkorShell', platform: 'linux', version: '0.6.4' }),
+    value: Object.freeze({ name: 'VelkorShell', platform: 'linux', version: __SHELL_VERSION__ }),
     enumerable: true,
   });
 
@@ -124,8 +126,10 @@ constexpr std::string_view kPageEnd = "})();\n";
 
 }  // namespace
 
-std::string page_bridge_script(bool native_dialogs, bool external_links) {
+std::string page_bridge_script(std::string_view version, bool native_dialogs, bool external_links) {
   std::string script(kPageCore);
+  const std::string placeholder = "__SHELL_VERSION__";
+  script.replace(script.find(placeholder), placeholder.size(), json::to_compact(json::Value(version)));
   if (native_dialogs) script += kPageDialogs;
   script += kPageDrag;
   if (external_links) script += kPageLinks;

@@ -321,7 +321,7 @@ class GtkApp final : public App {
     webkit_user_content_manager_register_script_message_handler_in_world(content_, handler.c_str(), world.c_str());
     const std::string allow = std::string(kOrigin) + "/*";
     const gchar* allow_list[] = {allow.c_str(), nullptr};
-    const std::string page_script = page_bridge_script(settings_.dialogs, settings_.opener);
+    const std::string page_script = page_bridge_script(context_.version, settings_.dialogs, settings_.opener);
     WebKitUserScript* page = webkit_user_script_new(page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     const std::string relay(relay_script());
