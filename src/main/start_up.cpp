@@ -4,6 +4,7 @@
 
 #include "build/cache_cleanup.h"
 #include "core/callback.h"
+#include "core/events.h"
 #include "main/task_pool.h"
 #include "updater/install_at_exit.h"
 
@@ -42,7 +43,7 @@ void app_setup_hook(shell::App& app) {
     std::optional<std::string> url = core::normalize_url(link);
     core::handle_deep_link_url(app, *state, url ? *url : link);
   }
-  app.listen("deep-link://new-url", [&app, state](std::string_view payload) {
+  app.listen(events::kDeepLinkNewUrl, [&app, state](std::string_view payload) {
     on_deep_link_event(app, *state, payload);
   });
   spawn_task([] { build::build_cache_cleanup_task(); });

@@ -2,9 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <thread>
 
 #include "main/run_app.h"
+#include "shell/shell.h"
 #include "support/fake_app.h"
 
 namespace velkor::app {
@@ -54,6 +64,89 @@ TEST(SecondInstance, ShowsTheWindowAndHandsEveryArgumentToTheCallbackHandler) {
     EXPECT_EQ(app.events()[0].payload, std::string("\"") + kCallback + "\"");
     EXPECT_EQ(state.pending_oauth_callback.take(), kCallback);
   }
+}
+
+/// A running application as the setup hook sees it: managed state, launch deep links and listeners.
+class FakeShell : public shell::App {
+ public:
+  FakeShell(std::shared_ptr<AppState> state, std::vector<std::string> current, bool current_fails = false)
+      : state_(std::move(state)), current_(std::move(current)), current_fails_(current_fails) {}
+
+  void emit(std::string_view event, std::string payload_json) noexcept override {
+    handle_.emit(event, payload_json);
+    auto found = listeners_.find(std::string(event));
+    if (found != listeners_.end()) {
+      for (const auto& listener : found->second) listener(payload_json);
+    }
+  }
+  shell::Dialogs& dialogs() override { return handle_.dialogs(); }
+  std::string package_version() const override { return "0.6.4"; }
+  void show_main_window() noexcept override { handle_.show_main_window(); }
+  void listen(std::string_view event, shell::EventListener listener) override {
+    listeners_[std::string(event)].push_back(std::move(listener));
+  }
+  std::vector<std::string> deep_link_current() override {
+    if (current_fails_) throw std::runtime_error("deep links unavailable");
+    return current_;
+  }
+  int run(shell::RunHandler) override { return 0; }
+
+  testing::FakeApp handle_;
+
+ protected:
+  std::shared_ptr<void> state_erased(std::type_index type) const override {
+    return type == std::type_index(typeid(AppState)) ? state_ : nullptr;
+  }
+
+ private:
+  std::shared_ptr<AppState> state_;
+  std::vector<std::string> current_;
+  bool current_fails_;
+  std::map<std::string, std::vector<shell::EventListener>> listeners_;
+};
+
+TEST(SetupHook, LaunchLinksReachTheSlotAndLaterLinksAreHeard) {
+  // The hook also starts the clean-up: keep it away from any real data folder.
+  ::setenv("LOCALAPPDATA", (std::filesystem::temp_directory_path() / "velkor-setup-hook-links").c_str(), 1);
+  auto state = std::make_shared<AppState>();
+  FakeShell app(state, {"velkor://auth/callback?code=launch", "velkor://other?code=1"});
+  app_setup_hook(app);
+  // The launch callback is stored (its event had no page to reach); the other link is ignored.
+  ASSERT_EQ(app.handle_.events().size(), 1u);
+  EXPECT_EQ(state->pending_oauth_callback.take(), "velkor://auth/callback?code=launch");
+
+  app.emit("deep-link://new-url", R"(["velkor://auth/callback?code=later"])");
+  EXPECT_EQ(state->pending_oauth_callback.take(), "velkor://auth/callback?code=later");
+
+  // A deep-link plug-in that fails is ignored; the listener is registered all the same.
+  auto other_state = std::make_shared<AppState>();
+  FakeShell failing(other_state, {}, true);
+  app_setup_hook(failing);
+  failing.emit("deep-link://new-url", R"(["velkor://auth/callback?code=2"])");
+  EXPECT_EQ(other_state->pending_oauth_callback.take(), "velkor://auth/callback?code=2");
+}
+
+TEST(SetupHook, StartsTheBuildCacheCleanUpInTheBackground) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / "velkor-setup-hook-cleanup";
+  std::filesystem::remove_all(data);
+  const std::filesystem::path old_log = data / "VelkorAI" / "build-cache" / "logs" / "old.log";
+  std::filesystem::create_directories(old_log.parent_path());
+  { std::ofstream(old_log) << "log"; }
+  const timespec when{::time(nullptr) - 30 * 86400, 0};
+  const timespec times[2] = {when, when};
+  ASSERT_EQ(::utimensat(AT_FDCWD, old_log.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  ::setenv("LOCALAPPDATA", data.c_str(), 1);
+
+  FakeShell app(std::make_shared<AppState>(), {});
+  app_setup_hook(app);
+  bool removed = false;
+  for (int i = 0; i < 500 && !removed; ++i) {
+    removed = !std::filesystem::exists(old_log);
+    if (!removed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(removed);
+  std::filesystem::remove_all(data);
 }
 
 TEST(ExitEvent, TheInstallerLauncherActsOnlyWhenAskedAndOnlyOnce) {
