@@ -3,6 +3,7 @@
 #include "platform/base64.h"
 #include "platform/utf8.h"
 
+#include <tuple>
 #include <variant>
 
 namespace velkor::platform {
@@ -42,6 +43,15 @@ TEST(Utf8, TrimsUnicodeWhiteSpaceOnly) {
       {"\xFF  ", "\xFF"},                                  // ill-formed bytes stay
   };
   for (const auto& [text, trimmed] : cases) EXPECT_EQ(trim_white_space(text), trimmed) << text;
+}
+
+TEST(AsciiCase, FoldsOnlyAsciiLetters) {
+  EXPECT_EQ(ascii_lower("AUTH/CallBack-Z_9 \xC3\x80\xC3\x87"), "auth/callback-z_9 \xC3\x80\xC3\x87");  // À and Ç stay
+  const std::tuple<std::string_view, std::string_view, bool> pairs[] = {
+      {"LocalHost", "localhost", true}, {"", "", true},          {"auth", "auth/", false},
+      {"\xC3\x80", "\xC3\xA0", false}, {"[", "{", false},        {"@", "`", false},
+  };
+  for (const auto& [a, b, equal] : pairs) EXPECT_EQ(equals_ignoring_ascii_case(a, b), equal) << a << " " << b;
 }
 
 }  // namespace
