@@ -58,6 +58,19 @@ TEST(RecordCases, StateStoreAndSnapshotRead) {
        "invalid length 1, expected struct DesktopStateStoreWritePayload with 2 elements"},
       {&value_failure<DesktopProjectSnapshotReadPayload>, R"({"path":"p"})", "missing field `snapshotId`"},
       {&value_failure<DesktopProjectSnapshotReadPayload>, "{}", "missing field `path`"},
+      {&value_failure<DesktopRuntimeConfigSetPayload>, R"({"channel":null,"apiBaseUrlOverride":null})", "ok"},
+      {&value_failure<DesktopRuntimeConfigSetPayload>, R"({"apiBaseUrlOverride":1,"channel":2})",
+       "invalid type: integer `1`, expected a string"},
+      {&value_failure<DesktopSecureSessionState>, R"({"userJson":{},"refreshToken":1})",
+       "invalid type: integer `1`, expected a string"},
+      {&value_failure<DesktopSecureSessionState>, R"(["a"])",
+       "invalid length 1, expected struct DesktopSecureSessionState with 3 elements"},
+      {&value_failure<BuildJarPayload>, R"({"mod":{"name":"n","modid":"m","description":"d","files":[]},"version":"v"})",
+       "missing field `loader`"},
+      {&value_failure<DesktopProjectSavePayload>, R"({"lastSyncedAt":"5"})",
+       "invalid type: string \"5\", expected i64"},
+      {&value_failure<DesktopProjectSavePayload>, R"({"lastSyncedAt":1.5})",
+       "invalid type: floating point `1.5`, expected i64"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.read(c.doc), c.expected) << c.doc;
 }
@@ -89,8 +102,28 @@ TEST(RecordCases, FilesAndRemoteAnswers) {
        "missing field `name` at line 1 column 29"},
       {&text_failure<RuntimeConfigOverrides>, R"({"channel":"beta","channel":"dev"})",
        "duplicate field `channel` at line 1 column 27"},
+      {&text_failure<RuntimeConfigOverrides>, R"({"channel":"beta","x":[1]})", "ok"},
+      {&text_failure<DesktopUpdaterPendingStatusFile>, R"({"targetVersion":"v","logPath":null})",
+       "missing field `mode` at line 1 column 36"},
+      {&text_failure<DesktopLocalProjectManifest>, R"({"id":"i","modid":"m"})", "missing field `name` at line 1 column 22"},
+      {&text_failure<DesktopLocalProjectSnapshot>,
+       R"({"id":"s","createdAt":1,"version":"v","loader":"l","mod":{"name":"n","modid":"m","description":"d","files":[]}})",
+       "missing field `source` at line 1 column 111"},
+      {&text_failure<DesktopLocalProjectSnapshot>, R"({"createdAt":"1"})",
+       "invalid type: string \"1\", expected i64 at line 1 column 16"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
+
+  // A key differing only in letter case is passed over.
+  EXPECT_EQ(from_json_value<DesktopRuntimeConfigSetPayload>(velkor::json::parse(R"({"Channel":"beta"})")),
+            DesktopRuntimeConfigSetPayload{});
+  const auto save = from_json_value<DesktopProjectSavePayload>(velkor::json::parse(
+      R"({"path":"/p","version":"v","loader":"l","lastSyncedAt":-5,"mod":)" + kMod + "}"));
+  EXPECT_EQ(save.lastSyncedAt, std::optional<std::int64_t>(-5));
+  const auto build = from_json_value<BuildJarPayload>(
+      velkor::json::parse(R"({"outputPath":null,"loader":"Fabric","version":"1.21","mod":)" + kMod + "}"));
+  EXPECT_FALSE(build.outputPath.has_value());
+  EXPECT_EQ(build.loader, "Fabric");
 
   const auto summary = from_json_text<DesktopLocalProjectSummary>(
       R"({"id":"i","name":"n","modid":"m","path":"/p","version":"v","loader":"l","lastOpenedAt":1,"lastSavedAt":-2})");

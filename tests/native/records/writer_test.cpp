@@ -101,6 +101,32 @@ TEST(RecordWriter, PrettyAndCompactLayouts) {
   EXPECT_NE(to_compact_json(failed).find(R"("percent":null})"), std::string::npos);
 }
 
+TEST(RecordWriter, AnswersKeepEveryKeyInOrder) {
+  DesktopLocalProjectManifest m;
+  m.lastSavedAt = 3;
+  const std::string manifest = to_compact_json(m);
+  const std::pair<std::string, std::string> cases[] = {
+      {to_compact_json(DesktopUpdaterCheckResult{"1.0.0", std::nullopt, false, true, "stable", std::nullopt}),
+       R"({"currentVersion":"1.0.0","latestVersion":null,"hasUpdate":false,"downloaded":true,"channel":"stable",)"
+       R"("notes":null})"},
+      {to_compact_json(DesktopUpdaterBootStatus{"none", {}, {}, {}}),
+       R"({"status":"none","targetVersion":null,"mode":null,"logPath":null})"},
+      {to_compact_json(DesktopBuildJarResult{false, {}, {}, {}, {}, DesktopBuildJarError{"C", "m", "d", {}, {}}}),
+       R"({"success":false,"fileName":null,"jarBase64":null,"outputPath":null,"javaInUse":null,)"
+       R"("error":{"code":"C","message":"m","details":"d","mainCause":null,"logPath":null}})"},
+      {to_compact_json(DesktopTestClientResult{true, "j", "ok", {}, {}}),
+       R"({"success":true,"jobId":"j","message":"ok","logPath":null,"details":null})"},
+      {to_compact_json(DesktopBuildProgressEvent{"queue", "q", 6, 620, "j", 1, {}}),
+       R"({"phase":"queue","message":"q","progressPercent":6,"etaSeconds":620,"jobId":"j","queuePending":1,)"
+       R"("javaInUse":null})"},
+      {to_compact_json(DesktopRuntimeConfig{"dev", "a", "u"}), R"({"channel":"dev","apiBaseUrl":"a","updateFeedUrl":"u"})"},
+      {to_compact_json(DesktopSecureSessionState{"a", "r", {}}), R"({"accessToken":"a","refreshToken":"r","userJson":null})"},
+      {manifest.substr(manifest.find("\"lastSavedAt\""), 82),
+       R"("lastSavedAt":3,"lastSyncedAt":null,"lastBuildStatus":null,"projectNameMode":null,)"},
+  };
+  for (const auto& [written, expected] : cases) EXPECT_EQ(written, expected);
+}
+
 TEST(RecordWriter, FreeFormObjectsSorted) {
   EXPECT_EQ(to_compact_json(DesktopCapabilities{}), R"({"localBuild":true,"platform":"windows","updater":true})");
   EXPECT_EQ(to_compact_json(DesktopUpdaterInstallOnQuitResult{"reinstall", true}),
