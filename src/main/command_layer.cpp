@@ -211,6 +211,14 @@ void run_command(shell::Invocation& invocation, CommandBody body, shell::AppHand
   const json::Value empty_args{json::Object{}};
   const json::Value& args = invocation.args.is_object() ? invocation.args : empty_args;
   CommandCall call(invocation.command, args, app, state);
+  // An error that is no failure text of a body: the two runs still answer their failed record.
+  const auto internal_error = [&](const std::string& text) {
+    if (answers_failures_in_record(invocation.command)) {
+      invocation.resolve(build::internal_failure_answer(invocation.command, text));
+    } else {
+      invocation.reject(text);
+    }
+  };
   std::string answer;
   try {
     answer = body(call);
@@ -218,20 +226,10 @@ void run_command(shell::Invocation& invocation, CommandBody body, shell::AppHand
     invocation.reject(failure.what());
     return;
   } catch (const std::exception& error) {
-    const std::string text = "Erro interno no comando " + invocation.command + ": " + error.what();
-    if (answers_failures_in_record(invocation.command)) {
-      invocation.resolve(build::internal_failure_answer(invocation.command, text));
-    } else {
-      invocation.reject(text);
-    }
+    internal_error("Erro interno no comando " + invocation.command + ": " + error.what());
     return;
   } catch (...) {
-    const std::string text = "Erro interno no comando " + invocation.command + ".";
-    if (answers_failures_in_record(invocation.command)) {
-      invocation.resolve(build::internal_failure_answer(invocation.command, text));
-    } else {
-      invocation.reject(text);
-    }
+    internal_error("Erro interno no comando " + invocation.command + ".");
     return;
   }
   invocation.resolve(std::move(answer));
