@@ -41,10 +41,4 @@ bool create_new_file(const std::filesystem::path& path, std::string_view bytes) 
   return true;
 }
 
-void create_folders(const std::filesystem::path& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) throw Failure(ec.message());
-}
-
 }  // namespace velkor::projects

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace velkor::projects {
 
 /// Creates the file or replaces its whole content, in place.
@@ -13,7 +15,6 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes)
 /// writes nothing) when something is there already.
 bool create_new_file(const std::filesystem::path& path, std::string_view bytes);
 
-/// Creates `folder` and every missing folder above it; throws Failure with the system's text.
-void create_folders(const std::filesystem::path& folder);
+using platform::create_folders;
 
 }  // namespace velkor::projects

@@ -5,30 +5,11 @@
 #include <random>
 
 namespace velkor::projects {
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 std::optional<std::string> trimmed_if_present(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   const std::string_view t = trim(*text);
   if (t.empty()) return std::nullopt;
   return std::string(t);
-}
-
-bool same_path_text(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 std::string path_text(const std::filesystem::path& path) {

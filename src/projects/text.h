@@ -21,11 +21,12 @@ inline bool is_blank(std::string_view text) noexcept { return trim(text).empty()
 /// The trimmed text when one is given and it is not blank; nothing otherwise.
 std::optional<std::string> trimmed_if_present(const std::optional<std::string>& text);
 
-/// Lower-cases ASCII A-Z only; every other byte stays as it is.
-std::string ascii_lower(std::string_view text);
+using platform::ascii_lower;
 
 /// Same byte length and equal after folding ASCII A-Z (the comparison used for recent paths).
-bool same_path_text(std::string_view a, std::string_view b) noexcept;
+inline bool same_path_text(std::string_view a, std::string_view b) noexcept {
+  return platform::equals_ignoring_ascii_case(a, b);
+}
 
 using platform::is_valid_utf8;
 
