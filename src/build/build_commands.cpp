@@ -119,17 +119,17 @@ std::string internal_failure_answer(std::string_view command, const std::string&
 
 std::string new_job_id() { return projects::random_uuid_v4(); }
 
-records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload&, shell::AppHandle&,
+records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload&, core::AppHandle&,
                                                const std::string&) {
   throw Failure("O build local ainda não está disponível nesta versão.");
 }
 
-records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJarPayload&, shell::AppHandle&,
+records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJarPayload&, core::AppHandle&,
                                                           const std::string&) {
   throw Failure("O Run Test Client local ainda não está disponível nesta versão.");
 }
 
-records::DesktopBuildJarResult build_jar(shell::AppHandle& app, AppState& state,
+records::DesktopBuildJarResult build_jar(core::AppHandle& app, AppState& state,
                                          const records::BuildJarPayload& payload,
                                          const LocalBuildPipeline& pipeline, const SlotCleanup& cleanup) {
   const std::string job_id = new_job_id();
@@ -150,7 +150,7 @@ records::DesktopBuildJarResult build_jar(shell::AppHandle& app, AppState& state,
   return result;
 }
 
-records::DesktopTestClientResult run_test_client(shell::AppHandle& app, AppState& state,
+records::DesktopTestClientResult run_test_client(core::AppHandle& app, AppState& state,
                                                  const records::BuildJarPayload& payload,
                                                  const TestClientPipeline& pipeline, const SlotCleanup& cleanup) {
   const std::string job_id = new_job_id();

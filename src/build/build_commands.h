@@ -9,31 +9,31 @@
 
 #include "core/app_state.h"
 #include "records/records.h"
-#include "shell/app_handle.h"
+#include "core/window_port.h"
 
 namespace velkor::build {
 
 /// The pipeline behind a run, called while the build slot is held. Answers the success record or throws
 /// velkor::Failure with the failure text.
 using LocalBuildPipeline = std::function<records::DesktopBuildJarResult(
-    const records::BuildJarPayload&, shell::AppHandle&, const std::string& job_id)>;
+    const records::BuildJarPayload&, core::AppHandle&, const std::string& job_id)>;
 using TestClientPipeline = std::function<records::DesktopTestClientResult(
-    const records::BuildJarPayload&, shell::AppHandle&, const std::string& job_id)>;
+    const records::BuildJarPayload&, core::AppHandle&, const std::string& job_id)>;
 /// What runs after a pipeline while the slot is still held.
 using SlotCleanup = std::function<void()>;
 
 /// The pipelines of this version (the local build and the test client come with a later version and fail
 /// with a clear text until then).
-records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload& payload, shell::AppHandle& app,
+records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload& payload, core::AppHandle& app,
                                                const std::string& job_id);
 records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJarPayload& payload,
-                                                          shell::AppHandle& app, const std::string& job_id);
+                                                          core::AppHandle& app, const std::string& job_id);
 
-records::DesktopBuildJarResult build_jar(shell::AppHandle& app, AppState& state,
+records::DesktopBuildJarResult build_jar(core::AppHandle& app, AppState& state,
                                          const records::BuildJarPayload& payload,
                                          const LocalBuildPipeline& pipeline = run_local_build,
                                          const SlotCleanup& cleanup = {});
-records::DesktopTestClientResult run_test_client(shell::AppHandle& app, AppState& state,
+records::DesktopTestClientResult run_test_client(core::AppHandle& app, AppState& state,
                                                  const records::BuildJarPayload& payload,
                                                  const TestClientPipeline& pipeline = run_test_client_pipeline,
                                                  const SlotCleanup& cleanup = {});

@@ -92,7 +92,7 @@ std::optional<std::string> accept_oauth_callback(std::string_view text) {
   return std::string(normalized.buffer());
 }
 
-void handle_deep_link_url(shell::AppHandle& app, AppState& state, std::string_view text) noexcept {
+void handle_deep_link_url(core::AppHandle& app, AppState& state, std::string_view text) noexcept {
   try {
     std::optional<std::string> url = accept_oauth_callback(text);
     if (!url) return;

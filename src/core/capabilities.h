@@ -2,13 +2,11 @@
 
 #include <string_view>
 
+#include "base/build_info.h"
+
 namespace velkor::core {
 
 /// The platform that get_capabilities reports.
-#ifdef _WIN32
-inline constexpr std::string_view kPlatformName = "windows";
-#else
-inline constexpr std::string_view kPlatformName = "linux";
-#endif
+inline constexpr std::string_view kPlatformName = base::kPlatformName;
 
 }  // namespace velkor::core

@@ -8,7 +8,7 @@
 #include "core/app_state.h"
 #include "records/json.h"
 #include "records/records.h"
-#include "shell/app_handle.h"
+#include "core/window_port.h"
 
 namespace velkor::core {
 

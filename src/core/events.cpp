@@ -6,7 +6,7 @@ namespace velkor::events {
 namespace {
 
 template <class Payload>
-void emit_record(shell::AppHandle& app, std::string_view event, const Payload& payload) noexcept {
+void emit_record(core::AppHandle& app, std::string_view event, const Payload& payload) noexcept {
   std::string text;
   try {
     text = records::to_compact_json(payload);
@@ -18,16 +18,16 @@ void emit_record(shell::AppHandle& app, std::string_view event, const Payload& p
 
 }  // namespace
 
-void emit_build_progress(shell::AppHandle& app, const records::DesktopBuildProgressEvent& event) noexcept {
+void emit_build_progress(core::AppHandle& app, const records::DesktopBuildProgressEvent& event) noexcept {
   emit_record(app, kBuildProgress, event);
 }
 
-void emit_test_client_progress(shell::AppHandle& app,
+void emit_test_client_progress(core::AppHandle& app,
                                const records::DesktopTestClientProgressEvent& event) noexcept {
   emit_record(app, kTestClientProgress, event);
 }
 
-void emit_java_download_progress(shell::AppHandle& app,
+void emit_java_download_progress(core::AppHandle& app,
                                  const records::DesktopJavaDownloadProgressEvent& event) noexcept {
   emit_record(app, kJavaDownloadProgress, event);
 }

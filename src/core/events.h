@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "records/records.h"
-#include "shell/app_handle.h"
+#include "core/window_port.h"
 
 namespace velkor::events {
 
@@ -16,10 +16,10 @@ inline constexpr std::string_view kJavaDownloadProgress = "velkor://java-downloa
 inline constexpr std::string_view kOAuthCallback = "velkor://oauth-callback";
 inline constexpr std::string_view kDeepLinkNewUrl = "deep-link://new-url";
 
-void emit_build_progress(shell::AppHandle& app, const records::DesktopBuildProgressEvent& event) noexcept;
-void emit_test_client_progress(shell::AppHandle& app,
+void emit_build_progress(core::AppHandle& app, const records::DesktopBuildProgressEvent& event) noexcept;
+void emit_test_client_progress(core::AppHandle& app,
                                const records::DesktopTestClientProgressEvent& event) noexcept;
-void emit_java_download_progress(shell::AppHandle& app,
+void emit_java_download_progress(core::AppHandle& app,
                                  const records::DesktopJavaDownloadProgressEvent& event) noexcept;
 
 }  // namespace velkor::events

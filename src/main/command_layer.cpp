@@ -207,7 +207,7 @@ CommandBody find_command(std::string_view name) {
   return found == index.end() ? nullptr : found->second;
 }
 
-void run_command(shell::Invocation& invocation, CommandBody body, shell::AppHandle& app, AppState& state) {
+void run_command(shell::Invocation& invocation, CommandBody body, core::AppHandle& app, AppState& state) {
   const json::Value empty_args{json::Object{}};
   const json::Value& args = invocation.args.is_object() ? invocation.args : empty_args;
   CommandCall call(invocation.command, args, app, state);
@@ -235,7 +235,7 @@ void run_command(shell::Invocation& invocation, CommandBody body, shell::AppHand
   invocation.resolve(std::move(answer));
 }
 
-bool command_invoke_handler(shell::Invocation&& invocation, shell::AppHandle& app,
+bool command_invoke_handler(shell::Invocation&& invocation, core::AppHandle& app,
                             std::shared_ptr<AppState> state) {
   CommandBody body = find_command(invocation.command);
   if (body == nullptr) return false;

@@ -10,7 +10,7 @@
 
 #include "core/app_state.h"
 #include "records/json.h"
-#include "shell/app_handle.h"
+#include "core/window_port.h"
 #include "shell/shell.h"
 
 namespace velkor::app {
@@ -18,11 +18,11 @@ namespace velkor::app {
 /// One running command: its name, the call's argument object and what the shell hands it.
 class CommandCall {
  public:
-  CommandCall(std::string_view name, const json::Value& args, shell::AppHandle& app, AppState& state)
+  CommandCall(std::string_view name, const json::Value& args, core::AppHandle& app, AppState& state)
       : name_(name), args_(args), app_(app), state_(state) {}
 
   std::string_view name() const { return name_; }
-  shell::AppHandle& app() const { return app_; }
+  core::AppHandle& app() const { return app_; }
   AppState& state() const { return state_; }
 
   /// A required text argument.
@@ -39,7 +39,7 @@ class CommandCall {
 
   std::string_view name_;
   const json::Value& args_;
-  shell::AppHandle& app_;
+  core::AppHandle& app_;
   AppState& state_;
 };
 
@@ -59,10 +59,10 @@ const std::vector<CommandEntry>& command_table();
 CommandBody find_command(std::string_view name);
 
 /// Runs one command to its end on the calling thread and answers through the invocation.
-void run_command(shell::Invocation& invocation, CommandBody body, shell::AppHandle& app, AppState& state);
+void run_command(shell::Invocation& invocation, CommandBody body, core::AppHandle& app, AppState& state);
 
 /// The dispatcher: false for an unknown name; otherwise starts the command as its own task and returns true.
-bool command_invoke_handler(shell::Invocation&& invocation, shell::AppHandle& app,
+bool command_invoke_handler(shell::Invocation&& invocation, core::AppHandle& app,
                             std::shared_ptr<AppState> state);
 
 }  // namespace velkor::app

@@ -24,7 +24,7 @@ int run_app() {
     // 2.–5. The builder, its plug-ins, the managed state, the setup hook and the dispatcher.
     shell::Builder builder;
     builder
-        .plugin_single_instance([state](shell::AppHandle& app, std::vector<std::string> args, std::string) {
+        .plugin_single_instance([state](core::AppHandle& app, std::vector<std::string> args, std::string) {
           on_second_instance(app, *state, args);
         })
         .plugin_deep_link()

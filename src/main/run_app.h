@@ -18,10 +18,10 @@ int run_app();
 void app_setup_hook(shell::App& app);
 
 /// The second-instance callback: shows the main window, then hands every argument to the callback handler.
-void on_second_instance(shell::AppHandle& app, AppState& state, const std::vector<std::string>& args);
+void on_second_instance(core::AppHandle& app, AppState& state, const std::vector<std::string>& args);
 
 /// The listener of "deep-link://new-url": a JSON array of URL texts; anything else is ignored as a whole.
-void on_deep_link_event(shell::AppHandle& app, AppState& state, std::string_view payload_json);
+void on_deep_link_event(core::AppHandle& app, AppState& state, std::string_view payload_json);
 
 /// The run callback: on the exit event, runs the install-on-quit launcher.
 void handle_run_event(AppState& state, shell::RunEvent event);

@@ -10,7 +10,7 @@
 
 namespace velkor::app {
 
-void on_deep_link_event(shell::AppHandle& app, AppState& state, std::string_view payload_json) {
+void on_deep_link_event(core::AppHandle& app, AppState& state, std::string_view payload_json) {
   std::vector<std::string> urls;
   try {
     json::Value payload = json::parse(payload_json);
@@ -27,7 +27,7 @@ void on_deep_link_event(shell::AppHandle& app, AppState& state, std::string_view
   for (const std::string& url : urls) core::handle_deep_link_url(app, state, url);
 }
 
-void on_second_instance(shell::AppHandle& app, AppState& state, const std::vector<std::string>& args) {
+void on_second_instance(core::AppHandle& app, AppState& state, const std::vector<std::string>& args) {
   app.show_main_window();
   for (const std::string& arg : args) core::handle_deep_link_url(app, state, arg);
 }

@@ -26,8 +26,8 @@ std::string trimmed_folder(std::string_view path) {
   return std::string(t);
 }
 
-std::optional<std::string> pick(shell::AppHandle& app, const char* title, const char* failure_prefix) {
-  std::optional<shell::DialogChoice> choice = app.dialogs().pick_folder(shell::FolderDialogOptions{title});
+std::optional<std::string> pick(core::AppHandle& app, const char* title, const char* failure_prefix) {
+  std::optional<core::DialogChoice> choice = app.dialogs().pick_folder(core::FolderDialogOptions{title});
   if (!choice) return std::nullopt;
   if (!choice->local_path) throw Failure(failure_prefix + choice->error);
   return path_text(*choice->local_path);
@@ -206,11 +206,11 @@ records::DesktopRecentProjectsStore project_list_recent() {
   return store;
 }
 
-std::optional<std::string> project_pick_folder(shell::AppHandle& app) {
+std::optional<std::string> project_pick_folder(core::AppHandle& app) {
   return pick(app, "Selecione a pasta do projeto", "Falha ao resolver caminho selecionado: ");
 }
 
-std::optional<std::string> project_pick_workspace(shell::AppHandle& app) {
+std::optional<std::string> project_pick_workspace(core::AppHandle& app) {
   return pick(app, "Selecione a pasta workspace", "Falha ao resolver workspace selecionado: ");
 }
 

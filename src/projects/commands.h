@@ -6,7 +6,7 @@
 #include <string>
 
 #include "records/project_records.h"
-#include "shell/app_handle.h"
+#include "core/window_port.h"
 
 namespace velkor::projects {
 
@@ -18,8 +18,8 @@ std::optional<records::DesktopLocalProjectSnapshot> project_read_snapshot(
     const records::DesktopProjectSnapshotReadPayload& payload);
 records::DesktopRecentProjectsStore project_list_recent();
 /// The chosen folder's path text, or nullopt when the user cancelled.
-std::optional<std::string> project_pick_folder(shell::AppHandle& app);
-std::optional<std::string> project_pick_workspace(shell::AppHandle& app);
+std::optional<std::string> project_pick_folder(core::AppHandle& app);
+std::optional<std::string> project_pick_workspace(core::AppHandle& app);
 /// True when the file manager showed the path; false when it does not exist or the file manager failed.
 bool project_reveal_in_explorer(const records::DesktopRevealPathPayload& payload);
 

@@ -15,9 +15,16 @@
 #include <vector>
 
 #include "records/json.h"
-#include "shell/app_handle.h"
+#include "core/window_port.h"
 
 namespace velkor::shell {
+
+// The window port that the shell implements.
+using core::AppHandle;
+using core::DialogChoice;
+using core::Dialogs;
+using core::FolderDialogOptions;
+using core::SaveDialogOptions;
 
 /// One command call from the page. Exactly one of resolve / reject is called, once, from any thread.
 struct Invocation {

@@ -47,7 +47,7 @@ TEST(BuildSlot, RunsAreServedFirstComeFirstServedWithTheirQueuePositions) {
   std::atomic<int> cleanups{0};
 
   auto pipeline_for = [&](std::string name, bool block) {
-    return [&, name, block](const records::BuildJarPayload&, shell::AppHandle&, const std::string&) {
+    return [&, name, block](const records::BuildJarPayload&, core::AppHandle&, const std::string&) {
       {
         std::lock_guard guard(order_mutex);
         order.push_back(name);
@@ -115,11 +115,11 @@ TEST(BuildSlot, RunsAreServedFirstComeFirstServedWithTheirQueuePositions) {
 TEST(BuildSlot, AFailedOrThrowingPipelineAnswersTheFailedRecordAndFreesTheSlot) {
   testing::FakeApp app;
   AppState state;
-  auto failing = [](const records::BuildJarPayload&, shell::AppHandle&, const std::string&)
+  auto failing = [](const records::BuildJarPayload&, core::AppHandle&, const std::string&)
       -> records::DesktopBuildJarResult {
     throw Failure("Java ausente ou inválido para build local. Causa principal: nenhum java");
   };
-  auto throwing = [](const records::BuildJarPayload&, shell::AppHandle&, const std::string&)
+  auto throwing = [](const records::BuildJarPayload&, core::AppHandle&, const std::string&)
       -> records::DesktopBuildJarResult { throw std::runtime_error("boom"); };
 
   const auto failed = build_jar(app, state, sample_payload(), failing);
@@ -140,7 +140,7 @@ TEST(BuildSlot, AFailedOrThrowingPipelineAnswersTheFailedRecordAndFreesTheSlot) 
 TEST(BuildSlot, AFailedTestClientRunSendsQueueAndFailedEvents) {
   testing::FakeApp app;
   AppState state;
-  auto failing = [](const records::BuildJarPayload&, shell::AppHandle&, const std::string&)
+  auto failing = [](const records::BuildJarPayload&, core::AppHandle&, const std::string&)
       -> records::DesktopTestClientResult {
     throw Failure("runClient falhou | Log completo: /tmp/x.log");
   };

@@ -79,7 +79,7 @@ class FakeShell : public shell::App {
       for (const auto& listener : found->second) listener(payload_json);
     }
   }
-  shell::Dialogs& dialogs() override { return handle_.dialogs(); }
+  core::Dialogs& dialogs() override { return handle_.dialogs(); }
   std::string package_version() const override { return "0.6.4"; }
   void show_main_window() noexcept override { handle_.show_main_window(); }
   void listen(std::string_view event, shell::EventListener listener) override {

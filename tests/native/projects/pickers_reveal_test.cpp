@@ -19,9 +19,9 @@ class Pickers : public testing::ProjectFixture {};
 
 TEST_F(Pickers, AnswerThePathAsGivenOrNull) {
   velkor::testing::FakeApp app;
-  app.scripted_dialogs().answers = {std::nullopt, shell::DialogChoice{fs::path(" D:\\Meus Mods/ "), ""},
-                          shell::DialogChoice{std::nullopt, "uri não local"}, shell::DialogChoice{fs::path("/w"), ""},
-                          shell::DialogChoice{std::nullopt, "sem caminho"}};
+  app.scripted_dialogs().answers = {std::nullopt, core::DialogChoice{fs::path(" D:\\Meus Mods/ "), ""},
+                          core::DialogChoice{std::nullopt, "uri não local"}, core::DialogChoice{fs::path("/w"), ""},
+                          core::DialogChoice{std::nullopt, "sem caminho"}};
   EXPECT_EQ(project_pick_folder(app), std::nullopt);
   EXPECT_EQ(project_pick_folder(app), " D:\\Meus Mods/ ");
   try {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/app_handle.h"
+#include "core/window_port.h"
 
 namespace velkor::testing {
 
@@ -19,26 +19,26 @@ struct EmittedEvent {
   std::string payload;
 };
 
-class ScriptedDialogs : public shell::Dialogs {
+class ScriptedDialogs : public core::Dialogs {
  public:
   /// Answers queued in order; an empty queue answers "cancelled".
-  std::deque<std::optional<shell::DialogChoice>> answers;
-  std::vector<shell::FolderDialogOptions> folder_requests;
-  std::vector<shell::SaveDialogOptions> save_requests;
+  std::deque<std::optional<core::DialogChoice>> answers;
+  std::vector<core::FolderDialogOptions> folder_requests;
+  std::vector<core::SaveDialogOptions> save_requests;
 
-  std::optional<shell::DialogChoice> pick_folder(const shell::FolderDialogOptions& options) override {
+  std::optional<core::DialogChoice> pick_folder(const core::FolderDialogOptions& options) override {
     std::lock_guard guard(mutex_);
     folder_requests.push_back(options);
     return next();
   }
-  std::optional<shell::DialogChoice> save_file(const shell::SaveDialogOptions& options) override {
+  std::optional<core::DialogChoice> save_file(const core::SaveDialogOptions& options) override {
     std::lock_guard guard(mutex_);
     save_requests.push_back(options);
     return next();
   }
 
  private:
-  std::optional<shell::DialogChoice> next() {
+  std::optional<core::DialogChoice> next() {
     if (answers.empty()) return std::nullopt;
     auto answer = std::move(answers.front());
     answers.pop_front();
@@ -47,14 +47,14 @@ class ScriptedDialogs : public shell::Dialogs {
   std::mutex mutex_;
 };
 
-class FakeApp : public shell::AppHandle {
+class FakeApp : public core::AppHandle {
  public:
   void emit(std::string_view event, std::string payload_json) noexcept override {
     std::lock_guard guard(mutex_);
     events_.push_back({std::string(event), std::move(payload_json)});
     changed_.notify_all();
   }
-  shell::Dialogs& dialogs() override { return dialogs_; }
+  core::Dialogs& dialogs() override { return dialogs_; }
   std::string package_version() const override { return "0.6.4"; }
   void show_main_window() noexcept override {
     std::lock_guard guard(mutex_);

@@ -1,7 +1,7 @@
 #pragma once
-// What a command body may ask of the window shell, without knowing which shell it is.
+// The window port: what a command body may ask of the window, without knowing which window it is.
 //
-// The GTK shell implements these on Linux; tests use scripted doubles. Every member may be called from any
+// The shell implements these (GTK on Linux); tests use scripted doubles. Every member may be called from any
 // worker thread: an implementation that needs the window hands the work to its main thread and waits.
 
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velkor::shell {
+namespace velkor::core {
 
 /// The outcome of a dialog that the user did not cancel.
 struct DialogChoice {
@@ -57,4 +57,4 @@ class AppHandle {
   virtual void show_main_window() noexcept = 0;
 };
 
-}  // namespace velkor::shell
+}  // namespace velkor::core
