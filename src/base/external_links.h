@@ -1,0 +1,22 @@
+#pragma once
+// The address schemes that the program hands to the system's default handler (web, mail and telephone).
+// One list for the native opener, the window's new-window links and the page's bridge script.
+
+#include <array>
+#include <string_view>
+
+#include "base/ascii.h"
+
+namespace velkor::base {
+
+inline constexpr std::array<std::string_view, 4> kExternalLinkSchemes = {"http", "https", "mailto", "tel"};
+
+/// True for a scheme of kExternalLinkSchemes, compared without regard to ASCII case.
+constexpr bool is_external_link_scheme(std::string_view scheme) noexcept {
+  for (std::string_view known : kExternalLinkSchemes) {
+    if (ascii_iequals(scheme, known)) return true;
+  }
+  return false;
+}
+
+}  // namespace velkor::base
