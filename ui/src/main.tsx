@@ -1,4 +1,4 @@
-import './app/app.css';
-import { mountDesktopApp } from './mount';
+import './app/base.css';
+import { mountDesktopApp } from './app/mount';
 
 mountDesktopApp();

@@ -1,4 +1,5 @@
 import { TitleBar } from './TitleBar';
+import './AppShell.css';
 
 export type RuntimeVariant = 'desktop' | 'web';
 

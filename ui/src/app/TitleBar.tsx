@@ -1,7 +1,9 @@
 import { useCallback, useEffect, useState } from 'react';
+import { desktopBridge } from '../bridge/bridge';
+import './TitleBar.css';
 
 function desktopWindow() {
-  return typeof window === 'undefined' ? undefined : window.velkorDesktop?.window;
+  return desktopBridge()?.window;
 }
 
 /** The page's own title bar inside the undecorated window. Window operations ignore failures. */

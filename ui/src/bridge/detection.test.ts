@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { VelkorDesktopBridge } from './bridge';
-import { DEFAULT_TEST_URL, setPageUrl } from './jsdomUrl';
-import { hasDesktopBridge, hasStorageBridge, hasWorkspaceBridge, isDesktopRuntime } from './runtime';
+import { DEFAULT_TEST_URL, setPageUrl } from './testing/jsdomUrl';
+import { hasDesktopBridge, hasStorageBridge, hasWorkspaceBridge, isDesktopRuntime } from './detection';
 
 afterEach(() => {
   delete window.velkorDesktop;

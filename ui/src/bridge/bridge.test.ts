@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { createVelkorDesktop, type VelkorDesktopBridge } from './bridge';
-import { createFakeTransport } from './fakeTransport';
+import { createFakeTransport } from './testing/fakeTransport';
 import { TRANSPORT_MISSING_TEXT } from './transport';
 
 const mod = { name: 'Ruby', modid: 'ruby', description: 'gems', files: [{ path: 'a.json', content: '{}' }] };

@@ -231,3 +231,12 @@ export function installVelkorDesktop(): VelkorDesktopBridge {
   window.velkorDesktop = bridge;
   return bridge;
 }
+
+/**
+ * The installed bridge, or undefined in the web variant. The rest of the page goes through this
+ * rather than the global, so the bridge stays the one module that knows where it lives; the global
+ * is read on every call because tests (and the bootstrap) install it after modules load.
+ */
+export function desktopBridge(): VelkorDesktopBridge | undefined {
+  return typeof window === 'undefined' ? undefined : window.velkorDesktop;
+}

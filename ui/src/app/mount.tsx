@@ -1,7 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import { AppShell } from './app/AppShell';
-import { installVelkorDesktop } from './desktop/bridge';
+import { AppShell } from './AppShell';
+import { installVelkorDesktop } from '../bridge/bridge';
 
 export const ROOT_MISSING_TEXT = 'Elemento root não encontrado para montar o app desktop.';
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { subscribeDesktopEvent } from './events';
-import { createFakeTransport, flush } from './fakeTransport';
+import { createFakeTransport, flush } from './testing/fakeTransport';
 
 describe('subscribeDesktopEvent', () => {
   it('returns before registration and undoes a registration that completes after unsubscribe', async () => {

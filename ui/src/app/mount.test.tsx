@@ -1,6 +1,8 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { createFakeTransport, flush, type FakeTransport } from './desktop/fakeTransport';
+import { desktopBridge } from '../bridge/bridge';
+import { createFakeTransport, flush, type FakeTransport } from '../bridge/testing/fakeTransport';
+import { clearDesktopGlobals, installTestTransport } from '../bridge/testing/globals';
 import { mountDesktopApp } from './mount';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -9,13 +11,12 @@ let fake: FakeTransport;
 
 beforeEach(() => {
   fake = createFakeTransport();
-  window.__VELKOR_IPC__ = fake;
+  installTestTransport(fake);
 });
 
 afterEach(() => {
   document.body.innerHTML = '';
-  delete window.velkorDesktop;
-  delete window.__VELKOR_IPC__;
+  clearDesktopGlobals();
 });
 
 function byTestId(id: string): HTMLElement {
@@ -28,7 +29,7 @@ describe('mountDesktopApp', () => {
   it('stops with the Portuguese text when the root element is missing', () => {
     expect(() => mountDesktopApp()).toThrow('Elemento root não encontrado para montar o app desktop.');
     // The bridge goes in before the root is looked up.
-    expect(window.velkorDesktop).toBeDefined();
+    expect(desktopBridge()).toBeDefined();
   });
 
   it('installs the bridge and renders the desktop title bar wired to the window', async () => {
@@ -42,7 +43,7 @@ describe('mountDesktopApp', () => {
     const root = await act(async () => mountDesktopApp());
     await act(flush);
 
-    expect(window.velkorDesktop?.workspace).toBeDefined();
+    expect(desktopBridge()?.workspace).toBeDefined();
     const bar = byTestId('titlebar');
     expect(bar.hasAttribute('data-velkor-drag-region')).toBe(true);
     expect(bar.querySelector('img')?.getAttribute('src')).toBe('/icon.svg');

@@ -1,6 +1,6 @@
 // A recording stand-in for the shell's transport, used by the page's unit tests.
 import { vi } from 'vitest';
-import type { VelkorIpc, VelkorWindowOperation } from './transport';
+import type { VelkorIpc, VelkorWindowOperation } from '../transport';
 
 export interface Deferred<T> {
   promise: Promise<T>;

@@ -1,5 +1,6 @@
 // Access to the maker's service: its base address and the one fetch every request goes through.
-import { isDesktopRuntime } from './runtime';
+import { desktopBridge } from '../bridge/bridge';
+import { isDesktopRuntime } from '../bridge/detection';
 
 let apiBaseOverride = '';
 let runtimeBaseLoadStarted = false;
@@ -36,7 +37,7 @@ export async function loadRuntimeApiBase(): Promise<void> {
   if (runtimeBaseLoadStarted) return;
   runtimeBaseLoadStarted = true;
   if (!isDesktopRuntime()) return;
-  const bridge = window.velkorDesktop;
+  const bridge = desktopBridge();
   if (typeof bridge?.getRuntimeConfig !== 'function') return;
   try {
     const config = await bridge.getRuntimeConfig();

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { VelkorDesktopBridge } from './bridge';
-import { deferred } from './fakeTransport';
+import { deferred } from '../bridge/testing/fakeTransport';
+import { clearDesktopGlobals, installTestBridge } from '../bridge/testing/globals';
 
 type Api = typeof import('./api');
 
@@ -11,8 +11,8 @@ async function freshApi(): Promise<Api> {
 }
 
 function installRuntimeConfig(getRuntimeConfig: () => Promise<unknown>) {
-  window.velkorDesktop = { getRuntimeConfig: vi.fn(getRuntimeConfig) } as unknown as VelkorDesktopBridge;
-  return window.velkorDesktop.getRuntimeConfig as unknown as ReturnType<typeof vi.fn>;
+  const bridge = installTestBridge({ getRuntimeConfig: vi.fn(getRuntimeConfig) });
+  return bridge.getRuntimeConfig as unknown as ReturnType<typeof vi.fn>;
 }
 
 const fetchMock = vi.fn(async () => new Response('{}'));
@@ -23,7 +23,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  delete window.velkorDesktop;
+  clearDesktopGlobals();
 });
 
 describe('normalizeApiPath and setApiBaseOverride', () => {

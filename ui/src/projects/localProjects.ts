@@ -1,0 +1,72 @@
+// Local projects through the bridge's workspace member. Without it (the web variant) the pickers and
+// lists answer empty results and the calls that need a project on disk fail with the Portuguese text
+// that the project flows show.
+import { desktopBridge } from '../bridge/bridge';
+import type {
+  DesktopLocalProjectManifest,
+  DesktopLocalProjectSnapshot,
+  DesktopProjectCreatePayload,
+  DesktopProjectSavePayload,
+  DesktopRecentProjectsStore,
+} from '../bridge/records';
+
+export const WORKSPACE_UNAVAILABLE_TEXT = 'Workspace desktop indisponível neste runtime.';
+
+function workspace() {
+  return desktopBridge()?.workspace;
+}
+
+export async function pickProjectFolder(): Promise<string | null> {
+  const ws = workspace();
+  return ws ? ws.pickFolder() : null;
+}
+
+export async function pickWorkspaceFolder(): Promise<string | null> {
+  const ws = workspace();
+  return ws ? ws.pickWorkspace() : null;
+}
+
+export async function listRecentLocalProjects(): Promise<DesktopRecentProjectsStore> {
+  const ws = workspace();
+  if (!ws) return { recentProjects: [], recentWorkspaces: [] };
+  const store = (await ws.listRecent()) as Partial<DesktopRecentProjectsStore> | null;
+  return {
+    recentProjects: Array.isArray(store?.recentProjects) ? store.recentProjects : [],
+    recentWorkspaces: Array.isArray(store?.recentWorkspaces) ? store.recentWorkspaces : [],
+  };
+}
+
+export async function createLocalProject(
+  payload: DesktopProjectCreatePayload,
+): Promise<DesktopLocalProjectManifest> {
+  const ws = workspace();
+  if (!ws) throw new Error(WORKSPACE_UNAVAILABLE_TEXT);
+  return ws.create(payload);
+}
+
+export async function openLocalProjectAt(path: string): Promise<DesktopLocalProjectManifest> {
+  const ws = workspace();
+  if (!ws) throw new Error(WORKSPACE_UNAVAILABLE_TEXT);
+  return ws.open({ path });
+}
+
+export async function saveLocalProject(
+  payload: DesktopProjectSavePayload,
+): Promise<DesktopLocalProjectManifest> {
+  const ws = workspace();
+  if (!ws) throw new Error(WORKSPACE_UNAVAILABLE_TEXT);
+  return ws.save(payload);
+}
+
+export async function listLocalSnapshots(path: string): Promise<DesktopLocalProjectSnapshot[]> {
+  const ws = workspace();
+  if (!ws) return [];
+  const list = await ws.listSnapshots({ path });
+  return Array.isArray(list?.snapshots) ? list.snapshots : [];
+}
+
+export async function revealLocalProject(path: string): Promise<boolean> {
+  const ws = workspace();
+  if (!ws) return false;
+  return ws.revealInExplorer({ path });
+}
