@@ -1,4 +1,10 @@
 import {
+  invokeCommand,
+  type DesktopCommandAnswer,
+  type DesktopCommandArgs,
+  type DesktopCommandName,
+} from './commands';
+import {
   BUILD_PROGRESS_EVENT,
   JAVA_DOWNLOAD_PROGRESS_EVENT,
   OAUTH_CALLBACK_EVENT,
@@ -126,13 +132,13 @@ export function createVelkorDesktop(
     return found;
   };
 
-  // Commands without arguments call invoke with the name alone, so the native side sees no
-  // argument object at all.
-  function call<T>(cmd: string, args?: Record<string, unknown>): Promise<T> {
+  // A missing transport rejects like a native failure instead of throwing out of the member.
+  function call<K extends DesktopCommandName>(
+    cmd: K,
+    ...args: DesktopCommandArgs<K>
+  ): Promise<DesktopCommandAnswer<K>> {
     try {
-      const ipc = transport();
-      const pending = args === undefined ? ipc.invoke(cmd) : ipc.invoke(cmd, args);
-      return pending as Promise<T>;
+      return invokeCommand(transport(), cmd, ...args);
     } catch (error) {
       return Promise.reject(error);
     }
