@@ -32,7 +32,8 @@ describe('checkDist', () => {
     ['an extra chunk', ['assets/vendor-c3.js'], {}, 'expected one page script under assets/, found 2'],
     ['a source map', ['assets/index-a1.js.map'], {}, 'unexpected: assets/index-a1.js.map'],
     ['a stray public file', ['vite.svg'], {}, 'unexpected: vite.svg'],
-    ['a missing wrapper file', [], { skip: ['template-gradle/gradle-wrapper.jar'] }, 'missing: template-gradle/gradle-wrapper.jar'],
+    ['the Gradle wrapper template, which the native build embeds itself', ['template-gradle/gradlew'], {}, 'unexpected: template-gradle/gradlew'],
+    ['a missing public file', [], { skip: ['placeholder-user.jpg'] }, 'missing: placeholder-user.jpg'],
     ['different light and dark icons', [], { darkIcon: 'other' }, 'icon-light-32x32.png and icon-dark-32x32.png differ'],
   ])('reports %s', async (_label, extra, options, problem) => {
     expect(await checkDist(await makeDist(extra, options))).toContain(problem);
