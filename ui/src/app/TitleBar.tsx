@@ -22,6 +22,8 @@ export function TitleBar() {
   }, []);
 
   useEffect(() => {
+    // The state is set only once the window's answer arrives, never synchronously in the effect.
+    // eslint-disable-next-line react-hooks/set-state-in-effect
     void refreshMaximized();
   }, [refreshMaximized]);
 
