@@ -71,7 +71,9 @@ export async function checkDist(distDir) {
 
 const invokedDirectly = process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url);
 if (invokedDirectly) {
-  const distDir = path.resolve(process.argv[2] ?? path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'dist'));
+  const distDir = path.resolve(
+    process.argv[2] ?? path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'dist'),
+  );
   const problems = await checkDist(distDir);
   if (problems.length > 0) {
     for (const problem of problems) console.error(`check:dist: ${problem}`);

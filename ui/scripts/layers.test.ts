@@ -152,9 +152,21 @@ describe('findViolations', () => {
     ['an import on the same rank', { path: 'workspace/a.ts', text: "import { b } from '../build/b';" }, []],
     ['the entry importing the shell', { path: 'main.tsx', text: "import { m } from './app/mount';" }, []],
     ['a package import', { path: 'lib/a.ts', text: "import { useState } from 'react';" }, []],
-    ['the bridge naming its globals', { path: 'bridge/b.ts', text: 'window.velkorDesktop = window.__VELKOR_IPC__;' }, []],
-    ['a global named only in a comment', { path: 'app/a.tsx', text: '// reads window.velkorDesktop through the bridge' }, []],
-    ['a test importing test support', { path: 'app/a.test.tsx', text: "import '../bridge/testing/fakeTransport';" }, []],
+    [
+      'the bridge naming its globals',
+      { path: 'bridge/b.ts', text: 'window.velkorDesktop = window.__VELKOR_IPC__;' },
+      [],
+    ],
+    [
+      'a global named only in a comment',
+      { path: 'app/a.tsx', text: '// reads window.velkorDesktop through the bridge' },
+      [],
+    ],
+    [
+      'a test importing test support',
+      { path: 'app/a.test.tsx', text: "import '../bridge/testing/fakeTransport';" },
+      [],
+    ],
     [
       'an upward import',
       { path: 'bridge/b.ts', text: "import { apiFetch } from '../service/api';" },
@@ -204,9 +216,13 @@ describe('findViolations', () => {
     [
       'a module outside the areas',
       { path: 'desktop/api.ts', text: '' },
-      ['desktop/api.ts: desktop/ is not one of the page\'s areas'],
+      ["desktop/api.ts: desktop/ is not one of the page's areas"],
     ],
-    ['a loose module in src/', { path: 'mount.tsx', text: '' }, ['mount.tsx: a module directly in src/ belongs in an area folder']],
+    [
+      'a loose module in src/',
+      { path: 'mount.tsx', text: '' },
+      ['mount.tsx: a module directly in src/ belongs in an area folder'],
+    ],
     [
       'an import leaving src/',
       { path: 'app/a.ts', text: "import '../../scripts/check-dist.mjs';" },

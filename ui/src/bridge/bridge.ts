@@ -1,9 +1,4 @@
-import {
-  invokeCommand,
-  type DesktopCommandAnswer,
-  type DesktopCommandArgs,
-  type DesktopCommandName,
-} from './commands';
+import { invokeCommand, type DesktopCommandAnswer, type DesktopCommandArgs, type DesktopCommandName } from './commands';
 import {
   BUILD_PROGRESS_EVENT,
   JAVA_DOWNLOAD_PROGRESS_EVENT,
@@ -192,9 +187,7 @@ export function createVelkorDesktop(
       check: () => call('updater_check'),
       download: () => call('updater_download'),
       installOnQuit: (mode) =>
-        mode === undefined
-          ? call('updater_install_on_quit')
-          : call('updater_install_on_quit', { mode }),
+        mode === undefined ? call('updater_install_on_quit') : call('updater_install_on_quit', { mode }),
       getBootStatus: () => call('updater_get_boot_status'),
     },
     workspace: {

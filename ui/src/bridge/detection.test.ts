@@ -16,14 +16,32 @@ describe('isDesktopRuntime', () => {
   });
 
   it.each([
-    ['the bridge', () => { window.velkorDesktop = {} as VelkorDesktopBridge; }],
-    ['the injected transport', () => { window.__VELKOR_IPC__ = {} as never; }],
-    ['the injected shell info', () => { window.__VELKOR_SHELL__ = { name: 'VelkorShell', platform: 'linux', version: '0.6.4' }; }],
+    [
+      'the bridge',
+      () => {
+        window.velkorDesktop = {} as VelkorDesktopBridge;
+      },
+    ],
+    [
+      'the injected transport',
+      () => {
+        window.__VELKOR_IPC__ = {} as never;
+      },
+    ],
+    [
+      'the injected shell info',
+      () => {
+        window.__VELKOR_SHELL__ = { name: 'VelkorShell', platform: 'linux', version: '0.6.4' };
+      },
+    ],
     ['the shell page protocol', () => setPageUrl('velkor-app://localhost/index.html')],
     ['the protocol in capitals', () => setPageUrl('VELKOR-APP://localhost/index.html')],
     ['the local origin host', () => setPageUrl('http://velkor.localhost/index.html')],
     ['a host ending with the local origin host', () => setPageUrl('https://app.VELKOR.localhost/')],
-    ['the shell word in the user agent', () => vi.spyOn(navigator, 'userAgent', 'get').mockReturnValue('Mozilla/5.0 (X11) velkorshell/0.6.4')],
+    [
+      'the shell word in the user agent',
+      () => vi.spyOn(navigator, 'userAgent', 'get').mockReturnValue('Mozilla/5.0 (X11) velkorshell/0.6.4'),
+    ],
   ])('is true with %s', (_label, arrange) => {
     arrange();
     expect(isDesktopRuntime()).toBe(true);

@@ -25,6 +25,6 @@ export function isDesktopRuntime(): boolean {
   const location = window.location;
   if ((location?.protocol ?? '').toLowerCase() === SHELL_PAGE_PROTOCOL) return true;
   if ((location?.hostname ?? '').toLowerCase().endsWith(SHELL_LOCAL_HOST)) return true;
-  const userAgent = typeof navigator !== 'undefined' ? navigator.userAgent ?? '' : '';
+  const userAgent = typeof navigator !== 'undefined' ? (navigator.userAgent ?? '') : '';
   return SHELL_USER_AGENT_WORD.test(userAgent);
 }

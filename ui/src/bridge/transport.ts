@@ -1,11 +1,6 @@
 // The native transport that the shell injects into the page before any script runs.
 
-export type VelkorWindowOperation =
-  | 'minimize'
-  | 'toggleMaximize'
-  | 'close'
-  | 'isMaximized'
-  | 'startDragging';
+export type VelkorWindowOperation = 'minimize' | 'toggleMaximize' | 'close' | 'isMaximized' | 'startDragging';
 
 export interface VelkorIpc {
   /** Resolves with the parsed answer; rejects with the native failure text. */

@@ -4,8 +4,13 @@ import * as w from './localProjects';
 
 const mod = { name: 'Ruby', modid: 'ruby', description: '', files: [] };
 const savePayload = {
-  path: '/p', version: '1.21.1', loader: 'fabric', prompt: '', projectName: 'Ruby',
-  projectNameMode: 'linked' as const, mod,
+  path: '/p',
+  version: '1.21.1',
+  loader: 'fabric',
+  prompt: '',
+  projectName: 'Ruby',
+  projectNameMode: 'linked' as const,
+  mod,
 };
 const createPayload = { ...savePayload, mode: 'exact' as const, basePath: '/p' };
 
@@ -43,7 +48,10 @@ describe('project wrappers with the bridge', () => {
   it('send {path} and read missing lists as empty', async () => {
     const workspace = {
       listRecent: vi.fn().mockResolvedValue({ recentWorkspaces: ['/w'] }),
-      listSnapshots: vi.fn().mockResolvedValueOnce({}).mockResolvedValueOnce({ snapshots: [{ id: 'snapshot-1' }] }),
+      listSnapshots: vi
+        .fn()
+        .mockResolvedValueOnce({})
+        .mockResolvedValueOnce({ snapshots: [{ id: 'snapshot-1' }] }),
       open: vi.fn().mockResolvedValue({ projectPath: '/p' }),
       revealInExplorer: vi.fn().mockResolvedValue(false),
       save: vi.fn().mockRejectedValue('Falha ao salvar'),

@@ -36,9 +36,7 @@ export async function listRecentLocalProjects(): Promise<DesktopRecentProjectsSt
   };
 }
 
-export async function createLocalProject(
-  payload: DesktopProjectCreatePayload,
-): Promise<DesktopLocalProjectManifest> {
+export async function createLocalProject(payload: DesktopProjectCreatePayload): Promise<DesktopLocalProjectManifest> {
   const ws = workspace();
   if (!ws) throw new Error(WORKSPACE_UNAVAILABLE_TEXT);
   return ws.create(payload);
@@ -50,9 +48,7 @@ export async function openLocalProjectAt(path: string): Promise<DesktopLocalProj
   return ws.open({ path });
 }
 
-export async function saveLocalProject(
-  payload: DesktopProjectSavePayload,
-): Promise<DesktopLocalProjectManifest> {
+export async function saveLocalProject(payload: DesktopProjectSavePayload): Promise<DesktopLocalProjectManifest> {
   const ws = workspace();
   if (!ws) throw new Error(WORKSPACE_UNAVAILABLE_TEXT);
   return ws.save(payload);

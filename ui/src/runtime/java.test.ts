@@ -12,8 +12,16 @@ afterEach(() => {
 describe('Java wrappers without the bridge', () => {
   it.each([
     ['fetchJavaStatus', () => w.fetchJavaStatus(), 'Bridge Java do desktop não está disponível neste ambiente.'],
-    ['selectJavaRuntime', () => w.selectJavaRuntime('/j'), 'Bridge Java do desktop não está disponível neste ambiente.'],
-    ['downloadJavaWithProgress', () => w.downloadJavaWithProgress(() => undefined), 'Bridge Java do desktop não está disponível neste ambiente.'],
+    [
+      'selectJavaRuntime',
+      () => w.selectJavaRuntime('/j'),
+      'Bridge Java do desktop não está disponível neste ambiente.',
+    ],
+    [
+      'downloadJavaWithProgress',
+      () => w.downloadJavaWithProgress(() => undefined),
+      'Bridge Java do desktop não está disponível neste ambiente.',
+    ],
   ])('%s fails with its Portuguese text', async (_n, call, text) => {
     await expect(call()).rejects.toThrow(text);
   });

@@ -10,17 +10,13 @@ import type {
 
 export const TEST_CLIENT_UNAVAILABLE_TEXT = 'Run Test Client indisponível fora do runtime desktop.';
 
-export async function invokeTestClient(
-  payload: DesktopTestClientPayload,
-): Promise<DesktopTestClientResult> {
+export async function invokeTestClient(payload: DesktopTestClientPayload): Promise<DesktopTestClientResult> {
   const desktop = desktopBridge();
   if (typeof desktop?.runTestClient !== 'function') throw new Error(TEST_CLIENT_UNAVAILABLE_TEXT);
   return desktop.runTestClient(payload);
 }
 
-export function subscribeTestClientProgress(
-  callback: (event: DesktopTestClientProgressEvent) => void,
-): Unsubscribe {
+export function subscribeTestClientProgress(callback: (event: DesktopTestClientProgressEvent) => void): Unsubscribe {
   const desktop = desktopBridge();
   if (typeof desktop?.onTestClientProgress !== 'function') return () => undefined;
   return desktop.onTestClientProgress(callback);

@@ -77,7 +77,11 @@ describe('apiFetch', () => {
   it('without bridge or settings uses a relative URL and includes credentials', async () => {
     const api = await freshApi();
     await api.apiFetch('api/desktop/me', { method: 'POST', headers: { a: 'b' } });
-    expect(fetchMock).toHaveBeenCalledWith('/api/desktop/me', { method: 'POST', headers: { a: 'b' }, credentials: 'include' });
+    expect(fetchMock).toHaveBeenCalledWith('/api/desktop/me', {
+      method: 'POST',
+      headers: { a: 'b' },
+      credentials: 'include',
+    });
   });
 
   it('keeps credentials the caller chose and does not change the caller options', async () => {
@@ -91,7 +95,10 @@ describe('apiFetch', () => {
   });
 
   it('loads the runtime base once before the first desktop request; trailing slashes collapse', async () => {
-    const getRuntimeConfig = installRuntimeConfig(async () => ({ channel: 'stable', apiBaseUrl: ' http://127.0.0.1:4010/// ' }));
+    const getRuntimeConfig = installRuntimeConfig(async () => ({
+      channel: 'stable',
+      apiBaseUrl: ' http://127.0.0.1:4010/// ',
+    }));
     const api = await freshApi();
     await api.apiFetch('/api/desktop/me');
     await api.apiFetch('api/desktop/history');
