@@ -5,6 +5,7 @@
 #include <iterator>
 #include <thread>
 
+#include "base/build_info.h"
 #include "shell/assets.h"
 #include "shell/bridge_protocol.h"
 #include "shell/deep_link.h"
@@ -67,9 +68,9 @@ TEST(Mime, ByExtension) {
       {"/index.html", "text/html"},          {"/assets/index-4f2a.js", "text/javascript"},
       {"/assets/index.CSS", "text/css"},     {"/icon.svg", "image/svg+xml"},
       {"/favicon.ico", "image/x-icon"},      {"/placeholder.jpg", "image/jpeg"},
-      {"/apple-icon.png", "image/png"},      {"/template-gradle/gradle-wrapper.jar", "application/java-archive"},
-      {"/template-gradle/gradlew", "application/octet-stream"},
-      {"/template-gradle/gradlew.bat", "application/octet-stream"},
+      {"/apple-icon.png", "image/png"},      {"/downloads/mod-1.0.JAR", "application/java-archive"},
+      {"/scripts/gradlew", "application/octet-stream"},
+      {"/scripts/gradlew.bat", "application/octet-stream"},
       {"/dir.js/file", "application/octet-stream"},
       {"/.hidden", "application/octet-stream"},
   };
@@ -80,7 +81,7 @@ TEST(Context, ProgramValues) {
   const auto& assets = page_fixture_assets();
   const Context context = build_generated_context(assets);
   EXPECT_EQ(context.product_name, "Velkor Desktop");
-  EXPECT_EQ(context.version, "0.6.4");
+  EXPECT_EQ(context.version, base::kVersion);
   EXPECT_EQ(context.identifier, "com.velkor.desktop");
   ASSERT_EQ(context.windows.size(), 1u);
   const WindowConfig& w = context.windows.front();
