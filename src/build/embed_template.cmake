@@ -3,7 +3,8 @@
 # already and the scripts are small).
 set(files gradlew gradlew.bat gradle-wrapper.jar)
 set(out "// Made by src/build/embed_template.cmake from resources/template-gradle.\n")
-string(APPEND out "#include \"build/gradle_template.h\"\n\n#include <array>\n\nnamespace velkor::build {\nnamespace {\n\n")
+string(APPEND out "#include \"build/gradle_template.h\"\n\n#include <array>\n\n")
+string(APPEND out "namespace velkor::build {\nnamespace {\n\n")
 set(index 0)
 foreach(name IN LISTS files)
   file(READ ${TEMPLATE_DIR}/${name} hex HEX)
