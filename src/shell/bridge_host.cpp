@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "shell/app_origin.h"
 #include "shell/bridge_script.h"
 #include "shell/deep_link.h"
 #include "shell/ordered_channel.h"
@@ -11,12 +12,7 @@
 namespace velkor::shell {
 namespace {
 
-constexpr std::string_view kOrigin = "velkor-app://localhost";
 constexpr const char* kDeepLinkEvent = "deep-link://new-url";
-
-bool is_app_uri(std::string_view uri) {
-  return uri == kOrigin || (uri.starts_with(kOrigin) && uri.size() > kOrigin.size() && uri[kOrigin.size()] == '/');
-}
 
 }  // namespace
 

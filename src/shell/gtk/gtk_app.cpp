@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "base/external_links.h"
+#include "shell/app_origin.h"
 #include "shell/assets.h"
 #include "shell/bridge_script.h"
 #include "shell/shell.h"
@@ -23,12 +24,8 @@
 namespace velkor::shell {
 namespace {
 
-constexpr const char* kScheme = "velkor-app";
-constexpr std::string_view kOrigin = "velkor-app://localhost";
-
-bool is_app_uri(std::string_view uri) {
-  return uri == kOrigin || (uri.starts_with(kOrigin) && uri.size() > kOrigin.size() && uri[kOrigin.size()] == '/');
-}
+constexpr const char* kScheme = kAppScheme.data();  // a literal, so NUL-terminated
+constexpr std::string_view kOrigin = kAppOrigin;
 
 // Locations that stay inside the program: its own origin, blank documents and its own blob URLs.
 bool may_navigate_to(std::string_view uri) {

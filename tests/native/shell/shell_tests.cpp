@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/build_info.h"
+#include "shell/app_origin.h"
 #include "shell/assets.h"
 #include "shell/bridge_protocol.h"
 #include "shell/deep_link.h"
@@ -110,6 +111,16 @@ TEST(Context, BrokenAssetTablesAreRefused) {
       {{"/index.html", "text/html", &byte, 1}, {"assets/a.js", "text/javascript", &byte, 1}},  // not rooted
   };
   for (const auto& table : broken) EXPECT_THROW(build_generated_context(table), std::exception);
+}
+
+TEST(AppOrigin, OnlyTheOriginAndAddressesBelowIt) {
+  const std::pair<const char*, bool> cases[] = {
+      {"velkor-app://localhost", true},          {"velkor-app://localhost/", true},
+      {"velkor-app://localhost/index.html", true}, {"velkor-app://localhost.evil/index.html", false},
+      {"velkor-app://localhost:80/", false},     {"velkor-app://other/", false},
+      {"https://localhost/", false},             {"", false},
+  };
+  for (const auto& [uri, expected] : cases) EXPECT_EQ(is_app_uri(uri), expected) << uri;
 }
 
 TEST(DeepLinks, OnlyUrlsOfTheProgramsScheme) {
