@@ -92,7 +92,7 @@ std::optional<std::string> accept_oauth_callback(std::string_view text) {
   return std::string(normalized.buffer());
 }
 
-void handle_deep_link_url(core::AppHandle& app, AppState& state, std::string_view text) noexcept {
+void handle_deep_link_url(core::AppHandle& app, AuthState& state, std::string_view text) noexcept {
   try {
     std::optional<std::string> url = accept_oauth_callback(text);
     if (!url) return;
@@ -103,7 +103,7 @@ void handle_deep_link_url(core::AppHandle& app, AppState& state, std::string_vie
   }
 }
 
-std::optional<std::string> auth_consume_pending_oauth_callback(AppState& state) {
+std::optional<std::string> auth_consume_pending_oauth_callback(AuthState& state) {
   try {
     return state.pending_oauth_callback.take();
   } catch (const std::runtime_error&) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/app_state.h"
+#include "core/auth_state.h"
 #include "core/window_port.h"
 
 namespace velkor::core {
@@ -20,6 +20,6 @@ std::optional<std::string> accept_oauth_callback(std::string_view text);
 
 /// Stores an accepted callback in the pending slot (unless the slot is damaged) and sends
 /// "velkor://oauth-callback" with the URL as a JSON string. Anything else is ignored. Never throws.
-void handle_deep_link_url(core::AppHandle& app, AppState& state, std::string_view text) noexcept;
+void handle_deep_link_url(core::AppHandle& app, AuthState& state, std::string_view text) noexcept;
 
 }  // namespace velkor::core

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/app_state.h"
+#include "core/auth_state.h"
 #include "records/json.h"
 #include "records/records.h"
 #include "core/window_port.h"
@@ -39,6 +39,6 @@ bool auth_secure_clear_github_token();
 bool auth_open_external(const std::string& url);
 
 /// Takes the held sign-in callback URL (nullopt when none). Fails when the slot is damaged.
-std::optional<std::string> auth_consume_pending_oauth_callback(AppState& state);
+std::optional<std::string> auth_consume_pending_oauth_callback(AuthState& state);
 
 }  // namespace velkor::core

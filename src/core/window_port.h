@@ -50,7 +50,7 @@ class AppHandle {
 
   virtual Dialogs& dialogs() = 0;
 
-  /// The program's version, e.g. "0.6.4".
+  /// The program's version (base::kVersion), e.g. "0.6.4".
   virtual std::string package_version() const = 0;
 
   /// Shows, un-minimises and focuses the window labelled "main"; each step's failure is ignored.

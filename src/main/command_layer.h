@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_state.h"
-#include "records/json.h"
 #include "core/window_port.h"
+#include "main/app_state.h"
+#include "records/failure.h"
+#include "records/json.h"
+#include "records/records.h"
 #include "shell/shell.h"
 
 namespace velkor::app {
@@ -31,7 +33,14 @@ class CommandCall {
   std::optional<std::string> optional_text(std::string_view key) const;
   /// The required `payload` argument read as its record.
   template <class T>
-  T payload() const;
+  T payload() const {
+    const json::Value* value = required("payload");
+    try {
+      return records::from_json_value<T>(*value);
+    } catch (const Failure& error) {
+      invalid("payload", error.what());
+    }
+  }
 
  private:
   const json::Value* required(std::string_view key) const;
@@ -47,21 +56,35 @@ class CommandCall {
 /// velkor::Failure with the text the page receives.
 using CommandBody = std::string (*)(const CommandCall& call);
 
+/// How a command answers an error that is no failure text of its body (an exception of another kind):
+/// rejected with the internal-error text, or answered with the command's failed record made from that text.
+struct FailureRule {
+  /// The compact failed record for a text; nullptr when the call is rejected.
+  std::string (*failed_record)(const std::string& failure_text) = nullptr;
+};
+inline constexpr FailureRule kRejects{};
+constexpr FailureRule answers_in_record(std::string (*failed_record)(const std::string&)) noexcept {
+  return FailureRule{failed_record};
+}
+
 struct CommandEntry {
   std::string_view name;
   CommandBody body;
+  FailureRule failures;
 };
 
 /// Every command of the program, in table order.
 const std::vector<CommandEntry>& command_table();
 
-/// The body for an exact, case-sensitive name; nullptr when there is none.
-CommandBody find_command(std::string_view name);
+/// The row for an exact, case-sensitive name; nullptr when there is none.
+const CommandEntry* find_command(std::string_view name);
 
 /// Runs one command to its end on the calling thread and answers through the invocation.
-void run_command(shell::Invocation& invocation, CommandBody body, core::AppHandle& app, AppState& state);
+void run_command(shell::Invocation& invocation, const CommandEntry& command, core::AppHandle& app,
+                 AppState& state);
 
 /// The dispatcher: false for an unknown name; otherwise starts the command as its own task and returns true.
+/// `app` must outlive the task (the shell's application lives until the process ends).
 bool command_invoke_handler(shell::Invocation&& invocation, core::AppHandle& app,
                             std::shared_ptr<AppState> state);
 

@@ -32,9 +32,8 @@ int run_app() {
         .plugin_opener();
     builder.manage(state);
     builder.setup(app_setup_hook);
-    shell::App* app_ptr = nullptr;
-    builder.invoke_handler([&app_ptr, state](shell::Invocation&& invocation) {
-      return command_invoke_handler(std::move(invocation), *app_ptr, state);
+    builder.invoke_handler([state](core::AppHandle& app, shell::Invocation&& invocation) {
+      return command_invoke_handler(std::move(invocation), app, state);
     });
 
     // 6. The application context, built on a thread of its own with an 8 MiB stack.
@@ -58,7 +57,6 @@ int run_app() {
       std::cerr << "erro ao iniciar app desktop: " << error.what() << std::endl;
       return 101;
     }
-    app_ptr = app.get();
 
     // 8. The event loop owns the main thread until the program ends.
     app->run([exit_state](shell::App&, shell::RunEvent event) { handle_run_event(*exit_state, event); });

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_state.h"
+#include "main/app_state.h"
 #include "shell/shell.h"
 
 namespace velkor::app {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/build_info.h"
+#include "base/external_links.h"
 #include "records/json.h"
 
 namespace velkor::shell {
@@ -75,7 +77,7 @@ constexpr std::string_view kPageCore = R"JS((() => {
   };
   Object.defineProperty(window, '__VELKOR_IPC__', { value: Object.freeze(ipc), enumerable: true });
   Object.defineProperty(window, '__VELKOR_SHELL__', {
-    value: Object.freeze({ name: 'VelkorShell', platform: 'linux', version: __SHELL_VERSION__ }),
+    value: Object.freeze({ name: 'VelkorShell', platform: __SHELL_PLATFORM__, version: __SHELL_VERSION__ }),
     enumerable: true,
   });
 
@@ -106,7 +108,7 @@ constexpr std::string_view kPageDrag = R"JS(
 
 // New-window links of the web, mail and telephone schemes go to the system's default handler.
 constexpr std::string_view kPageLinks = R"JS(
-  const EXTERNAL = ['http:', 'https:', 'mailto:', 'tel:'];
+  const EXTERNAL = [__EXTERNAL_PROTOCOLS__];
   window.addEventListener('click', (event) => {
     if (event.defaultPrevented || event.button !== 0 || event.altKey || event.metaKey) return;
     const link = event.target instanceof Element ? event.target.closest('a') : null;
@@ -124,15 +126,36 @@ constexpr std::string_view kPageLinks = R"JS(
 
 constexpr std::string_view kPageEnd = "})();\n";
 
+void fill(std::string& script, std::string_view placeholder, std::string_view value) {
+  script.replace(script.find(placeholder), placeholder.size(), value);
+}
+
+/// A single-quoted JS string literal of a text without quotes or backslashes (scheme and platform names).
+std::string js_quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+/// The URL protocols of the external link schemes as the items of a JS array: 'http:', 'https:', …
+std::string external_protocols() {
+  std::string items;
+  for (std::string_view scheme : base::kExternalLinkSchemes) {
+    if (!items.empty()) items += ", ";
+    items += js_quoted(std::string(scheme) + ":");
+  }
+  return items;
+}
+
 }  // namespace
 
 std::string page_bridge_script(std::string_view version, bool native_dialogs, bool external_links) {
   std::string script(kPageCore);
-  const std::string placeholder = "__SHELL_VERSION__";
-  script.replace(script.find(placeholder), placeholder.size(), json::to_compact(json::Value(version)));
+  fill(script, "__SHELL_PLATFORM__", js_quoted(base::kPlatformName));
+  fill(script, "__SHELL_VERSION__", json::to_compact(json::Value(version)));
   if (native_dialogs) script += kPageDialogs;
   script += kPageDrag;
-  if (external_links) script += kPageLinks;
+  if (external_links) {
+    std::string links(kPageLinks);
+    fill(links, "__EXTERNAL_PROTOCOLS__", external_protocols());
+    script += links;
+  }
   script += kPageEnd;
   return script;
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "base/ascii.h"
+
 namespace velkor::shell {
 namespace {
 
@@ -31,16 +33,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kTypes{{
     {"jar", "application/java-archive"},
 }};
 
-constexpr char ascii_lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-constexpr bool equals_ascii_nocase(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string_view mime_for_path(std::string_view path) noexcept {
@@ -50,7 +42,7 @@ std::string_view mime_for_path(std::string_view path) noexcept {
   if (dot == std::string_view::npos || dot == 0) return "application/octet-stream";
   const std::string_view ext = name.substr(dot + 1);
   for (const auto& [known, type] : kTypes) {
-    if (equals_ascii_nocase(ext, known)) return type;
+    if (base::ascii_iequals(ext, known)) return type;
   }
   return "application/octet-stream";
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The web-view application shell: builder, plug-ins, managed state, the running application and its events.
 //
-// This header is all that the rest of the program sees of the shell; the GTK implementation lives in gtk/
+// This header is all that the rest of the program sees of the shell. The platform-neutral bridge host
+// (bridge_host.h) implements App over a window backend (window_backend.h); the GTK backend lives in gtk/
 // behind it (nothing here pulls in GTK or WebKit headers).
 
 #include <functional>
@@ -14,8 +15,9 @@
 #include <typeindex>
 #include <vector>
 
-#include "records/json.h"
+#include "base/build_info.h"
 #include "core/window_port.h"
+#include "records/json.h"
 
 namespace velkor::shell {
 
@@ -35,13 +37,20 @@ struct Invocation {
 };
 
 /// Answers true when the command is known and its task has been started; false leaves the call to the
-/// shell, which rejects it with "Command {} not found".
-using InvokeHandler = std::function<bool(Invocation&&)>;
+/// shell, which rejects it with "Command {} not found". `app` is the running application, which outlives
+/// every call.
+using InvokeHandler = std::function<bool(AppHandle& app, Invocation&&)>;
 using SecondInstanceHandler =
     std::function<void(AppHandle& app, std::vector<std::string> args, std::string cwd)>;
 using EventListener = std::function<void(std::string_view payload_json)>;
 
 class App;
+class WindowBackend;
+class WindowEvents;
+struct WindowSetup;
+/// Makes the window behind the application (see window_backend.h).
+using WindowBackendFactory =
+    std::function<std::unique_ptr<WindowBackend>(WindowEvents& events, const WindowSetup& setup)>;
 using SetupHook = std::function<void(App& app)>;
 
 enum class RunEvent { Ready, ExitRequested, Exit };
@@ -49,7 +58,7 @@ using RunHandler = std::function<void(App& app, RunEvent event)>;
 
 /// One embedded page file, stored Brotli-compressed.
 struct EmbeddedAsset {
-  std::string_view path;  // "/index.html", "/assets/…", "/template-gradle/gradlew", …
+  std::string_view path;  // "/index.html", "/assets/…", "/icon.svg", …
   std::string_view mime;
   const unsigned char* data;
   std::size_t size;
@@ -88,7 +97,7 @@ struct WindowConfig {
 /// The application context: identifier, window, deep-link schemes, permissions and page assets.
 struct Context {
   std::string product_name = "Velkor Desktop";
-  std::string version = "0.6.4";
+  std::string version = std::string(base::kVersion);
   std::string identifier = "com.velkor.desktop";
   std::vector<WindowConfig> windows;
   std::vector<std::string> deep_link_schemes;
@@ -129,9 +138,11 @@ class Builder {
   Builder& setup(SetupHook hook);
   Builder& invoke_handler(InvokeHandler handler);
 
-  /// Builds the application. In a second start of the program this hands the command line to the running
-  /// instance and ends the process with status 0. Throws ShellError.
+  /// Builds the application with the platform's window. In a second start of the program this hands the
+  /// command line to the running instance and ends the process with status 0. Throws ShellError.
   std::unique_ptr<App> build(Context context);
+  /// The same with the window that `make_backend` makes (build() passes the platform's own).
+  std::unique_ptr<App> build_with_backend(Context context, const WindowBackendFactory& make_backend);
 
   struct Impl;
 

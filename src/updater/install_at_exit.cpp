@@ -5,7 +5,7 @@
 
 namespace velkor::updater {
 
-void launch_pending_installer(AppState& state) noexcept {
+void launch_pending_installer(UpdaterState& state) noexcept {
   if (!state.install_on_quit.exchange(false)) return;
   try {
     std::optional<PendingUpdate> pending = *state.pending_update.lock();

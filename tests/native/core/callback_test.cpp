@@ -51,7 +51,7 @@ TEST(OAuthCallback, IgnoresEverythingElse) {
 
 TEST(OAuthCallback, SlotKeepsTheLastAndEveryCallbackIsAnnounced) {
   testing::RecordingApp app;
-  AppState state;
+  AuthState state;
   handle_deep_link_url(app, state, "/usr/bin/velkor-desktop");
   handle_deep_link_url(app, state, "velkor://auth/callback?code=");
   EXPECT_TRUE(app.events().empty());
@@ -69,7 +69,7 @@ TEST(OAuthCallback, SlotKeepsTheLastAndEveryCallbackIsAnnounced) {
 
 TEST(OAuthCallback, DamagedSlotStillAnnouncesButCannotBeRead) {
   testing::RecordingApp app;
-  AppState state;
+  AuthState state;
   EXPECT_THROW(state.pending_oauth_callback.with([](std::optional<std::string>&) { throw std::runtime_error("x"); }),
                std::runtime_error);
   handle_deep_link_url(app, state, "velkor://auth/callback?code=1");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "main/command_layer.h"
 #include "records/json.h"
@@ -151,6 +152,33 @@ TEST_F(CommandLayerTest, TheRunsPruneTheBuildCacheWhileHoldingTheSlot) {
     EXPECT_FALSE(std::filesystem::exists(work / "old"));
     EXPECT_TRUE(std::filesystem::exists(work / "fresh"));
   }
+}
+
+TEST_F(CommandLayerTest, OtherCommandsAreAnsweredWhileARunWaitsForTheSlot) {
+  state_->build_slot.lock();  // a run in progress holds the slot
+  auto build_reply = std::make_shared<std::promise<Reply>>();
+  shell::Invocation build;
+  build.command = "build_jar";
+  build.args = json::parse(R"({"payload":{"mod":{"name":"a","modid":"a","description":"","files":[]},)"
+                           R"("version":"1.21.1","loader":"Fabric"}})");
+  build.resolve = [build_reply](std::string text) { build_reply->set_value({true, std::move(text)}); };
+  build.reject = [build_reply](std::string text) { build_reply->set_value({false, std::move(text)}); };
+  auto built = build_reply->get_future();
+  ASSERT_TRUE(command_invoke_handler(std::move(build), app_, state_));
+  for (int i = 0; i < 500 && state_->build_queue_waiting.load() == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(state_->build_queue_waiting.load(), 1u);
+
+  auto other = call("java_status");
+  ASSERT_TRUE(other.has_value());
+  EXPECT_EQ(other->text, "O comando java_status ainda não está disponível nesta versão.");
+  EXPECT_EQ(built.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+
+  state_->build_slot.unlock();
+  ASSERT_EQ(built.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_TRUE(built.get().resolved);
+  EXPECT_EQ(state_->build_queue_waiting.load(), 0u);
 }
 
 TEST_F(CommandLayerTest, AnswersAreCompactJson) {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "base/build_info.h"
 #include "main/run_app.h"
 #include "shell/shell.h"
 #include "support/fake_app.h"
@@ -80,7 +81,7 @@ class FakeShell : public shell::App {
     }
   }
   core::Dialogs& dialogs() override { return handle_.dialogs(); }
-  std::string package_version() const override { return "0.6.4"; }
+  std::string package_version() const override { return std::string(base::kVersion); }
   void show_main_window() noexcept override { handle_.show_main_window(); }
   void listen(std::string_view event, shell::EventListener listener) override {
     listeners_[std::string(event)].push_back(std::move(listener));

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <thread>
 
+#include "base/build_info.h"
+#include "shell/app_origin.h"
 #include "shell/assets.h"
 #include "shell/bridge_protocol.h"
 #include "shell/deep_link.h"
@@ -67,9 +69,9 @@ TEST(Mime, ByExtension) {
       {"/index.html", "text/html"},          {"/assets/index-4f2a.js", "text/javascript"},
       {"/assets/index.CSS", "text/css"},     {"/icon.svg", "image/svg+xml"},
       {"/favicon.ico", "image/x-icon"},      {"/placeholder.jpg", "image/jpeg"},
-      {"/apple-icon.png", "image/png"},      {"/template-gradle/gradle-wrapper.jar", "application/java-archive"},
-      {"/template-gradle/gradlew", "application/octet-stream"},
-      {"/template-gradle/gradlew.bat", "application/octet-stream"},
+      {"/apple-icon.png", "image/png"},      {"/downloads/mod-1.0.JAR", "application/java-archive"},
+      {"/scripts/gradlew", "application/octet-stream"},
+      {"/scripts/gradlew.bat", "application/octet-stream"},
       {"/dir.js/file", "application/octet-stream"},
       {"/.hidden", "application/octet-stream"},
   };
@@ -80,7 +82,7 @@ TEST(Context, ProgramValues) {
   const auto& assets = page_fixture_assets();
   const Context context = build_generated_context(assets);
   EXPECT_EQ(context.product_name, "Velkor Desktop");
-  EXPECT_EQ(context.version, "0.6.4");
+  EXPECT_EQ(context.version, base::kVersion);
   EXPECT_EQ(context.identifier, "com.velkor.desktop");
   ASSERT_EQ(context.windows.size(), 1u);
   const WindowConfig& w = context.windows.front();
@@ -109,6 +111,16 @@ TEST(Context, BrokenAssetTablesAreRefused) {
       {{"/index.html", "text/html", &byte, 1}, {"assets/a.js", "text/javascript", &byte, 1}},  // not rooted
   };
   for (const auto& table : broken) EXPECT_THROW(build_generated_context(table), std::exception);
+}
+
+TEST(AppOrigin, OnlyTheOriginAndAddressesBelowIt) {
+  const std::pair<const char*, bool> cases[] = {
+      {"velkor-app://localhost", true},          {"velkor-app://localhost/", true},
+      {"velkor-app://localhost/index.html", true}, {"velkor-app://localhost.evil/index.html", false},
+      {"velkor-app://localhost:80/", false},     {"velkor-app://other/", false},
+      {"https://localhost/", false},             {"", false},
+  };
+  for (const auto& [uri, expected] : cases) EXPECT_EQ(is_app_uri(uri), expected) << uri;
 }
 
 TEST(DeepLinks, OnlyUrlsOfTheProgramsScheme) {

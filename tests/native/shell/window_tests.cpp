@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/build_info.h"
 #include "records/json.h"
 #include "shell/shell.h"
 
@@ -51,12 +52,13 @@ TEST(Window, PageTalksToTheShellThroughTheBridge) {
     EXPECT_NE(a.state<Marker>(), nullptr);
     a.listen("test://progress", [&](std::string_view payload) { native_events.emplace_back(payload); });
   });
-  builder.invoke_handler([&](Invocation&& call) {
+  builder.invoke_handler([&](AppHandle& invoked_on, Invocation&& call) {
+    EXPECT_EQ(&invoked_on, static_cast<AppHandle*>(app));
     if (call.command == "ping") {
       const std::int64_t n = call.args.find("n")->as_int();
       // Answer from a worker, after an event: the page must see the event first.
-      std::thread([app_ptr = app, n, resolve = std::move(call.resolve)] {
-        app_ptr->emit("test://progress", R"({"step":1})");
+      std::thread([&invoked_on, n, resolve = std::move(call.resolve)] {
+        invoked_on.emit("test://progress", R"({"step":1})");
         resolve(std::to_string(n + 1));
       }).detach();
       return true;
@@ -78,7 +80,7 @@ TEST(Window, PageTalksToTheShellThroughTheBridge) {
   });
   std::unique_ptr<App> built = builder.build(std::move(context));
   app = built.get();
-  EXPECT_EQ(app->package_version(), "0.6.4");
+  EXPECT_EQ(app->package_version(), base::kVersion);
 
   // Should the page never report, end the loop rather than hang.
   const guint watchdog = g_timeout_add_seconds(60, [](gpointer) -> gboolean {
@@ -104,7 +106,8 @@ TEST(Window, PageTalksToTheShellThroughTheBridge) {
   EXPECT_EQ(r.find("failed")->as_string(), "Falha: ação não concluída");
   EXPECT_EQ(*r.find("noArgs"), json::Value(json::Object{}));
   EXPECT_EQ(*r.find("maximized"), json::Value(false));
-  EXPECT_EQ(*r.find("shell"), json::parse(R"({"name":"VelkorShell","platform":"linux","version":"0.6.4"})"));
+  EXPECT_EQ(*r.find("shell"), json::parse(R"({"name":"VelkorShell","platform":")" + std::string(base::kPlatformName) +
+                                           R"(","version":")" + std::string(base::kVersion) + R"("})"));
   EXPECT_NE(r.find("userAgent")->as_string().find("VelkorShell"), std::string::npos);
   EXPECT_EQ(*r.find("found"),
             json::parse(R"({"status":200,"type":"application/json","body":{"fixture":true}})"));

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/build_info.h"
 #include "core/window_port.h"
 
 namespace velkor::testing {
@@ -55,7 +56,7 @@ class FakeApp : public core::AppHandle {
     changed_.notify_all();
   }
   core::Dialogs& dialogs() override { return dialogs_; }
-  std::string package_version() const override { return "0.6.4"; }
+  std::string package_version() const override { return std::string(base::kVersion); }
   void show_main_window() noexcept override {
     std::lock_guard guard(mutex_);
     ++windows_shown_;

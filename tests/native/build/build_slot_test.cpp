@@ -1,5 +1,5 @@
 // The single local build slot: runs are served in order of arrival, report their queue positions and leave
-// the waiting counter at zero; other commands are answered while runs wait.
+// the waiting counter at zero.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "build/build_commands.h"
-#include "main/command_layer.h"
+#include "build/pipelines.h"
 #include "records/json.h"
 #include "support/fake_app.h"
 
@@ -39,7 +38,7 @@ bool wait_until(const std::function<bool()>& condition) {
 
 TEST(BuildSlot, RunsAreServedFirstComeFirstServedWithTheirQueuePositions) {
   testing::FakeApp app;
-  AppState state;
+  BuildState state;
   std::promise<void> release_first;
   std::shared_future<void> first_may_finish = release_first.get_future().share();
   std::mutex order_mutex;
@@ -75,19 +74,6 @@ TEST(BuildSlot, RunsAreServedFirstComeFirstServedWithTheirQueuePositions) {
   ASSERT_TRUE(wait_until([&] { return state.build_slot.occupancy() == 3; }));
   EXPECT_EQ(state.build_queue_waiting.load(), 2u);
 
-  // Another command is answered while two runs wait for the slot.
-  {
-    std::promise<std::string> answered;
-    shell::Invocation invocation;
-    invocation.command = "java_status";
-    invocation.args = json::Value(json::Object{});
-    invocation.resolve = [&](std::string text) { answered.set_value("resolved " + text); };
-    invocation.reject = [&](std::string text) { answered.set_value("rejected " + text); };
-    auto reply = answered.get_future();
-    ASSERT_TRUE(app::command_invoke_handler(std::move(invocation), app, std::make_shared<AppState>()));
-    ASSERT_EQ(reply.wait_for(5s), std::future_status::ready);
-  }
-
   release_first.set_value();
   EXPECT_EQ(*first.get().fileName, "first.jar");
   EXPECT_EQ(*second.get().fileName, "second.jar");
@@ -114,7 +100,7 @@ TEST(BuildSlot, RunsAreServedFirstComeFirstServedWithTheirQueuePositions) {
 
 TEST(BuildSlot, AFailedOrThrowingPipelineAnswersTheFailedRecordAndFreesTheSlot) {
   testing::FakeApp app;
-  AppState state;
+  BuildState state;
   auto failing = [](const records::BuildJarPayload&, core::AppHandle&, const std::string&)
       -> records::DesktopBuildJarResult {
     throw Failure("Java ausente ou inválido para build local. Causa principal: nenhum java");
@@ -139,7 +125,7 @@ TEST(BuildSlot, AFailedOrThrowingPipelineAnswersTheFailedRecordAndFreesTheSlot) 
 
 TEST(BuildSlot, AFailedTestClientRunSendsQueueAndFailedEvents) {
   testing::FakeApp app;
-  AppState state;
+  BuildState state;
   auto failing = [](const records::BuildJarPayload&, core::AppHandle&, const std::string&)
       -> records::DesktopTestClientResult {
     throw Failure("runClient falhou | Log completo: /tmp/x.log");
@@ -160,34 +146,6 @@ TEST(BuildSlot, AFailedTestClientRunSendsQueueAndFailedEvents) {
   EXPECT_EQ(json::parse(events[1].payload).find("etaSeconds")->as_int(), 900);
   EXPECT_EQ(events[2].payload, "{\"stage\":\"failed\",\"message\":\"runClient falhou | Log completo: /tmp/x.log\","
                                "\"jobId\":\"" + result.jobId + "\",\"logPath\":\"/tmp/x.log\"}");
-}
-
-TEST(BuildErrors, ClassificationAndSummaryFields) {
-  struct Case {
-    const char* text;
-    const char* code;
-  };
-  const Case cases[] = {
-      {"Não foi possível iniciar o Gradle: x", "JAR_BUILD_GRADLE_NOT_FOUND"},
-      {"No such file or directory: 'gradle'", "JAR_BUILD_GRADLE_NOT_FOUND"},
-      {"FALHA AO COMPILAR COM GRADLE", "JAR_BUILD_GRADLE_FAILED"},
-      {"process ended with exit code 1", "JAR_BUILD_GRADLE_FAILED"},
-      {"Tempo limite atingido no build do Gradle (1200s)", "JAR_BUILD_TIMEOUT"},
-      {"Nenhum Java 21 x64 encontrado", "JAR_BUILD_JAVA_MISSING"},
-      {"Receita JSON inválida em data/x.json", "JAR_BUILD_PREVALIDATION_FAILED"},
-      {"arquivo fora da pasta recipes/", "JAR_BUILD_PREVALIDATION_FAILED"},
-      {"Import incompatível com o perfil", "JAR_BUILD_MAPPING_MISMATCH"},
-      {"algo deu errado", "JAR_BUILD_LOCAL_FAILED"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(classify_build_error(c.text), c.code) << c.text;
-  EXPECT_EQ(build_error_message("JAR_BUILD_LOCAL_FAILED", "texto"), "texto");
-  EXPECT_EQ(build_error_message("OTHER", "texto"), "texto");
-
-  const std::string text = "Falhou | causa principal:  sem memória  | Causa principal: | Log completo: C:/x.log ";
-  EXPECT_EQ(find_summary_field(text, "Causa principal:"), "sem memória");
-  EXPECT_EQ(find_summary_field(text, "Log completo:"), "C:/x.log");
-  EXPECT_EQ(find_summary_field("Causa principal:   | nada", "Causa principal:"), std::nullopt);
-  EXPECT_EQ(find_summary_field("sem marcadores", "Log completo:"), std::nullopt);
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderAPrivateTemporaryFolderIsUsed) {
 TEST(CurrentInstance, CommandLineStartsWithTheProgram) {
   const InstanceMessage mine = current_instance_message();
   ASSERT_FALSE(mine.args.empty());
-  EXPECT_NE(mine.args.front().find("shell_tests"), std::string::npos);
+  EXPECT_NE(mine.args.front().find("platform_tests"), std::string::npos);
   EXPECT_EQ(mine.cwd, fs::current_path().string());
 }
 

@@ -3,13 +3,11 @@
 // Both answer their result record in every case; a failed run is an answer with `success` false.
 
 #include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "core/app_state.h"
-#include "records/records.h"
+#include "build/build_state.h"
 #include "core/window_port.h"
+#include "records/records.h"
 
 namespace velkor::build {
 
@@ -29,30 +27,24 @@ records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload& p
 records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJarPayload& payload,
                                                           core::AppHandle& app, const std::string& job_id);
 
-records::DesktopBuildJarResult build_jar(core::AppHandle& app, AppState& state,
+records::DesktopBuildJarResult build_jar(core::AppHandle& app, BuildState& state,
                                          const records::BuildJarPayload& payload,
                                          const LocalBuildPipeline& pipeline = run_local_build,
                                          const SlotCleanup& cleanup = {});
-records::DesktopTestClientResult run_test_client(core::AppHandle& app, AppState& state,
+records::DesktopTestClientResult run_test_client(core::AppHandle& app, BuildState& state,
                                                  const records::BuildJarPayload& payload,
                                                  const TestClientPipeline& pipeline = run_test_client_pipeline,
                                                  const SlotCleanup& cleanup = {});
-
-/// One of the seven JAR_BUILD_ codes for a build failure text.
-std::string classify_build_error(std::string_view failure_text);
-/// The fixed sentence of a code; the failure text itself for JAR_BUILD_LOCAL_FAILED or an unknown code.
-std::string build_error_message(std::string_view code, std::string_view failure_text);
-/// The trimmed rest after `marker` in the first "|"-separated part that begins with it (ASCII case
-/// ignored) and whose rest is not blank.
-std::optional<std::string> find_summary_field(std::string_view failure_text, std::string_view marker);
 
 /// The failed answer of a run, from its failure text.
 records::DesktopBuildJarResult failed_build_result(const std::string& failure_text);
 records::DesktopTestClientResult failed_test_client_result(const std::string& job_id,
                                                            const std::string& failure_text);
 
-/// The compact failed answer of `build_jar` or `run_test_client` for an internal error.
-std::string internal_failure_answer(std::string_view command, const std::string& failure_text);
+/// The compact failed answer of `build_jar` (and of `run_test_client`, with a new job id) for an error that
+/// escaped the run itself: these runs answer their failures inside their record.
+std::string failed_build_answer(const std::string& failure_text);
+std::string failed_test_client_answer(const std::string& failure_text);
 
 /// A random version-4 UUID in lower-case hyphenated text.
 std::string new_job_id();

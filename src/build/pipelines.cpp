@@ -1,0 +1,128 @@
+#include "build/pipelines.h"
+
+#include <optional>
+
+#include "build/build_slot.h"
+#include "core/events.h"
+#include "gradle_diagnostics/build_errors.h"
+#include "projects/text.h"
+#include "records/failure.h"
+
+namespace velkor::build {
+namespace {
+
+using gradle_diagnostics::build_error_message;
+using gradle_diagnostics::classify_build_error;
+using gradle_diagnostics::find_summary_field;
+
+void run_cleanup(const SlotCleanup& cleanup) {
+  if (!cleanup) return;
+  try {
+    cleanup();
+  } catch (...) {
+    // The clean-up reports nothing to the run that triggered it.
+  }
+}
+
+}  // namespace
+
+records::DesktopBuildJarResult failed_build_result(const std::string& failure_text) {
+  records::DesktopBuildJarResult result{};
+  result.success = false;
+  records::DesktopBuildJarError error{};
+  error.code = classify_build_error(failure_text);
+  error.message = build_error_message(error.code, failure_text);
+  error.details = failure_text;
+  error.mainCause = find_summary_field(failure_text, "Causa principal:");
+  error.logPath = find_summary_field(failure_text, "Log completo:");
+  result.error = std::move(error);
+  return result;
+}
+
+records::DesktopTestClientResult failed_test_client_result(const std::string& job_id,
+                                                           const std::string& failure_text) {
+  records::DesktopTestClientResult result{};
+  result.success = false;
+  result.jobId = job_id;
+  result.message = "Falha ao executar Run Test Client.";
+  result.logPath = find_summary_field(failure_text, "Log completo:");
+  result.details = failure_text;
+  return result;
+}
+
+std::string failed_build_answer(const std::string& failure_text) {
+  return records::to_compact_json(failed_build_result(failure_text));
+}
+
+std::string failed_test_client_answer(const std::string& failure_text) {
+  return records::to_compact_json(failed_test_client_result(new_job_id(), failure_text));
+}
+
+std::string new_job_id() { return projects::random_uuid_v4(); }
+
+records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload&, core::AppHandle&,
+                                               const std::string&) {
+  throw Failure("O build local ainda não está disponível nesta versão.");
+}
+
+records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJarPayload&, core::AppHandle&,
+                                                          const std::string&) {
+  throw Failure("O Run Test Client local ainda não está disponível nesta versão.");
+}
+
+records::DesktopBuildJarResult build_jar(core::AppHandle& app, BuildState& state,
+                                         const records::BuildJarPayload& payload,
+                                         const LocalBuildPipeline& pipeline, const SlotCleanup& cleanup) {
+  const std::string job_id = new_job_id();
+  const std::uint64_t position = join_build_queue(state);
+  events::emit_build_progress(app, queue_event("Fila: aguardando slot de compilação local...", 620, job_id, position));
+
+  const BuildSlotHold slot(state);
+  records::DesktopBuildJarResult result{};
+  try {
+    result = pipeline(payload, app, job_id);
+  } catch (const Failure& failure) {
+    result = failed_build_result(failure.what());
+  } catch (const std::exception& error) {
+    result = failed_build_result(std::string("Erro interno no comando build_jar: ") + error.what());
+  }
+  run_cleanup(cleanup);
+  return result;
+}
+
+records::DesktopTestClientResult run_test_client(core::AppHandle& app, BuildState& state,
+                                                 const records::BuildJarPayload& payload,
+                                                 const TestClientPipeline& pipeline, const SlotCleanup& cleanup) {
+  const std::string job_id = new_job_id();
+  const std::uint64_t position = join_build_queue(state);
+  records::DesktopTestClientProgressEvent stage{};
+  stage.stage = "queue";
+  stage.message = "Fila: aguardando slot para runClient local...";
+  stage.jobId = job_id;
+  events::emit_test_client_progress(app, stage);
+  events::emit_build_progress(app, queue_event("Fila: runClient aguardando slot local...", 900, job_id, position));
+
+  const BuildSlotHold slot(state);
+  records::DesktopTestClientResult result{};
+  std::optional<std::string> failure_text;
+  try {
+    result = pipeline(payload, app, job_id);
+  } catch (const Failure& failure) {
+    failure_text = failure.what();
+  } catch (const std::exception& error) {
+    failure_text = std::string("Erro interno no comando run_test_client: ") + error.what();
+  }
+  if (failure_text) {
+    result = failed_test_client_result(job_id, *failure_text);
+    records::DesktopTestClientProgressEvent failed{};
+    failed.stage = "failed";
+    failed.message = *failure_text;
+    failed.jobId = job_id;
+    failed.logPath = result.logPath;
+    events::emit_test_client_progress(app, failed);
+  }
+  run_cleanup(cleanup);
+  return result;
+}
+
+}  // namespace velkor::build

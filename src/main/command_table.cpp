@@ -1,0 +1,149 @@
+// The program's native commands, one row each: its name, its body and its failure rule.
+
+#include "build/cache_cleanup.h"
+#include "build/pipelines.h"
+#include "core/commands.h"
+#include "main/command_layer.h"
+#include "projects/commands.h"
+#include "records/failure.h"
+#include "records/records.h"
+
+namespace velkor::app {
+namespace {
+
+using records::to_compact_json;
+
+std::string json_text(std::string_view text) { return json::to_compact(json::Value(std::string(text))); }
+std::string json_bool(bool value) { return value ? "true" : "false"; }
+std::string json_optional_text(const std::optional<std::string>& value) {
+  return value ? json_text(*value) : "null";
+}
+template <class T>
+std::string json_optional_record(const std::optional<T>& value) {
+  return value ? to_compact_json(*value) : "null";
+}
+
+/// The failure of a command whose body comes with a later version of the program.
+[[noreturn]] void not_yet_available(const CommandCall& call) {
+  throw Failure("O comando " + std::string(call.name()) + " ainda não está disponível nesta versão.");
+}
+
+}  // namespace
+
+// The table. Each body reads its arguments first, so a malformed call is refused before any work starts. Each
+// row ends with its failure rule: how an error that is no failure text of its body is answered.
+const std::vector<CommandEntry>& command_table() {
+  static const auto* table = new std::vector<CommandEntry>{
+      {"build_jar",
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::BuildJarPayload>();
+         return to_compact_json(
+             build::build_jar(c.app(), c.state(), payload, build::run_local_build, build::start_build_cache_cleanup));
+       },
+       answers_in_record(build::failed_build_answer)},
+      {"run_test_client",
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::BuildJarPayload>();
+         return to_compact_json(build::run_test_client(c.app(), c.state(), payload, build::run_test_client_pipeline,
+                                                       build::start_build_cache_cleanup));
+       },
+       answers_in_record(build::failed_test_client_answer)},
+      {"build_pick_output_path",
+       [](const CommandCall& c) -> std::string {
+         c.payload<records::BuildPickOutputPathPayload>();
+         not_yet_available(c);
+       }, kRejects},
+      {"java_status", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
+      {"java_select",
+       [](const CommandCall& c) -> std::string {
+         c.text("path");
+         not_yet_available(c);
+       }, kRejects},
+      {"java_download", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
+      {"project_create",
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::DesktopProjectCreatePayload>();
+         return to_compact_json(projects::project_create(payload));
+       }, kRejects},
+      {"project_save",
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::DesktopProjectSavePayload>();
+         return to_compact_json(projects::project_save(payload));
+       }, kRejects},
+      {"project_open",
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::DesktopProjectOpenPayload>();
+         return to_compact_json(projects::project_open(payload));
+       }, kRejects},
+      {"project_list_snapshots",
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::DesktopProjectOpenPayload>();
+         return to_compact_json(projects::project_list_snapshots(payload));
+       }, kRejects},
+      {"project_read_snapshot",
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::DesktopProjectSnapshotReadPayload>();
+         return json_optional_record(projects::project_read_snapshot(payload));
+       }, kRejects},
+      {"project_list_recent",
+       [](const CommandCall&) { return to_compact_json(projects::project_list_recent()); }, kRejects},
+      {"project_pick_folder",
+       [](const CommandCall& c) { return json_optional_text(projects::project_pick_folder(c.app())); }, kRejects},
+      {"project_pick_workspace",
+       [](const CommandCall& c) { return json_optional_text(projects::project_pick_workspace(c.app())); }, kRejects},
+      {"project_reveal_in_explorer",
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::DesktopRevealPathPayload>();
+         return json_bool(projects::project_reveal_in_explorer(payload));
+       }, kRejects},
+      {"updater_check", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
+      {"updater_download", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
+      {"updater_install_on_quit",
+       [](const CommandCall& c) -> std::string {
+         c.optional_text("mode");
+         not_yet_available(c);
+       }, kRejects},
+      {"updater_get_boot_status", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
+      {"state_store_read",
+       [](const CommandCall& c) { return json_optional_text(core::state_store_read(c.text("key"))); }, kRejects},
+      {"state_store_write",
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::DesktopStateStoreWritePayload>();
+         return json_bool(core::state_store_write(payload));
+       }, kRejects},
+      {"state_store_clear",
+       [](const CommandCall& c) { return json_bool(core::state_store_clear(c.text("key"))); }, kRejects},
+      {"runtime_config_get", [](const CommandCall&) { return to_compact_json(core::runtime_config_get()); }, kRejects},
+      {"runtime_config", [](const CommandCall&) { return to_compact_json(core::runtime_config()); }, kRejects},
+      {"runtime_config_set",
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::DesktopRuntimeConfigSetPayload>();
+         return to_compact_json(core::runtime_config_set(payload));
+       }, kRejects},
+      {"get_capabilities", [](const CommandCall&) { return json::to_compact(core::get_capabilities()); }, kRejects},
+      {"auth_secure_set_session",
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::DesktopSecureSessionState>();
+         return json_bool(core::auth_secure_set_session(payload));
+       }, kRejects},
+      {"auth_secure_get_session",
+       [](const CommandCall&) { return json_optional_record(core::auth_secure_get_session()); }, kRejects},
+      {"auth_secure_clear_session",
+       [](const CommandCall&) { return json_bool(core::auth_secure_clear_session()); }, kRejects},
+      {"auth_open_external",
+       [](const CommandCall& c) { return json_bool(core::auth_open_external(c.text("url"))); }, kRejects},
+      {"auth_consume_pending_oauth_callback",
+       [](const CommandCall& c) {
+         return json_optional_text(core::auth_consume_pending_oauth_callback(c.state()));
+       }, kRejects},
+      {"auth_secure_set_github_token",
+       [](const CommandCall& c) { return json_bool(core::auth_secure_set_github_token(c.text("token"))); }, kRejects},
+      {"auth_secure_get_github_token",
+       [](const CommandCall&) { return json_optional_text(core::auth_secure_get_github_token()); }, kRejects},
+      {"auth_secure_clear_github_token",
+       [](const CommandCall&) { return json_bool(core::auth_secure_clear_github_token()); }, kRejects},
+  };
+  return *table;
+}
+
+}  // namespace velkor::app
