@@ -2,7 +2,7 @@
 
 #include "core/commands.h"
 #include "core_fixture.h"
-#include "platform/base64.h"
+#include "base/base64.h"
 
 namespace velkor::core {
 namespace {
