@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "base/ascii.h"
+#include "base/external_links.h"
 #include "base/hex.h"
 #include "base/utf8.h"
 
@@ -111,6 +112,14 @@ TEST(Hex, DigitValues) {
   const std::pair<char, int> cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
                                         {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'`', -1}, {'@', -1}};
   for (const auto& [c, value] : cases) EXPECT_EQ(hex_digit_value(c), value) << c;
+}
+
+TEST(ExternalLinks, SchemesWithoutRegardToAsciiCase) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"http", true},  {"HTTPS", true},  {"MailTo", true}, {"tel", true},  {"file", false}, {"javascript", false},
+      {"", false},     {"http:", false}, {"ftp", false},   {"tels", false}, {"htt", false},
+  };
+  for (const auto& [scheme, external] : cases) EXPECT_EQ(is_external_link_scheme(scheme), external) << scheme;
 }
 
 }  // namespace
