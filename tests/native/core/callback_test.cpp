@@ -19,6 +19,8 @@ TEST(OAuthCallback, AcceptsSignInCallbacksInTheirNormalisedForm) {
       {"velkor://auth/callback?desktop_handoff=%20h%20#frag", "velkor://auth/callback?desktop_handoff=%20h%20#frag"},
       {"velkor://auth/callback?code=&code=2", "velkor://auth/callback?code=&code=2"},
       {"velkor://auth/callback?a=b&state=1+2", "velkor://auth/callback?a=b&state=1+2"},
+      {"velkor://auth/callback?%63ode=1", "velkor://auth/callback?%63ode=1"},  // query names are decoded
+      {"velkor://auth/callback?code=%2B", "velkor://auth/callback?code=%2B"},  // an escaped "+" is no space
   };
   for (const auto& [text, normalized] : accepted) EXPECT_EQ(accept_oauth_callback(text), normalized) << text;
 }
