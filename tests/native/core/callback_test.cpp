@@ -76,7 +76,7 @@ TEST(OAuthCallback, DamagedSlotStillAnnouncesButCannotBeRead) {
                std::runtime_error);
   handle_deep_link_url(app, state, "velkor://auth/callback?code=1");
   EXPECT_EQ(app.events().size(), 1u);
-  EXPECT_EQ(testing::failure_of([&] { auth_consume_pending_oauth_callback(state); }),
+  EXPECT_EQ(testing::failure_text([&] { auth_consume_pending_oauth_callback(state); }),
             "Falha ao ler callback OAuth pendente.");
 }
 

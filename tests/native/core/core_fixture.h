@@ -32,9 +32,6 @@ class CoreTest : public ::testing::Test {
   ScopedEnv feed_{"VELKOR_DESKTOP_UPDATE_FEED_URL", std::nullopt};
 };
 
-/// The failure text of `fn`, or "<no failure>".
-inline std::string failure_of(const std::function<void()>& fn) { return failure_text(fn); }
-
 /// An application handle that records the events sent to it.
 using RecordingApp = FakeApp;
 
