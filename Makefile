@@ -1,11 +1,12 @@
 # make run   — install what is missing, build, start the program
 # make test  — install what is missing, build, run every test
 # make build — build only (the program is build/velkor-desktop)
+# make check-windows — compile the shared sources for Windows (syntax only, MinGW-w64)
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test test-native test-ui test-e2e clean
+.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-windows clean
 
 all: build
 
@@ -22,7 +23,7 @@ run: bootstrap build
 	@$(BUILD_DIR)/velkor-desktop
 
 test: bootstrap build
-	@bash scripts/run-tests $(BUILD_DIR)
+	@JOBS=$(JOBS) bash scripts/run-tests $(BUILD_DIR)
 
 test-native: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -32,6 +33,10 @@ test-ui:
 
 test-e2e: build
 	@bash tests/e2e/run $(BUILD_DIR)
+
+# The shared sources compiled for Windows with the MinGW-w64 cross compiler (syntax only).
+check-windows:
+	@JOBS=$(JOBS) bash scripts/check-windows-syntax $(BUILD_DIR)
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -6,7 +6,8 @@
 
 #include "core/commands.h"
 #include "core/events.h"
-#include "platform/utf8.h"
+#include "base/ascii.h"
+#include "base/utf8.h"
 #include "records/json.h"
 
 namespace velkor::core {
@@ -20,44 +21,15 @@ std::string_view without_leading_slashes(std::string_view path) {
   return path;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-/// A form-encoded component: "+" is a space, "%XX" a byte; a malformed escape is kept as it stands.
-std::string form_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '+') {
-      out.push_back(' ');
-    } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
-bool has_callback_pair(std::string_view query) {
-  while (true) {
-    const std::size_t amp = query.find('&');
-    const std::string_view pair = query.substr(0, amp);
-    const std::size_t eq = pair.find('=');
-    const std::string name = form_decode(pair.substr(0, eq));
-    const std::string value = eq == std::string_view::npos ? std::string() : form_decode(pair.substr(eq + 1));
+/// True when a query pair has one of the callback names and a non-blank value. The pairs are read as a form:
+/// "+" is a space and "%XX" a byte (the parser has already refused a malformed escape).
+bool has_callback_pair(const boost::urls::url_view& url) {
+  for (const boost::urls::param& pair : url.params()) {
     for (std::string_view wanted : kCallbackNames) {
-      if (name == wanted && !platform::trim_white_space(value).empty()) return true;
+      if (pair.key == wanted && !base::trim_white_space(pair.value).empty()) return true;
     }
-    if (amp == std::string_view::npos) return false;
-    query.remove_prefix(amp + 1);
   }
+  return false;
 }
 
 }  // namespace
@@ -71,21 +43,21 @@ std::optional<std::string> normalize_url(std::string_view text) {
 }
 
 std::optional<std::string> accept_oauth_callback(std::string_view text) {
-  const std::string_view trimmed = platform::trim_white_space(text);
+  const std::string_view trimmed = base::trim_white_space(text);
   if (trimmed.empty()) return std::nullopt;
   auto parsed = boost::urls::parse_uri(boost::core::string_view(trimmed.data(), trimmed.size()));
   if (!parsed) return std::nullopt;
   const boost::urls::url_view& url = *parsed;
-  if (!platform::equals_ignoring_ascii_case(std::string_view(url.scheme()), "velkor")) return std::nullopt;
+  if (!base::ascii_iequals(std::string_view(url.scheme()), "velkor")) return std::nullopt;
 
   // Paths and hosts are compared as written: percent escapes are not decoded.
   const std::string_view host = url.has_authority() ? std::string_view(url.encoded_host()) : std::string_view();
   const std::string_view path = without_leading_slashes(std::string_view(url.encoded_path()));
-  const bool address_ok = host.empty() ? platform::equals_ignoring_ascii_case(path, "auth/callback")
-                                       : platform::equals_ignoring_ascii_case(host, "auth") &&
-                                             platform::equals_ignoring_ascii_case(path, "callback");
+  const bool address_ok = host.empty() ? base::ascii_iequals(path, "auth/callback")
+                                       : base::ascii_iequals(host, "auth") &&
+                                             base::ascii_iequals(path, "callback");
   if (!address_ok) return std::nullopt;
-  if (!url.has_query() || !has_callback_pair(std::string_view(url.encoded_query()))) return std::nullopt;
+  if (!url.has_query() || !has_callback_pair(url)) return std::nullopt;
 
   boost::urls::url normalized(url);
   normalized.normalize_scheme();

@@ -3,7 +3,7 @@
 #include "core/capabilities.h"
 #include "core/commands.h"
 #include "core/runtime_config.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace velkor::core {
 
@@ -17,7 +17,7 @@ records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeCo
   // The override is always taken from the payload: absent or blank clears it.
   overrides.apiBaseUrlOverride.reset();
   if (payload.apiBaseUrlOverride) {
-    std::string_view value = platform::trim_white_space(*payload.apiBaseUrlOverride);
+    std::string_view value = base::trim_white_space(*payload.apiBaseUrlOverride);
     while (!value.empty() && value.back() == '/') value.remove_suffix(1);
     if (!value.empty()) overrides.apiBaseUrlOverride = std::string(value);
   }

@@ -4,9 +4,13 @@
 
 #include <string>
 
+#include <boost/url/pct_string_view.hpp>
+
+#include "base/external_links.h"
 #include "core/commands.h"
 #include "core/services.h"
-#include "platform/utf8.h"
+#include "base/ascii.h"
+#include "base/utf8.h"
 
 namespace velkor::core {
 
@@ -20,34 +24,19 @@ std::string scheme_of(std::string_view text) {
   if (colon == std::string_view::npos || colon == 0) return {};
   std::string scheme;
   for (std::size_t i = 0; i < colon; ++i) {
-    char c = text[i];
-    const bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-    if (!(alpha || (i > 0 && other))) return {};
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    scheme.push_back(c);
+    const char c = text[i];
+    const bool other = base::ascii_is_digit(c) || c == '+' || c == '-' || c == '.';
+    if (!(base::ascii_is_alpha(c) || (i > 0 && other))) return {};
+    scheme.push_back(base::ascii_lower(c));
   }
   return scheme;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
+/// The text with its "%XX" escapes decoded; nullopt when an escape is malformed or a NUL byte results.
 std::optional<std::string> percent_decoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out.push_back(text[i]);
-      continue;
-    }
-    if (i + 2 >= text.size() || hex_value(text[i + 1]) < 0 || hex_value(text[i + 2]) < 0) return std::nullopt;
-    out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-    i += 2;
-  }
+  const auto escaped = boost::urls::make_pct_string_view(boost::core::string_view(text.data(), text.size()));
+  if (!escaped) return std::nullopt;
+  std::string out = escaped->decode();
   if (out.find('\0') != std::string::npos) return std::nullopt;
   return out;
 }
@@ -62,14 +51,11 @@ std::optional<std::filesystem::path> local_path_of(std::string_view address) {
     const std::size_t slash = rest.find('/');
     if (slash == std::string_view::npos) return std::nullopt;
     const std::string_view host = rest.substr(0, slash);
-    if (!host.empty() && !platform::equals_ignoring_ascii_case(host, "localhost")) return std::nullopt;
+    if (!host.empty() && !base::ascii_iequals(host, "localhost")) return std::nullopt;
     rest.remove_prefix(slash);
   }
   if (rest.empty() || rest.front() != '/' || rest.find('\0') != std::string_view::npos) return std::nullopt;
-#ifdef _WIN32
-  // "/C:/logs/run.log" names the drive path "C:/logs/run.log".
-  if (rest.size() >= 3 && rest[2] == ':') rest.remove_prefix(1);
-#endif
+  rest = platform::local_path_of_file_uri_path(rest);
   std::filesystem::path raw{std::string(rest)};
   std::error_code ec;
   if (std::filesystem::exists(raw, ec)) return raw;
@@ -80,12 +66,12 @@ std::optional<std::filesystem::path> local_path_of(std::string_view address) {
 }  // namespace
 
 bool auth_open_external(const std::string& url) {
-  const std::string address(platform::trim_white_space(url));
+  const std::string address(base::trim_white_space(url));
   if (address.empty()) return false;
   const std::string scheme = scheme_of(address);
   std::shared_ptr<platform::Opener> opener;
   try {
-    if (scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel") {
+    if (base::is_external_link_scheme(scheme)) {
       opener = current_opener();
       opener->open_uri(address);
       return true;

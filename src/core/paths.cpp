@@ -5,7 +5,8 @@
 #include "core/state_key.h"
 #include "platform/environment.h"
 #include "platform/known_folders.h"
-#include "platform/utf8.h"
+#include "base/ascii.h"
+#include "base/utf8.h"
 #include "records/failure.h"
 
 namespace velkor::core {
@@ -23,16 +24,13 @@ std::filesystem::path app_data_dir() {
 }
 
 std::string normalize_state_key(std::string_view key) {
-  const std::string_view trimmed = platform::trim_white_space(key);
+  const std::string_view trimmed = base::trim_white_space(key);
   if (trimmed.empty()) throw Failure(std::string(kEmptyStateKey));
   std::string normalized;
   normalized.reserve(trimmed.size());
   for (char c : trimmed) {
-    const bool lower = c >= 'a' && c <= 'z';
-    const bool upper = c >= 'A' && c <= 'Z';
-    const bool digit = c >= '0' && c <= '9';
-    if (!(lower || upper || digit || c == '.' || c == '_' || c == '-')) throw Failure(std::string(kInvalidStateKey));
-    normalized.push_back(upper ? static_cast<char>(c - 'A' + 'a') : c);
+    if (!(base::ascii_is_alnum(c) || c == '.' || c == '_' || c == '-')) throw Failure(std::string(kInvalidStateKey));
+    normalized.push_back(base::ascii_lower(c));
   }
   const std::string_view stem = std::string_view(normalized).substr(0, normalized.find('.'));
   static constexpr std::array<std::string_view, 4> kDevices = {"con", "prn", "aux", "nul"};

@@ -1,9 +1,11 @@
 #include "core/runtime_config.h"
 
+#include "base/env_integer.h"
 #include "core/paths.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "platform/utf8.h"
+#include "base/ascii.h"
+#include "base/utf8.h"
 
 namespace velkor::core {
 
@@ -17,7 +19,7 @@ std::string_view strip_trailing_slashes(std::string_view text) {
 /// A base-address variable trimmed and without trailing slashes, else the built-in address.
 std::string channel_base(const char* variable, std::string_view built_in) {
   if (auto value = platform::env_text(variable)) {
-    const std::string_view base = strip_trailing_slashes(platform::trim_white_space(*value));
+    const std::string_view base = strip_trailing_slashes(base::trim_white_space(*value));
     if (!base.empty()) return std::string(base);
   }
   return std::string(built_in);
@@ -27,22 +29,11 @@ std::string channel_base(const char* variable, std::string_view built_in) {
 
 std::uint64_t read_env_integer(std::string_view name, std::uint64_t default_value) {
   const auto value = platform::env_text(std::string(name).c_str());
-  if (!value) return default_value;
-  std::string_view digits = platform::trim_white_space(*value);
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  if (digits.empty()) return default_value;
-  std::uint64_t result = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return default_value;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (result > (UINT64_MAX - digit) / 10) return default_value;
-    result = result * 10 + digit;
-  }
-  return result == 0 ? default_value : result;
+  return base::parse_env_integer(value ? std::optional<std::string_view>(*value) : std::nullopt, default_value);
 }
 
 std::string normalize_channel(std::string_view text) {
-  const std::string lowered = platform::ascii_lower(platform::trim_white_space(text));
+  const std::string lowered = base::ascii_lower(base::trim_white_space(text));
   if (lowered == "dev" || lowered == "beta") return lowered;
   return "stable";
 }
@@ -51,14 +42,14 @@ records::RuntimeConfigOverrides load_runtime_config_overrides() {
   records::RuntimeConfigOverrides overrides;
   try {
     const std::string text = platform::read_file(runtime_config_path());
-    if (!platform::is_valid_utf8(text)) return {};
+    if (!base::is_valid_utf8(text)) return {};
     overrides = records::from_json_text<records::RuntimeConfigOverrides>(text);
   } catch (const Failure&) {
     return {};
   }
   if (overrides.channel) overrides.channel = normalize_channel(*overrides.channel);
   if (overrides.apiBaseUrlOverride) {
-    const std::string_view trimmed = platform::trim_white_space(*overrides.apiBaseUrlOverride);
+    const std::string_view trimmed = base::trim_white_space(*overrides.apiBaseUrlOverride);
     if (trimmed.empty()) {
       overrides.apiBaseUrlOverride.reset();
     } else {
@@ -91,7 +82,7 @@ std::string api_base_url(std::string_view channel) {
 
 std::string update_feed_url(std::string_view channel) {
   if (auto feed = platform::env_text("VELKOR_DESKTOP_UPDATE_FEED_URL")) {
-    const std::string_view trimmed = platform::trim_white_space(*feed);
+    const std::string_view trimmed = base::trim_white_space(*feed);
     if (!trimmed.empty()) return std::string(trimmed);
   }
   return api_base_url(channel) + "/api/desktop/update/latest?channel=" + std::string(channel);

@@ -7,7 +7,7 @@
 #include "core/paths.h"
 #include "core/services.h"
 #include "platform/files.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace velkor::core {
 
@@ -65,13 +65,13 @@ bool clear_entry(const std::filesystem::path& path) noexcept {
 
 bool auth_secure_set_session(const records::DesktopSecureSessionState& payload) {
   records::DesktopSecureSessionState session;
-  session.accessToken = std::string(platform::trim_white_space(payload.accessToken));
-  session.refreshToken = std::string(platform::trim_white_space(payload.refreshToken));
+  session.accessToken = std::string(base::trim_white_space(payload.accessToken));
+  session.refreshToken = std::string(base::trim_white_space(payload.refreshToken));
   if (session.accessToken.empty() || session.refreshToken.empty()) {
     throw Failure("Sessão inválida para persistência segura.");
   }
   if (payload.userJson) {
-    const std::string_view user = platform::trim_white_space(*payload.userJson);
+    const std::string_view user = base::trim_white_space(*payload.userJson);
     if (!user.empty()) session.userJson = std::string(user);
   }
   write_entry(session_file_path(), kSessionEntry, records::to_compact_json(session));
@@ -84,14 +84,14 @@ std::optional<records::DesktopSecureSessionState> auth_secure_get_session() {
   if (!plain) return std::nullopt;
   records::DesktopSecureSessionState session;
   try {
-    if (!platform::is_valid_utf8(*plain)) throw Failure("stream did not contain valid UTF-8");
+    if (!base::is_valid_utf8(*plain)) throw Failure("stream did not contain valid UTF-8");
     session = records::from_json_text<records::DesktopSecureSessionState>(*plain);
   } catch (const Failure&) {
     remove_quietly(path);
     return std::nullopt;
   }
-  if (platform::trim_white_space(session.accessToken).empty() ||
-      platform::trim_white_space(session.refreshToken).empty()) {
+  if (base::trim_white_space(session.accessToken).empty() ||
+      base::trim_white_space(session.refreshToken).empty()) {
     remove_quietly(path);
     return std::nullopt;
   }
@@ -101,7 +101,7 @@ std::optional<records::DesktopSecureSessionState> auth_secure_get_session() {
 bool auth_secure_clear_session() { return clear_entry(session_file_path()); }
 
 bool auth_secure_set_github_token(const std::string& token) {
-  const std::string_view trimmed = platform::trim_white_space(token);
+  const std::string_view trimmed = base::trim_white_space(token);
   if (trimmed.empty()) throw Failure("Token GitHub inválido para persistência segura.");
   write_entry(github_token_file_path(), kGithubTokenEntry, trimmed);
   return true;
@@ -111,7 +111,7 @@ std::optional<std::string> auth_secure_get_github_token() {
   const auto path = github_token_file_path();
   const auto plain = read_entry(path, kGithubTokenEntry);
   if (!plain) return std::nullopt;
-  const std::string_view token = platform::is_valid_utf8(*plain) ? platform::trim_white_space(*plain) : "";
+  const std::string_view token = base::is_valid_utf8(*plain) ? base::trim_white_space(*plain) : "";
   if (token.empty()) {
     remove_quietly(path);
     return std::nullopt;

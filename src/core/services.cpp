@@ -33,12 +33,8 @@ std::shared_ptr<platform::Protector> current_protector() {
     std::lock_guard guard(services_mutex());
     if (protector_slot()) return protector_slot();
   }
-#ifdef _WIN32
-  return platform::make_powershell_protector();
-#else
   // Built per use: the data folder follows LOCALAPPDATA, which is read at every use.
-  return platform::make_local_key_protector(app_data_dir() / "auth" / "protector.key");
-#endif
+  return platform::make_system_protector(app_data_dir() / "auth");
 }
 
 void set_opener(std::shared_ptr<platform::Opener> opener) {

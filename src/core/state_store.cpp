@@ -4,7 +4,7 @@
 #include "core/commands.h"
 #include "core/paths.h"
 #include "platform/files.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace velkor::core {
 
@@ -14,7 +14,7 @@ std::optional<std::string> state_store_read(const std::string& key) {
   const auto path = state_store_path(key);
   if (!metadata_readable(path)) return std::nullopt;
   std::string text = platform::read_file(path);
-  if (!platform::is_valid_utf8(text)) throw Failure("stream did not contain valid UTF-8");
+  if (!base::is_valid_utf8(text)) throw Failure("stream did not contain valid UTF-8");
   return text;
 }
 

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "base/ascii.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace velkor::gradle_diagnostics {
 namespace {
@@ -17,7 +17,7 @@ bool contains_any(std::string_view haystack, std::initializer_list<std::string_v
   return false;
 }
 
-std::string_view trim(std::string_view text) { return platform::trim_white_space(text); }
+std::string_view trim(std::string_view text) { return base::trim_white_space(text); }
 
 }  // namespace
 

@@ -31,6 +31,14 @@ std::string read_file(const std::filesystem::path& path);
 /// Throws FileError; on failure the target is left as it was and no temporary file remains.
 void replace_file(const std::filesystem::path& target, std::string_view bytes, unsigned mode = 0666);
 
+/// Creates the file or replaces its whole content in place (no temporary file: for files that nothing reads
+/// while they are written, such as a mod's sources). Throws FileError.
+void write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
+/// Creates the file only when nothing of that name exists, not even a dangling link. Answers false (and
+/// writes nothing) when something is there already. Throws FileError.
+bool create_new_file(const std::filesystem::path& path, std::string_view bytes);
+
 /// Removes a file (never a folder: a folder fails with the system's text). Throws FileError.
 void remove_file(const std::filesystem::path& path);
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace velkor::platform {
 
@@ -18,6 +19,10 @@ class Opener {
 
 /// The system's opener (GIO on Linux).
 std::unique_ptr<Opener> make_system_opener();
+
+/// The local path that the path part of a file address names ("/C:/logs/run.log" names the drive path
+/// "C:/logs/run.log" on Windows; elsewhere the path part is the path).
+std::string_view local_path_of_file_uri_path(std::string_view uri_path) noexcept;
 
 /// True when `path` is an existing folder, or an existing file that opening would not run as a program
 /// (Linux: no execute permission and not a desktop entry; Windows: no program, script, shortcut or

@@ -2,13 +2,11 @@
 
 #include <variant>
 
-#include <cstdint>
-#include <cstdio>
-
-#include "platform/base64.h"
+#include "base/base64.h"
+#include "base/exit_code.h"
+#include "base/utf8.h"
 #include "platform/process.h"
 #include "platform/protector.h"
-#include "platform/utf8.h"
 
 namespace velkor::platform::dpapi {
 
@@ -32,8 +30,8 @@ std::string script_for(std::string_view call, std::string_view empty_marker) {
 }
 
 std::string decode_answer(const std::string& answer, std::string_view failure_prefix) {
-  auto decoded = base64::decode(answer);
-  if (auto* error = std::get_if<base64::DecodeError>(&decoded)) throw Failure(std::string(failure_prefix) + error->text);
+  auto decoded = base::base64::decode(answer);
+  if (auto* error = std::get_if<base::base64::DecodeError>(&decoded)) throw Failure(std::string(failure_prefix) + error->text);
   return std::move(std::get<std::string>(decoded));
 }
 
@@ -55,16 +53,6 @@ std::string protect_script() { return script_for("Protect", "DPAPI_PROTECT_EMPTY
 
 std::string unprotect_script() { return script_for("Unprotect", "DPAPI_UNPROTECT_EMPTY"); }
 
-std::string describe_exit_code(int code) {
-  const auto bits = static_cast<std::uint32_t>(code);
-  if ((bits & 0x80000000u) != 0) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%x", bits);
-    return std::string("exit code: ") + hex;
-  }
-  return "exit code: " + std::to_string(code);
-}
-
 std::string run_script(std::string_view script, std::optional<std::string_view> input) {
   ProcessRequest request;
   request.program = std::string(kProgram);
@@ -76,17 +64,17 @@ std::string run_script(std::string_view script, std::optional<std::string_view> 
   } catch (const SpawnError& error) {
     throw ProtectorUnavailable(std::string("Falha ao executar PowerShell DPAPI: ") + error.what());
   }
-  if (result.exit_code == 0) return std::string(trim_white_space(utf8_lossy(result.stdout_text)));
-  std::string detail(trim_white_space(utf8_lossy(result.stderr_text)));
+  if (result.exit_code == 0) return std::string(base::trim_white_space(base::utf8_lossy(result.stdout_text)));
+  std::string detail(base::trim_white_space(base::utf8_lossy(result.stderr_text)));
   if (detail.empty()) {
-    detail = result.exit_code ? "status " + describe_exit_code(*result.exit_code)
+    detail = result.exit_code ? "status " + base::describe_exit_code(*result.exit_code)
                               : std::string("status terminated by a signal");
   }
   throw Failure("DPAPI falhou: " + detail);
 }
 
 std::string protect(std::string_view bytes) {
-  const std::string answer = run_script(protect_script(), base64::encode(bytes));
+  const std::string answer = run_script(protect_script(), base::base64::encode(bytes));
   std::string protected_bytes = decode_answer(answer, "Falha ao decodificar payload DPAPI protegido: ");
   // An empty answer would be written as an empty file, which reads back as no data at all.
   if (protected_bytes.empty()) throw Failure("DPAPI falhou: DPAPI_PROTECT_EMPTY");
@@ -94,7 +82,7 @@ std::string protect(std::string_view bytes) {
 }
 
 std::string unprotect(std::string_view bytes) {
-  const std::string answer = run_script(unprotect_script(), base64::encode(bytes));
+  const std::string answer = run_script(unprotect_script(), base::base64::encode(bytes));
   return decode_answer(answer, "Falha ao decodificar payload DPAPI descriptografado: ");
 }
 

@@ -20,9 +20,6 @@ std::string protect_script();
 /// The script that unprotects the Base64 bytes read from standard input and writes the result as Base64.
 std::string unprotect_script();
 
-/// "exit code: 3"; codes with the highest bit set in hexadecimal, "exit code: 0xc0000005".
-std::string describe_exit_code(int code);
-
 /// Runs a script and answers its trimmed standard output. Throws ProtectorUnavailable with
 /// "Falha ao executar PowerShell DPAPI: {}" when PowerShell cannot be started, and Failure with
 /// "DPAPI falhou: {}" when the script fails.

@@ -32,6 +32,10 @@ class Protector {
   virtual std::string unprotect(std::string_view entry, std::string_view protected_bytes) = 0;
 };
 
+/// This system's protection: the Windows data-protection API on Windows; elsewhere the local-key stand-in
+/// with its key file `protector.key` in `key_folder` (which Windows does not use).
+std::unique_ptr<Protector> make_system_protector(const std::filesystem::path& key_folder);
+
 /// The Windows data-protection API (scope current user, no additional entropy) through `powershell`.
 std::unique_ptr<Protector> make_powershell_protector();
 

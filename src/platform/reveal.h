@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.h"
+#include "base/windows_command_line.h"
+
 namespace velkor::platform {
 
 /// Shows `path` (which exists) and waits for the program that shows it. True when that program ended with
@@ -14,36 +17,11 @@ namespace velkor::platform {
 /// be started or waited for.
 bool reveal_in_file_manager(const std::filesystem::path& path, bool is_folder);
 
-/// Quotes one argument by the usual Windows command-line rules: left as it is unless it is empty or holds a
-/// space, tab or quote; otherwise in quotes, with backslashes before a quote (or the closing quote) doubled
-/// and each quote escaped.
-inline std::string windows_quote_argument(std::string_view arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string_view::npos) return std::string(arg);
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (const char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == '"') {
-      out.append(backslashes * 2 + 1, '\\');
-    } else {
-      out.append(backslashes, '\\');
-    }
-    backslashes = 0;
-    out.push_back(c);
-  }
-  out.append(backslashes * 2, '\\');
-  out.push_back('"');
-  return out;
-}
-
 /// The Windows command line that shows `path` in Explorer: the folder itself, or for a file
 /// `/select,` followed by the quoted path, so that the file is selected rather than opened.
 inline std::string explorer_command_line(std::string_view path, bool is_folder) {
-  if (is_folder) return "explorer " + windows_quote_argument(path);
-  return "explorer /select," + windows_quote_argument(path);
+  if (is_folder) return "explorer " + base::windows_quote_argument(path);
+  return "explorer /select," + base::windows_quote_argument(path);
 }
 
 /// A file: URI for an absolute POSIX path, every byte but unreserved ones and '/' percent-encoded.
@@ -52,8 +30,7 @@ inline std::string file_uri(std::string_view absolute_path) {
   std::string out = "file://";
   for (const char ch : absolute_path) {
     const auto c = static_cast<unsigned char>(ch);
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '.' || c == '_' || c == '~' || c == '/';
+    const bool plain = base::ascii_is_alnum(ch) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
     if (plain) {
       out.push_back(ch);
     } else {

@@ -4,8 +4,8 @@
 
 #include "platform/files.h"
 #include "platform/reveal.h"
-#include "projects/file_io.h"
 #include "projects/folder_lock.h"
+#include "projects/layout.h"
 #include "projects/manifest.h"
 #include "projects/mod_files.h"
 #include "projects/recents.h"
@@ -48,10 +48,10 @@ records::DesktopLocalProjectManifest project_create(const records::DesktopProjec
 
   if (destination.workspace) {
     const fs::path workspace = folder.parent_path();
-    if (!path_exists(workspace)) create_folders(workspace);
+    if (!path_exists(workspace)) platform::create_folders(workspace);
   }
   check_project_destination(folder);
-  create_folders(folder);
+  platform::create_folders(folder);
 
   records::DesktopLocalProjectManifest m = new_project_manifest(path_text(folder), payload);
   m.managedFiles = write_project_files(folder, m.managedFiles, payload.mod.files);
@@ -133,7 +133,7 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
 
 records::DesktopProjectSnapshotList project_list_snapshots(const records::DesktopProjectOpenPayload& payload) {
   const fs::path folder = text_path(trimmed_folder(payload.path));
-  const fs::path snapshots = folder / ".velkor" / "snapshots";
+  const fs::path snapshots = layout::snapshots_folder(folder);
   records::DesktopProjectSnapshotList list;
   std::error_code ec;
   if (const fs::file_status st = fs::status(snapshots, ec); ec || !fs::exists(st)) return list;
@@ -148,14 +148,14 @@ records::DesktopProjectSnapshotList project_list_snapshots(const records::Deskto
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const fs::path& entry = it->path();
-    if (entry.extension() != ".json" || entry.stem().empty()) continue;
+    if (entry.extension() != layout::kSnapshotExtension || entry.stem().empty()) continue;
     std::error_code entry_ec;
     if (!fs::is_regular_file(fs::status(entry, entry_ec)) || entry_ec) continue;
-    const std::string relative = ".velkor/snapshots/" + entry.filename().string();
+    const std::string relative = layout::snapshot_relative(entry.filename().string());
     if (!contained || !contained->contains(relative)) continue;
     try {
       const std::string text = platform::read_file(entry);
-      if (!is_valid_utf8(text)) continue;
+      if (!base::is_valid_utf8(text)) continue;
       list.snapshots.push_back(records::from_json_text<records::DesktopLocalProjectSnapshot>(text));
     } catch (const Failure&) {
       // An unreadable or broken snapshot is left out.
@@ -176,14 +176,14 @@ std::optional<records::DesktopLocalProjectSnapshot> project_read_snapshot(
       id.find("..") != std::string_view::npos) {
     return std::nullopt;
   }
-  const std::string name = std::string(id) + ".json";
-  const fs::path file = folder / ".velkor" / "snapshots" / name;
+  const std::string name = layout::snapshot_file_name(id);
+  const fs::path file = layout::snapshots_folder(folder) / name;
   std::error_code ec;
   if (const fs::file_status st = fs::status(file, ec); ec || !fs::exists(st)) return std::nullopt;
   const ContainedFolder contained(folder);
-  if (!contained.contains(".velkor/snapshots/" + name)) return std::nullopt;
+  if (!contained.contains(layout::snapshot_relative(name))) return std::nullopt;
   std::string text = platform::read_file(file);
-  if (!is_valid_utf8(text)) throw Failure("stream did not contain valid UTF-8");
+  if (!base::is_valid_utf8(text)) throw Failure("stream did not contain valid UTF-8");
   return records::from_json_text<records::DesktopLocalProjectSnapshot>(text);
 }
 
@@ -193,7 +193,7 @@ records::DesktopRecentProjectsStore project_list_recent() {
   const std::size_t before = store.recentProjects.size();
   std::erase_if(store.recentProjects, [](const records::DesktopLocalProjectSummary& entry) {
     std::error_code ec;
-    const fs::file_status st = fs::status(text_path(entry.path) / ".velkor" / "project.json", ec);
+    const fs::file_status st = fs::status(layout::manifest_path(text_path(entry.path)), ec);
     return ec || !fs::exists(st);
   });
   if (store.recentProjects.size() != before) {

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 
+#include "base/ascii.h"
 #include "platform/files.h"
-#include "projects/file_io.h"
+#include "platform/system_error.h"
+#include "projects/layout.h"
 #include "projects/mod_files.h"
 #include "projects/text.h"
 #include "records/codec.h"
@@ -27,20 +29,20 @@ void require_inside(const fs::path& folder, std::string_view relative, const fs:
 }  // namespace
 
 std::string normalize_project_name_mode(const std::optional<std::string>& mode) {
-  if (mode && ascii_lower(trim(*mode)) == "independent") return "independent";
+  if (mode && base::ascii_lower(trim(*mode)) == "independent") return "independent";
   return "linked";
 }
 
 bool is_workspace_mode(const std::optional<std::string>& mode) {
-  return mode && ascii_lower(trim(*mode)) == "workspace";
+  return mode && base::ascii_lower(trim(*mode)) == "workspace";
 }
 
 std::string project_folder_slug(std::string_view name) {
-  const std::string lowered = ascii_lower(trim(name));
+  const std::string lowered = base::ascii_lower(trim(name));
   std::string slug;
   bool in_run = false;
   for (const char c : lowered) {
-    const bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    const bool keep = base::ascii_is_lower(c) || base::ascii_is_digit(c);
     if (keep) {
       if (in_run && !slug.empty()) slug.push_back('-');
       slug.push_back(c);
@@ -137,14 +139,14 @@ records::DesktopLocalProjectManifest new_project_manifest(std::string_view folde
 }
 
 records::DesktopLocalProjectManifest read_project_manifest(std::string_view folder_text) {
-  const fs::path file = text_path(folder_text) / ".velkor" / "project.json";
+  const fs::path file = layout::manifest_path(text_path(folder_text));
   std::string text;
   try {
     text = platform::read_file(file);
   } catch (const Failure&) {
     throw Failure("Projeto inválido. Não foi encontrado " + path_text(file) + ".");
   }
-  if (!is_valid_utf8(text)) throw Failure("Projeto inválido. Não foi encontrado " + path_text(file) + ".");
+  if (!base::is_valid_utf8(text)) throw Failure("Projeto inválido. Não foi encontrado " + path_text(file) + ".");
   records::DesktopLocalProjectManifest m;
   try {
     m = records::from_json_text<records::DesktopLocalProjectManifest>(text);
@@ -164,35 +166,35 @@ records::DesktopLocalProjectManifest read_project_manifest(std::string_view fold
 }
 
 void write_project_manifest(const fs::path& folder, const records::DesktopLocalProjectManifest& m) {
-  const fs::path meta = folder / ".velkor";
-  const fs::path manifest_file = meta / "project.json";
-  require_inside(folder, ".velkor/project.json", manifest_file);
-  create_folders(meta);
+  const fs::path manifest_file = layout::manifest_path(folder);
+  require_inside(folder, layout::manifest_relative(), manifest_file);
+  platform::create_folders(layout::meta_folder(folder));
   const std::string text = records::to_pretty_json(m);
   platform::replace_file(manifest_file, text);
-  const fs::path sync_file = meta / "sync.json";
+  const fs::path sync_file = layout::sync_file_path(folder);
   std::error_code ec;
   if (fs::exists(fs::symlink_status(sync_file, ec))) return;
-  create_new_file(sync_file, kSyncFileText);
+  platform::create_new_file(sync_file, kSyncFileText);
 }
 
 records::DesktopLocalProjectSnapshot write_project_snapshot(const fs::path& folder,
                                                             const records::DesktopLocalProjectManifest& m,
                                                             std::string_view source) {
-  const fs::path snapshots = folder / ".velkor" / "snapshots";
+  const fs::path snapshots = layout::snapshots_folder(folder);
   records::DesktopLocalProjectSnapshot snapshot;
   snapshot.id = "snapshot-" + random_uuid_v4();
-  const std::string relative = ".velkor/snapshots/" + snapshot.id + ".json";
-  const fs::path file = snapshots / (snapshot.id + ".json");
+  const std::string name = layout::snapshot_file_name(snapshot.id);
+  const std::string relative = layout::snapshot_relative(name);
+  const fs::path file = snapshots / name;
   require_inside(folder, relative, file);
-  create_folders(snapshots);
+  platform::create_folders(snapshots);
   snapshot.createdAt = now_millis();
   snapshot.version = m.version;
   snapshot.loader = m.loader;
   snapshot.source = std::string(source);
   snapshot.mod = m.mod;
-  if (!create_new_file(file, records::to_pretty_json(snapshot))) {
-    throw Failure(system_error_text(EEXIST));
+  if (!platform::create_new_file(file, records::to_pretty_json(snapshot))) {
+    throw Failure(platform::system_error_text(EEXIST));
   }
   return snapshot;
 }

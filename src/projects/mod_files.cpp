@@ -1,13 +1,17 @@
 #include "projects/mod_files.h"
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <variant>
 
+#include "base/ascii.h"
+#include "base/base64.h"
+#include "base/relative_path.h"
+#include "base/utf8.h"
 #include "platform/files.h"
-#include "platform/base64.h"
-#include "projects/file_io.h"
+#include "projects/layout.h"
 #include "projects/text.h"
 #include "records/failure.h"
 
@@ -43,25 +47,14 @@ bool is_within(const fs::path& inner, const fs::path& outer) {
 }  // namespace
 
 PathCheck check_relative_path(std::string_view raw) {
-  std::string text(raw);
-  std::replace(text.begin(), text.end(), '\\', '/');
-  const std::size_t first = text.find_first_not_of('/');
-  text.erase(0, first == std::string::npos ? text.size() : first);
-  if (text.empty()) return {{}, "Caminho inválido detectado."};
-  const auto c0 = static_cast<unsigned char>(text[0]);
-  const bool letter = (c0 >= 'A' && c0 <= 'Z') || (c0 >= 'a' && c0 <= 'z');
-  if (letter && text.size() > 1 && text[1] == ':') return {{}, "Caminho inseguro detectado: " + std::string(raw)};
-  if (text.find('\0') != std::string::npos) return {{}, "Caminho inseguro detectado: " + std::string(raw)};
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('/', start);
-    if (end == std::string::npos) end = text.size();
-    if (end - start == 2 && text[start] == '.' && text[start + 1] == '.') {
-      return {{}, "Path traversal detectado: " + std::string(raw)};
-    }
-    start = end + 1;
+  base::RelativePath checked = base::check_relative_path(raw);
+  switch (checked.fault) {
+    case base::RelativePathFault::None: return {std::move(checked.path), {}};
+    case base::RelativePathFault::Empty: return {{}, "Caminho inválido detectado."};
+    case base::RelativePathFault::Unsafe: return {{}, "Caminho inseguro detectado: " + std::string(raw)};
+    case base::RelativePathFault::Traversal: return {{}, "Path traversal detectado: " + std::string(raw)};
   }
-  return {std::move(text), {}};
+  return {{}, "Caminho inválido detectado."};
 }
 
 std::string sanitize_relative_path(std::string_view raw) {
@@ -84,7 +77,7 @@ bool is_binary_asset_path(std::string_view path) {
   if (dot == std::string_view::npos || dot == 0) return false;
   const std::string_view extension = name.substr(dot + 1);
   if (extension.empty() || extension.size() > 4) return false;
-  const std::string key = "." + ascii_lower(extension);
+  const std::string key = "." + base::ascii_lower(extension);
   return binary_file_extensions().count(key) != 0;
 }
 
@@ -94,8 +87,8 @@ std::string decode_binary_content(std::string_view content) {
     const std::size_t comma = text.find(',');
     if (comma != std::string_view::npos) text.remove_prefix(comma + 1);
   }
-  auto decoded = platform::base64::decode(trim(text));
-  if (auto* error = std::get_if<platform::base64::DecodeError>(&decoded)) {
+  auto decoded = base::base64::decode(trim(text));
+  if (auto* error = std::get_if<base::base64::DecodeError>(&decoded)) {
     throw Failure("Falha ao decodificar binário Base64: " + error->text);
   }
   return std::move(std::get<std::string>(decoded));
@@ -234,16 +227,16 @@ std::vector<std::string> write_project_files(const fs::path& root, const std::ve
     prune_empty_dirs(root, check.path);
   }
 
-  std::unordered_set<std::string> made_folders;
+  std::set<fs::path> made_folders;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const fs::path target = root / fs::path(paths[i]);
     fs::path parent = target.parent_path();
-    if (made_folders.insert(parent.native()).second) create_folders(parent);
+    if (made_folders.insert(parent).second) platform::create_folders(parent);
     if (is_binary_asset_path(paths[i])) {
-      write_whole_file(target, decoded[i]);
+      platform::write_whole_file(target, decoded[i]);
       std::string().swap(decoded[i]);
     } else {
-      write_whole_file(target, files[i].content);
+      platform::write_whole_file(target, files[i].content);
     }
   }
   return managed;
@@ -272,7 +265,7 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
         const fs::file_status st = it->symlink_status(ec);
         if (ec) continue;
         const std::string name = it->path().filename().string();
-        if (prefix.empty() && name == ".velkor") continue;  // the metadata folder
+        if (prefix.empty() && name == layout::kMetaFolder) continue;  // the metadata folder
         const std::string relative = prefix.empty() ? name : prefix + "/" + name;
         if (fs::is_directory(st)) {
           pending.emplace_back(it->path(), relative);
@@ -309,7 +302,7 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
     } catch (const Failure&) {
       return std::nullopt;
     }
-    std::string content = is_binary_asset_path(check.path) ? platform::base64::encode(bytes) : utf8_lossy(bytes);
+    std::string content = is_binary_asset_path(check.path) ? base::base64::encode(bytes) : base::utf8_lossy(bytes);
     files.push_back(records::ModFilePayload{std::move(check.path), std::move(content)});
   }
   return files;

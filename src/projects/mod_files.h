@@ -24,7 +24,8 @@ struct PathCheck {
   bool ok() const noexcept { return error.empty(); }
 };
 
-/// Checks a project-relative path and puts it into its normal form. Pure.
+/// Checks a project-relative path (the rules of base::check_relative_path) and puts it into its normal form.
+/// Pure.
 PathCheck check_relative_path(std::string_view raw);
 
 /// As check_relative_path, throwing Failure with the refusal text.
@@ -84,8 +85,5 @@ std::vector<std::string> write_project_files(const std::filesystem::path& root,
 /// a file that exists but cannot be read. Missing entries, non-files and locations outside are left out.
 std::optional<std::vector<records::ModFilePayload>> read_project_files(const std::filesystem::path& root,
                                                                        const std::vector<std::string>& candidates);
-
-/// The system's text for an errno value (e.g. "No such file or directory").
-std::string system_error_text(int code);
 
 }  // namespace velkor::projects

@@ -4,7 +4,6 @@
 
 #include "core/paths.h"
 #include "platform/files.h"
-#include "projects/file_io.h"
 #include "projects/text.h"
 #include "records/codec.h"
 #include "records/failure.h"
@@ -22,7 +21,7 @@ std::mutex& recents_lock() {
 records::DesktopRecentProjectsStore load_recent_projects_store() {
   try {
     const std::string text = platform::read_file(recent_projects_path());
-    if (!is_valid_utf8(text)) return {};
+    if (!base::is_valid_utf8(text)) return {};
     return records::from_json_text<records::DesktopRecentProjectsStore>(text);
   } catch (const Failure&) {
     return {};
@@ -31,7 +30,7 @@ records::DesktopRecentProjectsStore load_recent_projects_store() {
 
 void save_recent_projects_store(const records::DesktopRecentProjectsStore& store) {
   const fs::path file = recent_projects_path();
-  create_folders(file.parent_path());
+  platform::create_folders(file.parent_path());
   platform::replace_file(file, records::to_pretty_json(store));
 }
 

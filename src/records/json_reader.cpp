@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "base/hex.h"
 #include "records/json_writer.h"
 #include "records/utf8.h"
 
@@ -157,17 +158,9 @@ std::uint32_t TextReader::hex4() {
   std::uint32_t v = 0;
   for (int k = 0; k < 4; ++k) {
     const char c = *p_++;
-    std::uint32_t d;
-    if (c >= '0' && c <= '9') {
-      d = static_cast<std::uint32_t>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      d = static_cast<std::uint32_t>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      d = static_cast<std::uint32_t>(c - 'A' + 10);
-    } else {
-      fail_consumed("invalid escape");
-    }
-    v = (v << 4) | d;
+    const int d = base::hex_digit_value(c);
+    if (d < 0) fail_consumed("invalid escape");
+    v = (v << 4) | static_cast<std::uint32_t>(d);
   }
   return v;
 }
@@ -245,14 +238,9 @@ void TextReader::scan_string(std::string* out, bool& plain) {
       fail_consumed("control character (\\u0000-\\u001F) found while parsing a string");
     }
     if (c >= 0x80) {
-      const int n = utf8::sequence(reinterpret_cast<const unsigned char*>(p_),
-                                   reinterpret_cast<const unsigned char*>(end_));
-      if (n < 0) {
-        bad_utf8 = true;
-        p_ += -n;
-      } else {
-        p_ += n;
-      }
+      const base::Utf8Sequence seq = base::decode_utf8(p_, end_);
+      if (!seq.well_formed) bad_utf8 = true;
+      p_ += seq.length;
       continue;
     }
     ++p_;

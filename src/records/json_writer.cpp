@@ -19,14 +19,13 @@ void append_escaped_string(std::string& out, std::string_view s) {
     if (p == end) break;
     const auto c = static_cast<unsigned char>(*p);
     if (c >= 0x80) {
-      const int n = utf8::sequence(reinterpret_cast<const unsigned char*>(p),
-                                   reinterpret_cast<const unsigned char*>(end));
-      if (n > 0) {
-        p += n;
+      const base::Utf8Sequence seq = base::decode_utf8(p, end);
+      if (seq.well_formed) {
+        p += seq.length;
       } else {
         out.append(run, static_cast<std::size_t>(p - run));
         out.append("\xEF\xBF\xBD", 3);
-        p += -n;
+        p += seq.length;
         run = p;
       }
       continue;

@@ -1,26 +1,19 @@
 #include "shell/deep_link.h"
 
+#include "base/ascii.h"
+
 namespace velkor::shell {
-namespace {
-
-constexpr bool is_alpha(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
-constexpr char lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 bool is_deep_link(std::string_view text, const std::vector<std::string>& schemes) noexcept {
   const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos || colon == 0 || !is_alpha(text[0])) return false;
+  if (colon == std::string_view::npos || colon == 0 || !base::ascii_is_alpha(text[0])) return false;
   for (std::size_t i = 1; i < colon; ++i) {
     const char c = text[i];
-    if (!is_alpha(c) && !is_digit(c) && c != '+' && c != '-' && c != '.') return false;
+    if (!base::ascii_is_alnum(c) && c != '+' && c != '-' && c != '.') return false;
   }
+  const std::string_view scheme_text = text.substr(0, colon);
   for (const auto& scheme : schemes) {
-    if (scheme.size() != colon) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < colon && same; ++i) same = lower(text[i]) == lower(scheme[i]);
-    if (same) return true;
+    if (base::ascii_iequals(scheme_text, scheme)) return true;
   }
   return false;
 }

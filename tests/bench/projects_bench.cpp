@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "platform/base64.h"
+#include "base/base64.h"
 #include "projects/commands.h"
 #include "projects/mod_files.h"
 #include "records/failure.h"
@@ -46,7 +46,7 @@ Tree make_tree() {
       for (auto& b : bytes) b = static_cast<char>(rng());
       const std::string path = "assets/benchmod/textures/group" + std::to_string(i % 40) + "/t" + std::to_string(i) + ".png";
       tree.raw.emplace_back(path, bytes);
-      tree.mod.files.push_back({path, "data:image/png;base64," + velkor::platform::base64::encode(bytes)});
+      tree.mod.files.push_back({path, "data:image/png;base64," + velkor::base::base64::encode(bytes)});
     }
   }
   return tree;

@@ -19,6 +19,8 @@ TEST(OAuthCallback, AcceptsSignInCallbacksInTheirNormalisedForm) {
       {"velkor://auth/callback?desktop_handoff=%20h%20#frag", "velkor://auth/callback?desktop_handoff=%20h%20#frag"},
       {"velkor://auth/callback?code=&code=2", "velkor://auth/callback?code=&code=2"},
       {"velkor://auth/callback?a=b&state=1+2", "velkor://auth/callback?a=b&state=1+2"},
+      {"velkor://auth/callback?%63ode=1", "velkor://auth/callback?%63ode=1"},  // query names are decoded
+      {"velkor://auth/callback?code=%2B", "velkor://auth/callback?code=%2B"},  // an escaped "+" is no space
   };
   for (const auto& [text, normalized] : accepted) EXPECT_EQ(accept_oauth_callback(text), normalized) << text;
 }
@@ -74,7 +76,7 @@ TEST(OAuthCallback, DamagedSlotStillAnnouncesButCannotBeRead) {
                std::runtime_error);
   handle_deep_link_url(app, state, "velkor://auth/callback?code=1");
   EXPECT_EQ(app.events().size(), 1u);
-  EXPECT_EQ(testing::failure_of([&] { auth_consume_pending_oauth_callback(state); }),
+  EXPECT_EQ(testing::failure_text([&] { auth_consume_pending_oauth_callback(state); }),
             "Falha ao ler callback OAuth pendente.");
 }
 

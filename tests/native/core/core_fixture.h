@@ -9,8 +9,9 @@
 
 #include "core/paths.h"
 #include "core/services.h"
-#include "scratch.h"
+#include "support/failure_text.h"
 #include "support/fake_app.h"
+#include "support/temp_folder.h"
 
 namespace velkor::testing {
 
@@ -22,7 +23,7 @@ class CoreTest : public ::testing::Test {
   }
   std::filesystem::path data() const { return root_ / "VelkorAI"; }
 
-  ScratchDir root_;
+  TempFolder root_;
   ScopedEnv local_{"LOCALAPPDATA", root_.path().string()};
   ScopedEnv channel_{"VELKOR_DESKTOP_CHANNEL", std::nullopt};
   ScopedEnv stable_{"VELKOR_DESKTOP_API_BASE_STABLE", std::nullopt};
@@ -30,16 +31,6 @@ class CoreTest : public ::testing::Test {
   ScopedEnv dev_{"VELKOR_DESKTOP_API_BASE_DEV", std::nullopt};
   ScopedEnv feed_{"VELKOR_DESKTOP_UPDATE_FEED_URL", std::nullopt};
 };
-
-/// The failure text of `fn`, or "<no failure>".
-inline std::string failure_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Failure& error) {
-    return error.what();
-  }
-  return "<no failure>";
-}
 
 /// An application handle that records the events sent to it.
 using RecordingApp = FakeApp;

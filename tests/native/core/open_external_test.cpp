@@ -64,14 +64,14 @@ TEST_F(OpenExternalTest, OpensOnlyLocalFoldersAndFilesThatAreNotPrograms) {
       "C:\\Windows\\notepad.exe", "/usr/bin/sh",  "data:text/html,<b>x</b>", "smb://host/share",
   };
   for (const std::string& url : refused) {
-    EXPECT_EQ(testing::failure_of([&] { auth_open_external(url); }), kNotAllowed) << url;
+    EXPECT_EQ(testing::failure_text([&] { auth_open_external(url); }), kNotAllowed) << url;
   }
   EXPECT_TRUE(opener_->opened.empty());
 }
 
 TEST_F(OpenExternalTest, OpenerFailureIsReported) {
   opener_->error = "No application is registered as handling this file";
-  EXPECT_EQ(testing::failure_of([] { auth_open_external("https://x.test"); }),
+  EXPECT_EQ(testing::failure_text([] { auth_open_external("https://x.test"); }),
             "Falha ao abrir navegador: No application is registered as handling this file");
 }
 

@@ -141,7 +141,7 @@ TEST_F(CoreTest, HandWrittenSlashOverrideGivesAnEmptyBase) {
 
 TEST_F(CoreTest, SaveFailureIsTheSystemText) {
   testing::write_bytes(data() / "config", "a file where the folder should be");
-  EXPECT_EQ(testing::failure_of([] { runtime_config_set({"beta", std::nullopt}); }), "Not a directory");
+  EXPECT_EQ(testing::failure_text([] { runtime_config_set({"beta", std::nullopt}); }), "Not a directory");
 }
 
 TEST(Capabilities, AnswerIsTheSortedSmallObject) {

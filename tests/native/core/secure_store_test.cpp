@@ -2,13 +2,13 @@
 
 #include "core/commands.h"
 #include "core_fixture.h"
-#include "platform/base64.h"
+#include "base/base64.h"
 
 namespace velkor::core {
 namespace {
 
 using records::DesktopSecureSessionState;
-using testing::failure_of;
+using testing::failure_text;
 
 /// A protector whose every call fails in the way it is told, counting calls.
 class ScriptedProtector final : public platform::Protector {
@@ -73,7 +73,7 @@ TEST_F(SecureStoreTest, BlankTokensAreRefusedAndTheStoredSessionStays) {
   for (const DesktopSecureSessionState& bad :
        {DesktopSecureSessionState{"  ", "r", std::nullopt}, DesktopSecureSessionState{"a", "\t", "{}"},
         DesktopSecureSessionState{"", "", std::nullopt}}) {
-    EXPECT_EQ(failure_of([&] { auth_secure_set_session(bad); }), "Sessão inválida para persistência segura.");
+    EXPECT_EQ(failure_text([&] { auth_secure_set_session(bad); }), "Sessão inválida para persistência segura.");
   }
   EXPECT_EQ(testing::read_bytes(session_file()), before);
 }
@@ -124,13 +124,13 @@ TEST_F(SecureStoreTest, ProtectionFailuresKeepTheFile) {
   const std::string before = testing::read_bytes(session_file());
 
   set_protector(std::make_shared<ScriptedProtector>(ScriptedProtector::Mode::Unavailable));
-  EXPECT_EQ(failure_of([] { auth_secure_set_session({"b", "s", std::nullopt}); }),
+  EXPECT_EQ(failure_text([] { auth_secure_set_session({"b", "s", std::nullopt}); }),
             "Falha ao executar PowerShell DPAPI: gone");
   EXPECT_EQ(auth_secure_get_session(), std::nullopt);  // could not look: the file is kept
   EXPECT_EQ(testing::read_bytes(session_file()), before);
 
   set_protector(std::make_shared<ScriptedProtector>(ScriptedProtector::Mode::DataFailure));
-  EXPECT_EQ(failure_of([] { auth_secure_set_session({"b", "s", std::nullopt}); }), "DPAPI falhou: refused");
+  EXPECT_EQ(failure_text([] { auth_secure_set_session({"b", "s", std::nullopt}); }), "DPAPI falhou: refused");
   EXPECT_EQ(testing::read_bytes(session_file()), before);
 
   set_protector(nullptr);
@@ -139,13 +139,13 @@ TEST_F(SecureStoreTest, ProtectionFailuresKeepTheFile) {
 
 TEST_F(SecureStoreTest, ReadAndFolderErrorsAreTheSystemText) {
   std::filesystem::create_directories(session_file());  // a folder where the file should be
-  EXPECT_EQ(failure_of([] { auth_secure_get_session(); }), "Is a directory");
+  EXPECT_EQ(failure_text([] { auth_secure_get_session(); }), "Is a directory");
   EXPECT_TRUE(std::filesystem::exists(session_file()));
   std::filesystem::remove(session_file());
   std::filesystem::remove(data() / "auth");
   testing::write_bytes(data() / "auth", "file in the way");
-  EXPECT_EQ(failure_of([] { auth_secure_set_session({"a", "r", std::nullopt}); }), "Not a directory");
-  EXPECT_EQ(failure_of([] { auth_secure_set_github_token("ghp_x"); }), "Not a directory");
+  EXPECT_EQ(failure_text([] { auth_secure_set_session({"a", "r", std::nullopt}); }), "Not a directory");
+  EXPECT_EQ(failure_text([] { auth_secure_set_github_token("ghp_x"); }), "Not a directory");
   EXPECT_TRUE(auth_secure_clear_session());
 }
 
@@ -160,13 +160,13 @@ TEST_F(SecureStoreTest, ClearAlwaysAnswersTrue) {
 
 TEST_F(SecureStoreTest, GithubTokenEntry) {
   EXPECT_EQ(auth_secure_get_github_token(), std::nullopt);
-  EXPECT_EQ(failure_of([] { auth_secure_set_github_token(" \t "); }), "Token GitHub inválido para persistência segura.");
+  EXPECT_EQ(failure_text([] { auth_secure_set_github_token(" \t "); }), "Token GitHub inválido para persistência segura.");
   EXPECT_FALSE(std::filesystem::exists(token_file()));
 
   EXPECT_TRUE(auth_secure_set_github_token("  ghp_x  "));
   EXPECT_EQ(auth_secure_get_github_token(), "ghp_x");
   EXPECT_EQ(testing::read_bytes(token_file()).find("ghp_x"), std::string::npos);
-  EXPECT_EQ(failure_of([] { auth_secure_set_github_token(""); }), "Token GitHub inválido para persistência segura.");
+  EXPECT_EQ(failure_text([] { auth_secure_set_github_token(""); }), "Token GitHub inválido para persistência segura.");
   EXPECT_EQ(auth_secure_get_github_token(), "ghp_x");
 
   // The two entries do not stand in for each other.

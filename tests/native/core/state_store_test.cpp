@@ -7,7 +7,7 @@ namespace velkor::core {
 namespace {
 
 using testing::CoreTest;
-using testing::failure_of;
+using testing::failure_text;
 
 TEST(DataFolder, FollowsLocalAppDataThenTheUsersDataFolder) {
   testing::ScopedEnv local("LOCALAPPDATA", "/srv/local");
@@ -41,7 +41,7 @@ TEST(StateKey, NormalisesOrRefusesKeys) {
       {"Con.x", kInvalidStateKey}, {"LPT9", kInvalidStateKey}, {"com1.json", kInvalidStateKey},
   };
   for (const auto& [key, text] : refused) {
-    EXPECT_EQ(failure_of([&] { normalize_state_key(key); }), text) << key;
+    EXPECT_EQ(failure_text([&] { normalize_state_key(key); }), text) << key;
   }
 }
 
@@ -70,9 +70,9 @@ TEST_F(CoreTest, StateStoreCreatesTheDataFolderOnFirstWriteOnly) {
   EXPECT_EQ(state_store_read("k"), std::nullopt);
   EXPECT_TRUE(state_store_clear("k"));
   EXPECT_FALSE(std::filesystem::exists(data()));
-  EXPECT_EQ(failure_of([] { state_store_write({"a/b", "x"}); }), kInvalidStateKey);
-  EXPECT_EQ(failure_of([] { state_store_read("  "); }), kEmptyStateKey);
-  EXPECT_EQ(failure_of([] { state_store_clear("nul"); }), kInvalidStateKey);
+  EXPECT_EQ(failure_text([] { state_store_write({"a/b", "x"}); }), kInvalidStateKey);
+  EXPECT_EQ(failure_text([] { state_store_read("  "); }), kEmptyStateKey);
+  EXPECT_EQ(failure_text([] { state_store_clear("nul"); }), kInvalidStateKey);
   EXPECT_FALSE(std::filesystem::exists(data()));
   EXPECT_TRUE(state_store_write({"k", "v"}));
   EXPECT_TRUE(std::filesystem::is_directory(data() / "state"));
@@ -85,13 +85,13 @@ TEST_F(CoreTest, StateStoreClearAndItsFailures) {
   EXPECT_EQ(state_store_read("k"), std::nullopt);
 
   std::filesystem::create_directories(data() / "state" / "folder.json");
-  EXPECT_EQ(failure_of([] { state_store_clear("folder"); }), "Is a directory");
-  EXPECT_EQ(failure_of([] { state_store_read("folder"); }), "Is a directory");
-  EXPECT_EQ(failure_of([] { state_store_write({"folder", "x"}); }), "Is a directory");
+  EXPECT_EQ(failure_text([] { state_store_clear("folder"); }), "Is a directory");
+  EXPECT_EQ(failure_text([] { state_store_read("folder"); }), "Is a directory");
+  EXPECT_EQ(failure_text([] { state_store_write({"folder", "x"}); }), "Is a directory");
   EXPECT_TRUE(std::filesystem::is_directory(data() / "state" / "folder.json"));
 
   testing::write_bytes(data() / "state" / "binary.json", "\xFF\xFE");
-  EXPECT_EQ(failure_of([] { state_store_read("binary"); }), "stream did not contain valid UTF-8");
+  EXPECT_EQ(failure_text([] { state_store_read("binary"); }), "stream did not contain valid UTF-8");
 }
 
 TEST_F(CoreTest, StateStoreWriteReplacesWholeFilesWithoutLeftovers) {

@@ -4,7 +4,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/known_folders.h"
-#include "scratch.h"
+#include "support/temp_folder.h"
 
 namespace velkor::platform {
 namespace {
@@ -17,7 +17,7 @@ std::vector<std::string> names_in(const std::filesystem::path& dir) {
 }
 
 TEST(Files, ReplaceWritesExactBytesAndLeavesNoTemporaryFile) {
-  testing::ScratchDir dir;
+  testing::TempFolder dir;
   const auto target = dir / "a.json";
   replace_file(target, "first");
   replace_file(target, std::string("se\0cond", 7), 0600);
@@ -28,7 +28,7 @@ TEST(Files, ReplaceWritesExactBytesAndLeavesNoTemporaryFile) {
 }
 
 TEST(Files, FailuresCarryTheSystemTextAndKeepTheTarget) {
-  testing::ScratchDir dir;
+  testing::TempFolder dir;
   try {
     replace_file(dir / "missing" / "a.json", "x");
     ADD_FAILURE() << "wrote into a missing folder";
@@ -75,7 +75,7 @@ TEST(KnownFolders, LocalAppDataFollowsXdgWhenAbsolute) {
 }
 
 TEST(KnownFolders, DownloadsFromUserDirsOrHome) {
-  testing::ScratchDir dir;
+  testing::TempFolder dir;
   testing::ScopedEnv home("HOME", dir.path().string());
   testing::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
   EXPECT_EQ(downloads_folder(), dir / "Downloads");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/build_info.h"
 #include "platform/opener.h"
 #include "records/failure.h"
 
@@ -15,6 +16,17 @@ TEST(SystemOpener, AddressWithoutHandlerFailsWithTheSystemText) {
   } catch (const Failure& error) {
     EXPECT_STRNE(error.what(), "");
   }
+}
+
+TEST(FileUriPath, DriveFormOnlyOnWindows) {
+  const bool windows = base::kPlatformName == "windows";
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"/C:/logs/run.log", windows ? "C:/logs/run.log" : "/C:/logs/run.log"},
+      {"/tmp/C:/x", "/tmp/C:/x"},
+      {"/C", "/C"},
+      {"/", "/"},
+  };
+  for (const auto& [uri_path, local] : cases) EXPECT_EQ(local_path_of_file_uri_path(uri_path), local) << uri_path;
 }
 
 }  // namespace

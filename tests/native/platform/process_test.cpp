@@ -9,7 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "scratch.h"
+#include "support/temp_folder.h"
 
 namespace velkor::platform {
 namespace {
@@ -67,7 +67,7 @@ TEST(ProcessRunner, ChildThatIgnoresItsInputDoesNotHurtTheCaller) {
 }
 
 TEST(ProcessRunner, PassesArgumentsVerbatimWithEnvironmentAndFolder) {
-  testing::ScratchDir dir;
+  testing::TempFolder dir;
   testing::ScopedEnv removed("VELKOR_TEST_REMOVED", "present");
   ProcessRequest request;
   request.program = "/bin/sh";
@@ -136,7 +136,7 @@ TEST(ProcessRunner, ChildGetsNoDescriptorBeyondTheThreeStreams) {
 }
 
 TEST(ProcessRunner, ProgramThatCannotStartIsASpawnError) {
-  testing::ScratchDir dir;
+  testing::TempFolder dir;
   testing::write_bytes(dir / "not-executable", "#!/bin/sh\n");
   struct Case {
     std::filesystem::path program;
@@ -157,7 +157,7 @@ TEST(ProcessRunner, ProgramThatCannotStartIsASpawnError) {
 }
 
 TEST(ProcessRunner, DetachedProcessRunsOnItsOwn) {
-  testing::ScratchDir dir;
+  testing::TempFolder dir;
   const auto marker = dir / "ran";
   auto request = shell_command("echo done > \"$1\"");
   request.args.push_back("sh");

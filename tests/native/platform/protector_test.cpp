@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/base64.h"
+#include "base/base64.h"
 #include "platform/powershell_dpapi.h"
 #include "platform/protector.h"
-#include "scratch.h"
+#include "support/failure_text.h"
+#include "support/temp_folder.h"
 
 namespace velkor::platform {
 namespace {
@@ -15,18 +16,11 @@ unsigned mode_of(const std::filesystem::path& path) {
   return info.st_mode & 0777;
 }
 
-template <class Error>
-std::string failure_text(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return "<no failure>";
-}
+using testing::failure_text;
+namespace base64 = base::base64;
 
 TEST(LocalKeyProtector, RoundTripsAndCreatesAPrivateKeyOnFirstUse) {
-  testing::ScratchDir dir;
+  testing::TempFolder dir;
   const auto key = dir / "data" / "auth" / "protector.key";
   auto protector = make_local_key_protector(key);
   const std::string plain = std::string("{\"accessToken\":\"a\"}") + std::string(50000, 'u');
@@ -43,7 +37,7 @@ TEST(LocalKeyProtector, RoundTripsAndCreatesAPrivateKeyOnFirstUse) {
 }
 
 TEST(LocalKeyProtector, RefusesDataThatIsNotItsOwn) {
-  testing::ScratchDir dir;
+  testing::TempFolder dir;
   auto protector = make_local_key_protector(dir / "auth" / "protector.key");
   const std::string sealed = protector->protect("session", "secret");
   std::string tampered = sealed;
@@ -63,7 +57,7 @@ TEST(LocalKeyProtector, RefusesDataThatIsNotItsOwn) {
 }
 
 TEST(LocalKeyProtector, MissingKeyIsADataFailureAndABrokenKeyIsUnavailable) {
-  testing::ScratchDir dir;
+  testing::TempFolder dir;
   const auto key = dir / "auth" / "protector.key";
   auto protector = make_local_key_protector(key);
   const std::string sealed = protector->protect("session", "secret");
@@ -98,10 +92,6 @@ TEST(PowerShellDpapi, BuildsTheExactCommandLineAndScripts) {
   EXPECT_NE(protect.find("throw 'DPAPI_PROTECT_EMPTY'"), std::string::npos);
   EXPECT_NE(unprotect.find("[System.Security.Cryptography.ProtectedData]::Unprotect($bytes"), std::string::npos);
   EXPECT_NE(unprotect.find("throw 'DPAPI_UNPROTECT_EMPTY'"), std::string::npos);
-
-  EXPECT_EQ(dpapi::describe_exit_code(3), "exit code: 3");
-  EXPECT_EQ(dpapi::describe_exit_code(static_cast<int>(0xC0000005u)), "exit code: 0xc0000005");
-  EXPECT_EQ(dpapi::describe_exit_code(0x7FFFFFFF), "exit code: 2147483647");
 }
 
 /// A `powershell` first on PATH that records its arguments and input and plays the mode it is given.
@@ -130,7 +120,7 @@ esac
     }
     return args;
   }
-  testing::ScratchDir dir_;
+  testing::TempFolder dir_;
   testing::ScopedEnv path_{"PATH", dir_.path().string() + ":" + ::getenv("PATH")};
   testing::ScopedEnv shim_dir_{"SHIM_DIR", dir_.path().string()};
   testing::ScopedEnv mode_{"SHIM_MODE", "echo"};

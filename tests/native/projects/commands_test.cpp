@@ -8,6 +8,7 @@
 #include "projects/recents.h"
 #include "records/codec.h"
 #include "records/failure.h"
+#include "support/failure_text.h"
 
 namespace velkor::projects {
 namespace {
@@ -17,15 +18,7 @@ using testing::put_file;
 using testing::read_bytes;
 namespace fs = std::filesystem;
 
-template <class Fn>
-std::string failure_text(Fn&& fn) {
-  try {
-    fn();
-  } catch (const Failure& failure) {
-    return failure.what();
-  }
-  return "(no failure)";
-}
+using velkor::testing::failure_text;
 
 records::GeneratedModPayload sample_mod() {
   return {"Ruby Tools", "rubytools", "Ferramentas",

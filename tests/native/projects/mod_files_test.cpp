@@ -6,7 +6,8 @@
 #include <functional>
 
 #include "project_fixture.h"
-#include "platform/base64.h"
+#include "base/base64.h"
+#include "support/failure_text.h"
 #include "projects/mod_files.h"
 #include "records/failure.h"
 
@@ -18,14 +19,7 @@ using testing::put_file;
 using testing::read_bytes;
 namespace fs = std::filesystem;
 
-std::string failure_text(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Failure& failure) {
-    return failure.what();
-  }
-  return "(no failure)";
-}
+using velkor::testing::failure_text;
 
 class ModFiles : public testing::ProjectFixture {
  protected:
@@ -119,7 +113,7 @@ TEST_F(ModFiles, SystemFailureMidwayKeepsEarlierWork) {
   const std::string text =
       failure_text([&] { write_project_files(project_, {"stale.txt"}, {{"first.txt", "1"}, {"blocker/x.txt", "2"}}); });
   EXPECT_EQ(text.find("Caminho"), std::string::npos);
-  EXPECT_NE(text, "(no failure)");
+  EXPECT_NE(text, "<no failure>");
   EXPECT_EQ(read_bytes(project_ / "first.txt"), "1");
   EXPECT_FALSE(fs::exists(project_ / "stale.txt"));
 }

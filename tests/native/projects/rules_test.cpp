@@ -1,11 +1,8 @@
-// Pure rules: path checks, the binary test, Base64, slugs, trimming and lossy UTF-8.
+// Pure rules of the projects: path checks and their texts, the binary test, slugs, destinations, trimming.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 
-#include "platform/reveal.h"
-#include "platform/base64.h"
 #include "projects/manifest.h"
 #include "projects/mod_files.h"
 #include "projects/recents.h"
@@ -78,57 +75,6 @@ TEST(BinaryAssetPath, ByLastExtensionIgnoringAsciiCase) {
   };
   for (const auto& [path, binary] : cases) EXPECT_EQ(is_binary_asset_path(path), binary) << path;
   EXPECT_EQ(binary_file_extensions().size(), 12u);
-}
-
-std::string decoded(std::string_view text) {
-  auto result = platform::base64::decode(text);
-  if (auto* error = std::get_if<platform::base64::DecodeError>(&result)) return "error: " + error->text;
-  return std::get<std::string>(result);
-}
-
-TEST(Base64, DecodesCanonicalText) {
-  EXPECT_EQ(decoded(""), "");
-  EXPECT_EQ(decoded("AAEC"), "\x00\x01\x02"s);
-  EXPECT_EQ(decoded("AAE="), "\x00\x01"s);
-  EXPECT_EQ(decoded("AA=="), "\x00"s);
-  EXPECT_EQ(decoded("/w=="), "\xff");
-  EXPECT_EQ(decoded("TWFueSBoYW5kcyBtYWtlIGxpZ2h0IHdvcmsu"), "Many hands make light work.");
-}
-
-TEST(Base64, RefusesWithTheDecoderText) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"AAE", "Invalid padding"},
-      {"AA=", "Invalid padding"},
-      {"AAAAAA", "Invalid padding"},
-      {"data:xyz", "Invalid symbol 58, offset 4."},
-      {"AAAAA", "Invalid input length: 5"},
-      {"A", "Invalid input length: 1"},
-      {"AB==", "Invalid last symbol 66, offset 1."},
-      {"AAF=", "Invalid last symbol 70, offset 2."},
-      {"AA-C", "Invalid symbol 45, offset 2."},
-      {"AA_C", "Invalid symbol 95, offset 2."},
-      {"AA EC", "Invalid symbol 32, offset 2."},
-      {"AA=C", "Invalid symbol 61, offset 2."},
-      {"=", "Invalid symbol 61, offset 0."},
-      {"A===", "Invalid symbol 61, offset 1."},
-      {"AAAA====", "Invalid symbol 61, offset 4."},
-      {"AA==AAAA", "Invalid symbol 61, offset 2."},
-      {"AAAA\nAAAA", "Invalid symbol 10, offset 4."},
-      // A dangling last byte outside the alphabet is reported before earlier faults.
-      {"?AAA\n", "Invalid symbol 10, offset 4."},
-      {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA*", "Invalid symbol 42, offset 39."},
-  };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(decoded(text), "error: "s + expected) << text;
-}
-
-TEST(Base64, RoundTripsEveryLength) {
-  std::string bytes;
-  for (int n = 0; n < 300; ++n) {
-    const std::string text = platform::base64::encode(bytes);
-    EXPECT_EQ(text.size() % 4, 0u);
-    ASSERT_EQ(decoded(text), bytes) << n;
-    bytes.push_back(static_cast<char>((n * 37 + 11) & 0xFF));
-  }
 }
 
 TEST(BinaryContent, PrefixTrimAndFailureText) {
@@ -239,22 +185,6 @@ TEST(Text, TrimUnicodeWhiteSpace) {
   EXPECT_EQ(trim("\xFF "), "\xFF");
 }
 
-TEST(Text, LossyUtf8UsesMaximalSubparts) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"\xF0\x9F\x98", "\xEF\xBF\xBD"},
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"\xC3(", "\xEF\xBF\xBD("},
-      {"\xEF\xBB\xBFok\r\n", "\xEF\xBB\xBFok\r\n"},
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-      {"a\xF4\x90\x80\x80", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-  };
-  for (const auto& [in, out] : cases) {
-    EXPECT_EQ(utf8_lossy(in), out);
-    EXPECT_EQ(is_valid_utf8(in), in == out);
-  }
-}
-
 TEST(Text, RecentPathComparison) {
   EXPECT_TRUE(same_path_text("C:\\mods\\a", "c:\\MODS\\A"));
   EXPECT_FALSE(same_path_text("C:/mods/a", "C:\\mods\\a"));
@@ -277,23 +207,6 @@ TEST(Text, IdentifiersAreVersion4Uuids) {
     EXPECT_EQ(id[14], '4');
     EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos);
   }
-}
-
-TEST(ExplorerCommandLine, FolderAndSelectedFile) {
-  EXPECT_EQ(platform::explorer_command_line("C:\\mods\\x", true), "explorer C:\\mods\\x");
-  EXPECT_EQ(platform::explorer_command_line("D:\\Meus Mods", true), "explorer \"D:\\Meus Mods\"");
-  EXPECT_EQ(platform::explorer_command_line("D:\\Meus Mods\\", true), "explorer \"D:\\Meus Mods\\\\\"");
-  EXPECT_EQ(platform::explorer_command_line("D:\\a b\\x.txt", false), "explorer /select,\"D:\\a b\\x.txt\"");
-  EXPECT_EQ(platform::windows_quote_argument("a\\\"b"), "\"a\\\\\\\"b\"");
-  EXPECT_EQ(platform::windows_quote_argument(""), "\"\"");
-}
-
-TEST(FileManagerRequest, ShowsFoldersOrSelectsItems) {
-  EXPECT_EQ(platform::file_uri("/tmp/a b/ç'x"), "file:///tmp/a%20b/%C3%A7%27x");
-  const auto folder = platform::file_manager_dbus_arguments("/tmp/p", true);
-  EXPECT_EQ(folder[7], "org.freedesktop.FileManager1.ShowFolders");
-  EXPECT_EQ(folder[8], "['file:///tmp/p']");
-  EXPECT_EQ(platform::file_manager_dbus_arguments("/tmp/p/f.txt", false)[7], "org.freedesktop.FileManager1.ShowItems");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "platform/files.h"
+#include "platform/system_error.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -14,7 +16,7 @@ namespace velkor::platform {
 namespace {
 
 [[noreturn]] void throw_errno(int code) {
-  throw FileError(std::system_category().message(code), code);
+  throw FileError(system_error_text(code), code);
 }
 
 std::string random_suffix() {
@@ -37,7 +39,34 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+void write_and_close(std::FILE* file, std::string_view bytes) {
+  const bool wrote = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int write_error = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!wrote) throw_errno(write_error != 0 ? write_error : EIO);
+  if (!closed) throw_errno(errno != 0 ? errno : EIO);
+}
+
 }  // namespace
+
+void write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw_errno(errno != 0 ? errno : EIO);
+  write_and_close(file, bytes);
+}
+
+bool create_new_file(const std::filesystem::path& path, std::string_view bytes) {
+  // "x" opens with O_CREAT|O_EXCL, which fails on any existing name and never follows a link.
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  if (file == nullptr) {
+    if (errno == EEXIST) return false;
+    throw_errno(errno != 0 ? errno : EIO);
+  }
+  write_and_close(file, bytes);
+  return true;
+}
 
 std::string read_file(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

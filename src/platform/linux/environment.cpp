@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace velkor::platform {
 
@@ -10,7 +10,7 @@ std::optional<std::string> env_text(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
   std::string text(value);
-  if (!is_valid_utf8(text)) return std::nullopt;
+  if (!base::is_valid_utf8(text)) return std::nullopt;
   return text;
 }
 

@@ -1,9 +1,9 @@
-#include "platform/base64.h"
+#include "base/base64.h"
 
 #include <array>
 #include <cstdint>
 
-namespace velkor::platform::base64 {
+namespace velkor::base::base64 {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -146,4 +146,4 @@ std::variant<std::string, DecodeError> decode(std::string_view text) {
   return out;
 }
 
-}  // namespace velkor::platform::base64
+}  // namespace velkor::base::base64

@@ -2,7 +2,8 @@
 // process group of its own so that a deadline can end the whole tree, and the output drained with poll.
 
 #include "platform/process.h"
-#include "platform/posix/unique_fd.h"
+#include "platform/linux/unique_fd.h"
+#include "platform/system_error.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,7 +26,7 @@ namespace velkor::platform {
 
 namespace {
 
-std::string error_text(int code) { return std::system_category().message(code); }
+std::string error_text(int code) { return system_error_text(code); }
 
 using Fd = UniqueFd;
 

@@ -6,7 +6,8 @@
 // on the same machine).
 
 #include "platform/single_instance.h"
-#include "platform/posix/unique_fd.h"
+#include "platform/linux/unique_fd.h"
+#include "platform/system_error.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -40,7 +41,7 @@ constexpr int kIoTimeoutMs = 5000;
 constexpr auto kClaimDeadline = std::chrono::seconds(10);
 
 std::string errno_text(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno);
+  return std::string(what) + ": " + system_error_text(errno);
 }
 
 using Fd = UniqueFd;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-namespace velkor::platform::base64 {
+namespace velkor::base::base64 {
 
 /// The standard alphabet with '=' padding, no line breaks.
 std::string encode(std::string_view bytes);
@@ -23,4 +23,4 @@ struct DecodeError {
 /// Decodes `text` exactly as given (no trimming). Empty text gives no bytes.
 std::variant<std::string, DecodeError> decode(std::string_view text);
 
-}  // namespace velkor::platform::base64
+}  // namespace velkor::base::base64

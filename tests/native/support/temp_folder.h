@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers for tests that touch the file system and the environment.
+// The one temporary-folder fixture of the native tests, and small helpers for tests that touch the file
+// system and the environment.
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,24 +10,31 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace velkor::testing {
 
-/// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class ScratchDir {
+/// A fresh folder under the system's temporary folder, removed with everything in it at the end (after the
+/// permissions that a test took away inside it are given back, so that nothing is left behind).
+class TempFolder {
  public:
-  ScratchDir() {
+  TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "velkor-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
-  ~ScratchDir() {
+  ~TempFolder() {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(path_, ec);
   }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
@@ -64,10 +72,11 @@ inline std::string read_bytes(const std::filesystem::path& path) {
   return out.str();
 }
 
-inline void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
+/// Writes `bytes` as the whole file, creating the folders above it.
+inline void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 /// Writes an executable shell script.

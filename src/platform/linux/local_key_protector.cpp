@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "platform/protector.h"
+#include "platform/system_error.h"
 
 namespace velkor::platform {
 
@@ -26,7 +27,7 @@ constexpr std::size_t kKeySize = 32;
 constexpr std::size_t kNonceSize = 12;
 constexpr std::size_t kTagSize = 16;
 
-std::string system_text(int code) { return std::system_category().message(code); }
+std::string system_text(int code) { return system_error_text(code); }
 
 [[noreturn]] void unavailable(const std::string& detail) { throw ProtectorUnavailable("DPAPI falhou: " + detail); }
 

@@ -3,9 +3,7 @@
 #include <gio/gio.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cctype>
-
+#include "base/ascii.h"
 #include "records/failure.h"
 
 namespace velkor::platform {
@@ -38,10 +36,7 @@ class GioOpener final : public Opener {
 };
 
 bool has_desktop_entry_name(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".desktop";
+  return base::ascii_iequals(path.extension().string(), ".desktop");
 }
 
 }  // namespace
