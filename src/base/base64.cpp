@@ -100,7 +100,8 @@ std::variant<std::string, DecodeError> decode(std::string_view text) {
   out.resize(body / 4 * 3 + 3);
   char* o = out.data();
   for (std::size_t i = 0; i < body; i += 4) {
-    const std::uint32_t v = kShifted[0][in[i]] | kShifted[1][in[i + 1]] | kShifted[2][in[i + 2]] | kShifted[3][in[i + 3]];
+    const std::uint32_t v =
+        kShifted[0][in[i]] | kShifted[1][in[i + 1]] | kShifted[2][in[i + 2]] | kShifted[3][in[i + 3]];
     if (v & kBad) {
       for (std::size_t k = 0; k < 4; ++k) {
         if (kTable[in[i + k]] == kInvalid) return invalid_symbol(i + k, in[i + k]);

@@ -11,8 +11,8 @@ BuildSlotHold::BuildSlotHold(BuildState& state) : state_(state) {
 
 BuildSlotHold::~BuildSlotHold() { state_.build_slot.unlock(); }
 
-records::DesktopBuildProgressEvent queue_event(const char* message, std::int32_t eta_seconds,
-                                               const std::string& job_id, std::uint64_t position) {
+records::DesktopBuildProgressEvent queue_event(const char* message, std::int32_t eta_seconds, const std::string& job_id,
+                                               std::uint64_t position) {
   records::DesktopBuildProgressEvent event{};
   event.phase = "queue";
   event.message = message;

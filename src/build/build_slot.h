@@ -27,7 +27,7 @@ class BuildSlotHold {
 };
 
 /// The "queue" progress event of a run that is about to wait for the build slot.
-records::DesktopBuildProgressEvent queue_event(const char* message, std::int32_t eta_seconds,
-                                               const std::string& job_id, std::uint64_t position);
+records::DesktopBuildProgressEvent queue_event(const char* message, std::int32_t eta_seconds, const std::string& job_id,
+                                               std::uint64_t position);
 
 }  // namespace velkor::build

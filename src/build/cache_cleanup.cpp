@@ -3,8 +3,8 @@
 #include <limits>
 #include <system_error>
 
-#include "core/runtime_config.h"
 #include "core/paths.h"
+#include "core/runtime_config.h"
 #include "platform/file_times.h"
 
 namespace velkor::build {

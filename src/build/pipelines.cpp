@@ -39,8 +39,7 @@ records::DesktopBuildJarResult failed_build_result(const std::string& failure_te
   return result;
 }
 
-records::DesktopTestClientResult failed_test_client_result(const std::string& job_id,
-                                                           const std::string& failure_text) {
+records::DesktopTestClientResult failed_test_client_result(const std::string& job_id, const std::string& failure_text) {
   records::DesktopTestClientResult result{};
   result.success = false;
   result.jobId = job_id;
@@ -60,8 +59,7 @@ std::string failed_test_client_answer(const std::string& failure_text) {
 
 std::string new_job_id() { return projects::random_uuid_v4(); }
 
-records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload&, core::AppHandle&,
-                                               const std::string&) {
+records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload&, core::AppHandle&, const std::string&) {
   throw Failure("O build local ainda não está disponível nesta versão.");
 }
 
@@ -71,8 +69,8 @@ records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJa
 }
 
 records::DesktopBuildJarResult build_jar(core::AppHandle& app, BuildState& state,
-                                         const records::BuildJarPayload& payload,
-                                         const LocalBuildPipeline& pipeline, const SlotCleanup& cleanup) {
+                                         const records::BuildJarPayload& payload, const LocalBuildPipeline& pipeline,
+                                         const SlotCleanup& cleanup) {
   const std::string job_id = new_job_id();
   const std::uint64_t position = join_build_queue(state);
   events::emit_build_progress(app, queue_event("Fila: aguardando slot de compilação local...", 620, job_id, position));

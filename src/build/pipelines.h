@@ -13,10 +13,10 @@ namespace velkor::build {
 
 /// The pipeline behind a run, called while the build slot is held. Answers the success record or throws
 /// velkor::Failure with the failure text.
-using LocalBuildPipeline = std::function<records::DesktopBuildJarResult(
-    const records::BuildJarPayload&, core::AppHandle&, const std::string& job_id)>;
-using TestClientPipeline = std::function<records::DesktopTestClientResult(
-    const records::BuildJarPayload&, core::AppHandle&, const std::string& job_id)>;
+using LocalBuildPipeline = std::function<records::DesktopBuildJarResult(const records::BuildJarPayload&,
+                                                                        core::AppHandle&, const std::string& job_id)>;
+using TestClientPipeline = std::function<records::DesktopTestClientResult(const records::BuildJarPayload&,
+                                                                          core::AppHandle&, const std::string& job_id)>;
 /// What runs after a pipeline while the slot is still held.
 using SlotCleanup = std::function<void()>;
 
@@ -24,8 +24,8 @@ using SlotCleanup = std::function<void()>;
 /// with a clear text until then).
 records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload& payload, core::AppHandle& app,
                                                const std::string& job_id);
-records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJarPayload& payload,
-                                                          core::AppHandle& app, const std::string& job_id);
+records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJarPayload& payload, core::AppHandle& app,
+                                                          const std::string& job_id);
 
 records::DesktopBuildJarResult build_jar(core::AppHandle& app, BuildState& state,
                                          const records::BuildJarPayload& payload,
@@ -38,8 +38,7 @@ records::DesktopTestClientResult run_test_client(core::AppHandle& app, BuildStat
 
 /// The failed answer of a run, from its failure text.
 records::DesktopBuildJarResult failed_build_result(const std::string& failure_text);
-records::DesktopTestClientResult failed_test_client_result(const std::string& job_id,
-                                                           const std::string& failure_text);
+records::DesktopTestClientResult failed_test_client_result(const std::string& job_id, const std::string& failure_text);
 
 /// The compact failed answer of `build_jar` (and of `run_test_client`, with a new job id) for an error that
 /// escaped the run itself: these runs answer their failures inside their record.

@@ -4,10 +4,10 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
 
-#include "core/commands.h"
-#include "core/events.h"
 #include "base/ascii.h"
 #include "base/utf8.h"
+#include "core/commands.h"
+#include "core/events.h"
 #include "records/json.h"
 
 namespace velkor::core {
@@ -54,8 +54,7 @@ std::optional<std::string> accept_oauth_callback(std::string_view text) {
   const std::string_view host = url.has_authority() ? std::string_view(url.encoded_host()) : std::string_view();
   const std::string_view path = without_leading_slashes(std::string_view(url.encoded_path()));
   const bool address_ok = host.empty() ? base::ascii_iequals(path, "auth/callback")
-                                       : base::ascii_iequals(host, "auth") &&
-                                             base::ascii_iequals(path, "callback");
+                                       : base::ascii_iequals(host, "auth") && base::ascii_iequals(path, "callback");
   if (!address_ok) return std::nullopt;
   if (!url.has_query() || !has_callback_pair(url)) return std::nullopt;
 

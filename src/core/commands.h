@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/auth_state.h"
+#include "core/window_port.h"
 #include "records/json.h"
 #include "records/records.h"
-#include "core/window_port.h"
 
 namespace velkor::core {
 

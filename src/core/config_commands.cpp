@@ -1,9 +1,9 @@
 // Bodies of the runtime-configuration and capabilities commands.
 
+#include "base/utf8.h"
 #include "core/capabilities.h"
 #include "core/commands.h"
 #include "core/runtime_config.h"
-#include "base/utf8.h"
 
 namespace velkor::core {
 

@@ -22,8 +22,7 @@ void emit_build_progress(core::AppHandle& app, const records::DesktopBuildProgre
   emit_record(app, kBuildProgress, event);
 }
 
-void emit_test_client_progress(core::AppHandle& app,
-                               const records::DesktopTestClientProgressEvent& event) noexcept {
+void emit_test_client_progress(core::AppHandle& app, const records::DesktopTestClientProgressEvent& event) noexcept {
   emit_record(app, kTestClientProgress, event);
 }
 

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "records/records.h"
 #include "core/window_port.h"
+#include "records/records.h"
 
 namespace velkor::events {
 
@@ -17,9 +17,7 @@ inline constexpr std::string_view kOAuthCallback = "velkor://oauth-callback";
 inline constexpr std::string_view kDeepLinkNewUrl = "deep-link://new-url";
 
 void emit_build_progress(core::AppHandle& app, const records::DesktopBuildProgressEvent& event) noexcept;
-void emit_test_client_progress(core::AppHandle& app,
-                               const records::DesktopTestClientProgressEvent& event) noexcept;
-void emit_java_download_progress(core::AppHandle& app,
-                                 const records::DesktopJavaDownloadProgressEvent& event) noexcept;
+void emit_test_client_progress(core::AppHandle& app, const records::DesktopTestClientProgressEvent& event) noexcept;
+void emit_java_download_progress(core::AppHandle& app, const records::DesktopJavaDownloadProgressEvent& event) noexcept;
 
 }  // namespace velkor::events

@@ -6,11 +6,11 @@
 
 #include <boost/url/pct_string_view.hpp>
 
+#include "base/ascii.h"
 #include "base/external_links.h"
+#include "base/utf8.h"
 #include "core/commands.h"
 #include "core/services.h"
-#include "base/ascii.h"
-#include "base/utf8.h"
 
 namespace velkor::core {
 

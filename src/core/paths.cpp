@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "base/ascii.h"
+#include "base/utf8.h"
 #include "core/state_key.h"
 #include "platform/environment.h"
 #include "platform/known_folders.h"
-#include "base/ascii.h"
-#include "base/utf8.h"
 #include "records/failure.h"
 
 namespace velkor::core {

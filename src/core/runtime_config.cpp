@@ -1,11 +1,11 @@
 #include "core/runtime_config.h"
 
+#include "base/ascii.h"
 #include "base/env_integer.h"
+#include "base/utf8.h"
 #include "core/paths.h"
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "base/ascii.h"
-#include "base/utf8.h"
 
 namespace velkor::core {
 

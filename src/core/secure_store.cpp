@@ -3,11 +3,11 @@
 //
 // Nothing here logs or reports a secret: failure texts name the failing step, never the data.
 
+#include "base/utf8.h"
 #include "core/commands.h"
 #include "core/paths.h"
 #include "core/services.h"
 #include "platform/files.h"
-#include "base/utf8.h"
 
 namespace velkor::core {
 
@@ -90,8 +90,7 @@ std::optional<records::DesktopSecureSessionState> auth_secure_get_session() {
     remove_quietly(path);
     return std::nullopt;
   }
-  if (base::trim_white_space(session.accessToken).empty() ||
-      base::trim_white_space(session.refreshToken).empty()) {
+  if (base::trim_white_space(session.accessToken).empty() || base::trim_white_space(session.refreshToken).empty()) {
     remove_quietly(path);
     return std::nullopt;
   }

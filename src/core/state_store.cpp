@@ -1,10 +1,10 @@
 // Bodies of the state-store commands: the page's key-value store, one file per key holding exactly the
 // bytes of the stored text.
 
+#include "base/utf8.h"
 #include "core/commands.h"
 #include "core/paths.h"
 #include "platform/files.h"
-#include "base/utf8.h"
 
 namespace velkor::core {
 

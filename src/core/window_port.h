@@ -26,10 +26,10 @@ struct FolderDialogOptions {
 
 struct SaveDialogOptions {
   std::string title;
-  std::string filter_name;                     // e.g. "Java Archive (.jar)"
-  std::vector<std::string> filter_extensions;  // without dots, e.g. {"jar"}
-  std::optional<std::string> file_name;        // proposed name
-  std::optional<std::filesystem::path> folder; // starting folder
+  std::string filter_name;                      // e.g. "Java Archive (.jar)"
+  std::vector<std::string> filter_extensions;   // without dots, e.g. {"jar"}
+  std::optional<std::string> file_name;         // proposed name
+  std::optional<std::filesystem::path> folder;  // starting folder
 };
 
 class Dialogs {

@@ -29,8 +29,7 @@ std::string classify_build_error(std::string_view failure_text) {
   if (contains_any(text, {"tempo limite atingido no build do gradle"})) return "JAR_BUILD_TIMEOUT";
   if (contains_any(text, {"java ausente ou inválido", "executável java.exe não encontrado", "java 21 x64"}))
     return "JAR_BUILD_JAVA_MISSING";
-  if (contains_any(text,
-                   {"receita json inválida", "placeholder", "path traversal", "pasta recipe/", "pasta recipes/"}))
+  if (contains_any(text, {"receita json inválida", "placeholder", "path traversal", "pasta recipe/", "pasta recipes/"}))
     return "JAR_BUILD_PREVALIDATION_FAILED";
   if (contains_any(text, {"mismatch de mapeamento fabric", "import incompatível", "sugestão build doctor"}))
     return "JAR_BUILD_MAPPING_MISMATCH";

@@ -59,8 +59,7 @@ const CommandEntry* find_command(std::string_view name) {
   return found == index.end() ? nullptr : found->second;
 }
 
-void run_command(shell::Invocation& invocation, const CommandEntry& command, core::AppHandle& app,
-                 AppState& state) {
+void run_command(shell::Invocation& invocation, const CommandEntry& command, core::AppHandle& app, AppState& state) {
   const json::Value empty_args{json::Object{}};
   const json::Value& args = invocation.args.is_object() ? invocation.args : empty_args;
   CommandCall call(invocation.command, args, app, state);
@@ -88,8 +87,7 @@ void run_command(shell::Invocation& invocation, const CommandEntry& command, cor
   invocation.resolve(std::move(answer));
 }
 
-bool command_invoke_handler(shell::Invocation&& invocation, core::AppHandle& app,
-                            std::shared_ptr<AppState> state) {
+bool command_invoke_handler(shell::Invocation&& invocation, core::AppHandle& app, std::shared_ptr<AppState> state) {
   const CommandEntry* command = find_command(invocation.command);
   if (command == nullptr) return false;
   spawn_task([invocation = std::move(invocation), command, &app, state = std::move(state)]() mutable {

@@ -80,12 +80,10 @@ const std::vector<CommandEntry>& command_table();
 const CommandEntry* find_command(std::string_view name);
 
 /// Runs one command to its end on the calling thread and answers through the invocation.
-void run_command(shell::Invocation& invocation, const CommandEntry& command, core::AppHandle& app,
-                 AppState& state);
+void run_command(shell::Invocation& invocation, const CommandEntry& command, core::AppHandle& app, AppState& state);
 
 /// The dispatcher: false for an unknown name; otherwise starts the command as its own task and returns true.
 /// `app` must outlive the task (the shell's application lives until the process ends).
-bool command_invoke_handler(shell::Invocation&& invocation, core::AppHandle& app,
-                            std::shared_ptr<AppState> state);
+bool command_invoke_handler(shell::Invocation&& invocation, core::AppHandle& app, std::shared_ptr<AppState> state);
 
 }  // namespace velkor::app

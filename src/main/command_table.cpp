@@ -15,9 +15,7 @@ using records::to_compact_json;
 
 std::string json_text(std::string_view text) { return json::to_compact(json::Value(std::string(text))); }
 std::string json_bool(bool value) { return value ? "true" : "false"; }
-std::string json_optional_text(const std::optional<std::string>& value) {
-  return value ? json_text(*value) : "null";
-}
+std::string json_optional_text(const std::optional<std::string>& value) { return value ? json_text(*value) : "null"; }
 template <class T>
 std::string json_optional_record(const std::optional<T>& value) {
   return value ? to_compact_json(*value) : "null";
@@ -52,41 +50,48 @@ const std::vector<CommandEntry>& command_table() {
        [](const CommandCall& c) -> std::string {
          c.payload<records::BuildPickOutputPathPayload>();
          not_yet_available(c);
-       }, kRejects},
+       },
+       kRejects},
       {"java_status", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
       {"java_select",
        [](const CommandCall& c) -> std::string {
          c.text("path");
          not_yet_available(c);
-       }, kRejects},
+       },
+       kRejects},
       {"java_download", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
       {"project_create",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectCreatePayload>();
          return to_compact_json(projects::project_create(payload));
-       }, kRejects},
+       },
+       kRejects},
       {"project_save",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectSavePayload>();
          return to_compact_json(projects::project_save(payload));
-       }, kRejects},
+       },
+       kRejects},
       {"project_open",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectOpenPayload>();
          return to_compact_json(projects::project_open(payload));
-       }, kRejects},
+       },
+       kRejects},
       {"project_list_snapshots",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectOpenPayload>();
          return to_compact_json(projects::project_list_snapshots(payload));
-       }, kRejects},
+       },
+       kRejects},
       {"project_read_snapshot",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectSnapshotReadPayload>();
          return json_optional_record(projects::project_read_snapshot(payload));
-       }, kRejects},
-      {"project_list_recent",
-       [](const CommandCall&) { return to_compact_json(projects::project_list_recent()); }, kRejects},
+       },
+       kRejects},
+      {"project_list_recent", [](const CommandCall&) { return to_compact_json(projects::project_list_recent()); },
+       kRejects},
       {"project_pick_folder",
        [](const CommandCall& c) { return json_optional_text(projects::project_pick_folder(c.app())); }, kRejects},
       {"project_pick_workspace",
@@ -95,14 +100,16 @@ const std::vector<CommandEntry>& command_table() {
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopRevealPathPayload>();
          return json_bool(projects::project_reveal_in_explorer(payload));
-       }, kRejects},
+       },
+       kRejects},
       {"updater_check", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
       {"updater_download", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
       {"updater_install_on_quit",
        [](const CommandCall& c) -> std::string {
          c.optional_text("mode");
          not_yet_available(c);
-       }, kRejects},
+       },
+       kRejects},
       {"updater_get_boot_status", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
       {"state_store_read",
        [](const CommandCall& c) { return json_optional_text(core::state_store_read(c.text("key"))); }, kRejects},
@@ -110,32 +117,34 @@ const std::vector<CommandEntry>& command_table() {
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopStateStoreWritePayload>();
          return json_bool(core::state_store_write(payload));
-       }, kRejects},
-      {"state_store_clear",
-       [](const CommandCall& c) { return json_bool(core::state_store_clear(c.text("key"))); }, kRejects},
+       },
+       kRejects},
+      {"state_store_clear", [](const CommandCall& c) { return json_bool(core::state_store_clear(c.text("key"))); },
+       kRejects},
       {"runtime_config_get", [](const CommandCall&) { return to_compact_json(core::runtime_config_get()); }, kRejects},
       {"runtime_config", [](const CommandCall&) { return to_compact_json(core::runtime_config()); }, kRejects},
       {"runtime_config_set",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopRuntimeConfigSetPayload>();
          return to_compact_json(core::runtime_config_set(payload));
-       }, kRejects},
+       },
+       kRejects},
       {"get_capabilities", [](const CommandCall&) { return json::to_compact(core::get_capabilities()); }, kRejects},
       {"auth_secure_set_session",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopSecureSessionState>();
          return json_bool(core::auth_secure_set_session(payload));
-       }, kRejects},
+       },
+       kRejects},
       {"auth_secure_get_session",
        [](const CommandCall&) { return json_optional_record(core::auth_secure_get_session()); }, kRejects},
-      {"auth_secure_clear_session",
-       [](const CommandCall&) { return json_bool(core::auth_secure_clear_session()); }, kRejects},
-      {"auth_open_external",
-       [](const CommandCall& c) { return json_bool(core::auth_open_external(c.text("url"))); }, kRejects},
+      {"auth_secure_clear_session", [](const CommandCall&) { return json_bool(core::auth_secure_clear_session()); },
+       kRejects},
+      {"auth_open_external", [](const CommandCall& c) { return json_bool(core::auth_open_external(c.text("url"))); },
+       kRejects},
       {"auth_consume_pending_oauth_callback",
-       [](const CommandCall& c) {
-         return json_optional_text(core::auth_consume_pending_oauth_callback(c.state()));
-       }, kRejects},
+       [](const CommandCall& c) { return json_optional_text(core::auth_consume_pending_oauth_callback(c.state())); },
+       kRejects},
       {"auth_secure_set_github_token",
        [](const CommandCall& c) { return json_bool(core::auth_secure_set_github_token(c.text("token"))); }, kRejects},
       {"auth_secure_get_github_token",

@@ -43,9 +43,8 @@ void app_setup_hook(shell::App& app) {
     std::optional<std::string> url = core::normalize_url(link);
     core::handle_deep_link_url(app, *state, url ? *url : link);
   }
-  app.listen(events::kDeepLinkNewUrl, [&app, state](std::string_view payload) {
-    on_deep_link_event(app, *state, payload);
-  });
+  app.listen(events::kDeepLinkNewUrl,
+             [&app, state](std::string_view payload) { on_deep_link_event(app, *state, payload); });
   spawn_task([] { build::build_cache_cleanup_task(); });
 }
 

@@ -31,7 +31,8 @@ std::string script_for(std::string_view call, std::string_view empty_marker) {
 
 std::string decode_answer(const std::string& answer, std::string_view failure_prefix) {
   auto decoded = base::base64::decode(answer);
-  if (auto* error = std::get_if<base::base64::DecodeError>(&decoded)) throw Failure(std::string(failure_prefix) + error->text);
+  if (auto* error = std::get_if<base::base64::DecodeError>(&decoded))
+    throw Failure(std::string(failure_prefix) + error->text);
   return std::move(std::get<std::string>(decoded));
 }
 

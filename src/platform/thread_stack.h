@@ -7,9 +7,9 @@
 namespace velkor::platform {
 
 enum class ThreadOutcome {
-  Finished,     // the function returned
-  Failed,       // the function ended with an exception
-  NotCreated,   // the thread could not be created
+  Finished,    // the function returned
+  Failed,      // the function ended with an exception
+  NotCreated,  // the thread could not be created
 };
 
 /// Runs `fn` on a new thread whose stack is `stack_bytes` large and waits for it to end.

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "records/project_records.h"
 #include "core/window_port.h"
+#include "records/project_records.h"
 
 namespace velkor::projects {
 

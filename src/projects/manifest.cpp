@@ -16,9 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool is_separator(char c) {
-  return c == '/' || (fs::path::preferred_separator == '\\' && c == '\\');
-}
+bool is_separator(char c) { return c == '/' || (fs::path::preferred_separator == '\\' && c == '\\'); }
 
 // Refuses to write through a link that leads out of the project folder.
 void require_inside(const fs::path& folder, std::string_view relative, const fs::path& target) {

@@ -30,8 +30,8 @@ std::string join_for_platform(std::string_view base, std::string_view name, char
 std::string workspace_of(std::string_view project_folder, std::string_view slug);
 
 struct ProjectDestination {
-  std::string folder;      // the project folder's text
-  bool workspace = false;  // chosen by workspace mode
+  std::string folder;            // the project folder's text
+  bool workspace = false;        // chosen by workspace mode
   std::string workspace_folder;  // the trimmed base path in workspace mode
   std::string slug;
 };

@@ -49,10 +49,14 @@ bool is_within(const fs::path& inner, const fs::path& outer) {
 PathCheck check_relative_path(std::string_view raw) {
   base::RelativePath checked = base::check_relative_path(raw);
   switch (checked.fault) {
-    case base::RelativePathFault::None: return {std::move(checked.path), {}};
-    case base::RelativePathFault::Empty: return {{}, "Caminho inválido detectado."};
-    case base::RelativePathFault::Unsafe: return {{}, "Caminho inseguro detectado: " + std::string(raw)};
-    case base::RelativePathFault::Traversal: return {{}, "Path traversal detectado: " + std::string(raw)};
+    case base::RelativePathFault::None:
+      return {std::move(checked.path), {}};
+    case base::RelativePathFault::Empty:
+      return {{}, "Caminho inválido detectado."};
+    case base::RelativePathFault::Unsafe:
+      return {{}, "Caminho inseguro detectado: " + std::string(raw)};
+    case base::RelativePathFault::Traversal:
+      return {{}, "Path traversal detectado: " + std::string(raw)};
   }
   return {{}, "Caminho inválido detectado."};
 }

@@ -19,8 +19,9 @@ namespace velkor::projects {
 
 /// The outcome of checking one relative path: the normalised path, or the refusal text.
 struct PathCheck {
-  std::string path;   // normalised ('\' made '/', leading '/' removed); valid when error is empty
-  std::string error;  // "Caminho inválido detectado.", "Caminho inseguro detectado: {raw}", "Path traversal detectado: {raw}"
+  std::string path;  // normalised ('\' made '/', leading '/' removed); valid when error is empty
+  std::string
+      error;  // "Caminho inválido detectado.", "Caminho inseguro detectado: {raw}", "Path traversal detectado: {raw}"
   bool ok() const noexcept { return error.empty(); }
 };
 

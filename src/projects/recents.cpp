@@ -35,8 +35,7 @@ void save_recent_projects_store(const records::DesktopRecentProjectsStore& store
 }
 
 records::DesktopLocalProjectSummary summary_of(const records::DesktopLocalProjectManifest& m) {
-  return {m.id, m.name, m.modid, m.projectPath, m.version, m.loader, m.lastOpenedAt, m.lastSavedAt,
-          m.remoteProjectId};
+  return {m.id, m.name, m.modid, m.projectPath, m.version, m.loader, m.lastOpenedAt, m.lastSavedAt, m.remoteProjectId};
 }
 
 void remember_recent_project(const records::DesktopLocalProjectManifest& m) {

@@ -53,8 +53,7 @@ VELKOR_RECORD(DesktopStateStoreWritePayload, VELKOR_FIELD(key), VELKOR_FIELD(val
 VELKOR_RECORD(DesktopRuntimeConfigSetPayload, VELKOR_FIELD(channel), VELKOR_FIELD(apiBaseUrlOverride))
 VELKOR_RECORD(RuntimeConfigOverrides, VELKOR_FIELD(channel), VELKOR_FIELD(apiBaseUrlOverride))
 VELKOR_RECORD(DesktopRuntimeConfig, VELKOR_FIELD(channel), VELKOR_FIELD(apiBaseUrl), VELKOR_FIELD(updateFeedUrl))
-VELKOR_RECORD(DesktopSecureSessionState, VELKOR_FIELD(accessToken), VELKOR_FIELD(refreshToken),
-              VELKOR_FIELD(userJson))
+VELKOR_RECORD(DesktopSecureSessionState, VELKOR_FIELD(accessToken), VELKOR_FIELD(refreshToken), VELKOR_FIELD(userJson))
 VELKOR_FREE_FORM(DesktopCapabilities, VELKOR_FIELD(localBuild), VELKOR_FIELD(platform), VELKOR_FIELD(updater))
 
 }  // namespace velkor::records

@@ -72,8 +72,7 @@ struct DesktopTestClientResult {
   bool operator==(const DesktopTestClientResult&) const = default;
 };
 
-VELKOR_RECORD(BuildJarPayload, VELKOR_FIELD(mod), VELKOR_FIELD(version), VELKOR_FIELD(loader),
-              VELKOR_FIELD(outputPath))
+VELKOR_RECORD(BuildJarPayload, VELKOR_FIELD(mod), VELKOR_FIELD(version), VELKOR_FIELD(loader), VELKOR_FIELD(outputPath))
 VELKOR_RECORD(BuildPickOutputPathPayload, VELKOR_FIELD(suggestedFileName), VELKOR_FIELD(lastDirectory))
 VELKOR_RECORD(DesktopBuildProgressEvent, VELKOR_FIELD(phase), VELKOR_FIELD(message), VELKOR_FIELD(progressPercent),
               VELKOR_FIELD(etaSeconds), VELKOR_FIELD(jobId), VELKOR_FIELD(queuePending), VELKOR_FIELD(javaInUse))

@@ -47,8 +47,8 @@ std::string mismatch(const char* what, const json::Number& n, std::string_view e
 
 }  // namespace
 
-bool fit_signed(const json::Number& n, std::int64_t min, std::int64_t max, std::string_view expected,
-                std::int64_t& out, std::string& failure) {
+bool fit_signed(const json::Number& n, std::int64_t min, std::int64_t max, std::string_view expected, std::int64_t& out,
+                std::string& failure) {
   switch (n.kind) {
     case json::Number::Kind::F64:
       failure = mismatch("invalid type: ", n, expected);

@@ -59,8 +59,8 @@ std::string missing_field_text(std::string_view key);
 std::string duplicate_field_text(std::string_view key);
 // Fits a number into [min, max]; otherwise gives the failure text ("invalid type" for a floating-point
 // number, "invalid value" for an integer out of range).
-bool fit_signed(const json::Number& n, std::int64_t min, std::int64_t max, std::string_view expected,
-                std::int64_t& out, std::string& failure);
+bool fit_signed(const json::Number& n, std::int64_t min, std::int64_t max, std::string_view expected, std::int64_t& out,
+                std::string& failure);
 bool fit_unsigned(const json::Number& n, std::string_view expected, std::uint64_t& out, std::string& failure);
 
 inline bool starts_number(int c) { return c == '-' || (c >= '0' && c <= '9'); }
@@ -72,7 +72,9 @@ template <class T>
 struct RecordInfo;
 
 template <class T>
-concept Record = requires { RecordInfo<T>::name; };
+concept Record = requires {
+  RecordInfo<T>::name;
+};
 
 // The JSON form of one C++ type.
 template <class T>
@@ -121,8 +123,7 @@ struct SignedCodec {
   static void fit(const json::Number& n, I& out, auto&& fail) {
     std::int64_t v = 0;
     std::string failure;
-    if (!detail::fit_signed(n, std::numeric_limits<I>::min(), std::numeric_limits<I>::max(), expected(), v,
-                            failure)) {
+    if (!detail::fit_signed(n, std::numeric_limits<I>::min(), std::numeric_limits<I>::max(), expected(), v, failure)) {
       fail(failure);
     }
     out = static_cast<I>(v);
@@ -165,9 +166,12 @@ struct Codec<double> {
   static std::string_view expected() { return "f64"; }
   static double as_double(const json::Number& n) {
     switch (n.kind) {
-      case json::Number::Kind::U64: return static_cast<double>(n.u);
-      case json::Number::Kind::I64: return static_cast<double>(n.i);
-      case json::Number::Kind::F64: break;
+      case json::Number::Kind::U64:
+        return static_cast<double>(n.u);
+      case json::Number::Kind::I64:
+        return static_cast<double>(n.i);
+      case json::Number::Kind::F64:
+        break;
     }
     return n.d;
   }
@@ -211,9 +215,7 @@ struct Codec<std::optional<X>> {
       w.null();
     }
   }
-  static json::Value to_value(const std::optional<X>& v) {
-    return v ? Codec<X>::to_value(*v) : json::Value(nullptr);
-  }
+  static json::Value to_value(const std::optional<X>& v) { return v ? Codec<X>::to_value(*v) : json::Value(nullptr); }
 };
 
 template <class X>
@@ -346,7 +348,8 @@ struct Codec<T> {
     static const std::array<std::size_t, N> order = [] {
       std::array<std::size_t, N> o{};
       std::array<std::string_view, N> keys{};
-      [&]<std::size_t... I>(std::index_sequence<I...>) { ((keys[I] = std::get<I>(fields).key), ...); }(Indices{});
+      [&]<std::size_t... I>(std::index_sequence<I...>) { ((keys[I] = std::get<I>(fields).key), ...); }
+      (Indices{});
       for (std::size_t i = 0; i < N; ++i) o[i] = i;
       std::sort(o.begin(), o.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
       return o;
@@ -413,7 +416,8 @@ struct Codec<T> {
     } else if (c == '[') {
       r.enter();
       bool first = true;
-      [&]<std::size_t... I>(std::index_sequence<I...>) { (read_element_text<I>(r, out, first), ...); }(Indices{});
+      [&]<std::size_t... I>(std::index_sequence<I...>) { (read_element_text<I>(r, out, first), ...); }
+      (Indices{});
       r.end_array();
     } else {
       r.invalid_type(expected());
@@ -449,7 +453,8 @@ struct Codec<T> {
       if (missing != N) throw Failure(detail::missing_field_text(key_at(missing, Indices{})));
     } else if (v.is_array()) {
       const json::Array& a = v.as_array();
-      [&]<std::size_t... I>(std::index_sequence<I...>) { (read_element_value<I>(a, out), ...); }(Indices{});
+      [&]<std::size_t... I>(std::index_sequence<I...>) { (read_element_value<I>(a, out), ...); }
+      (Indices{});
       if (a.size() > N) throw Failure(detail::fewer_elements_text(a.size()));
     } else {
       detail::value_invalid_type(v, expected());
@@ -486,15 +491,15 @@ struct Codec<T> {
         first = false;
       }
     } else {
-      [&]<std::size_t... I>(std::index_sequence<I...>) { (write_field<I>(w, v, I == 0), ...); }(Indices{});
+      [&]<std::size_t... I>(std::index_sequence<I...>) { (write_field<I>(w, v, I == 0), ...); }
+      (Indices{});
     }
     w.object_end(N == 0);
   }
 
   template <std::size_t I>
   static void field_value(json::Object& o, const T& v) {
-    o.emplace_back(std::string(std::get<I>(fields).key),
-                   Codec<MemberOf<I>>::to_value(v.*(std::get<I>(fields).member)));
+    o.emplace_back(std::string(std::get<I>(fields).key), Codec<MemberOf<I>>::to_value(v.*(std::get<I>(fields).member)));
   }
   template <std::size_t... I>
   static void field_value(std::size_t idx, json::Object& o, const T& v, std::index_sequence<I...>) {
@@ -507,7 +512,8 @@ struct Codec<T> {
     if constexpr (Info::sorted_keys) {
       for (const std::size_t idx : sorted_order()) field_value(idx, o, v, Indices{});
     } else {
-      [&]<std::size_t... I>(std::index_sequence<I...>) { (field_value<I>(o, v), ...); }(Indices{});
+      [&]<std::size_t... I>(std::index_sequence<I...>) { (field_value<I>(o, v), ...); }
+      (Indices{});
     }
     return json::Value(std::move(o));
   }
@@ -553,13 +559,13 @@ json::Value to_json_value(const T& v) {
 }  // namespace velkor::records
 
 // Declares the fields of a record, in key order. Use inside namespace velkor::records, after the struct.
-#define VELKOR_RECORD_IMPL(Type, sorted, ...)                                        \
-  template <>                                                                        \
-  struct RecordInfo<Type> {                                                          \
-    using R = Type;                                                                  \
-    static constexpr std::string_view name = #Type;                                  \
-    static constexpr bool sorted_keys = sorted;                                      \
-    static constexpr auto fields() { return std::make_tuple(__VA_ARGS__); }          \
+#define VELKOR_RECORD_IMPL(Type, sorted, ...)                               \
+  template <>                                                               \
+  struct RecordInfo<Type> {                                                 \
+    using R = Type;                                                         \
+    static constexpr std::string_view name = #Type;                         \
+    static constexpr bool sorted_keys = sorted;                             \
+    static constexpr auto fields() { return std::make_tuple(__VA_ARGS__); } \
   };
 #define VELKOR_RECORD(Type, ...) VELKOR_RECORD_IMPL(Type, false, __VA_ARGS__)
 // A free-form object: written with its keys in ascending byte order.

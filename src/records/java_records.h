@@ -75,9 +75,9 @@ VELKOR_RECORD(DesktopJavaInstallation, VELKOR_FIELD(source), VELKOR_FIELD(path),
               VELKOR_FIELD(valid), VELKOR_FIELD(message))
 VELKOR_RECORD(DesktopJavaStatus, VELKOR_FIELD(status), VELKOR_FIELD(message), VELKOR_FIELD(managedRuntimeDir),
               VELKOR_FIELD(buildCacheDir), VELKOR_FIELD(selectedPath), VELKOR_FIELD(inUse), VELKOR_FIELD(detected))
-VELKOR_RECORD(DesktopJavaDownloadProgressEvent, VELKOR_FIELD(stage), VELKOR_FIELD(message),
-              VELKOR_FIELD(sourceUrl), VELKOR_FIELD(destinationPath), VELKOR_FIELD(downloadedBytes),
-              VELKOR_FIELD(totalBytes), VELKOR_FIELD(percent))
+VELKOR_RECORD(DesktopJavaDownloadProgressEvent, VELKOR_FIELD(stage), VELKOR_FIELD(message), VELKOR_FIELD(sourceUrl),
+              VELKOR_FIELD(destinationPath), VELKOR_FIELD(downloadedBytes), VELKOR_FIELD(totalBytes),
+              VELKOR_FIELD(percent))
 
 // Readers of the download service's answer (text); they throw Failure with position.
 AdoptiumAsset read_adoptium_asset_json(std::string_view text);

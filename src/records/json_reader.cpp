@@ -86,12 +86,24 @@ std::string found_string_text(std::string_view str) {
   for (char ch : str) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': s += "\\\""; break;
-      case '\\': s += "\\\\"; break;
-      case '\t': s += "\\t"; break;
-      case '\r': s += "\\r"; break;
-      case '\n': s += "\\n"; break;
-      case 0: s += "\\0"; break;
+      case '"':
+        s += "\\\"";
+        break;
+      case '\\':
+        s += "\\\\";
+        break;
+      case '\t':
+        s += "\\t";
+        break;
+      case '\r':
+        s += "\\r";
+        break;
+      case '\n':
+        s += "\\n";
+        break;
+      case 0:
+        s += "\\0";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           s += "\\u{";
@@ -118,7 +130,9 @@ Number number_of(const Value& v) {
         n.u = static_cast<std::uint64_t>(v.as_int());
       }
       break;
-    case Kind::UInt: n.u = v.as_uint(); break;
+    case Kind::UInt:
+      n.u = v.as_uint();
+      break;
     default:
       n.kind = Number::Kind::F64;
       n.d = v.as_double();
@@ -128,14 +142,20 @@ Number number_of(const Value& v) {
 
 std::string found_text(const Value& v) {
   switch (v.kind()) {
-    case Kind::Null: return "null";
-    case Kind::Bool: return v.as_bool() ? "boolean `true`" : "boolean `false`";
+    case Kind::Null:
+      return "null";
+    case Kind::Bool:
+      return v.as_bool() ? "boolean `true`" : "boolean `false`";
     case Kind::Int:
     case Kind::UInt:
-    case Kind::Double: return found_text(number_of(v));
-    case Kind::String: return found_string_text(v.as_string());
-    case Kind::Array: return "sequence";
-    case Kind::Object: return "map";
+    case Kind::Double:
+      return found_text(number_of(v));
+    case Kind::String:
+      return found_string_text(v.as_string());
+    case Kind::Array:
+      return "sequence";
+    case Kind::Object:
+      return "map";
   }
   return "null";
 }
@@ -170,16 +190,34 @@ void TextReader::parse_escape(std::string& out) {
   if (p_ == end_) fail_consumed("EOF while parsing a string");
   const char c = *p_++;
   switch (c) {
-    case '"': out.push_back('"'); return;
-    case '\\': out.push_back('\\'); return;
-    case '/': out.push_back('/'); return;
-    case 'b': out.push_back('\b'); return;
-    case 'f': out.push_back('\f'); return;
-    case 'n': out.push_back('\n'); return;
-    case 'r': out.push_back('\r'); return;
-    case 't': out.push_back('\t'); return;
-    case 'u': break;
-    default: fail_consumed("invalid escape");
+    case '"':
+      out.push_back('"');
+      return;
+    case '\\':
+      out.push_back('\\');
+      return;
+    case '/':
+      out.push_back('/');
+      return;
+    case 'b':
+      out.push_back('\b');
+      return;
+    case 'f':
+      out.push_back('\f');
+      return;
+    case 'n':
+      out.push_back('\n');
+      return;
+    case 'r':
+      out.push_back('\r');
+      return;
+    case 't':
+      out.push_back('\t');
+      return;
+    case 'u':
+      break;
+    default:
+      fail_consumed("invalid escape");
   }
   std::uint32_t cp = hex4();
   if (cp >= 0xDC00 && cp <= 0xDFFF) fail_consumed("lone leading surrogate in hex escape");
@@ -388,7 +426,8 @@ void TextReader::invalid_type(std::string_view expected) {
   const int c = peek();
   std::string found;
   switch (c) {
-    case -1: fail_peek("EOF while parsing a value");
+    case -1:
+      fail_peek("EOF while parsing a value");
     case 'n':
       read_null();
       found = "null";
@@ -403,8 +442,12 @@ void TextReader::invalid_type(std::string_view expected) {
       found = found_string_text(s);
       break;
     }
-    case '[': found = "sequence"; break;
-    case '{': found = "map"; break;
+    case '[':
+      found = "sequence";
+      break;
+    case '{':
+      found = "map";
+      break;
     default:
       if (c == '-' || (c >= '0' && c <= '9')) {
         found = found_text(read_number());
@@ -487,7 +530,8 @@ void TextReader::skip_value() {
   for (;;) {
     const int c = peek();
     switch (c) {
-      case -1: fail_peek("EOF while parsing a value");
+      case -1:
+        fail_peek("EOF while parsing a value");
       case '[':
       case '{':
         enter();
@@ -495,10 +539,16 @@ void TextReader::skip_value() {
         firsts[n] = true;
         ++n;
         break;
-      case '"': skip_string(); break;
+      case '"':
+        skip_string();
+        break;
       case 't':
-      case 'f': (void)read_bool(); break;
-      case 'n': read_null(); break;
+      case 'f':
+        (void)read_bool();
+        break;
+      case 'n':
+        read_null();
+        break;
       default:
         if (c == '-' || (c >= '0' && c <= '9')) {
           skip_number();
@@ -531,7 +581,8 @@ Value TextReader::read_value() {
   for (;;) {
     const int c = peek();
     switch (c) {
-      case -1: fail_peek("EOF while parsing a value");
+      case -1:
+        fail_peek("EOF while parsing a value");
       case '[':
         enter();
         *slot = Array{};
@@ -553,7 +604,9 @@ Value TextReader::read_value() {
         break;
       }
       case 't':
-      case 'f': *slot = read_bool(); break;
+      case 'f':
+        *slot = read_bool();
+        break;
       case 'n':
         read_null();
         *slot = nullptr;
@@ -562,9 +615,15 @@ Value TextReader::read_value() {
         if (c == '-' || (c >= '0' && c <= '9')) {
           const Number num = read_number();
           switch (num.kind) {
-            case Number::Kind::U64: *slot = num.u; break;
-            case Number::Kind::I64: *slot = num.i; break;
-            case Number::Kind::F64: *slot = num.d; break;
+            case Number::Kind::U64:
+              *slot = num.u;
+              break;
+            case Number::Kind::I64:
+              *slot = num.i;
+              break;
+            case Number::Kind::F64:
+              *slot = num.d;
+              break;
           }
         } else {
           fail_peek("expected value");

@@ -32,8 +32,7 @@ class TextReader {
  public:
   static constexpr int kDepthLimit = 128;
 
-  explicit TextReader(std::string_view text)
-      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+  explicit TextReader(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
 
   // Skips white space; the next byte, or -1 at the end of the text.
   int peek() {

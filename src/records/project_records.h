@@ -132,9 +132,9 @@ VELKOR_RECORD(DesktopLocalProjectManifest, VELKOR_FIELD(id), VELKOR_FIELD(name),
 VELKOR_RECORD(DesktopLocalProjectSnapshot, VELKOR_FIELD(id), VELKOR_FIELD(createdAt), VELKOR_FIELD(version),
               VELKOR_FIELD(loader), VELKOR_FIELD(source), VELKOR_FIELD(mod))
 VELKOR_RECORD(DesktopProjectSnapshotList, VELKOR_FIELD(snapshots))
-VELKOR_RECORD(DesktopLocalProjectSummary, VELKOR_FIELD(id), VELKOR_FIELD(name), VELKOR_FIELD(modid),
-              VELKOR_FIELD(path), VELKOR_FIELD(version), VELKOR_FIELD(loader), VELKOR_FIELD(lastOpenedAt),
-              VELKOR_FIELD(lastSavedAt), VELKOR_FIELD(remoteProjectId))
+VELKOR_RECORD(DesktopLocalProjectSummary, VELKOR_FIELD(id), VELKOR_FIELD(name), VELKOR_FIELD(modid), VELKOR_FIELD(path),
+              VELKOR_FIELD(version), VELKOR_FIELD(loader), VELKOR_FIELD(lastOpenedAt), VELKOR_FIELD(lastSavedAt),
+              VELKOR_FIELD(remoteProjectId))
 VELKOR_RECORD(DesktopRecentProjectsStore, VELKOR_FIELD(recentProjects), VELKOR_FIELD(recentWorkspaces))
 
 // Readers of the command payloads (the parsed `payload` argument); they throw Failure without position.

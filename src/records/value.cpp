@@ -7,20 +7,30 @@ namespace velkor::json {
 
 namespace {
 
-[[noreturn]] void wrong_kind(const char* wanted) {
-  throw Failure(std::string("json value is not ") + wanted);
-}
+[[noreturn]] void wrong_kind(const char* wanted) { throw Failure(std::string("json value is not ") + wanted); }
 
 }  // namespace
 
 void write_value(Writer& w, const Value& v) {
   switch (v.kind()) {
-    case Kind::Null: w.null(); return;
-    case Kind::Bool: w.boolean(v.as_bool()); return;
-    case Kind::Int: w.integer(v.as_int()); return;
-    case Kind::UInt: w.unsigned_integer(v.as_uint()); return;
-    case Kind::Double: w.floating(v.as_double()); return;
-    case Kind::String: w.string(v.as_string()); return;
+    case Kind::Null:
+      w.null();
+      return;
+    case Kind::Bool:
+      w.boolean(v.as_bool());
+      return;
+    case Kind::Int:
+      w.integer(v.as_int());
+      return;
+    case Kind::UInt:
+      w.unsigned_integer(v.as_uint());
+      return;
+    case Kind::Double:
+      w.floating(v.as_double());
+      return;
+    case Kind::String:
+      w.string(v.as_string());
+      return;
     case Kind::Array: {
       const Array& a = v.as_array();
       w.array_begin();

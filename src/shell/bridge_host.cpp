@@ -293,10 +293,11 @@ void BridgeHost::handle_listener(const PageRequest& request) {
 }
 
 void BridgeHost::handle_window_op(const PageRequest& request) {
-  static const std::map<std::string, std::string> kPermission = {
-      {"minimize", "window:allow-minimize"},           {"toggleMaximize", "window:allow-toggle-maximize"},
-      {"close", "window:allow-close"},                 {"isMaximized", "window:default"},
-      {"startDragging", "window:allow-start-dragging"}};
+  static const std::map<std::string, std::string> kPermission = {{"minimize", "window:allow-minimize"},
+                                                                 {"toggleMaximize", "window:allow-toggle-maximize"},
+                                                                 {"close", "window:allow-close"},
+                                                                 {"isMaximized", "window:default"},
+                                                                 {"startDragging", "window:allow-start-dragging"}};
   static const std::map<std::string, WindowOp> kOps = {{"minimize", WindowOp::Minimize},
                                                        {"toggleMaximize", WindowOp::ToggleMaximize},
                                                        {"close", WindowOp::Close},

@@ -12,8 +12,8 @@ inline constexpr std::string_view kBridgeWorld = "velkor-bridge";
 inline constexpr std::string_view kBridgeHandler = "velkor";
 
 /// Runs in the page's own world: window.__VELKOR_IPC__, window.__VELKOR_SHELL__ (carrying the program's
-/// `version`) and drag regions, with native alert/confirm and new-window links when asked. Talks to the isolated world through DOM events
-/// on `document`.
+/// `version`) and drag regions, with native alert/confirm and new-window links when asked. Talks to the isolated world
+/// through DOM events on `document`.
 std::string page_bridge_script(std::string_view version, bool native_dialogs, bool external_links);
 
 /// Runs in the isolated world: relays the page's requests to the message handler and defines

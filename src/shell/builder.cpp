@@ -70,11 +70,11 @@ std::unique_ptr<App> Builder::build_with_backend(Context context, const WindowBa
 
   std::vector<std::string> deep_links;
   if (settings.deep_link && mine.args.size() > 1) {
-    deep_links = deep_links_in(std::vector<std::string>(mine.args.begin() + 1, mine.args.end()),
-                               context.deep_link_schemes);
+    deep_links =
+        deep_links_in(std::vector<std::string>(mine.args.begin() + 1, mine.args.end()), context.deep_link_schemes);
   }
-  return std::make_unique<BridgeHost>(std::move(context), std::move(settings), std::move(deep_links),
-                                      std::move(server), make_backend);
+  return std::make_unique<BridgeHost>(std::move(context), std::move(settings), std::move(deep_links), std::move(server),
+                                      make_backend);
 }
 
 }  // namespace velkor::shell

@@ -30,11 +30,21 @@ Context build_generated_context(const std::vector<EmbeddedAsset>& assets) {
   context.windows.push_back(main_window);
   context.deep_link_schemes = {"velkor"};
   context.permissions = {
-      "app:default",      "event:default",       "path:default",
-      "image:default",    "resources:default",   "menu:default",
-      "tray:default",     "webview:default",     "window:default",
-      "window:allow-close", "window:allow-minimize", "window:allow-toggle-maximize",
-      "window:allow-start-dragging", "dialog:default", "opener:default",
+      "app:default",
+      "event:default",
+      "path:default",
+      "image:default",
+      "resources:default",
+      "menu:default",
+      "tray:default",
+      "webview:default",
+      "window:default",
+      "window:allow-close",
+      "window:allow-minimize",
+      "window:allow-toggle-maximize",
+      "window:allow-start-dragging",
+      "dialog:default",
+      "opener:default",
       "deep-link:default",
   };
   context.assets = &assets;

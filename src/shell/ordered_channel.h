@@ -5,8 +5,8 @@
 
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <iterator>
+#include <mutex>
 #include <vector>
 
 namespace velkor::shell {

@@ -40,8 +40,7 @@ struct Invocation {
 /// shell, which rejects it with "Command {} not found". `app` is the running application, which outlives
 /// every call.
 using InvokeHandler = std::function<bool(AppHandle& app, Invocation&&)>;
-using SecondInstanceHandler =
-    std::function<void(AppHandle& app, std::vector<std::string> args, std::string cwd)>;
+using SecondInstanceHandler = std::function<void(AppHandle& app, std::vector<std::string> args, std::string cwd)>;
 using EventListener = std::function<void(std::string_view payload_json)>;
 
 class App;

@@ -13,8 +13,7 @@ void launch_pending_installer(UpdaterState& state) noexcept {
     (void)mode;
     if (!pending) return;
     // Scheduling the installer comes with the updater; until then nothing is started.
-    std::fputs("UPDATER_INSTALL_LAUNCH_FAILED: a instalação ao sair ainda não está disponível nesta versão.\n",
-               stderr);
+    std::fputs("UPDATER_INSTALL_LAUNCH_FAILED: a instalação ao sair ainda não está disponível nesta versão.\n", stderr);
   } catch (...) {
     std::fputs("UPDATER_INSTALL_LAUNCH_FAILED: erro interno.\n", stderr);
   }

@@ -44,7 +44,8 @@ Tree make_tree() {
     } else {
       std::string bytes(80000, '\0');
       for (auto& b : bytes) b = static_cast<char>(rng());
-      const std::string path = "assets/benchmod/textures/group" + std::to_string(i % 40) + "/t" + std::to_string(i) + ".png";
+      const std::string path =
+          "assets/benchmod/textures/group" + std::to_string(i % 40) + "/t" + std::to_string(i) + ".png";
       tree.raw.emplace_back(path, bytes);
       tree.mod.files.push_back({path, "data:image/png;base64," + velkor::base::base64::encode(bytes)});
     }
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
   std::size_t total = 0;
   for (const auto& [path, bytes] : tree.raw) {
     fs::create_directories((work / "tree" / path).parent_path());
-    std::ofstream(work / "tree" / path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(work / "tree" / path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     total += bytes.size();
   }
 
@@ -107,8 +109,7 @@ int main(int argc, char** argv) {
       save.mod = tree.mod;
       velkor::projects::project_save(save);
     });
-    std::printf("files %zu\nbytes %zu\nwrite_files_ms %.1f\nsave_ms %.1f\n", tree.raw.size(), total, files_ms,
-                save_ms);
+    std::printf("files %zu\nbytes %zu\nwrite_files_ms %.1f\nsave_ms %.1f\n", tree.raw.size(), total, files_ms, save_ms);
   } catch (const velkor::Failure& failure) {
     std::fprintf(stderr, "failed: %s\n", failure.what());
     return 1;

@@ -15,9 +15,7 @@ namespace velkor::platform {
 
 namespace {
 
-[[noreturn]] void throw_errno(int code) {
-  throw FileError(system_error_text(code), code);
-}
+[[noreturn]] void throw_errno(int code) { throw FileError(system_error_text(code), code); }
 
 std::string random_suffix() {
   static thread_local std::mt19937_64 engine{std::random_device{}()};

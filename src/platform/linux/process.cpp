@@ -232,8 +232,8 @@ ProcessResult run_process(const ProcessRequest& request) {
       const auto now = std::chrono::steady_clock::now();
       if (give_up) {
         if (now >= *give_up) break;
-        timeout_ms = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(*give_up - now).count() + 1);
+        timeout_ms =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(*give_up - now).count() + 1);
       } else if (request.deadline) {
         const auto due = started + *request.deadline;
         if (now >= due) {

@@ -35,14 +35,12 @@ using Clock = std::chrono::steady_clock;
 constexpr char kMagic[4] = {'V', 'K', 'S', 'I'};
 constexpr unsigned char kAck = 0x06;
 constexpr std::uint32_t kMaxTexts = 65536;
-constexpr std::uint32_t kMaxText = 1u << 20;           // one argument
+constexpr std::uint32_t kMaxText = 1u << 20;               // one argument
 constexpr std::size_t kMaxMessage = std::size_t{8} << 20;  // the whole hand-over
 constexpr int kIoTimeoutMs = 5000;
 constexpr auto kClaimDeadline = std::chrono::seconds(10);
 
-std::string errno_text(const char* what) {
-  return std::string(what) + ": " + system_error_text(errno);
-}
+std::string errno_text(const char* what) { return std::string(what) + ": " + system_error_text(errno); }
 
 using Fd = UniqueFd;
 
@@ -96,9 +94,7 @@ bool peer_is_same_user(int fd) {
   return cred.uid == ::geteuid();
 }
 
-void append_u32(std::string& out, std::uint32_t v) {
-  out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
+void append_u32(std::string& out, std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
 
 std::string encode(const InstanceMessage& message) {
   std::string out(kMagic, sizeof kMagic);
@@ -232,8 +228,7 @@ bool try_hand_over(const fs::path& socket_path, const std::string& wire) {
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return false;
   // The command line may carry sign-in codes: give it only to an instance of the same user.
   if (!peer_is_same_user(fd.get())) {
-    throw SingleInstanceError("single instance: the socket " + socket_path.native() +
-                              " belongs to another user");
+    throw SingleInstanceError("single instance: the socket " + socket_path.native() + " belongs to another user");
   }
   const auto deadline = Clock::now() + std::chrono::milliseconds(kIoTimeoutMs);
   unsigned char ack = 0;

@@ -170,9 +170,10 @@ class GtkWindowBackend final : public WindowBackend {
   }
 
   void message_box(bool confirm, const std::string& text, std::function<void(bool)> answered) override {
-    GtkWidget* box = gtk_message_dialog_new(window(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                            confirm ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
-                                            confirm ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", text.c_str());
+    GtkWidget* box =
+        gtk_message_dialog_new(window(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               confirm ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
+                               confirm ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(box), context_.product_name.c_str());
     auto* pending = new std::function<void(bool)>(std::move(answered));
     g_signal_connect_data(
@@ -233,8 +234,8 @@ class GtkWindowBackend final : public WindowBackend {
     content_ = webkit_user_content_manager_new();
     const std::string world(kBridgeWorld);
     const std::string handler(kBridgeHandler);
-    g_signal_connect(content_, ("script-message-received::" + handler).c_str(), G_CALLBACK(&GtkWindowBackend::on_script_message),
-                     this);
+    g_signal_connect(content_, ("script-message-received::" + handler).c_str(),
+                     G_CALLBACK(&GtkWindowBackend::on_script_message), this);
     webkit_user_content_manager_register_script_message_handler_in_world(content_, handler.c_str(), world.c_str());
     const std::string allow = std::string(kOrigin) + "/*";
     const gchar* allow_list[] = {allow.c_str(), nullptr};
@@ -242,8 +243,8 @@ class GtkWindowBackend final : public WindowBackend {
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     const std::string relay(relay_script());
     WebKitUserScript* relay_user_script = webkit_user_script_new_for_world(
-        relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        world.c_str(), allow_list, nullptr);
+        relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(),
+        allow_list, nullptr);
     webkit_user_content_manager_add_script(content_, relay_user_script);
     webkit_user_content_manager_add_script(content_, page);
     webkit_user_script_unref(relay_user_script);
@@ -383,7 +384,8 @@ class GtkWindowBackend final : public WindowBackend {
                                         static_cast<guint64>(micro));
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) -> WebKitWebView* {
+    g_signal_connect(session, "create-web-view",
+                     G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) -> WebKitWebView* {
                        return static_cast<GtkWindowBackend*>(d)->view_;
                      }),
                      self);
@@ -445,7 +447,10 @@ std::optional<DialogChoice> GtkDialogs::run_chooser(std::function<GtkFileChooser
           }
           g_object_unref(dialog);
         }),
-        held, [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<std::promise<std::optional<DialogChoice>>>*>(data); },
+        held,
+        [](gpointer data, GClosure*) {
+          delete static_cast<std::shared_ptr<std::promise<std::optional<DialogChoice>>>*>(data);
+        },
         G_CONNECT_DEFAULT);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
   });
@@ -454,8 +459,8 @@ std::optional<DialogChoice> GtkDialogs::run_chooser(std::function<GtkFileChooser
 
 std::optional<DialogChoice> GtkDialogs::pick_folder(const FolderDialogOptions& options) {
   return run_chooser([options](GtkWindow* parent) {
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(options.title.c_str(), parent,
-                                                                GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+        options.title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
     return chooser;
   });

@@ -25,14 +25,14 @@ TEST(RelativePath, NormalFormAndFaultInCheckOrder) {
       {"./a.txt", "./a.txt", Fault::None},
       {"a/...txt", "a/...txt", Fault::None},
       {"..a/b", "..a/b", Fault::None},
-      {"1:x", "1:x", Fault::None},              // a digit is no drive
-      {"a/C:x", "a/C:x", Fault::None},          // a drive only at the start
+      {"1:x", "1:x", Fault::None},      // a digit is no drive
+      {"a/C:x", "a/C:x", Fault::None},  // a drive only at the start
       {"", "", Fault::Empty},
       {"\\/\\", "", Fault::Empty},
       {"C:\\x", "", Fault::Unsafe},
       {"/z:", "", Fault::Unsafe},
       {"a\0b"s, "", Fault::Unsafe},
-      {"C:/../x", "", Fault::Unsafe},           // the drive check comes first
+      {"C:/../x", "", Fault::Unsafe},  // the drive check comes first
       {"a/..", "", Fault::Traversal},
       {"..\\b", "", Fault::Traversal},
       {"\0/.."s, "", Fault::Unsafe},
@@ -49,8 +49,10 @@ TEST(EnvInteger, ReadsPositiveDecimalsOrTheDefault) {
       {std::nullopt, 7},
       {"14", 14},
       {" +3\t", 3},
-      {"\xC2\xA0" "5", 5},                        // Unicode white space is trimmed
-      {"0", 7},                                   // zero means "use the default"
+      {"\xC2\xA0"
+       "5",
+       5},       // Unicode white space is trimmed
+      {"0", 7},  // zero means "use the default"
       {"", 7},
       {"+", 7},
       {"++1", 7},
@@ -58,7 +60,7 @@ TEST(EnvInteger, ReadsPositiveDecimalsOrTheDefault) {
       {"1 2", 7},
       {"0x10", 7},
       {"18446744073709551615", 18446744073709551615u},
-      {"18446744073709551616", 7},                // one past 2^64 - 1
+      {"18446744073709551616", 7},  // one past 2^64 - 1
       {"000000000000000000000042", 42},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(parse_env_integer(text, 7), value) << text.value_or("<unset>");
@@ -67,11 +69,11 @@ TEST(EnvInteger, ReadsPositiveDecimalsOrTheDefault) {
 TEST(WindowsCommandLine, QuotesOnlyWhenNeeded) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain", "plain"},
-      {"C:\\dir\\", "C:\\dir\\"},                 // backslashes alone stay as they are
+      {"C:\\dir\\", "C:\\dir\\"},  // backslashes alone stay as they are
       {"", "\"\""},
       {"a b", "\"a b\""},
       {"a\tb", "\"a\tb\""},
-      {"a\\\"b", "\"a\\\\\\\"b\""},               // backslashes before a quote are doubled, the quote escaped
+      {"a\\\"b", "\"a\\\\\\\"b\""},                  // backslashes before a quote are doubled, the quote escaped
       {"D:\\Meus Mods\\", "\"D:\\Meus Mods\\\\\""},  // and before the closing quote
       {"say \"hi\"", "\"say \\\"hi\\\"\""},
   };

@@ -27,7 +27,7 @@ TEST(Utf8, DecodesOneSequenceOrItsMaximalIllFormedPart) {
       {"\xF4\x90\x80\x80", 1, 0xFFFD, false},  // above U+10FFFF
       {"\xF0\x9F\x98", 3, 0xFFFD, false},      // cut short: the whole prefix is one fault
       {"\xE2\x82(", 2, 0xFFFD, false},
-      {"\x80", 1, 0xFFFD, false},              // a lone continuation byte
+      {"\x80", 1, 0xFFFD, false},  // a lone continuation byte
       {"\xFF", 1, 0xFFFD, false},
   };
   for (const auto& [bytes, length, code_point, well_formed] : cases) {
@@ -46,7 +46,10 @@ TEST(Utf8, TellsWellFormedText) {
   for (std::string_view bad : {"\xFF\xFE", "\xC0\xAF", "\xED\xA0\x80", "\xE2\x82", "\xF4\x90\x80\x80", "a\x80"}) {
     EXPECT_FALSE(is_valid_utf8(bad));
   }
-  EXPECT_EQ(utf8_lossy("a\xFF" "b\xE2\x82"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(utf8_lossy("a\xFF"
+                       "b\xE2\x82"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
 }
 
 TEST(Utf8, LossyUsesMaximalSubparts) {
@@ -69,15 +72,21 @@ TEST(Utf8, TrimsUnicodeWhiteSpaceOnly) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"  a b  ", "a b"},
       {"\t\n\v\f\r x \r\n", "x"},
-      {"\xC2\xA0" "a" "\xE3\x80\x80", "a"},                // U+00A0, U+3000
+      {"\xC2\xA0"
+       "a"
+       "\xE3\x80\x80",
+       "a"},                                                   // U+00A0, U+3000
       {"\xC2\x85\xE2\x80\xA8x\xE2\x80\xAF\xE2\x81\x9F", "x"},  // U+0085, U+2028, U+202F, U+205F
       {" \t\n\v\f\rx y\xC2\x85\xC2\xA0\xE1\x9A\x80\xE2\x80\x8A\xE2\x80\xA8\xE2\x80\xAF\xE3\x80\x80", "x y"},
-      {"\xE2\x80\x8B" "a", "\xE2\x80\x8B" "a"},            // U+200B is not white space
+      {"\xE2\x80\x8B"
+       "a",
+       "\xE2\x80\x8B"
+       "a"},  // U+200B is not white space
       {"   ", ""},
       {"", ""},
-      {"\xFF  ", "\xFF"},                                  // ill-formed bytes stay
+      {"\xFF  ", "\xFF"},  // ill-formed bytes stay
       {"  \x80", "\x80"},
-      {"x \xA0", "x \xA0"},                                // a stray continuation byte is not U+00A0
+      {"x \xA0", "x \xA0"},  // a stray continuation byte is not U+00A0
   };
   for (const auto& [text, trimmed] : cases) EXPECT_EQ(trim_white_space(text), trimmed) << text;
   static_assert(trim_white_space(" a ") == "a");
@@ -86,8 +95,8 @@ TEST(Utf8, TrimsUnicodeWhiteSpaceOnly) {
 TEST(AsciiCase, FoldsOnlyAsciiLetters) {
   EXPECT_EQ(ascii_lower("AUTH/CallBack-Z_9 \xC3\x80\xC3\x87"), "auth/callback-z_9 \xC3\x80\xC3\x87");  // À and Ç stay
   const std::tuple<std::string_view, std::string_view, bool> pairs[] = {
-      {"LocalHost", "localhost", true}, {"", "", true},          {"auth", "auth/", false},
-      {"\xC3\x80", "\xC3\xA0", false}, {"[", "{", false},        {"@", "`", false},
+      {"LocalHost", "localhost", true}, {"", "", true},    {"auth", "auth/", false},
+      {"\xC3\x80", "\xC3\xA0", false},  {"[", "{", false}, {"@", "`", false},
   };
   for (const auto& [a, b, equal] : pairs) EXPECT_EQ(ascii_iequals(a, b), equal) << a << " " << b;
 }
@@ -95,9 +104,9 @@ TEST(AsciiCase, FoldsOnlyAsciiLetters) {
 TEST(AsciiCase, ClassesAtTheirEdges) {
   // The neighbours of each range: '@' '[' '`' '{' '/' ':' and a UTF-8 byte.
   const std::tuple<char, bool, bool, bool> cases[] = {
-      {'A', true, false, false}, {'Z', true, false, false}, {'a', true, false, false}, {'z', true, false, false},
-      {'0', false, true, false}, {'9', false, true, false}, {'@', false, false, true}, {'[', false, false, true},
-      {'`', false, false, true}, {'{', false, false, true}, {'/', false, false, true}, {':', false, false, true},
+      {'A', true, false, false},    {'Z', true, false, false}, {'a', true, false, false}, {'z', true, false, false},
+      {'0', false, true, false},    {'9', false, true, false}, {'@', false, false, true}, {'[', false, false, true},
+      {'`', false, false, true},    {'{', false, false, true}, {'/', false, false, true}, {':', false, false, true},
       {'\xC3', false, false, true},
   };
   for (const auto& [c, alpha, digit, neither] : cases) {
@@ -109,15 +118,15 @@ TEST(AsciiCase, ClassesAtTheirEdges) {
 }
 
 TEST(Hex, DigitValues) {
-  const std::pair<char, int> cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
+  const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
                                         {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'`', -1}, {'@', -1}};
   for (const auto& [c, value] : cases) EXPECT_EQ(hex_digit_value(c), value) << c;
 }
 
 TEST(ExternalLinks, SchemesWithoutRegardToAsciiCase) {
   const std::pair<std::string_view, bool> cases[] = {
-      {"http", true},  {"HTTPS", true},  {"MailTo", true}, {"tel", true},  {"file", false}, {"javascript", false},
-      {"", false},     {"http:", false}, {"ftp", false},   {"tels", false}, {"htt", false},
+      {"http", true}, {"HTTPS", true},  {"MailTo", true}, {"tel", true},   {"file", false}, {"javascript", false},
+      {"", false},    {"http:", false}, {"ftp", false},   {"tels", false}, {"htt", false},
   };
   for (const auto& [scheme, external] : cases) EXPECT_EQ(is_external_link_scheme(scheme), external) << scheme;
 }

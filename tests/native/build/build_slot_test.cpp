@@ -63,7 +63,10 @@ TEST(BuildSlot, RunsAreServedFirstComeFirstServedWithTheirQueuePositions) {
   auto first = std::async(std::launch::async, [&] {
     return build_jar(app, state, sample_payload(), pipeline_for("first", true), cleanup);
   });
-  ASSERT_TRUE(wait_until([&] { std::lock_guard g(order_mutex); return order.size() == 1; }));
+  ASSERT_TRUE(wait_until([&] {
+    std::lock_guard g(order_mutex);
+    return order.size() == 1;
+  }));
   auto second = std::async(std::launch::async, [&] {
     return build_jar(app, state, sample_payload(), pipeline_for("second", false), cleanup);
   });
@@ -101,12 +104,12 @@ TEST(BuildSlot, RunsAreServedFirstComeFirstServedWithTheirQueuePositions) {
 TEST(BuildSlot, AFailedOrThrowingPipelineAnswersTheFailedRecordAndFreesTheSlot) {
   testing::FakeApp app;
   BuildState state;
-  auto failing = [](const records::BuildJarPayload&, core::AppHandle&, const std::string&)
-      -> records::DesktopBuildJarResult {
+  auto failing = [](const records::BuildJarPayload&, core::AppHandle&,
+                    const std::string&) -> records::DesktopBuildJarResult {
     throw Failure("Java ausente ou inválido para build local. Causa principal: nenhum java");
   };
-  auto throwing = [](const records::BuildJarPayload&, core::AppHandle&, const std::string&)
-      -> records::DesktopBuildJarResult { throw std::runtime_error("boom"); };
+  auto throwing = [](const records::BuildJarPayload&, core::AppHandle&,
+                     const std::string&) -> records::DesktopBuildJarResult { throw std::runtime_error("boom"); };
 
   const auto failed = build_jar(app, state, sample_payload(), failing);
   EXPECT_FALSE(failed.success);
@@ -126,8 +129,8 @@ TEST(BuildSlot, AFailedOrThrowingPipelineAnswersTheFailedRecordAndFreesTheSlot) 
 TEST(BuildSlot, AFailedTestClientRunSendsQueueAndFailedEvents) {
   testing::FakeApp app;
   BuildState state;
-  auto failing = [](const records::BuildJarPayload&, core::AppHandle&, const std::string&)
-      -> records::DesktopTestClientResult {
+  auto failing = [](const records::BuildJarPayload&, core::AppHandle&,
+                    const std::string&) -> records::DesktopTestClientResult {
     throw Failure("runClient falhou | Log completo: /tmp/x.log");
   };
   const auto result = run_test_client(app, state, sample_payload(), failing);
@@ -139,13 +142,17 @@ TEST(BuildSlot, AFailedTestClientRunSendsQueueAndFailedEvents) {
   const auto events = app.events();
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].name, "velkor://test-client-progress");
-  EXPECT_EQ(events[0].payload, "{\"stage\":\"queue\",\"message\":\"Fila: aguardando slot para runClient local...\","
-                               "\"jobId\":\"" + result.jobId + "\",\"logPath\":null}");
+  EXPECT_EQ(events[0].payload,
+            "{\"stage\":\"queue\",\"message\":\"Fila: aguardando slot para runClient local...\","
+            "\"jobId\":\"" +
+                result.jobId + "\",\"logPath\":null}");
   EXPECT_EQ(events[1].name, "velkor://build-progress");
   EXPECT_EQ(json::parse(events[1].payload).find("message")->as_string(), "Fila: runClient aguardando slot local...");
   EXPECT_EQ(json::parse(events[1].payload).find("etaSeconds")->as_int(), 900);
-  EXPECT_EQ(events[2].payload, "{\"stage\":\"failed\",\"message\":\"runClient falhou | Log completo: /tmp/x.log\","
-                               "\"jobId\":\"" + result.jobId + "\",\"logPath\":\"/tmp/x.log\"}");
+  EXPECT_EQ(events[2].payload,
+            "{\"stage\":\"failed\",\"message\":\"runClient falhou | Log completo: /tmp/x.log\","
+            "\"jobId\":\"" +
+                result.jobId + "\",\"logPath\":\"/tmp/x.log\"}");
 }
 
 }  // namespace

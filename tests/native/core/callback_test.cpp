@@ -83,7 +83,8 @@ TEST(OAuthCallback, DamagedSlotStillAnnouncesButCannotBeRead) {
 TEST(OAuthCallback, NormalizeUrlNeedsAnAbsoluteUrl) {
   EXPECT_EQ(normalize_url("VELKOR://Auth/Callback?code=1"), "velkor://Auth/Callback?code=1");
   EXPECT_EQ(normalize_url("HTTPS://example.test/a"), "https://example.test/a");
-  for (const char* text : {"::", "relative/path", "", "velkor://a b"}) EXPECT_EQ(normalize_url(text), std::nullopt) << text;
+  for (const char* text : {"::", "relative/path", "", "velkor://a b"})
+    EXPECT_EQ(normalize_url(text), std::nullopt) << text;
 }
 
 }  // namespace

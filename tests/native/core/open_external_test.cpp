@@ -58,10 +58,19 @@ TEST_F(OpenExternalTest, OpensOnlyLocalFoldersAndFilesThatAreNotPrograms) {
   opener_->opened.clear();
 
   const std::string refused[] = {
-      base + "/run.sh",      base + "/app.desktop", base + "/link.log",      base + "/missing.log",
-      "file://other.host" + logs.string(),        "file:relative/run.log",
-      "javascript:alert(1)", "velkor://auth/callback?code=1",             "ftp://x.test/f",
-      "C:\\Windows\\notepad.exe", "/usr/bin/sh",  "data:text/html,<b>x</b>", "smb://host/share",
+      base + "/run.sh",
+      base + "/app.desktop",
+      base + "/link.log",
+      base + "/missing.log",
+      "file://other.host" + logs.string(),
+      "file:relative/run.log",
+      "javascript:alert(1)",
+      "velkor://auth/callback?code=1",
+      "ftp://x.test/f",
+      "C:\\Windows\\notepad.exe",
+      "/usr/bin/sh",
+      "data:text/html,<b>x</b>",
+      "smb://host/share",
   };
   for (const std::string& url : refused) {
     EXPECT_EQ(testing::failure_text([&] { auth_open_external(url); }), kNotAllowed) << url;

@@ -1,6 +1,6 @@
+#include "core/runtime_config.h"
 #include "core/capabilities.h"
 #include "core/commands.h"
-#include "core/runtime_config.h"
 #include "core_fixture.h"
 
 namespace velkor::core {
@@ -12,9 +12,27 @@ TEST(EnvInteger, ReadsPositiveDecimalsAndFallsBackOtherwise) {
   testing::ScopedEnv value("VELKOR_TEST_TTL", std::nullopt);
   EXPECT_EQ(read_env_integer("VELKOR_TEST_TTL", 14), 14u);
   const std::pair<std::string, std::uint64_t> cases[] = {
-      {"+7", 7}, {" 7 ", 7}, {"007", 7}, {"\xC2\xA0" "9\t", 9}, {"18446744073709551615", 18446744073709551615u},
-      {"0", 14}, {"+0", 14}, {"-1", 14}, {"-0", 14}, {"7d", 14}, {"", 14}, {"+", 14}, {"-", 14}, {"++7", 14},
-      {"1 2", 14}, {"18446744073709551616", 14}, {"99999999999999999999", 14}, {"0x10", 14}, {"7\xFF", 14},
+      {"+7", 7},
+      {" 7 ", 7},
+      {"007", 7},
+      {"\xC2\xA0"
+       "9\t",
+       9},
+      {"18446744073709551615", 18446744073709551615u},
+      {"0", 14},
+      {"+0", 14},
+      {"-1", 14},
+      {"-0", 14},
+      {"7d", 14},
+      {"", 14},
+      {"+", 14},
+      {"-", 14},
+      {"++7", 14},
+      {"1 2", 14},
+      {"18446744073709551616", 14},
+      {"99999999999999999999", 14},
+      {"0x10", 14},
+      {"7\xFF", 14},
   };
   for (const auto& [text, expected] : cases) {
     value.set(text);
@@ -24,8 +42,16 @@ TEST(EnvInteger, ReadsPositiveDecimalsAndFallsBackOtherwise) {
 
 TEST(Channel, NormalisesToTheThreeNames) {
   const std::pair<std::string, std::string> cases[] = {
-      {" BETA ", "beta"}, {"Dev", "dev"}, {"stable", "stable"}, {"", "stable"},
-      {"prod", "stable"}, {"beta1", "stable"}, {"\xC2\xA0" "dev", "dev"}, {"DEV\n", "dev"},
+      {" BETA ", "beta"},
+      {"Dev", "dev"},
+      {"stable", "stable"},
+      {"", "stable"},
+      {"prod", "stable"},
+      {"beta1", "stable"},
+      {"\xC2\xA0"
+       "dev",
+       "dev"},
+      {"DEV\n", "dev"},
   };
   for (const auto& [text, channel] : cases) EXPECT_EQ(normalize_channel(text), channel) << text;
 }
@@ -84,7 +110,8 @@ TEST_F(CoreTest, SetStoresNormalisedOverridesWithExactFileBytes) {
       {{"  BETA ", " https://a.test/// "},
        "{\n  \"channel\": \"beta\",\n  \"apiBaseUrlOverride\": \"https://a.test\"\n}"},
       {{std::nullopt, std::nullopt}, "{\n  \"channel\": \"beta\",\n  \"apiBaseUrlOverride\": null\n}"},
-      {{std::nullopt, "https://b.test"}, "{\n  \"channel\": \"beta\",\n  \"apiBaseUrlOverride\": \"https://b.test\"\n}"},
+      {{std::nullopt, "https://b.test"},
+       "{\n  \"channel\": \"beta\",\n  \"apiBaseUrlOverride\": \"https://b.test\"\n}"},
       {{"  BETA ", std::nullopt}, "{\n  \"channel\": \"beta\",\n  \"apiBaseUrlOverride\": null\n}"},
       {{"Dev", " // "}, "{\n  \"channel\": \"dev\",\n  \"apiBaseUrlOverride\": null\n}"},
       {{"   ", std::nullopt}, "{\n  \"channel\": \"stable\",\n  \"apiBaseUrlOverride\": null\n}"},

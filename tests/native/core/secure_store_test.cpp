@@ -1,8 +1,8 @@
 #include <sys/stat.h>
 
+#include "base/base64.h"
 #include "core/commands.h"
 #include "core_fixture.h"
-#include "base/base64.h"
 
 namespace velkor::core {
 namespace {
@@ -44,7 +44,8 @@ TEST_F(SecureStoreTest, SessionIsStoredNormalisedAndProtected) {
   EXPECT_TRUE(auth_secure_set_session({"  access-1 \n", "\xC2\xA0refresh-1 ", "   "}));
   const auto stored = auth_secure_get_session();
   EXPECT_EQ(stored, (DesktopSecureSessionState{"access-1", "refresh-1", std::nullopt}));
-  EXPECT_EQ(records::to_compact_json(*stored), "{\"accessToken\":\"access-1\",\"refreshToken\":\"refresh-1\",\"userJson\":null}");
+  EXPECT_EQ(records::to_compact_json(*stored),
+            "{\"accessToken\":\"access-1\",\"refreshToken\":\"refresh-1\",\"userJson\":null}");
 
   const std::string bytes = testing::read_bytes(session_file());
   EXPECT_EQ(bytes.find("access-1"), std::string::npos);
@@ -62,7 +63,8 @@ TEST_F(SecureStoreTest, SessionIsStoredNormalisedAndProtected) {
   EXPECT_EQ(auth_secure_get_session(), (DesktopSecureSessionState{"a2", "r2", "{\"name\":\"Ana\"}"}));
 
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(data() / "auth")) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(data() / "auth"))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"protector.key", "session.dpapi"}));
 }
@@ -124,7 +126,9 @@ TEST_F(SecureStoreTest, ProtectionFailuresKeepTheFile) {
   const std::string before = testing::read_bytes(session_file());
 
   set_protector(std::make_shared<ScriptedProtector>(ScriptedProtector::Mode::Unavailable));
-  EXPECT_EQ(failure_text([] { auth_secure_set_session({"b", "s", std::nullopt}); }),
+  EXPECT_EQ(failure_text([] {
+              auth_secure_set_session({"b", "s", std::nullopt});
+            }),
             "Falha ao executar PowerShell DPAPI: gone");
   EXPECT_EQ(auth_secure_get_session(), std::nullopt);  // could not look: the file is kept
   EXPECT_EQ(testing::read_bytes(session_file()), before);
@@ -160,7 +164,8 @@ TEST_F(SecureStoreTest, ClearAlwaysAnswersTrue) {
 
 TEST_F(SecureStoreTest, GithubTokenEntry) {
   EXPECT_EQ(auth_secure_get_github_token(), std::nullopt);
-  EXPECT_EQ(failure_text([] { auth_secure_set_github_token(" \t "); }), "Token GitHub inválido para persistência segura.");
+  EXPECT_EQ(failure_text([] { auth_secure_set_github_token(" \t "); }),
+            "Token GitHub inválido para persistência segura.");
   EXPECT_FALSE(std::filesystem::exists(token_file()));
 
   EXPECT_TRUE(auth_secure_set_github_token("  ghp_x  "));

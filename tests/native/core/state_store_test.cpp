@@ -23,22 +23,34 @@ TEST(DataFolder, FollowsLocalAppDataThenTheUsersDataFolder) {
   xdg.set(std::nullopt);
   EXPECT_EQ(app_data_dir(), std::filesystem::path("/home/tester/.local/share/VelkorAI"));
   EXPECT_EQ(session_file_path(), std::filesystem::path("/home/tester/.local/share/VelkorAI/auth/session.dpapi"));
-  EXPECT_EQ(pending_update_path(), std::filesystem::path("/home/tester/.local/share/VelkorAI/updates/pending-update.json"));
+  EXPECT_EQ(pending_update_path(),
+            std::filesystem::path("/home/tester/.local/share/VelkorAI/updates/pending-update.json"));
 }
 
 TEST(StateKey, NormalisesOrRefusesKeys) {
   const std::pair<std::string, std::string> accepted[] = {
-      {" Foo.Bar_1-x ", "foo.bar_1-x"}, {"FOO", "foo"}, {".", "."}, {"..", ".."},
-      {"\xC2\xA0" "a\xE3\x80\x80", "a"}, {"workspace.project-state.ab12", "workspace.project-state.ab12"},
-      {"console", "console"}, {"com10", "com10"}, {"com0", "com0"}, {"x.nul", "x.nul"},
+      {" Foo.Bar_1-x ", "foo.bar_1-x"},
+      {"FOO", "foo"},
+      {".", "."},
+      {"..", ".."},
+      {"\xC2\xA0"
+       "a\xE3\x80\x80",
+       "a"},
+      {"workspace.project-state.ab12", "workspace.project-state.ab12"},
+      {"console", "console"},
+      {"com10", "com10"},
+      {"com0", "com0"},
+      {"x.nul", "x.nul"},
   };
   for (const auto& [key, normalized] : accepted) EXPECT_EQ(normalize_state_key(key), normalized) << key;
 
   const std::pair<std::string, std::string_view> refused[] = {
-      {"", kEmptyStateKey},       {"   ", kEmptyStateKey},     {"a/b", kInvalidStateKey},
-      {"a\\b", kInvalidStateKey}, {"a b", kInvalidStateKey},   {"ação", kInvalidStateKey},
-      {"é", kInvalidStateKey},    {std::string("a\0b", 3), kInvalidStateKey},  {"nul", kInvalidStateKey},
-      {"Con.x", kInvalidStateKey}, {"LPT9", kInvalidStateKey}, {"com1.json", kInvalidStateKey},
+      {"", kEmptyStateKey},       {"   ", kEmptyStateKey},
+      {"a/b", kInvalidStateKey},  {"a\\b", kInvalidStateKey},
+      {"a b", kInvalidStateKey},  {"ação", kInvalidStateKey},
+      {"é", kInvalidStateKey},    {std::string("a\0b", 3), kInvalidStateKey},
+      {"nul", kInvalidStateKey},  {"Con.x", kInvalidStateKey},
+      {"LPT9", kInvalidStateKey}, {"com1.json", kInvalidStateKey},
   };
   for (const auto& [key, text] : refused) {
     EXPECT_EQ(failure_text([&] { normalize_state_key(key); }), text) << key;
@@ -99,7 +111,8 @@ TEST_F(CoreTest, StateStoreWriteReplacesWholeFilesWithoutLeftovers) {
   EXPECT_TRUE(state_store_write({"k", "short"}));
   EXPECT_EQ(state_store_read("k"), "short");
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(data() / "state")) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(data() / "state"))
+    names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"k.json"});
 }
 

@@ -1,7 +1,7 @@
 // The dispatcher and the command layer: name matching, argument reading and its texts, and answers.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -102,8 +102,7 @@ TEST_F(CommandLayerTest, ArgumentFailuresRejectWithTheInvalidArgsText) {
       {"project_open", R"({"payload":"abc"})",
        "invalid args `payload` for command `project_open`: invalid type: string \"abc\", expected struct "
        "DesktopProjectOpenPayload"},
-      {"project_open", R"({"payload":{}})",
-       "invalid args `payload` for command `project_open`: missing field `path`"},
+      {"project_open", R"({"payload":{}})", "invalid args `payload` for command `project_open`: missing field `path`"},
       {"build_jar", R"({"payload":{"mod":{"name":"a","modid":"a","description":"","files":[]},"version":"1.21.1"}})",
        "invalid args `payload` for command `build_jar`: missing field `loader`"},
   };
@@ -121,15 +120,13 @@ TEST_F(CommandLayerTest, AnAbsentOrNullOptionalModeRunsTheBody) {
 }
 
 TEST_F(CommandLayerTest, BodiesNotBuiltYetFailClearly) {
-  for (const char* name : {"java_status", "java_download", "updater_check", "updater_download",
-                           "updater_get_boot_status"}) {
-    EXPECT_EQ(rejected(name, "{}").text,
-              std::string("O comando ") + name + " ainda não está disponível nesta versão.");
+  for (const char* name :
+       {"java_status", "java_download", "updater_check", "updater_download", "updater_get_boot_status"}) {
+    EXPECT_EQ(rejected(name, "{}").text, std::string("O comando ") + name + " ainda não está disponível nesta versão.");
   }
   // The runs answer their failed record instead of failing the call.
-  auto reply = call("build_jar",
-                    R"({"payload":{"mod":{"name":"a","modid":"a","description":"","files":[]},)"
-                    R"("version":"1.21.1","loader":"Fabric"}})");
+  auto reply = call("build_jar", R"({"payload":{"mod":{"name":"a","modid":"a","description":"","files":[]},)"
+                                 R"("version":"1.21.1","loader":"Fabric"}})");
   ASSERT_TRUE(reply && reply->resolved);
   const json::Value answer = json::parse(reply->text);
   EXPECT_FALSE(answer.find("success")->as_bool());

@@ -29,10 +29,10 @@ TEST(DeepLinkEvent, OnlyAnArrayOfUrlsIsHandedOnAndOnlyCallbacksAreKept) {
     std::size_t events;
   };
   const Case cases[] = {
-      {R"("velkor://auth/callback?code=1")", 0},                          // a single string
-      {R"({"url":"velkor://auth/callback?code=1"})", 0},                  // an object
-      {R"(["velkor://auth/callback?code=1","not a url"])", 0},            // one element is no URL
-      {R"(["velkor://auth/callback?code=1",7])", 0},                      // one element is no text
+      {R"("velkor://auth/callback?code=1")", 0},                // a single string
+      {R"({"url":"velkor://auth/callback?code=1"})", 0},        // an object
+      {R"(["velkor://auth/callback?code=1","not a url"])", 0},  // one element is no URL
+      {R"(["velkor://auth/callback?code=1",7])", 0},            // one element is no text
       {R"(not json)", 0},
       {R"([])", 0},
       {R"(["https://example.com/","velkor://auth/callback?code=1"])", 1},  // a URL that is no callback is ignored
@@ -128,8 +128,7 @@ TEST(SetupHook, LaunchLinksReachTheSlotAndLaterLinksAreHeard) {
 }
 
 TEST(SetupHook, StartsTheBuildCacheCleanUpInTheBackground) {
-  const std::filesystem::path data =
-      std::filesystem::temp_directory_path() / "velkor-setup-hook-cleanup";
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / "velkor-setup-hook-cleanup";
   std::filesystem::remove_all(data);
   const std::filesystem::path old_log = data / "VelkorAI" / "build-cache" / "logs" / "old.log";
   std::filesystem::create_directories(old_log.parent_path());

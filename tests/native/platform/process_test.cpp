@@ -71,8 +71,14 @@ TEST(ProcessRunner, PassesArgumentsVerbatimWithEnvironmentAndFolder) {
   testing::ScopedEnv removed("VELKOR_TEST_REMOVED", "present");
   ProcessRequest request;
   request.program = "/bin/sh";
-  request.args = {"-c", "printf '%s|' \"$@\"; printf '%s|%s|%s' \"$VELKOR_TEST_SET\" \"${VELKOR_TEST_REMOVED-unset}\" \"$(pwd)\"",
-                  "sh", "a b", "$HOME", "'q' \"d\"", ""};
+  request.args = {
+      "-c",
+      "printf '%s|' \"$@\"; printf '%s|%s|%s' \"$VELKOR_TEST_SET\" \"${VELKOR_TEST_REMOVED-unset}\" \"$(pwd)\"",
+      "sh",
+      "a b",
+      "$HOME",
+      "'q' \"d\"",
+      ""};
   request.env_set = {{"VELKOR_TEST_SET", "x=y"}};
   request.env_remove = {"VELKOR_TEST_REMOVED"};
   request.working_dir = dir.path();
@@ -127,8 +133,8 @@ TEST(ProcessRunner, ChildGetsNoDescriptorBeyondTheThreeStreams) {
   ASSERT_GE(leaked, 3);
   std::thread other([] { run_process(shell_command("sleep 1")); });
   std::this_thread::sleep_for(100ms);
-  const ProcessResult result = run_process(shell_command(
-      "for n in $(seq 3 64); do [ -e /proc/self/fd/$n ] && echo $n; done; exit 0"));
+  const ProcessResult result =
+      run_process(shell_command("for n in $(seq 3 64); do [ -e /proc/self/fd/$n ] && echo $n; done; exit 0"));
   other.join();
   ::close(leaked);
   EXPECT_EQ(result.exit_code, 0);
@@ -142,9 +148,9 @@ TEST(ProcessRunner, ProgramThatCannotStartIsASpawnError) {
     std::filesystem::path program;
     std::string text;
   };
-  for (const Case& c : {Case{"velkor-no-such-program", "No such file or directory"},
-                        Case{dir / "missing", "No such file or directory"},
-                        Case{dir / "not-executable", "Permission denied"}}) {
+  for (const Case& c :
+       {Case{"velkor-no-such-program", "No such file or directory"}, Case{dir / "missing", "No such file or directory"},
+        Case{dir / "not-executable", "Permission denied"}}) {
     ProcessRequest request;
     request.program = c.program;
     try {

@@ -77,14 +77,16 @@ TEST(LocalKeyProtector, MissingKeyIsADataFailureAndABrokenKeyIsUnavailable) {
 }
 
 TEST(PowerShellDpapi, BuildsTheExactCommandLineAndScripts) {
-  EXPECT_EQ(dpapi::powershell_arguments("S"), (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-Command", "S"}));
+  EXPECT_EQ(dpapi::powershell_arguments("S"),
+            (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-Command", "S"}));
   const std::string protect = dpapi::protect_script();
   const std::string unprotect = dpapi::unprotect_script();
   for (const std::string& script : {protect, unprotect}) {
     EXPECT_NE(script.find("$ErrorActionPreference = 'Stop'"), std::string::npos);
     EXPECT_NE(script.find("Add-Type -AssemblyName System.Security"), std::string::npos);
     EXPECT_NE(script.find("[Console]::In.ReadToEnd()"), std::string::npos);
-    EXPECT_NE(script.find("$null, [System.Security.Cryptography.DataProtectionScope]::CurrentUser)"), std::string::npos);
+    EXPECT_NE(script.find("$null, [System.Security.Cryptography.DataProtectionScope]::CurrentUser)"),
+              std::string::npos);
     EXPECT_EQ(script.find('"'), std::string::npos);
     EXPECT_EQ(script.find('\n'), std::string::npos);
   }

@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 using velkor::testing::failure_text;
 
 records::GeneratedModPayload sample_mod() {
-  return {"Ruby Tools", "rubytools", "Ferramentas",
+  return {"Ruby Tools",
+          "rubytools",
+          "Ferramentas",
           {{"src/main/java/Mod.java", "class Mod {}\n"}, {"assets/icon.png", "AAEC"}}};
 }
 
@@ -186,11 +188,11 @@ TEST_F(Commands, SaveMergesThePayload) {
   EXPECT_EQ(m.id, created.id);
   EXPECT_EQ(m.createdAt, created.createdAt);
   EXPECT_EQ(m.version, "1.21.4");
-  EXPECT_FALSE(m.prompt.has_value());              // an absent prompt drops the stored one
-  EXPECT_EQ(m.remoteProjectId, "remote-1");        // blank keeps the stored value
+  EXPECT_FALSE(m.prompt.has_value());        // an absent prompt drops the stored one
+  EXPECT_EQ(m.remoteProjectId, "remote-1");  // blank keeps the stored value
   EXPECT_EQ(m.lastBuildStatus, "success");
   EXPECT_EQ(m.lastSyncedAt, -5);
-  EXPECT_EQ(m.name, "  Novo Nome ");               // linked: the mod's name as given
+  EXPECT_EQ(m.name, "  Novo Nome ");  // linked: the mod's name as given
   EXPECT_EQ(m.modid, " novo ");
   EXPECT_EQ(m.description, " desc ");
   EXPECT_EQ(m.projectNameMode, "linked");
@@ -266,8 +268,9 @@ TEST_F(Commands, SaveFailures) {
   std::string with_null = before;
   with_null.replace(with_null.find("\"managedFiles\": ["), 17, "\"managedFiles\": null, \"x\": [");
   put_file(project / ".velkor/project.json", with_null);
-  EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), sample_mod())); })
-                .rfind("project.json inválido: invalid type: null, expected a sequence at line ", 0),
+  EXPECT_EQ(failure_text([&] {
+              project_save(save_payload(project.string(), sample_mod()));
+            }).rfind("project.json inválido: invalid type: null, expected a sequence at line ", 0),
             0u);
 }
 
@@ -396,7 +399,9 @@ TEST_F(Commands, ListsSnapshotsNewestFirst) {
   put_file(dir / "x.JSON", records::to_pretty_json(snapshot("upper", 5000)));
   put_file(dir / "notes.txt", records::to_pretty_json(snapshot("txt", 5000)));
   put_file(dir / "broken.json", "{");
-  put_file(dir / "nosource.json", R"({"id":"n","createdAt":9999,"version":"","loader":"","mod":{"name":"","modid":"","description":"","files":[]}})");
+  put_file(
+      dir / "nosource.json",
+      R"({"id":"n","createdAt":9999,"version":"","loader":"","mod":{"name":"","modid":"","description":"","files":[]}})");
   fs::create_directories(dir / "sub.json");
 
   const auto list = project_list_snapshots({project.string()});
@@ -434,12 +439,16 @@ TEST_F(Commands, ReadsOneSnapshot) {
   for (const std::string& id : {"  "s, "../project"s, "a/b"s, "C:x"s, "x\0y"s, "a..b"s, "..\\project"s, "missing"s}) {
     EXPECT_FALSE(project_read_snapshot({project.string(), id}).has_value()) << id;
   }
-  EXPECT_EQ(failure_text([&] { project_read_snapshot({project.string(), "broken"}); }),
+  EXPECT_EQ(failure_text([&] {
+              project_read_snapshot({project.string(), "broken"});
+            }),
             "EOF while parsing a value at line 1 column 6");
   fs::create_directories(dir / "folder.json");
   EXPECT_EQ(failure_text([&] { project_read_snapshot({project.string(), "folder"}); }), "Is a directory");
   put_file(dir / "latin1.json", "{\"id\":\"\xE9\"}");
-  EXPECT_EQ(failure_text([&] { project_read_snapshot({project.string(), "latin1"}); }),
+  EXPECT_EQ(failure_text([&] {
+              project_read_snapshot({project.string(), "latin1"});
+            }),
             "stream did not contain valid UTF-8");
 }
 

@@ -5,11 +5,11 @@
 
 #include <functional>
 
-#include "project_fixture.h"
 #include "base/base64.h"
-#include "support/failure_text.h"
+#include "project_fixture.h"
 #include "projects/mod_files.h"
 #include "records/failure.h"
+#include "support/failure_text.h"
 
 namespace velkor::projects {
 namespace {
@@ -49,7 +49,9 @@ TEST_F(ModFiles, WritesTextUnchangedAndBinaryDecoded) {
 
 TEST_F(ModFiles, BadPathOrBadBase64ChangesNothing) {
   put_file(project_ / "old.txt", "old");
-  EXPECT_EQ(failure_text([&] { write_project_files(project_, {"old.txt"}, {{"new.txt", "n"}, {"../x", "y"}}); }),
+  EXPECT_EQ(failure_text([&] {
+              write_project_files(project_, {"old.txt"}, {{"new.txt", "n"}, {"../x", "y"}});
+            }),
             "Path traversal detectado: ../x");
   EXPECT_EQ(failure_text([&] {
               write_project_files(project_, {"old.txt"}, {{"new.txt", "n"}, {"i.png", "data:xyz"}});
@@ -64,8 +66,9 @@ TEST_F(ModFiles, LargeModReportsTheFirstBadFileInOrder) {
   // Enough Base64 that decoding is spread over threads; the reported fault is still the first in file order.
   const std::string big(6 << 20, 'A');
   const std::string text = failure_text([&] {
-    write_project_files(project_, {}, {{"big0.png", big}, {"big1.png", big}, {"bad1.png", "AAE"},
-                                       {"big2.png", big}, {"bad2.png", "data:xyz"}});
+    write_project_files(
+        project_, {},
+        {{"big0.png", big}, {"big1.png", big}, {"bad1.png", "AAE"}, {"big2.png", big}, {"bad2.png", "data:xyz"}});
   });
   EXPECT_EQ(text, "Falha ao decodificar binário Base64: Invalid padding");
   EXPECT_TRUE(fs::is_empty(project_));
@@ -110,8 +113,9 @@ TEST_F(ModFiles, CaseOnlyRenameKeepsTheNewFile) {
 TEST_F(ModFiles, SystemFailureMidwayKeepsEarlierWork) {
   put_file(project_ / "stale.txt", "s");
   put_file(project_ / "blocker", "a file where a folder is needed");
-  const std::string text =
-      failure_text([&] { write_project_files(project_, {"stale.txt"}, {{"first.txt", "1"}, {"blocker/x.txt", "2"}}); });
+  const std::string text = failure_text([&] {
+    write_project_files(project_, {"stale.txt"}, {{"first.txt", "1"}, {"blocker/x.txt", "2"}});
+  });
   EXPECT_EQ(text.find("Caminho"), std::string::npos);
   EXPECT_NE(text, "<no failure>");
   EXPECT_EQ(read_bytes(project_ / "first.txt"), "1");
@@ -124,9 +128,13 @@ TEST_F(ModFiles, LinksLeavingTheFolderAreRefusedOrSkipped) {
   fs::create_directory_symlink(outside, project_ / "assets");
   fs::create_symlink(root_ / "nowhere.txt", project_ / "dangling.txt");
 
-  EXPECT_EQ(failure_text([&] { write_project_files(project_, {}, {{"ok.txt", "1"}, {"assets\\x.png", "AAEC"}}); }),
+  EXPECT_EQ(failure_text([&] {
+              write_project_files(project_, {}, {{"ok.txt", "1"}, {"assets\\x.png", "AAEC"}});
+            }),
             "Caminho inseguro detectado: assets\\x.png");
-  EXPECT_EQ(failure_text([&] { write_project_files(project_, {}, {{"dangling.txt", "x"}}); }),
+  EXPECT_EQ(failure_text([&] {
+              write_project_files(project_, {}, {{"dangling.txt", "x"}});
+            }),
             "Caminho inseguro detectado: dangling.txt");
   EXPECT_FALSE(fs::exists(outside / "x.png"));
   EXPECT_FALSE(fs::exists(root_ / "nowhere.txt"));
@@ -155,8 +163,8 @@ TEST_F(ModFiles, ReadsNamedFilesInOrderWithoutDuplicates) {
   put_file(project_ / "src/B.java", "b");
   put_file(project_ / "icon.PNG", "\x00\x01\x02"s);
   fs::create_directories(project_ / "folder.txt");
-  const auto files = read_project_files(project_, {"src\\B.java", "a.txt", "a.txt", "A.txt", "missing.txt",
-                                                    "folder.txt", "icon.PNG"});
+  const auto files =
+      read_project_files(project_, {"src\\B.java", "a.txt", "a.txt", "A.txt", "missing.txt", "folder.txt", "icon.PNG"});
   ASSERT_TRUE(files.has_value());
   const std::vector<records::ModFilePayload> expected = {
       {"src/B.java", "b"}, {"a.txt", "a\xEF\xBF\xBD"}, {"A.txt", "A"}, {"icon.PNG", "AAEC"}};
@@ -166,8 +174,8 @@ TEST_F(ModFiles, ReadsNamedFilesInOrderWithoutDuplicates) {
 }
 
 TEST_F(ModFiles, WalksTheFolderWhenNothingIsNamed) {
-  for (const char* name : {"b.txt", "A.txt", ".gitignore", "sub/c.txt", ".velkor/project.json", ".velkorx/d.txt",
-                           "sub/.velkor/e.txt"}) {
+  for (const char* name :
+       {"b.txt", "A.txt", ".gitignore", "sub/c.txt", ".velkor/project.json", ".velkorx/d.txt", "sub/.velkor/e.txt"}) {
     put_file(project_ / name, name);
   }
   put_file(project_ / "sub\\c.txt", "one name holding a backslash");  // the same text as sub/c.txt once walked

@@ -20,8 +20,9 @@ class Pickers : public testing::ProjectFixture {};
 TEST_F(Pickers, AnswerThePathAsGivenOrNull) {
   velkor::testing::FakeApp app;
   app.scripted_dialogs().answers = {std::nullopt, core::DialogChoice{fs::path(" D:\\Meus Mods/ "), ""},
-                          core::DialogChoice{std::nullopt, "uri não local"}, core::DialogChoice{fs::path("/w"), ""},
-                          core::DialogChoice{std::nullopt, "sem caminho"}};
+                                    core::DialogChoice{std::nullopt, "uri não local"},
+                                    core::DialogChoice{fs::path("/w"), ""},
+                                    core::DialogChoice{std::nullopt, "sem caminho"}};
   EXPECT_EQ(project_pick_folder(app), std::nullopt);
   EXPECT_EQ(project_pick_folder(app), " D:\\Meus Mods/ ");
   try {
@@ -40,10 +41,9 @@ TEST_F(Pickers, AnswerThePathAsGivenOrNull) {
   std::vector<std::string> titles;
   for (const auto& request : app.scripted_dialogs().folder_requests) titles.push_back(request.title);
   EXPECT_TRUE(app.scripted_dialogs().save_requests.empty());
-  EXPECT_EQ(titles,
-            (std::vector<std::string>{"Selecione a pasta do projeto", "Selecione a pasta do projeto",
-                                      "Selecione a pasta do projeto", "Selecione a pasta workspace",
-                                      "Selecione a pasta workspace"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Selecione a pasta do projeto", "Selecione a pasta do projeto",
+                                              "Selecione a pasta do projeto", "Selecione a pasta workspace",
+                                              "Selecione a pasta workspace"}));
   EXPECT_FALSE(fs::exists(recents_file()));
 }
 

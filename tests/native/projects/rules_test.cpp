@@ -67,11 +67,11 @@ TEST(SanitizeRelativePath, RefusesWithTheRawPath) {
 
 TEST(BinaryAssetPath, ByLastExtensionIgnoringAsciiCase) {
   const std::pair<const char*, bool> cases[] = {
-      {"x.PNG", true},      {"x.Zip", true},          {"a.b.ttf", true},      {"a/b/c.Ogg", true},
-      {"a\\b.png", true},   {"a/b.png/", true},       {"icon.jpeg", true},    {"s.webp", true},
-      {".png", false},      {".gitignore", false},    {"x.", false},          {"sound.ogg.txt", false},
-      {"archive.tar", false}, {"png", false},         {"a.png/b", false},     {"dir.png\\file", false},
-      {"x.pngx", false},    {"Main.java", false},
+      {"x.PNG", true},        {"x.Zip", true},       {"a.b.ttf", true},   {"a/b/c.Ogg", true},
+      {"a\\b.png", true},     {"a/b.png/", true},    {"icon.jpeg", true}, {"s.webp", true},
+      {".png", false},        {".gitignore", false}, {"x.", false},       {"sound.ogg.txt", false},
+      {"archive.tar", false}, {"png", false},        {"a.png/b", false},  {"dir.png\\file", false},
+      {"x.pngx", false},      {"Main.java", false},
   };
   for (const auto& [path, binary] : cases) EXPECT_EQ(is_binary_asset_path(path), binary) << path;
   EXPECT_EQ(binary_file_extensions().size(), 12u);
@@ -80,7 +80,9 @@ TEST(BinaryAssetPath, ByLastExtensionIgnoringAsciiCase) {
 TEST(BinaryContent, PrefixTrimAndFailureText) {
   EXPECT_EQ(decode_binary_content("data:image/png;base64,AAEC"), "\x00\x01\x02"s);
   EXPECT_EQ(decode_binary_content(" AAEC\n"), "\x00\x01\x02"s);
-  EXPECT_EQ(decode_binary_content("\xE3\x80\x80" "AAEC\xC2\xA0"), "\x00\x01\x02"s);  // U+3000, U+00A0
+  EXPECT_EQ(decode_binary_content("\xE3\x80\x80"
+                                  "AAEC\xC2\xA0"),
+            "\x00\x01\x02"s);  // U+3000, U+00A0
   EXPECT_EQ(decode_binary_content(""), "");
   const std::pair<const char*, const char*> failures[] = {
       {"data:xyz", "Invalid symbol 58, offset 4."},
@@ -100,9 +102,9 @@ TEST(BinaryContent, PrefixTrimAndFailureText) {
 }
 
 TEST(ManagedFiles, NormalisedUniqueAndByteSorted) {
-  const std::vector<records::ModFilePayload> files = {
-      {"b.txt", ""}, {"a\\b.png", ""}, {"a/b.png", ""}, {"B.txt", ""}, {"a", ""},
-      {"\xC3\xA9.txt", ""}, {"./a.txt", ""}, {"a.txt", ""}, {"a/b", ""}};
+  const std::vector<records::ModFilePayload> files = {{"b.txt", ""},   {"a\\b.png", ""}, {"a/b.png", ""},
+                                                      {"B.txt", ""},   {"a", ""},        {"\xC3\xA9.txt", ""},
+                                                      {"./a.txt", ""}, {"a.txt", ""},    {"a/b", ""}};
   EXPECT_EQ(collect_managed_files(files),
             (std::vector<std::string>{"./a.txt", "B.txt", "a", "a.txt", "a/b", "a/b.png", "b.txt", "\xC3\xA9.txt"}));
   try {

@@ -49,7 +49,8 @@ TEST(RecordTextReader, SyntaxFaults) {
       {"key not string", MF, R"({1:2})", "key must be a string at line 1 column 2"},
       {"key not string after comma", MF, R"({"path":"a",1:2})", "key must be a string at line 1 column 13"},
       {"missing comma", MF, R"({"path":"a" "content":"b"})", "expected `,` or `}` at line 1 column 13"},
-      {"trailing comma in list", GMP, R"({"name":"n","modid":"m","description":"d","files":[{"path":"a","content":"b"},]})",
+      {"trailing comma in list", GMP,
+       R"({"name":"n","modid":"m","description":"d","files":[{"path":"a","content":"b"},]})",
        "trailing comma at line 1 column 79"},
       {"list without comma", GMP, R"({"files":[{"path":"a","content":"b"} {}]})",
        "expected `,` or `]` at line 1 column 38"},
@@ -89,8 +90,8 @@ TEST(RecordTextReader, StringFaults) {
 }
 
 TEST(RecordTextReader, StringsDecode) {
-  const auto f = from_json_text<ModFilePayload>(
-      R"({"pa\u0074h":"\uD83D\uDE00 \u00e9 \"\\\/\b\f\n\r\t","content":"é€😀"})");
+  const auto f =
+      from_json_text<ModFilePayload>(R"({"pa\u0074h":"\uD83D\uDE00 \u00e9 \"\\\/\b\f\n\r\t","content":"é€😀"})");
   EXPECT_EQ(f.path, "\xF0\x9F\x98\x80 \xC3\xA9 \"\\/\b\f\n\r\t");
   EXPECT_EQ(f.content, "é€😀");
 }
@@ -117,15 +118,15 @@ TEST(RecordTextReader, Numbers) {
       {"string", PENDING, p + "\"5\"}", "invalid type: string \"5\", expected i64 at line 1 column 49"},
       {"null required", PENDING, p + "null}", "invalid type: null, expected i64 at line 1 column 50"},
       {"bool", PENDING, p + "true}", "invalid type: boolean `true`, expected i64 at line 1 column 50"},
-      {"unknown key overflow is only grammar", PENDING,
-       R"({"x":1e400,"targetVersion":"v","mode":"m","scheduledAt":1})", "ok"},
+      {"unknown key overflow is only grammar", PENDING, R"({"x":1e400,"targetVersion":"v","mode":"m","scheduledAt":1})",
+       "ok"},
   });
   struct Good {
     const char* literal;
     std::int64_t value;
   };
-  for (const Good& g : {Good{"9223372036854775807", INT64_MAX}, Good{"-9223372036854775808", INT64_MIN},
-                        Good{"-5", -5}, Good{"-0", 0}, Good{"0", 0}}) {
+  for (const Good& g : {Good{"9223372036854775807", INT64_MAX}, Good{"-9223372036854775808", INT64_MIN}, Good{"-5", -5},
+                        Good{"-0", 0}, Good{"0", 0}}) {
     EXPECT_EQ(from_json_text<DesktopUpdaterPendingStatusFile>(p + g.literal + "}").scheduledAt, g.value) << g.literal;
   }
 }
@@ -164,10 +165,13 @@ TEST(RecordTextReader, KeysFieldsAndTypes) {
       {"null for required string", MF, R"({"path":null})", "invalid type: null, expected a string at line 1 column 12"},
       {"list for string", MF, R"({"path":[]})", "invalid type: sequence, expected a string at line 1 column 8"},
       {"object for string", MF, R"({"path":{}})", "invalid type: map, expected a string at line 1 column 8"},
-      {"float for string", MF, R"({"path":1.5})", "invalid type: floating point `1.5`, expected a string at line 1 column 11"},
-      {"string for record", MF, R"("x")", "invalid type: string \"x\", expected struct ModFilePayload at line 1 column 3"},
+      {"float for string", MF, R"({"path":1.5})",
+       "invalid type: floating point `1.5`, expected a string at line 1 column 11"},
+      {"string for record", MF, R"("x")",
+       "invalid type: string \"x\", expected struct ModFilePayload at line 1 column 3"},
       {"number for record", MF, "12", "invalid type: integer `12`, expected struct ModFilePayload at line 1 column 2"},
-      {"string for list", GMP, R"({"files":"x"})", "invalid type: string \"x\", expected a sequence at line 1 column 12"},
+      {"string for list", GMP, R"({"files":"x"})",
+       "invalid type: string \"x\", expected a sequence at line 1 column 12"},
       {"bad list element", GMP, R"({"files":[{"path":"a","content":"b"},7]})",
        "invalid type: integer `7`, expected struct ModFilePayload at line 1 column 38"},
       {"session userJson as object", &text_failure<DesktopSecureSessionState>,
@@ -182,8 +186,10 @@ TEST(RecordTextReader, KeysFieldsAndTypes) {
 TEST(RecordTextReader, ArrayForm) {
   EXPECT_EQ(from_json_text<ModFilePayload>(R"(["p","c"])"), (ModFilePayload{"p", "c"}));
   run({
-      {"too short", MF, R"(["p"])", "invalid length 1, expected struct ModFilePayload with 2 elements at line 1 column 5"},
-      {"empty", OPEN, "[]", "invalid length 0, expected struct DesktopProjectOpenPayload with 1 element at line 1 column 2"},
+      {"too short", MF, R"(["p"])",
+       "invalid length 1, expected struct ModFilePayload with 2 elements at line 1 column 5"},
+      {"empty", OPEN, "[]",
+       "invalid length 0, expected struct DesktopProjectOpenPayload with 1 element at line 1 column 2"},
       {"too long", MF, R"(["p","c","x"])", "trailing characters at line 1 column 10"},
       {"trailing comma", MF, R"(["p","c",])", "trailing comma at line 1 column 10"},
       {"unclosed", MF, R"(["p","c")", "EOF while parsing a list at line 1 column 8"},
@@ -199,8 +205,22 @@ namespace {
 
 // A manifest in array form with its first `count` values.
 std::string manifest_array(int count, const std::string& managed = "[]") {
-  const std::string values[] = {R"("id")", R"("n")", R"("m")", R"("d")", R"("1.21")", R"("Fabric")", "null",
-                                R"("/p")", "null", "1", "2", "3", "null", "null", R"("linked")", managed,
+  const std::string values[] = {R"("id")",
+                                R"("n")",
+                                R"("m")",
+                                R"("d")",
+                                R"("1.21")",
+                                R"("Fabric")",
+                                "null",
+                                R"("/p")",
+                                "null",
+                                "1",
+                                "2",
+                                "3",
+                                "null",
+                                "null",
+                                R"("linked")",
+                                managed,
                                 R"({"name":"n","modid":"m","description":"d","files":[]})"};
   std::string s = "[";
   for (int i = 0; i < count; ++i) s += (i ? "," : "") + values[i];

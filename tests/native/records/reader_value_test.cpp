@@ -16,8 +16,7 @@ TEST(RecordValueReader, FailureTexts) {
   };
   const Case cases[] = {
       {"members in key order", &value_failure<GeneratedModPayload>,
-       R"({"name":5,"modid":true,"description":"d","files":[]})",
-       "invalid type: boolean `true`, expected a string"},
+       R"({"name":5,"modid":true,"description":"d","files":[]})", "invalid type: boolean `true`, expected a string"},
       {"bad value before missing key", &value_failure<DesktopStateStoreWritePayload>, R"({"key":5})",
        "invalid type: integer `5`, expected a string"},
       {"missing in declaration order", &value_failure<DesktopProjectSnapshotReadPayload>, R"({"zzz":1})",

@@ -15,15 +15,15 @@ TEST(RecordCases, CreatePayload) {
   const auto minimal = desktop_project_create_payload_from_value(velkor::json::parse(
       R"({"basePath":"","version":"1.21","loader":"Fabric","mode":null,"remoteProjectId":null,"mod":)" + kMod + "}"));
   EXPECT_EQ(minimal.basePath, "");
-  EXPECT_FALSE(minimal.mode || minimal.folderName || minimal.prompt || minimal.remoteProjectId ||
-               minimal.projectName || minimal.projectNameMode);
+  EXPECT_FALSE(minimal.mode || minimal.folderName || minimal.prompt || minimal.remoteProjectId || minimal.projectName ||
+               minimal.projectNameMode);
 
   const std::string ten = R"([null,"/b",null,"1.21","Fabric",null,null,null,null,)" + kMod + "]";
   const std::string nine = R"([null,"/b",null,"1.21","Fabric",null,null,null,null])";
   const std::string eleven = ten.substr(0, ten.size() - 1) + ",1]";
   EXPECT_EQ(from_json_value<DesktopProjectCreatePayload>(velkor::json::parse(ten)),
-            from_json_value<DesktopProjectCreatePayload>(velkor::json::parse(
-                R"({"basePath":"/b","version":"1.21","loader":"Fabric","mod":)" + kMod + "}")));
+            from_json_value<DesktopProjectCreatePayload>(
+                velkor::json::parse(R"({"basePath":"/b","version":"1.21","loader":"Fabric","mod":)" + kMod + "}")));
   struct Case {
     std::string doc;
     const char* expected;
@@ -65,8 +65,8 @@ TEST(RecordCases, StateStoreAndSnapshotRead) {
        "invalid type: integer `1`, expected a string"},
       {&value_failure<DesktopSecureSessionState>, R"(["a"])",
        "invalid length 1, expected struct DesktopSecureSessionState with 3 elements"},
-      {&value_failure<BuildJarPayload>, R"({"mod":{"name":"n","modid":"m","description":"d","files":[]},"version":"v"})",
-       "missing field `loader`"},
+      {&value_failure<BuildJarPayload>,
+       R"({"mod":{"name":"n","modid":"m","description":"d","files":[]},"version":"v"})", "missing field `loader`"},
       {&value_failure<DesktopProjectSavePayload>, R"({"lastSyncedAt":"5"})",
        "invalid type: string \"5\", expected i64"},
       {&value_failure<DesktopProjectSavePayload>, R"({"lastSyncedAt":1.5})",
@@ -105,7 +105,8 @@ TEST(RecordCases, FilesAndRemoteAnswers) {
       {&text_failure<RuntimeConfigOverrides>, R"({"channel":"beta","x":[1]})", "ok"},
       {&text_failure<DesktopUpdaterPendingStatusFile>, R"({"targetVersion":"v","logPath":null})",
        "missing field `mode` at line 1 column 36"},
-      {&text_failure<DesktopLocalProjectManifest>, R"({"id":"i","modid":"m"})", "missing field `name` at line 1 column 22"},
+      {&text_failure<DesktopLocalProjectManifest>, R"({"id":"i","modid":"m"})",
+       "missing field `name` at line 1 column 22"},
       {&text_failure<DesktopLocalProjectSnapshot>,
        R"({"id":"s","createdAt":1,"version":"v","loader":"l","mod":{"name":"n","modid":"m","description":"d","files":[]}})",
        "missing field `source` at line 1 column 111"},
@@ -117,8 +118,8 @@ TEST(RecordCases, FilesAndRemoteAnswers) {
   // A key differing only in letter case is passed over.
   EXPECT_EQ(from_json_value<DesktopRuntimeConfigSetPayload>(velkor::json::parse(R"({"Channel":"beta"})")),
             DesktopRuntimeConfigSetPayload{});
-  const auto save = from_json_value<DesktopProjectSavePayload>(velkor::json::parse(
-      R"({"path":"/p","version":"v","loader":"l","lastSyncedAt":-5,"mod":)" + kMod + "}"));
+  const auto save = from_json_value<DesktopProjectSavePayload>(
+      velkor::json::parse(R"({"path":"/p","version":"v","loader":"l","lastSyncedAt":-5,"mod":)" + kMod + "}"));
   EXPECT_EQ(save.lastSyncedAt, std::optional<std::int64_t>(-5));
   const auto build = from_json_value<BuildJarPayload>(
       velkor::json::parse(R"({"outputPath":null,"loader":"Fabric","version":"1.21","mod":)" + kMod + "}"));

@@ -16,7 +16,9 @@ namespace json = velkor::json;
 namespace {
 
 GeneratedModPayload sample_mod() {
-  return {"Mod é \"quoted\"", "mod_id", "line1\nline2\t\x01",
+  return {"Mod é \"quoted\"",
+          "mod_id",
+          "line1\nline2\t\x01",
           {{"src/main/A.java", "class A {}\n// \\ / \x7f"}, {"assets/x.png", "iVBORw0KGgo="}}};
 }
 
@@ -63,8 +65,8 @@ TEST(RecordRoundTrip, StoredAndSentRecords) {
   expect_round_trip(DesktopSecureSessionState{"a", "r", R"({"id":1,"name":"Zé"})"});
   expect_round_trip(DesktopUpdaterPendingStatusFile{"2.0.0", "reinstall", 0, "C:\\log.txt"});
   expect_round_trip(DesktopJavaDownloadProgressEvent{"downloading", "m", "u", "d", UINT64_MAX, 10, 12.5});
-  expect_round_trip(DesktopBuildJarResult{false, {}, {}, {}, std::nullopt,
-                                          DesktopBuildJarError{"CODE", "msg", "details", {}, "log"}});
+  expect_round_trip(DesktopBuildJarResult{
+      false, {}, {}, {}, std::nullopt, DesktopBuildJarError{"CODE", "msg", "details", {}, "log"}});
 }
 
 #ifdef VELKOR_HAVE_NLOHMANN
@@ -85,11 +87,16 @@ nlohmann::ordered_json random_doc(std::mt19937& rng, int depth) {
   std::uniform_int_distribution<int> kind(0, depth > 4 ? 4 : 6);
   static const char* strings[] = {"", "a", "é€😀", "\x1f\n\"\\/", "long text with spaces", "\x7f"};
   switch (kind(rng)) {
-    case 0: return nullptr;
-    case 1: return rng() % 2 == 0;
-    case 2: return static_cast<std::int64_t>(rng()) - static_cast<std::int64_t>(rng());
-    case 3: return static_cast<std::uint64_t>(rng()) << 32 | rng();
-    case 4: return strings[rng() % 6];
+    case 0:
+      return nullptr;
+    case 1:
+      return rng() % 2 == 0;
+    case 2:
+      return static_cast<std::int64_t>(rng()) - static_cast<std::int64_t>(rng());
+    case 3:
+      return static_cast<std::uint64_t>(rng()) << 32 | rng();
+    case 4:
+      return strings[rng() % 6];
     case 5: {
       auto a = nlohmann::ordered_json::array();
       for (unsigned i = rng() % 4; i > 0; --i) a.push_back(random_doc(rng, depth + 1));
@@ -126,9 +133,14 @@ TEST(CrossCheck, AcceptanceAgreesOnMutatedText) {
       const std::size_t at = text.empty() ? 0 : rng() % text.size();
       const char c = alphabet[rng() % (sizeof alphabet - 1)];
       switch (rng() % 3) {
-        case 0: if (!text.empty()) text[at] = c; break;
-        case 1: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c); break;
-        default: if (!text.empty()) text.erase(at, 1);
+        case 0:
+          if (!text.empty()) text[at] = c;
+          break;
+        case 1:
+          text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c);
+          break;
+        default:
+          if (!text.empty()) text.erase(at, 1);
       }
     }
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) continue;  // the other parser skips a byte-order mark

@@ -27,11 +27,24 @@ TEST(RecordWriter, Doubles) {
   };
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {0.0, "0.0"},          {-0.0, "-0.0"},         {100.0, "100.0"},          {1.5, "1.5"},
-      {0.00002, "0.00002"},  {0.00001, "0.00001"},   {0.000001, "1e-6"},        {1e15, "1000000000000000.0"},
-      {1e16, "1e+16"},       {1.5e-7, "1.5e-7"},     {0.1 + 0.2, "0.30000000000000004"},
-      {5e-324, "5e-324"},    {1.7976931348623157e308, "1.7976931348623157e+308"},
-      {-2.5e20, "-2.5e+20"}, {123456.789, "123456.789"}, {std::nan(""), "null"}, {inf, "null"}, {-inf, "null"},
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {100.0, "100.0"},
+      {1.5, "1.5"},
+      {0.00002, "0.00002"},
+      {0.00001, "0.00001"},
+      {0.000001, "1e-6"},
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e+16"},
+      {1.5e-7, "1.5e-7"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {-2.5e20, "-2.5e+20"},
+      {123456.789, "123456.789"},
+      {std::nan(""), "null"},
+      {inf, "null"},
+      {-inf, "null"},
   };
   for (const Case& c : cases) EXPECT_EQ(to_compact_json(c.value), c.text) << c.text;
   std::string out;
@@ -58,11 +71,14 @@ TEST(RecordWriter, StringEscapes) {
     std::string out;
   };
   const Case repairs[] = {
-      {"a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""},
-      {"\xE2\x82", "\"\xEF\xBF\xBD\""},               // truncated sequence: one replacement
-      {"n\xE3o", "\"n\xEF\xBF\xBDo\""},               // a Latin-1 byte
+      {"a\xFF"
+       "b",
+       "\"a\xEF\xBF\xBD"
+       "b\""},
+      {"\xE2\x82", "\"\xEF\xBF\xBD\""},                              // truncated sequence: one replacement
+      {"n\xE3o", "\"n\xEF\xBF\xBDo\""},                              // a Latin-1 byte
       {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // encoded surrogate
-      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},  // valid 4-byte sequence untouched
+      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},                  // valid 4-byte sequence untouched
   };
   for (const Case& c : repairs) {
     const std::string text = to_compact_json(c.in);
@@ -79,11 +95,13 @@ TEST(RecordWriter, PrettyAndCompactLayouts) {
   EXPECT_EQ(to_compact_json(mod),
             R"({"name":"X","modid":"x","description":"d","files":[{"path":"a.txt","content":"hi"}]})");
   mod.files.clear();
-  EXPECT_EQ(to_pretty_json(mod), "{\n  \"name\": \"X\",\n  \"modid\": \"x\",\n  \"description\": \"d\",\n  \"files\": []\n}");
+  EXPECT_EQ(to_pretty_json(mod),
+            "{\n  \"name\": \"X\",\n  \"modid\": \"x\",\n  \"description\": \"d\",\n  \"files\": []\n}");
 
   DesktopUpdaterPendingStatusFile pending{"1.2.0", "update", 5, std::nullopt};
-  EXPECT_EQ(to_pretty_json(pending),
-            "{\n  \"targetVersion\": \"1.2.0\",\n  \"mode\": \"update\",\n  \"scheduledAt\": 5,\n  \"logPath\": null\n}");
+  EXPECT_EQ(
+      to_pretty_json(pending),
+      "{\n  \"targetVersion\": \"1.2.0\",\n  \"mode\": \"update\",\n  \"scheduledAt\": 5,\n  \"logPath\": null\n}");
 
   DesktopJavaStatus status{"missing", "m", "/r", "/c", std::nullopt, std::nullopt, {}};
   EXPECT_EQ(to_compact_json(status),
@@ -94,9 +112,8 @@ TEST(RecordWriter, PrettyAndCompactLayouts) {
   EXPECT_EQ(appended, "x" + to_compact_json(status));
 
   DesktopJavaDownloadProgressEvent failed{"failed", "erro", {}, {}, {}, {}, {}};
-  EXPECT_EQ(to_compact_json(failed),
-            R"({"stage":"failed","message":"erro","sourceUrl":null,"destinationPath":null,)"
-            R"("downloadedBytes":null,"totalBytes":null,"percent":null})");
+  EXPECT_EQ(to_compact_json(failed), R"({"stage":"failed","message":"erro","sourceUrl":null,"destinationPath":null,)"
+                                     R"("downloadedBytes":null,"totalBytes":null,"percent":null})");
   failed.percent = std::nan("");
   EXPECT_NE(to_compact_json(failed).find(R"("percent":null})"), std::string::npos);
 }
@@ -119,8 +136,10 @@ TEST(RecordWriter, AnswersKeepEveryKeyInOrder) {
       {to_compact_json(DesktopBuildProgressEvent{"queue", "q", 6, 620, "j", 1, {}}),
        R"({"phase":"queue","message":"q","progressPercent":6,"etaSeconds":620,"jobId":"j","queuePending":1,)"
        R"("javaInUse":null})"},
-      {to_compact_json(DesktopRuntimeConfig{"dev", "a", "u"}), R"({"channel":"dev","apiBaseUrl":"a","updateFeedUrl":"u"})"},
-      {to_compact_json(DesktopSecureSessionState{"a", "r", {}}), R"({"accessToken":"a","refreshToken":"r","userJson":null})"},
+      {to_compact_json(DesktopRuntimeConfig{"dev", "a", "u"}),
+       R"({"channel":"dev","apiBaseUrl":"a","updateFeedUrl":"u"})"},
+      {to_compact_json(DesktopSecureSessionState{"a", "r", {}}),
+       R"({"accessToken":"a","refreshToken":"r","userJson":null})"},
       {manifest.substr(manifest.find("\"lastSavedAt\""), 82),
        R"("lastSavedAt":3,"lastSyncedAt":null,"lastBuildStatus":null,"projectNameMode":null,)"},
   };

@@ -59,17 +59,21 @@ TEST(EmbeddedAssets, DamagedDataIsAnErrorNotAnEmptyFile) {
   truncated.size /= 2;
   EXPECT_THROW(decompress_asset(truncated), std::runtime_error);
   const std::string junk = "not brotli at all";
-  EXPECT_THROW(decompress_asset(EmbeddedAsset{"/x", "text/plain", reinterpret_cast<const unsigned char*>(junk.data()),
-                                              junk.size()}),
+  EXPECT_THROW(decompress_asset(
+                   EmbeddedAsset{"/x", "text/plain", reinterpret_cast<const unsigned char*>(junk.data()), junk.size()}),
                std::runtime_error);
 }
 
 TEST(Mime, ByExtension) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/index.html", "text/html"},          {"/assets/index-4f2a.js", "text/javascript"},
-      {"/assets/index.CSS", "text/css"},     {"/icon.svg", "image/svg+xml"},
-      {"/favicon.ico", "image/x-icon"},      {"/placeholder.jpg", "image/jpeg"},
-      {"/apple-icon.png", "image/png"},      {"/downloads/mod-1.0.JAR", "application/java-archive"},
+      {"/index.html", "text/html"},
+      {"/assets/index-4f2a.js", "text/javascript"},
+      {"/assets/index.CSS", "text/css"},
+      {"/icon.svg", "image/svg+xml"},
+      {"/favicon.ico", "image/x-icon"},
+      {"/placeholder.jpg", "image/jpeg"},
+      {"/apple-icon.png", "image/png"},
+      {"/downloads/mod-1.0.JAR", "application/java-archive"},
       {"/scripts/gradlew", "application/octet-stream"},
       {"/scripts/gradlew.bat", "application/octet-stream"},
       {"/dir.js/file", "application/octet-stream"},
@@ -93,9 +97,9 @@ TEST(Context, ProgramValues) {
   EXPECT_EQ(std::make_pair(w.min_width, w.min_height), std::make_pair(1100, 700));
   EXPECT_FALSE(w.decorations);
   EXPECT_EQ(context.deep_link_schemes, std::vector<std::string>{"velkor"});
-  for (const char* needed : {"window:allow-close", "window:allow-minimize", "window:allow-toggle-maximize",
-                             "window:allow-start-dragging", "event:default", "dialog:default", "opener:default",
-                             "deep-link:default"}) {
+  for (const char* needed :
+       {"window:allow-close", "window:allow-minimize", "window:allow-toggle-maximize", "window:allow-start-dragging",
+        "event:default", "dialog:default", "opener:default", "deep-link:default"}) {
     EXPECT_NE(std::find(context.permissions.begin(), context.permissions.end(), needed), context.permissions.end())
         << needed;
   }
@@ -105,9 +109,9 @@ TEST(Context, ProgramValues) {
 TEST(Context, BrokenAssetTablesAreRefused) {
   const unsigned char byte = 0;
   const std::vector<std::vector<EmbeddedAsset>> broken = {
-      {},                                                                              // no page at all
-      {{"/app.js", "text/javascript", &byte, 1}},                                      // no index.html
-      {{"/index.html", "text/html", &byte, 1}, {"/index.html", "text/html", &byte, 1}},  // listed twice
+      {},                                                                                      // no page at all
+      {{"/app.js", "text/javascript", &byte, 1}},                                              // no index.html
+      {{"/index.html", "text/html", &byte, 1}, {"/index.html", "text/html", &byte, 1}},        // listed twice
       {{"/index.html", "text/html", &byte, 1}, {"assets/a.js", "text/javascript", &byte, 1}},  // not rooted
   };
   for (const auto& table : broken) EXPECT_THROW(build_generated_context(table), std::exception);
@@ -115,10 +119,14 @@ TEST(Context, BrokenAssetTablesAreRefused) {
 
 TEST(AppOrigin, OnlyTheOriginAndAddressesBelowIt) {
   const std::pair<const char*, bool> cases[] = {
-      {"velkor-app://localhost", true},          {"velkor-app://localhost/", true},
-      {"velkor-app://localhost/index.html", true}, {"velkor-app://localhost.evil/index.html", false},
-      {"velkor-app://localhost:80/", false},     {"velkor-app://other/", false},
-      {"https://localhost/", false},             {"", false},
+      {"velkor-app://localhost", true},
+      {"velkor-app://localhost/", true},
+      {"velkor-app://localhost/index.html", true},
+      {"velkor-app://localhost.evil/index.html", false},
+      {"velkor-app://localhost:80/", false},
+      {"velkor-app://other/", false},
+      {"https://localhost/", false},
+      {"", false},
   };
   for (const auto& [uri, expected] : cases) EXPECT_EQ(is_app_uri(uri), expected) << uri;
 }
@@ -175,7 +183,8 @@ TEST(BridgeProtocol, PageRequests) {
   ASSERT_NE(invoke.args.find("key"), nullptr);
   EXPECT_EQ(invoke.args.find("key")->as_string(), "a");
 
-  for (const char* no_args : {R"({"kind":"invoke","id":1,"cmd":"x"})", R"({"kind":"invoke","id":1,"cmd":"x","args":null})"}) {
+  for (const char* no_args :
+       {R"({"kind":"invoke","id":1,"cmd":"x"})", R"({"kind":"invoke","id":1,"cmd":"x","args":null})"}) {
     const PageRequest r = parse_page_request(no_args);
     ASSERT_TRUE(r.args.is_object()) << no_args;
     EXPECT_TRUE(r.args.as_object().empty());
@@ -192,11 +201,11 @@ TEST(BridgeProtocol, MalformedRequestsAreRefusedWithTheirIdWhenKnown) {
   const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
       {"{not json", std::nullopt},
       {"[1,2]", std::nullopt},
-      {R"({"kind":"invoke","cmd":"x"})", std::nullopt},          // an answered request without an id
-      {R"({"kind":"invoke","id":0,"cmd":"x"})", std::nullopt},   // ids start at 1
-      {R"({"kind":"invoke","id":5})", 5},                         // no command
+      {R"({"kind":"invoke","cmd":"x"})", std::nullopt},         // an answered request without an id
+      {R"({"kind":"invoke","id":0,"cmd":"x"})", std::nullopt},  // ids start at 1
+      {R"({"kind":"invoke","id":5})", 5},                       // no command
       {R"({"kind":"invoke","id":5,"cmd":7})", 5},
-      {R"({"kind":"invoke","id":6,"cmd":"x","args":[1]})", 6},   // arguments that are no object
+      {R"({"kind":"invoke","id":6,"cmd":"x","args":[1]})", 6},  // arguments that are no object
       {R"({"kind":"invoke","id":6,"cmd":"x","args":"a"})", 6},
       {R"({"kind":"window","id":8,"op":"maximize"})", 8},
       {R"({"kind":"unlisten","id":9,"event":"e"})", 9},

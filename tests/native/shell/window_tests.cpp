@@ -1,8 +1,8 @@
 // The window under a real display: a fixture page calls commands, listens to an event, asks window
 // questions and reports what it saw through the bridge.
 
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <atomic>
 #include <optional>
@@ -83,10 +83,13 @@ TEST(Window, PageTalksToTheShellThroughTheBridge) {
   EXPECT_EQ(app->package_version(), base::kVersion);
 
   // Should the page never report, end the loop rather than hang.
-  const guint watchdog = g_timeout_add_seconds(60, [](gpointer) -> gboolean {
-    gtk_main_quit();
-    return G_SOURCE_REMOVE;
-  }, nullptr);
+  const guint watchdog = g_timeout_add_seconds(
+      60,
+      [](gpointer) -> gboolean {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
   const int status = app->run([&](App&, RunEvent event) { run_events.push_back(event); });
   g_source_remove(watchdog);
 
@@ -107,10 +110,9 @@ TEST(Window, PageTalksToTheShellThroughTheBridge) {
   EXPECT_EQ(*r.find("noArgs"), json::Value(json::Object{}));
   EXPECT_EQ(*r.find("maximized"), json::Value(false));
   EXPECT_EQ(*r.find("shell"), json::parse(R"({"name":"VelkorShell","platform":")" + std::string(base::kPlatformName) +
-                                           R"(","version":")" + std::string(base::kVersion) + R"("})"));
+                                          R"(","version":")" + std::string(base::kVersion) + R"("})"));
   EXPECT_NE(r.find("userAgent")->as_string().find("VelkorShell"), std::string::npos);
-  EXPECT_EQ(*r.find("found"),
-            json::parse(R"({"status":200,"type":"application/json","body":{"fixture":true}})"));
+  EXPECT_EQ(*r.find("found"), json::parse(R"({"status":200,"type":"application/json","body":{"fixture":true}})"));
   EXPECT_EQ(r.find("missing")->as_int(), 404);
   // The message handler lives in the relay's own world, out of the page's reach.
   EXPECT_EQ(*r.find("messageHandlerVisible"), json::Value(false));

@@ -69,8 +69,7 @@ class FakeApp : public core::AppHandle {
   /// Waits until at least `count` events were emitted; false after the timeout.
   bool wait_for_events(std::size_t count, int timeout_ms = 5000) const {
     std::unique_lock guard(mutex_);
-    return changed_.wait_for(guard, std::chrono::milliseconds(timeout_ms),
-                             [&] { return events_.size() >= count; });
+    return changed_.wait_for(guard, std::chrono::milliseconds(timeout_ms), [&] { return events_.size() >= count; });
   }
   int windows_shown() const {
     std::lock_guard guard(mutex_);

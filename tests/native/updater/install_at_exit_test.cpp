@@ -17,8 +17,7 @@ TEST(InstallAtExit, ActsOnlyWhenAskedAndOnlyOnce) {
   const Case cases[] = {
       {false, true, ""},
       {true, false, ""},
-      {true, true,
-       "UPDATER_INSTALL_LAUNCH_FAILED: a instalação ao sair ainda não está disponível nesta versão.\n"},
+      {true, true, "UPDATER_INSTALL_LAUNCH_FAILED: a instalação ao sair ainda não está disponível nesta versão.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "asked " << c.asked << ", pending " << c.pending);
