@@ -57,7 +57,7 @@ using RunHandler = std::function<void(App& app, RunEvent event)>;
 
 /// One embedded page file, stored Brotli-compressed.
 struct EmbeddedAsset {
-  std::string_view path;  // "/index.html", "/assets/…", "/icon.svg", …
+  std::string_view path;  // "/index.html", "/assets/…", "/template-gradle/gradlew", …
   std::string_view mime;
   const unsigned char* data;
   std::size_t size;

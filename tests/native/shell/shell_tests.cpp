@@ -73,9 +73,10 @@ TEST(Mime, ByExtension) {
       {"/favicon.ico", "image/x-icon"},
       {"/placeholder.jpg", "image/jpeg"},
       {"/apple-icon.png", "image/png"},
+      {"/template-gradle/gradle-wrapper.jar", "application/java-archive"},
+      {"/template-gradle/gradlew", "application/octet-stream"},
+      {"/template-gradle/gradlew.bat", "application/octet-stream"},
       {"/downloads/mod-1.0.JAR", "application/java-archive"},
-      {"/scripts/gradlew", "application/octet-stream"},
-      {"/scripts/gradlew.bat", "application/octet-stream"},
       {"/dir.js/file", "application/octet-stream"},
       {"/.hidden", "application/octet-stream"},
   };
