@@ -19,4 +19,14 @@ constexpr bool is_external_link_scheme(std::string_view scheme) noexcept {
   return false;
 }
 
+/// True for a scheme of kExternalLinkSchemes exactly as the list writes it (lower case). The window reads the
+/// scheme of an address as written (GLib keeps its case), so "HTTPS://…" from the bridge's open request is
+/// not handed to the system; the native opener command folds the case itself (is_external_link_scheme).
+constexpr bool is_external_link_scheme_as_written(std::string_view scheme) noexcept {
+  for (std::string_view known : kExternalLinkSchemes) {
+    if (scheme == known) return true;
+  }
+  return false;
+}
+
 }  // namespace velkor::base

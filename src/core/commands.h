@@ -22,7 +22,7 @@ records::DesktopRuntimeConfig runtime_config_get();
 records::DesktopRuntimeConfig runtime_config();
 records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeConfigSetPayload& payload);
 
-/// {"localBuild":true,"platform":<kPlatformName>,"updater":true}, keys in sorted order.
+/// {"localBuild":true,"platform":<base::kPlatformName>,"updater":true}, keys in sorted order.
 json::Value get_capabilities();
 
 // The protected session.

@@ -1,7 +1,7 @@
 // Bodies of the runtime-configuration and capabilities commands.
 
+#include "base/build_info.h"
 #include "base/utf8.h"
-#include "core/capabilities.h"
 #include "core/commands.h"
 #include "core/runtime_config.h"
 
@@ -27,7 +27,7 @@ records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeCo
 
 json::Value get_capabilities() {
   records::DesktopCapabilities capabilities;
-  capabilities.platform = std::string(kPlatformName);
+  capabilities.platform = std::string(base::kPlatformName);
   return records::to_json_value(capabilities);
 }
 

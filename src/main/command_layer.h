@@ -83,7 +83,8 @@ const CommandEntry* find_command(std::string_view name);
 void run_command(shell::Invocation& invocation, const CommandEntry& command, core::AppHandle& app, AppState& state);
 
 /// The dispatcher: false for an unknown name; otherwise starts the command as its own task and returns true.
-/// `app` must outlive the task (the shell's application lives until the process ends).
+/// The task holds `app`: run_app destroys the application only after its loop has ended, and then ends the
+/// process without waiting for the tasks still running.
 bool command_invoke_handler(shell::Invocation&& invocation, core::AppHandle& app, std::shared_ptr<AppState> state);
 
 }  // namespace velkor::app

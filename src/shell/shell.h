@@ -37,8 +37,8 @@ struct Invocation {
 };
 
 /// Answers true when the command is known and its task has been started; false leaves the call to the
-/// shell, which rejects it with "Command {} not found". `app` is the running application, which outlives
-/// every call.
+/// shell, which rejects it with "Command {} not found". `app` is the running application; it is destroyed
+/// once its loop has ended, whether or not a started task is still running.
 using InvokeHandler = std::function<bool(AppHandle& app, Invocation&&)>;
 using SecondInstanceHandler = std::function<void(AppHandle& app, std::vector<std::string> args, std::string cwd)>;
 using EventListener = std::function<void(std::string_view payload_json)>;
@@ -57,7 +57,7 @@ using RunHandler = std::function<void(App& app, RunEvent event)>;
 
 /// One embedded page file, stored Brotli-compressed.
 struct EmbeddedAsset {
-  std::string_view path;  // "/index.html", "/assets/…", "/icon.svg", …
+  std::string_view path;  // "/index.html", "/assets/…", "/template-gradle/gradlew", …
   std::string_view mime;
   const unsigned char* data;
   std::size_t size;

@@ -39,10 +39,10 @@ describe('checkDist', () => {
     ['a source map', ['assets/index-a1.js.map'], {}, 'unexpected: assets/index-a1.js.map'],
     ['a stray public file', ['vite.svg'], {}, 'unexpected: vite.svg'],
     [
-      'the Gradle wrapper template, which the native build embeds itself',
-      ['template-gradle/gradlew'],
-      {},
-      'unexpected: template-gradle/gradlew',
+      'a missing wrapper file',
+      [],
+      { skip: ['template-gradle/gradle-wrapper.jar'] },
+      'missing: template-gradle/gradle-wrapper.jar',
     ],
     ['a missing public file', [], { skip: ['placeholder-user.jpg'] }, 'missing: placeholder-user.jpg'],
     [

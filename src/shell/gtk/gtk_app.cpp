@@ -33,10 +33,11 @@ bool may_navigate_to(std::string_view uri) {
          (uri.starts_with("blob:") && is_app_uri(uri.substr(5)));
 }
 
+// g_uri_parse_scheme keeps the scheme's case; only the schemes as the list writes them go out.
 bool is_external_scheme(const char* uri) {
   gchar* scheme = g_uri_parse_scheme(uri);
   if (scheme == nullptr) return false;
-  const bool external = base::is_external_link_scheme(scheme);
+  const bool external = base::is_external_link_scheme_as_written(scheme);
   g_free(scheme);
   return external;
 }

@@ -131,5 +131,16 @@ TEST(ExternalLinks, SchemesWithoutRegardToAsciiCase) {
   for (const auto& [scheme, external] : cases) EXPECT_EQ(is_external_link_scheme(scheme), external) << scheme;
 }
 
+// The window's rule: the scheme as written, so an upper-case "HTTPS" stays inside.
+TEST(ExternalLinks, WindowSchemesAsWritten) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"http", true},    {"https", true}, {"mailto", true}, {"tel", true}, {"HTTPS", false},  {"Http", false},
+      {"MailTo", false}, {"TEL", false},  {"file", false},  {"", false},   {"https:", false}, {"ftp", false},
+  };
+  for (const auto& [scheme, external] : cases) {
+    EXPECT_EQ(is_external_link_scheme_as_written(scheme), external) << scheme;
+  }
+}
+
 }  // namespace
 }  // namespace velkor::base

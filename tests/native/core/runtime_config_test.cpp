@@ -1,5 +1,6 @@
 #include "core/runtime_config.h"
-#include "core/capabilities.h"
+
+#include "base/build_info.h"
 #include "core/commands.h"
 #include "core_fixture.h"
 
@@ -173,8 +174,8 @@ TEST_F(CoreTest, SaveFailureIsTheSystemText) {
 
 TEST(Capabilities, AnswerIsTheSortedSmallObject) {
   EXPECT_EQ(json::to_compact(get_capabilities()),
-            "{\"localBuild\":true,\"platform\":\"" + std::string(kPlatformName) + "\",\"updater\":true}");
-  EXPECT_EQ(kPlatformName, "linux");
+            "{\"localBuild\":true,\"platform\":\"" + std::string(base::kPlatformName) + "\",\"updater\":true}");
+  EXPECT_EQ(base::kPlatformName, "linux");
 }
 
 }  // namespace

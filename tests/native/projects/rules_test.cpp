@@ -1,6 +1,7 @@
 // Pure rules of the projects: path checks and their texts, the binary test, slugs, destinations, trimming.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "projects/manifest.h"
@@ -192,6 +193,21 @@ TEST(Text, RecentPathComparison) {
   EXPECT_FALSE(same_path_text("C:/mods/a", "C:\\mods\\a"));
   EXPECT_FALSE(same_path_text("C:\\Mods\\A", "C:\\Mods\\A\\"));
   EXPECT_FALSE(same_path_text("\xC3\x89", "\xC3\xA9"));  // only ASCII letters fold
+}
+
+// On Linux a path is its bytes: text names them unchanged, and a path's text replaces only the bytes that
+// are no UTF-8 (one U+FFFD for each maximal ill-formed part).
+TEST(Text, PathsAndTheirUtf8Text) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/tmp/mods/a b", "/tmp/mods/a b"},
+      {"/tmp/ação/\xF0\x9F\x98\x80", "/tmp/ação/\xF0\x9F\x98\x80"},
+      {"/tmp/a\xFF\xC3(b", "/tmp/a\xEF\xBF\xBD\xEF\xBF\xBD(b"},
+      {"C:\\Meus Mods\\x", "C:\\Meus Mods\\x"},
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(path_text(std::filesystem::path(bytes)), text) << bytes;
+    EXPECT_EQ(text_path(bytes).native(), bytes) << bytes;
+  }
 }
 
 TEST(Text, IdentifiersAreVersion4Uuids) {

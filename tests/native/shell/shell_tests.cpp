@@ -5,7 +5,6 @@
 #include <iterator>
 #include <thread>
 
-#include "base/build_info.h"
 #include "shell/app_origin.h"
 #include "shell/assets.h"
 #include "shell/bridge_protocol.h"
@@ -73,9 +72,10 @@ TEST(Mime, ByExtension) {
       {"/favicon.ico", "image/x-icon"},
       {"/placeholder.jpg", "image/jpeg"},
       {"/apple-icon.png", "image/png"},
+      {"/template-gradle/gradle-wrapper.jar", "application/java-archive"},
+      {"/template-gradle/gradlew", "application/octet-stream"},
+      {"/template-gradle/gradlew.bat", "application/octet-stream"},
       {"/downloads/mod-1.0.JAR", "application/java-archive"},
-      {"/scripts/gradlew", "application/octet-stream"},
-      {"/scripts/gradlew.bat", "application/octet-stream"},
       {"/dir.js/file", "application/octet-stream"},
       {"/.hidden", "application/octet-stream"},
   };
@@ -86,7 +86,7 @@ TEST(Context, ProgramValues) {
   const auto& assets = page_fixture_assets();
   const Context context = build_generated_context(assets);
   EXPECT_EQ(context.product_name, "Velkor Desktop");
-  EXPECT_EQ(context.version, base::kVersion);
+  EXPECT_EQ(context.version, "0.6.4");
   EXPECT_EQ(context.identifier, "com.velkor.desktop");
   ASSERT_EQ(context.windows.size(), 1u);
   const WindowConfig& w = context.windows.front();

@@ -8,7 +8,6 @@
 #include <optional>
 #include <thread>
 
-#include "base/build_info.h"
 #include "records/json.h"
 #include "shell/shell.h"
 
@@ -80,7 +79,7 @@ TEST(Window, PageTalksToTheShellThroughTheBridge) {
   });
   std::unique_ptr<App> built = builder.build(std::move(context));
   app = built.get();
-  EXPECT_EQ(app->package_version(), base::kVersion);
+  EXPECT_EQ(app->package_version(), "0.6.4");
 
   // Should the page never report, end the loop rather than hang.
   const guint watchdog = g_timeout_add_seconds(
@@ -109,8 +108,7 @@ TEST(Window, PageTalksToTheShellThroughTheBridge) {
   EXPECT_EQ(r.find("failed")->as_string(), "Falha: ação não concluída");
   EXPECT_EQ(*r.find("noArgs"), json::Value(json::Object{}));
   EXPECT_EQ(*r.find("maximized"), json::Value(false));
-  EXPECT_EQ(*r.find("shell"), json::parse(R"({"name":"VelkorShell","platform":")" + std::string(base::kPlatformName) +
-                                          R"(","version":")" + std::string(base::kVersion) + R"("})"));
+  EXPECT_EQ(*r.find("shell"), json::parse(R"({"name":"VelkorShell","platform":"linux","version":"0.6.4"})"));
   EXPECT_NE(r.find("userAgent")->as_string().find("VelkorShell"), std::string::npos);
   EXPECT_EQ(*r.find("found"), json::parse(R"({"status":200,"type":"application/json","body":{"fixture":true}})"));
   EXPECT_EQ(r.find("missing")->as_int(), 404);
