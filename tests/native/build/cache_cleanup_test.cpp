@@ -12,6 +12,7 @@
 #include <string>
 
 #include "build/cache_cleanup.h"
+#include "support/temp_folder.h"
 
 namespace velkor::build {
 namespace {
@@ -35,24 +36,11 @@ void touch(const fs::path& path) {
 
 class CacheCleanupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("velkor-cleanup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    ::setenv("LOCALAPPDATA", root_.c_str(), 1);
-    ::unsetenv("VELKOR_BUILD_LOG_TTL_DAYS");
-    ::unsetenv("VELKOR_BUILD_WORK_TTL_DAYS");
-    cache_ = root_ / "VelkorAI" / "build-cache";
-  }
-  void TearDown() override {
-    ::unsetenv("VELKOR_BUILD_LOG_TTL_DAYS");
-    ::unsetenv("VELKOR_BUILD_WORK_TTL_DAYS");
-    fs::remove_all(root_);
-  }
-
-  fs::path root_;
-  fs::path cache_;
+  testing::TempFolder root_;
+  testing::ScopedEnv data_folder_{"LOCALAPPDATA", root_.path().string()};
+  testing::ScopedEnv log_days_{"VELKOR_BUILD_LOG_TTL_DAYS", std::nullopt};
+  testing::ScopedEnv work_days_{"VELKOR_BUILD_WORK_TTL_DAYS", std::nullopt};
+  fs::path cache_ = root_.path() / "VelkorAI" / "build-cache";
 };
 
 TEST(ExpiryCutoff, NowMinusTheDaysOrTheEpochWhenThatReachesTooFarBack) {

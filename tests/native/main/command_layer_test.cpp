@@ -14,6 +14,7 @@
 #include "main/command_layer.h"
 #include "records/json.h"
 #include "support/fake_app.h"
+#include "support/temp_folder.h"
 
 namespace velkor::app {
 namespace {
@@ -25,15 +26,9 @@ struct Reply {
 
 class CommandLayerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    data_ = std::filesystem::temp_directory_path() /
-            ("velkor-cmd-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(data_);
-    std::filesystem::create_directories(data_);
-    ::setenv("LOCALAPPDATA", data_.c_str(), 1);
-  }
-  void TearDown() override { std::filesystem::remove_all(data_); }
+  // Left set after the test on purpose: a clean-up that a run started in the background may still read it,
+  // and must never reach a real data folder.
+  void SetUp() override { ::setenv("LOCALAPPDATA", data_.path().c_str(), 1); }
 
   /// Dispatches a call and waits for its reply; nullopt when the name is unknown.
   std::optional<Reply> call(const std::string& name, const std::string& args_json = "{}") {
@@ -59,7 +54,7 @@ class CommandLayerTest : public ::testing::Test {
     return *reply;
   }
 
-  std::filesystem::path data_;
+  testing::TempFolder data_;
   testing::FakeApp app_;
   std::shared_ptr<AppState> state_ = std::make_shared<AppState>();
 };

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "main/run_app.h"
 #include "shell/shell.h"
 #include "support/fake_app.h"
+#include "support/temp_folder.h"
 
 namespace velkor::app {
 namespace {
@@ -107,8 +107,10 @@ class FakeShell : public shell::App {
 };
 
 TEST(SetupHook, LaunchLinksReachTheSlotAndLaterLinksAreHeard) {
-  // The hook also starts the clean-up: keep it away from any real data folder.
-  ::setenv("LOCALAPPDATA", (std::filesystem::temp_directory_path() / "velkor-setup-hook-links").c_str(), 1);
+  // The hook also starts the clean-up: keep it away from any real data folder (the variable stays set, as
+  // the clean-up may still be reading it after the test).
+  testing::TempFolder data;
+  ::setenv("LOCALAPPDATA", data.path().c_str(), 1);
   auto state = std::make_shared<AppState>();
   FakeShell app(state, {"velkor://auth/callback?code=launch", "velkor://other?code=1"});
   app_setup_hook(app);
@@ -128,15 +130,13 @@ TEST(SetupHook, LaunchLinksReachTheSlotAndLaterLinksAreHeard) {
 }
 
 TEST(SetupHook, StartsTheBuildCacheCleanUpInTheBackground) {
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "velkor-setup-hook-cleanup";
-  std::filesystem::remove_all(data);
+  testing::TempFolder data;
   const std::filesystem::path old_log = data / "VelkorAI" / "build-cache" / "logs" / "old.log";
-  std::filesystem::create_directories(old_log.parent_path());
-  { std::ofstream(old_log) << "log"; }
+  testing::write_bytes(old_log, "log");
   const timespec when{::time(nullptr) - 30 * 86400, 0};
   const timespec times[2] = {when, when};
   ASSERT_EQ(::utimensat(AT_FDCWD, old_log.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-  ::setenv("LOCALAPPDATA", data.c_str(), 1);
+  ::setenv("LOCALAPPDATA", data.path().c_str(), 1);
 
   FakeShell app(std::make_shared<AppState>(), {});
   app_setup_hook(app);
@@ -146,7 +146,6 @@ TEST(SetupHook, StartsTheBuildCacheCleanUpInTheBackground) {
     if (!removed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(removed);
-  std::filesystem::remove_all(data);
 }
 
 TEST(ExitEvent, TheInstallerLauncherActsOnlyWhenAskedAndOnlyOnce) {
