@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 
 namespace velkor::base {
@@ -20,7 +21,7 @@ constexpr std::uint64_t parse_env_integer(std::optional<std::string_view> text, 
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   std::uint64_t result = 0;
   for (char c : digits) {
-    if (c < '0' || c > '9') return default_value;
+    if (!ascii_is_digit(c)) return default_value;
     const auto digit = static_cast<std::uint64_t>(c - '0');
     if (result > (kMax - digit) / 10) return default_value;
     result = result * 10 + digit;

@@ -2,6 +2,7 @@
 // The address schemes that the program hands to the system's default handler (web, mail and telephone).
 // One list for the native opener, the window's new-window links and the page's bridge script.
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -23,10 +24,7 @@ constexpr bool is_external_link_scheme(std::string_view scheme) noexcept {
 /// scheme of an address as written (GLib keeps its case), so "HTTPS://…" from the bridge's open request is
 /// not handed to the system; the native opener command folds the case itself (is_external_link_scheme).
 constexpr bool is_external_link_scheme_as_written(std::string_view scheme) noexcept {
-  for (std::string_view known : kExternalLinkSchemes) {
-    if (scheme == known) return true;
-  }
-  return false;
+  return std::ranges::find(kExternalLinkSchemes, scheme) != kExternalLinkSchemes.end();
 }
 
 }  // namespace velkor::base

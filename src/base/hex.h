@@ -1,13 +1,15 @@
 #pragma once
 // Hexadecimal digits.
 
+#include "base/ascii.h"
+
 namespace velkor::base {
 
 /// The value of a hexadecimal digit (either case), or -1 for any other character.
 constexpr int hex_digit_value(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (ascii_is_digit(c)) return c - '0';
+  const char lower = ascii_lower(c);
+  if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
   return -1;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "shell/app_origin.h"
 #include "shell/bridge_script.h"
@@ -255,18 +256,15 @@ void BridgeHost::handle_invoke(PageRequest request) {
   const std::int64_t id = request.id;
   // Whichever of resolve and reject comes first answers; the call is answered once.
   auto done = std::make_shared<std::atomic<bool>>(false);
-  std::weak_ptr<Shared> weak = shared_;
+  const auto answer_once = [weak = std::weak_ptr<Shared>(shared_), gen, done](std::string message) {
+    if (done->exchange(true)) return;
+    if (auto shared = weak.lock()) shared->post_page(gen, std::move(message));
+  };
   Invocation invocation;
   invocation.command = request.name;
   invocation.args = std::move(request.args);
-  invocation.resolve = [weak, gen, id, done](std::string compact_json) {
-    if (done->exchange(true)) return;
-    if (auto shared = weak.lock()) shared->post_page(gen, resolve_message(id, compact_json));
-  };
-  invocation.reject = [weak, gen, id, done](std::string failure_text) {
-    if (done->exchange(true)) return;
-    if (auto shared = weak.lock()) shared->post_page(gen, reject_message(id, failure_text));
-  };
+  invocation.resolve = [answer_once, id](std::string compact_json) { answer_once(resolve_message(id, compact_json)); };
+  invocation.reject = [answer_once, id](std::string failure_text) { answer_once(reject_message(id, failure_text)); };
   const auto reject = invocation.reject;
   bool handled = false;
   try {
@@ -293,21 +291,24 @@ void BridgeHost::handle_listener(const PageRequest& request) {
 }
 
 void BridgeHost::handle_window_op(const PageRequest& request) {
-  static const std::map<std::string, std::string> kPermission = {{"minimize", "window:allow-minimize"},
-                                                                 {"toggleMaximize", "window:allow-toggle-maximize"},
-                                                                 {"close", "window:allow-close"},
-                                                                 {"isMaximized", "window:default"},
-                                                                 {"startDragging", "window:allow-start-dragging"}};
-  static const std::map<std::string, WindowOp> kOps = {{"minimize", WindowOp::Minimize},
-                                                       {"toggleMaximize", WindowOp::ToggleMaximize},
-                                                       {"close", WindowOp::Close},
-                                                       {"startDragging", WindowOp::StartDragging}};
-  const std::string& op = request.name;
-  if (!allowed(kPermission.at(op))) return answer_reject(request.id, "window." + op + " is not permitted");
+  // Each operation with the permission it needs; isMaximized only answers, the others act on the window.
+  struct Op {
+    const char* permission;
+    std::optional<WindowOp> action;
+  };
+  static const std::map<std::string, Op> kOps = {
+      {"minimize", {"window:allow-minimize", WindowOp::Minimize}},
+      {"toggleMaximize", {"window:allow-toggle-maximize", WindowOp::ToggleMaximize}},
+      {"close", {"window:allow-close", WindowOp::Close}},
+      {"isMaximized", {"window:default", std::nullopt}},
+      {"startDragging", {"window:allow-start-dragging", WindowOp::StartDragging}}};
+  const std::string& name = request.name;
+  const Op& op = kOps.at(name);
+  if (!allowed(op.permission)) return answer_reject(request.id, "window." + name + " is not permitted");
   if (!backend_->has_window()) return answer_reject(request.id, "the window is gone");
-  if (op == "isMaximized") return answer_resolve(request.id, backend_->is_maximized() ? "true" : "false");
+  if (!op.action) return answer_resolve(request.id, backend_->is_maximized() ? "true" : "false");
   answer_resolve(request.id, "null");
-  backend_->window_op(kOps.at(op));
+  backend_->window_op(*op.action);
 }
 
 void BridgeHost::handle_message_box(const PageRequest& request) {
