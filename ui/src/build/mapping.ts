@@ -92,8 +92,10 @@ export function fixMappingBeforeBuild<T extends GeneratedModPayload>(
   }
   const changedFiles: string[] = [];
   const files = mod.files.map((file) => {
+    if (!file) return file;
     const content = typeof file.content === 'string' ? file.content : '';
-    if (!file.path.replace(/\\/g, '/').toLowerCase().endsWith('.java') || !CANDIDATE.test(content)) return file;
+    const isJava = typeof file.path === 'string' && file.path.replace(/\\/g, '/').toLowerCase().endsWith('.java');
+    if (!isJava || !CANDIDATE.test(content)) return file;
     const rewritten = rewriteItemApi(content, mappingProfile);
     if (rewritten === content) return file;
     changedFiles.push(file.path);

@@ -515,3 +515,34 @@ describe('loaders, properties and the mapping profile', () => {
     expect(looksLikeTextPlaceholder(content)).toBe(expected);
   });
 });
+
+describe('malformed mods', () => {
+  it('are reported, never thrown', async () => {
+    const { buildDoctorReport } = await import('./doctor');
+    const { fixMappingBeforeBuild } = await import('./mapping');
+    const odd = [
+      { path: 'build.gradle', content: undefined },
+      { path: 7, content: 'x' },
+      null,
+      { path: 'src/main/resources/data/m/recipe/r.json', content: undefined },
+      { path: 'A.java', content: null },
+    ] as unknown as ModFilePayload[];
+    for (const value of [null, undefined, { files: 'x' }, { files: odd }]) {
+      const input = value as unknown as ReturnType<typeof mod>;
+      expect(() =>
+        prevalidateBuild({ mod: input, requestedVersion: '1.21.11', requestedLoader: 'Fabric' }),
+      ).not.toThrow();
+      expect(() =>
+        buildDoctorReport({ mod: input, version: '1.21.11', loader: 'Fabric', mainCause: 'x' }),
+      ).not.toThrow();
+      if (value) expect(() => fixMappingBeforeBuild(input, '1.21.11', 'Fabric')).not.toThrow();
+    }
+    const codes = prevalidateBuild({
+      mod: mod(odd),
+      requestedVersion: '1.21.11',
+      requestedLoader: 'Fabric',
+    }).issues.map((entry) => entry.code);
+    expect(codes).toContain('PREVAL_RECIPE_INVALID_JSON');
+    expect(prevalidateBuild({ mod: null }).issues.map((entry) => entry.code)).toEqual(['PREVAL_EMPTY_PAYLOAD']);
+  });
+});
