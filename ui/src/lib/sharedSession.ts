@@ -10,13 +10,13 @@ export function encodeSharedSession(state: unknown): string {
   return fromUint8Array(deflate(new TextEncoder().encode(JSON.stringify(state))));
 }
 
-function inflateBounded(compressed: Uint8Array): Uint8Array {
+function inflateBounded(compressed: Uint8Array, maxBytes: number): Uint8Array {
   const inflator = new Inflate();
   const chunks: Uint8Array[] = [];
   let total = 0;
   inflator.onData = (chunk: Uint8Array) => {
     total += chunk.length;
-    if (total > MAX_SHARED_SESSION_BYTES) throw new Error('sessão grande demais');
+    if (total > maxBytes) throw new Error('sessão grande demais');
     chunks.push(chunk);
   };
   inflator.push(compressed, true);
@@ -31,8 +31,8 @@ function inflateBounded(compressed: Uint8Array): Uint8Array {
 }
 
 /** The session read back; throws on anything that is not such a text. */
-export function decodeSharedSession(text: string): unknown {
+export function decodeSharedSession(text: string, maxBytes = MAX_SHARED_SESSION_BYTES): unknown {
   const compressed = toUint8Array(text.trim());
   if (compressed.length === 0) throw new Error('sessão vazia');
-  return JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(inflateBounded(compressed)));
+  return JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(inflateBounded(compressed, maxBytes)));
 }
