@@ -1,7 +1,7 @@
 import { deflate } from 'pako';
 import { fromUint8Array } from 'js-base64';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { DesktopLocalProjectManifest } from '../bridge/records';
+import type { DesktopLocalProjectManifest, DesktopProjectSavePayload } from '../bridge/records';
 import { deferred } from '../bridge/testing/fakeTransport';
 import { decodeSharedSession, encodeSharedSession, MAX_SHARED_SESSION_BYTES } from '../lib/sharedSession';
 import { computeProjectHealth, type ProjectHealthInput } from './projectHealth';
@@ -158,16 +158,16 @@ describe('restoreLastSession and copyShareLink', () => {
 describe('autosaveSession', () => {
   const manifest = (path: string) => ({ projectPath: path, name: 'Meu Mod' }) as DesktopLocalProjectManifest;
 
-  function actions(currentPath: () => string | null): AutosaveActions & Record<string, ReturnType<typeof vi.fn>> {
+  function actions(currentPath: () => string | null) {
     return {
-      saveLocalProject: vi.fn(async (payload) => manifest(payload.path)),
+      saveLocalProject: vi.fn(async (payload: DesktopProjectSavePayload) => manifest(payload.path)),
       listLocalSnapshots: vi.fn(async () => []),
       currentProjectPath: vi.fn(currentPath),
       adoptProject: vi.fn(),
       persistProjectUiState: vi.fn(),
       setSnapshots: vi.fn(),
       appendActivity: vi.fn(),
-    };
+    } satisfies AutosaveActions;
   }
   const input = (path: string) => ({
     desktop: true,
