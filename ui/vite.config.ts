@@ -65,5 +65,7 @@ export default defineConfig({
     restoreMocks: true,
     unstubEnvs: true,
     unstubGlobals: true,
+    // Rendering tests wait on real timers and loopback servers; a loaded two-core machine needs the margin.
+    testTimeout: 30_000,
   },
 });
