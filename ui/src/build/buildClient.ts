@@ -245,8 +245,8 @@ export async function fetchRemoteQueueSize(): Promise<number | null> {
 }
 
 /** Hands bytes to the browser as a file download. */
-export function offerDownload(bytes: Uint8Array | Blob, fileName: string): void {
-  const blob = bytes instanceof Blob ? bytes : new Blob([bytes as BlobPart], { type: 'application/java-archive' });
+export function offerDownload(bytes: Uint8Array, fileName: string): void {
+  const blob = new Blob([bytes as BlobPart], { type: 'application/java-archive' });
   const url = URL.createObjectURL(blob);
   const anchor = document.createElement('a');
   anchor.href = url;
@@ -261,7 +261,7 @@ export function offerDownload(bytes: Uint8Array | Blob, fileName: string): void 
 export interface BuildModJarOptions {
   desktopOutputPath?: string | null;
   /** Where the bytes go; the browser download unless a caller needs them. */
-  download?: (bytes: Uint8Array | Blob, fileName: string) => void;
+  download?: (bytes: Uint8Array, fileName: string) => void;
   /** The remote road's clock and wait; the real ones unless a caller needs others. */
   now?: () => number;
   sleep?: (ms: number) => Promise<void>;
@@ -315,7 +315,7 @@ async function buildLocally(
   version: string,
   loader: string,
   report: (update: JarBuildProgressUpdate) => void,
-  download: (bytes: Uint8Array | Blob, fileName: string) => void,
+  download: (bytes: Uint8Array, fileName: string) => void,
   desktopOutputPath: string | null | undefined,
 ): Promise<BuildModJarResult> {
   let unsubscribe: Unsubscribe | undefined;
@@ -362,7 +362,7 @@ async function buildRemotely(
   version: string,
   loader: string,
   report: (update: JarBuildProgressUpdate) => void,
-  download: (bytes: Uint8Array | Blob, fileName: string) => void,
+  download: (bytes: Uint8Array, fileName: string) => void,
   now: () => number,
   sleep: (ms: number) => Promise<void>,
 ): Promise<BuildModJarResult> {
@@ -408,7 +408,7 @@ async function buildRemotely(
     etaSeconds: 6,
   });
   const fileName = fileNameFromContentDisposition(response.headers.get('Content-Disposition')) ?? fallbackName;
-  download(await response.blob(), fileName);
+  download(new Uint8Array(await response.arrayBuffer()), fileName);
   report({
     stage: 'completed',
     phase: 'completed',
@@ -423,7 +423,7 @@ async function pollRemoteJob(
   jobId: string,
   fallbackName: string,
   report: (update: JarBuildProgressUpdate) => void,
-  download: (bytes: Uint8Array | Blob, fileName: string) => void,
+  download: (bytes: Uint8Array, fileName: string) => void,
   now: () => number,
   sleep: (ms: number) => Promise<void>,
 ): Promise<BuildModJarResult> {
@@ -520,7 +520,7 @@ async function pollRemoteJob(
     const fileName =
       fileNameFromContentDisposition(downloadResponse.headers.get('Content-Disposition')) ??
       (typeof answer.fileName === 'string' && answer.fileName ? answer.fileName : fallbackName);
-    download(await downloadResponse.blob(), fileName);
+    download(new Uint8Array(await downloadResponse.arrayBuffer()), fileName);
     report({
       stage: 'completed',
       phase: 'completed',
