@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { JarBuildUnavailableError } from './buildClient';
 import { buildNextSteps, extractBuildFailureContext, friendlyBuildError } from './buildErrors';
-import { formatErrorText, normalizeError } from './errors';
+import { formatErrorText, normalizeError } from '../lib/errors';
 
 const err = (message: string, code?: string, details?: string) =>
   new JarBuildUnavailableError(message, { code, details });

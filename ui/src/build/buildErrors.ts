@@ -1,7 +1,7 @@
 // Turning a failed build into Portuguese: a friendly sentence, the main cause and log path read out of
 // the native " | " text, and the next steps the user can take.
 import { JAR_BUILD_CODES as C } from './buildClient';
-import { normalizeError, type NormalizedError } from './errors';
+import { normalizeError, type NormalizedError } from '../lib/errors';
 
 interface ErrorLike {
   code?: string;

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DesktopLocalProjectManifest, GeneratedModPayload } from '../bridge/records';
+import { desktopBridge } from '../bridge/bridge';
 import { clearDesktopGlobals } from '../bridge/testing/globals';
 import { installFakeNative, type FakeNative } from '../stores/testing/fakeNative';
 import type { BuildFlowContext } from './startJarBuild';
@@ -76,7 +77,7 @@ let native: FakeNative;
 let saves: unknown[];
 
 function wire(buildAnswer: () => Promise<unknown>, picked: string | null = '/out/mods/ruby-1.21.1.jar') {
-  const bridge = window.velkorDesktop!;
+  const bridge = desktopBridge()!;
   saves = [];
   bridge.buildPickOutputPath = vi.fn(async () => picked);
   bridge.buildJar = vi.fn(async () => {
@@ -122,7 +123,7 @@ describe('startJarBuild', () => {
     expect(r.log).toEqual(['A ℹ️ Build cancelado: nenhum destino de saída selecionado para o .jar.']);
     expect(await history.listBuildHistory()).toEqual([]);
     expect(await telemetry.listTelemetryEvents()).toEqual([]);
-    expect(window.velkorDesktop!.buildJar).not.toHaveBeenCalled();
+    expect(desktopBridge()!.buildJar).not.toHaveBeenCalled();
     expect(flow.buildState.get().building).toBe(false);
   });
 
@@ -133,7 +134,7 @@ describe('startJarBuild', () => {
     const r = recorder();
     await flow.startJarBuild(r.ctx);
     await settle();
-    expect(window.velkorDesktop!.buildPickOutputPath).toHaveBeenCalledWith({
+    expect(desktopBridge()!.buildPickOutputPath).toHaveBeenCalledWith({
       suggestedFileName: 'ruby-1.21.1.jar',
       lastDirectory: '/out/old',
     });
@@ -236,7 +237,7 @@ describe('startJarBuild', () => {
     await flow.startJarBuild(r.ctx);
     expect(r.log).toEqual(['A ⚠️ Java ausente. Abra Runtime Java.', 'panel']);
     expect(r.toasts).toEqual(['info: Configure o Java 21 na aba Runtime Java antes de compilar.']);
-    expect(window.velkorDesktop!.buildPickOutputPath).not.toHaveBeenCalled();
+    expect(desktopBridge()!.buildPickOutputPath).not.toHaveBeenCalled();
   });
 
   it('a second click while a build runs does nothing', async () => {
@@ -247,7 +248,7 @@ describe('startJarBuild', () => {
     const first = flow.startJarBuild(r.ctx);
     await settle();
     await flow.startJarBuild(r.ctx);
-    expect(window.velkorDesktop!.buildPickOutputPath).toHaveBeenCalledTimes(1);
+    expect(desktopBridge()!.buildPickOutputPath).toHaveBeenCalledTimes(1);
     finish({ success: true, outputPath: '/o/r.jar' });
     await first;
   });

@@ -18,7 +18,7 @@ import {
 } from './buildClient';
 import { buildNextSteps, extractBuildFailureContext, friendlyBuildError, logClientError } from './buildErrors';
 import { createCell } from './cell';
-import { errorText, formatErrorText, normalizeError } from './errors';
+import { errorText, formatErrorText, normalizeError } from '../lib/errors';
 import { fixMappingBeforeBuild } from './mapping';
 import type { ShellReporting } from './reporting';
 

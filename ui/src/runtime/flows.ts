@@ -10,7 +10,7 @@ import type {
   GeneratedModPayload,
 } from '../bridge/records';
 import { createCell } from '../build/cell';
-import { errorText, normalizeError } from '../build/errors';
+import { errorText, normalizeError } from '../lib/errors';
 import type { ShellReporting } from '../build/reporting';
 import type { BuildAvailability } from '../build/startJarBuild';
 import { javaFailureHints, logPathUrl } from './format';

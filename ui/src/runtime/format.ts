@@ -1,6 +1,6 @@
 // Formatting and hint rules of the build and Java panel.
 import type { DesktopJavaStatusKind } from '../bridge/records';
-import { normalizeError } from '../build/errors';
+import { normalizeError } from '../lib/errors';
 
 export function formatEta(seconds: number | null | undefined): string {
   if (seconds === null || seconds === undefined || !Number.isFinite(seconds)) return '--:--';

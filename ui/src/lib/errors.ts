@@ -1,4 +1,4 @@
-// Every page flow reports a failure as one line of text; these two turn any thrown value into it.
+// Every page flow reports a failure as one line of text; these turn any thrown value into it.
 // Native failure texts arrive as plain strings and pass through unchanged as the message.
 
 export interface NormalizedError {
