@@ -131,14 +131,34 @@ TEST_F(Commands, CreateRefusals) {
             "A pasta escolhida não está vazia. Selecione uma pasta nova/vazia.");
 }
 
-TEST_F(Commands, CreateWithBadPathLeavesAnEmptyFolderThatCanBeRetried) {
-  auto payload = create_payload(root_ / "p");
+TEST_F(Commands, RefusedCreateTakesBackOnlyTheFoldersItMade) {
+  auto payload = create_payload(root_ / "made/p");
   payload.mod.files.push_back({"..\\evil.txt", "x"});
   EXPECT_EQ(failure_text([&] { project_create(payload); }), "Path traversal detectado: ..\\evil.txt");
-  EXPECT_TRUE(fs::is_directory(root_ / "p"));
-  EXPECT_TRUE(fs::is_empty(root_ / "p"));
+  EXPECT_FALSE(fs::exists(root_ / "made"));  // the project folder and the missing folder above it
   EXPECT_FALSE(fs::exists(recents_file()));
-  payload.mod.files.pop_back();
+
+  // A folder that was there (empty) stays, and so does a workspace that was there.
+  fs::create_directories(root_ / "there");
+  payload.basePath = (root_ / "there").string();
+  EXPECT_NE(failure_text([&] { project_create(payload); }), "<no failure>");
+  EXPECT_TRUE(fs::is_directory(root_ / "there"));
+  EXPECT_TRUE(fs::is_empty(root_ / "there"));
+  payload.basePath = root_.string();
+  payload.mode = "workspace";
+  EXPECT_NE(failure_text([&] { project_create(payload); }), "<no failure>");
+  EXPECT_FALSE(fs::exists(root_ / "rubytools"));
+  EXPECT_TRUE(fs::is_directory(root_));
+
+  // A failure midway (a file the mod needs as a folder) takes back the files written as well.
+  payload.mode.reset();
+  payload.basePath = (root_ / "midway").string();
+  payload.mod.files = {{"a.txt", "1"}, {"a.txt/b.txt", "2"}};
+  EXPECT_NE(failure_text([&] { project_create(payload); }), "<no failure>");
+  EXPECT_FALSE(fs::exists(root_ / "midway"));
+
+  payload.mod = sample_mod();
+  payload.basePath = (root_ / "made/p").string();
   EXPECT_NO_THROW(project_create(payload));
 }
 
