@@ -18,7 +18,6 @@ struct ListedSnapshot {
 /// the order the folder listing gave), at most `limit`. Files that are no regular ".json" file, lead out of
 /// the project, are not UTF-8 or do not read as a snapshot are left out. A missing snapshot folder gives
 /// none; one that cannot be listed throws Failure with the system's text.
-std::vector<ListedSnapshot> newest_snapshot_files(const std::filesystem::path& project_folder,
-                                                         std::size_t limit);
+std::vector<ListedSnapshot> newest_snapshot_files(const std::filesystem::path& project_folder, std::size_t limit);
 
 }  // namespace velkor::projects

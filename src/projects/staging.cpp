@@ -23,7 +23,8 @@ std::string temporary_name() { return std::string(kTempPrefix) + random_uuid_v4(
 
 bool is_temporary_name(std::string_view name) {
   if (name.size() != kTempPrefix.size() + kUuidLength + kTempSuffix.size()) return false;
-  if (name.substr(0, kTempPrefix.size()) != kTempPrefix || name.substr(name.size() - kTempSuffix.size()) != kTempSuffix) {
+  if (name.substr(0, kTempPrefix.size()) != kTempPrefix ||
+      name.substr(name.size() - kTempSuffix.size()) != kTempSuffix) {
     return false;
   }
   for (const char c : name.substr(kTempPrefix.size(), kUuidLength)) {
