@@ -178,6 +178,7 @@ records::DesktopLocalProjectManifest project_save(const records::DesktopProjectS
   remove_leftover_temporaries(folder);
 
   records::DesktopLocalProjectManifest m = read_project_manifest(folder_text);
+  finish_pending_removals(folder, m.managedFiles);
   const std::int64_t now = now_millis();
   if (payload.projectNameMode) m.projectNameMode = normalize_project_name_mode(payload.projectNameMode);
   m.version = std::string(trim(payload.version));
@@ -202,8 +203,11 @@ records::DesktopLocalProjectManifest project_save(const records::DesktopProjectS
   const WrittenMod written = write_mod_files(folder, payload.mod.files);
   m.managedFiles = written.managed;
   m.projectPath = path_text(folder);
+  const std::vector<std::string> stale = stale_entries(previous, written.managed);
+  if (!stale.empty()) record_pending_removals(folder, stale);
   write_project_manifest(folder, m);
   remove_stale_files(folder, previous, written);
+  if (!stale.empty()) clear_pending_removals(folder);
   try {
     write_project_snapshot(folder, m, "autosave");
   } catch (const Failure&) {
@@ -220,6 +224,7 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
   remove_leftover_temporaries(folder);
 
   records::DesktopLocalProjectManifest m = read_project_manifest(folder_text);
+  finish_pending_removals(folder, m.managedFiles);
   std::vector<std::string> candidates = m.managedFiles;
   if (candidates.empty()) {
     for (const auto& file : m.mod.files) candidates.push_back(file.path);

@@ -14,6 +14,7 @@
 #include "projects/layout.h"
 #include "projects/staging.h"
 #include "projects/text.h"
+#include "records/codec.h"
 #include "records/failure.h"
 
 namespace velkor::projects {
@@ -278,6 +279,58 @@ void remove_stale_files(const fs::path& root, const std::vector<std::string>& pr
     }
     prune_empty_dirs(root, check.path);
   }
+}
+
+std::vector<std::string> stale_entries(const std::vector<std::string>& previous,
+                                       const std::vector<std::string>& managed) {
+  std::vector<std::string> stale;
+  for (const std::string& entry : previous) {
+    PathCheck check = check_relative_path(entry);
+    if (!check.ok() || std::binary_search(managed.begin(), managed.end(), check.path)) continue;
+    stale.push_back(std::move(check.path));
+  }
+  return stale;
+}
+
+void record_pending_removals(const fs::path& root, const std::vector<std::string>& stale) {
+  try {
+    const ContainedFolder folder(root);
+    StagingArea staging(root, folder);
+    staging.publish_replacing(staging.stage(records::to_compact_json(stale), platform::Flush::Now),
+                              layout::pending_removals_path(root));
+  } catch (const Failure&) {
+    // Without the note a stopped save leaves these files behind unlisted, as extra files.
+  }
+}
+
+void clear_pending_removals(const fs::path& root) noexcept {
+  const fs::path note = layout::pending_removals_path(root);
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(note, ec))) return;
+  try {
+    platform::remove_file(note);
+  } catch (...) {
+  }
+}
+
+void finish_pending_removals(const fs::path& root, const std::vector<std::string>& managed) {
+  const fs::path note = layout::pending_removals_path(root);
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(note, ec))) return;
+  std::vector<std::string> noted;
+  try {
+    noted = records::from_json_text<std::vector<std::string>>(platform::read_file(note));
+  } catch (const Failure&) {
+  }
+  WrittenMod kept;
+  kept.managed = managed;
+  std::sort(kept.managed.begin(), kept.managed.end());
+  for (const std::string& path : managed) {
+    // Files the manifest lists, whatever spelling of them a note holds, are never removed.
+    if (auto identity = platform::file_identity(root / fs::path(path))) kept.written.push_back(*identity);
+  }
+  remove_stale_files(root, noted, kept);
+  clear_pending_removals(root);
 }
 
 std::vector<std::string> write_project_files(const fs::path& root, const std::vector<std::string>& previous,

@@ -93,6 +93,21 @@ WrittenMod write_mod_files(const std::filesystem::path& root, const std::vector<
 void remove_stale_files(const std::filesystem::path& root, const std::vector<std::string>& previous,
                         const WrittenMod& written);
 
+/// The entries of `previous` that `managed` no longer names, normalised; refused entries are left out.
+std::vector<std::string> stale_entries(const std::vector<std::string>& previous,
+                                       const std::vector<std::string>& managed);
+
+/// Notes in the metadata folder the stale files a save is about to remove once its manifest is in place, so
+/// that a save stopped in between still has them removed (finish_pending_removals). Ignores every failure.
+void record_pending_removals(const std::filesystem::path& root, const std::vector<std::string>& stale);
+
+/// Removes the note of record_pending_removals. Never fails.
+void clear_pending_removals(const std::filesystem::path& root) noexcept;
+
+/// Removes what a stopped save had still to remove (the noted files that `managed`, the stored manifest's
+/// list, does not name again), then the note. Ignores every failure.
+void finish_pending_removals(const std::filesystem::path& root, const std::vector<std::string>& managed);
+
 /// Writes `files` into `root` (write_mod_files), then deletes the files of `previous` that the new list no
 /// longer names (remove_stale_files). Answers the new managed list. Throws Failure as write_mod_files; a
 /// failure deletes nothing.

@@ -161,6 +161,9 @@ TEST_F(CrashSafety, SaveStoppedAtEveryStepLeavesAWholeProject) {
     const auto opened = project_open({project.string()});
     EXPECT_TRUE(opened.managedFiles == one_list || opened.managedFiles == two_list);
     EXPECT_EQ(temporaries_below(project), std::vector<std::string>{});
+    // The files the saved version no longer lists are gone once the save, or the open after it, is through.
+    EXPECT_EQ(fs::exists(project / "gone/x.txt"), opened.managedFiles == one_list);
+    EXPECT_FALSE(fs::exists(project / ".velkor/.pending-removals.json"));
     EXPECT_EQ(temporaries_below(recents_file().parent_path()), std::vector<std::string>{});
   }
 }
