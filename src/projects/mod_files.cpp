@@ -246,7 +246,8 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
     staging.publish_replacing(staged[i], target);
     if (auto identity = platform::file_identity(target)) result.written.push_back(*identity);
   }
-  for (const fs::path& parent : made_folders) platform::flush_folder(parent);
+  // One more barrier makes the renames themselves durable, in whatever folders they took place.
+  platform::flush_file_system(root);
   return result;
 }
 
