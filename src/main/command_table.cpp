@@ -78,7 +78,7 @@ const std::vector<CommandEntry>& command_table() {
       {"project_list_snapshots",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectOpenPayload>();
-         return to_compact_json(projects::project_list_snapshots(payload));
+         return projects::project_list_snapshots_json(payload);
        },
        kRejects},
       {"project_read_snapshot",
