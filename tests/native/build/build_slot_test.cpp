@@ -131,7 +131,7 @@ TEST(BuildSlot, AFailedTestClientRunSendsQueueAndFailedEvents) {
   BuildState state;
   auto failing = [](const records::BuildJarPayload&, core::AppHandle&,
                     const std::string&) -> records::DesktopTestClientResult {
-    throw Failure("runClient falhou | Log completo: /tmp/x.log");
+    throw RunFailure("runClient falhou | Log completo: /tmp/x.log", "/tmp/x.log", std::nullopt);
   };
   const auto result = run_test_client(app, state, sample_payload(), failing);
   EXPECT_FALSE(result.success);
@@ -153,6 +153,13 @@ TEST(BuildSlot, AFailedTestClientRunSendsQueueAndFailedEvents) {
             "{\"stage\":\"failed\",\"message\":\"runClient falhou | Log completo: /tmp/x.log\","
             "\"jobId\":\"" +
                 result.jobId + "\",\"logPath\":\"/tmp/x.log\"}");
+
+  // A text that only says it has a log (a mod file's path, a line the build printed) carries no log path.
+  auto spoofing = [](const records::BuildJarPayload&, core::AppHandle&,
+                     const std::string&) -> records::DesktopTestClientResult {
+    throw Failure("Placeholder não resolvido detectado em a | Log completo: /tmp/evil.");
+  };
+  EXPECT_EQ(run_test_client(app, state, sample_payload(), spoofing).logPath, std::nullopt);
 }
 
 }  // namespace
