@@ -21,6 +21,10 @@ enum class Streams {
   Discard,  // stdout and stderr go to the null device
 };
 
+/// How long the output is still read after the process has exited: descendants that outlive it and hold
+/// its streams open are not waited for beyond this.
+inline constexpr std::chrono::seconds kDrainAfterExit{10};
+
 struct ProcessRequest {
   /// A name without a separator is looked up on PATH.
   std::filesystem::path program;
@@ -36,6 +40,8 @@ struct ProcessRequest {
   /// When the process has exited, whatever it left running in its process group (or job) is ended as well:
   /// a daemon or helper that kept the output open must not keep the run waiting.
   bool end_group_on_exit = false;
+  /// How long output is still read once the process has exited (kDrainAfterExit unless a test shortens it).
+  std::chrono::milliseconds drain_after_exit = kDrainAfterExit;
   /// Called from the runner's thread with each chunk of output as it arrives (Capture only).
   std::function<void(std::string_view chunk)> on_stdout;
   std::function<void(std::string_view chunk)> on_stderr;
@@ -56,10 +62,6 @@ class SpawnError : public Failure {
  public:
   using Failure::Failure;
 };
-
-/// How long the output is still read after the process has exited: descendants that outlive it and hold
-/// its streams open are not waited for beyond this.
-inline constexpr std::chrono::seconds kDrainAfterExit{10};
 
 /// Starts the process and waits for it. Throws SpawnError when it cannot be started.
 ProcessResult run_process(const ProcessRequest& request);

@@ -249,7 +249,7 @@ ProcessResult run_process(const ProcessRequest& request) {
     auto note_exit = [&] {
       if (drain_until || killed || !has_exited(pid, false)) return;
       if (request.end_group_on_exit) ::kill(-pid, SIGKILL);
-      drain_until = std::chrono::steady_clock::now() + kDrainAfterExit;
+      drain_until = std::chrono::steady_clock::now() + request.drain_after_exit;
       exit_watch.reset();
     };
     char buffer[65536];
