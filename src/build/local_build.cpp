@@ -11,6 +11,7 @@
 #include "core/events.h"
 #include "core/paths.h"
 #include "gradle_diagnostics/summary.h"
+#include "java_runtime/java_status.h"
 #include "platform/files.h"
 #include "platform/known_folders.h"
 #include "platform/process.h"
@@ -103,8 +104,7 @@ std::optional<std::string> log_path_text(const std::optional<fs::path>& path) {
 BuildEnvironment program_build_environment() {
   BuildEnvironment environment;
   environment.downloads_folder = platform::downloads_folder;
-  // The Java runtime area answers the status; until it is linked in, no runtime is in use.
-  environment.java_status = nullptr;
+  environment.java_status = [] { return java_runtime::resolve_java_status(); };
   return environment;
 }
 
