@@ -18,8 +18,14 @@ function fabricMod(extra = [], loader = 'Fabric') {
       files: [
         { path: 'build.gradle', content: "plugins { id 'fabric-loom' }\n" },
         { path: 'gradle.properties', content: 'minecraft_version=1.21.1\n' },
-        { path: 'src/main/resources/fabric.mod.json', content: '{"id":"mymod"}' },
-        { path: 'src/main/java/com/example/MyMod.java', content: 'package com.example;\npublic class MyMod {}\n' },
+        {
+          path: 'src/main/resources/fabric.mod.json',
+          content: '{"id":"mymod"}',
+        },
+        {
+          path: 'src/main/java/com/example/MyMod.java',
+          content: 'package com.example;\npublic class MyMod {}\n',
+        },
         ...extra,
       ],
     },
@@ -67,7 +73,7 @@ async function fakeJava21(folder) {
   await writeFile(
     java,
     "#!/bin/sh\nprintf '%s\\n' 'Property settings:' '    java.version = 21.0.5' '    os.arch = amd64' '' " +
-      "'openjdk version \"21.0.5\" 2024-10-15' >&2\n",
+      '\'openjdk version "21.0.5" 2024-10-15\' >&2\n',
   );
   await chmod(java, 0o755);
   return folder;
@@ -87,39 +93,10 @@ async function pathWithoutJava(folder) {
 
 const uuid = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
-test('buildJar refuses a mod with an unresolved placeholder before anything is written', async (t) => {
-  const program = await startProgram(t);
-  await program.waitForBridge();
-  const { result, events } = await withEvents(
-    program,
-    'buildJar',
-    fabricMod([{ path: 'src/main/resources/assets/mymod/lang/en_us.json', content: '{"a":"{{name}}"}' }]),
-  );
-  assert.deepEqual(Object.keys(result), ['success', 'fileName', 'jarBase64', 'outputPath', 'javaInUse', 'error']);
-  assert.equal(result.success, false);
-  assert.deepEqual(result.error, {
-    code: 'JAR_BUILD_PREVALIDATION_FAILED',
-    message: 'Pré-validação do projeto falhou antes da compilação.',
-    details: 'Placeholder não resolvido detectado em src/main/resources/assets/mymod/lang/en_us.json.',
-    mainCause: null,
-    logPath: null,
-  });
-  assert.equal(events.length, 1, JSON.stringify(events));
-  assert.equal(events[0].phase, 'queue');
-  assert.equal(events[0].queuePending, 1);
-  assert.match(events[0].jobId, uuid);
-  assert.equal(existsSync(path.join(program.appDataDir, 'build-cache', 'build-work')), false);
-});
-
-// The PATH folder of a test, removed when it ends.
-async function toolsFolder(t) {
-  const dir = await mkdtemp(path.join(os.tmpdir(), 'velkor-e2e-tools-'));
-  t.after(() => rm(dir, { recursive: true, force: true }));
-  return pathWithoutJava(dir);
-}
-
 test('buildJar builds the .jar with the fake wrapper and a selected Java 21', async (t) => {
-  const program = await startProgram(t, { env: { VELKOR_JVM_DIRS: '', PATH: await toolsFolder(t) } });
+  const program = await startProgram(t, {
+    env: { VELKOR_JVM_DIRS: '', PATH: await toolsFolder(t) },
+  });
   await program.waitForBridge();
   const javaHome = await fakeJava21(path.join(program.dirs.work, 'jdk-21'));
   const status = resolved(await program.bridge('java.select', javaHome), 'java.select');
@@ -131,7 +108,10 @@ test('buildJar builds the .jar with the fake wrapper and a selected Java 21', as
     { path: 'gradlew', content: FAKE_GRADLEW },
     { path: 'fake-gradle.mode', content: 'success' },
   ]);
-  const { result, events } = await withEvents(program, 'buildJar', { ...payload, outputPath: output });
+  const { result, events } = await withEvents(program, 'buildJar', {
+    ...payload,
+    outputPath: output,
+  });
   assert.equal(result.success, true, JSON.stringify(result.error));
   assert.equal(result.fileName, 'mymod-1.0.0.jar');
   assert.equal(result.outputPath, `${output}.jar`);
@@ -160,46 +140,77 @@ test('buildJar builds the .jar with the fake wrapper and a selected Java 21', as
   assert.deepEqual(await readdir(path.join(program.appDataDir, 'build-cache', 'build-work')), []);
 });
 
-test('buildJar without a usable Java runtime answers the Java failure', async (t) => {
+// One program for the refusals: none of them reaches Gradle.
+test('the runs refuse what they cannot build, each with its record and events', async (t) => {
   // No runtime is selected or managed in this data folder, and neither the search path nor the JVM folders
-  // are looked at.
-  const program = await startProgram(t, { env: { VELKOR_JVM_DIRS: '', PATH: await toolsFolder(t) } });
-  await program.waitForBridge();
-  const { result, events } = await withEvents(program, 'buildJar', fabricMod());
-  assert.equal(result.success, false);
-  assert.equal(result.javaInUse, null);
-  assert.equal(result.error.code, 'JAR_BUILD_JAVA_MISSING');
-  assert.equal(result.error.message, 'Java ausente ou inválido para build local.');
-  assert.equal(
-    result.error.details,
-    'Java ausente ou inválido para build. Abra a aba Java e instale/selecione Java 21 x64.',
-  );
-  assert.deepEqual(
-    events.map((e) => e.phase),
-    ['queue'],
-  );
-});
-
-test('runTestClient of a NeoForge mod is refused with its text on both channels', async (t) => {
-  const program = await startProgram(t);
-  await program.waitForBridge();
-  const { result, events } = await withEvents(program, 'runTestClient', fabricMod([], 'NeoForge'));
-  const text = 'Run Test Client suporta apenas projetos Fabric nesta versão.';
-  assert.deepEqual(result, {
-    success: false,
-    jobId: result.jobId,
-    message: 'Falha ao executar Run Test Client.',
-    logPath: null,
-    details: text,
+  // hold one.
+  const program = await startProgram(t, {
+    env: { VELKOR_JVM_DIRS: '', PATH: await toolsFolder(t) },
   });
-  assert.match(result.jobId, uuid);
-  assert.deepEqual(
-    events.map((e) => [e.channel, e.stage ?? e.phase, e.message]),
-    [
-      ['client', 'queue', 'Fila: aguardando slot para runClient local...'],
-      ['build', 'queue', 'Fila: runClient aguardando slot local...'],
-      ['client', 'failed', text],
-    ],
-  );
-  for (const event of events) assert.equal(event.jobId, result.jobId);
+  await program.waitForBridge();
+
+  await t.test('buildJar refuses a mod with an unresolved placeholder before anything is written', async () => {
+    const { result, events } = await withEvents(
+      program,
+      'buildJar',
+      fabricMod([
+        {
+          path: 'src/main/resources/assets/mymod/lang/en_us.json',
+          content: '{"a":"{{name}}"}',
+        },
+      ]),
+    );
+    assert.deepEqual(Object.keys(result), ['success', 'fileName', 'jarBase64', 'outputPath', 'javaInUse', 'error']);
+    assert.equal(result.success, false);
+    assert.deepEqual(result.error, {
+      code: 'JAR_BUILD_PREVALIDATION_FAILED',
+      message: 'Pré-validação do projeto falhou antes da compilação.',
+      details: 'Placeholder não resolvido detectado em src/main/resources/assets/mymod/lang/en_us.json.',
+      mainCause: null,
+      logPath: null,
+    });
+    assert.equal(events.length, 1, JSON.stringify(events));
+    assert.equal(events[0].phase, 'queue');
+    assert.equal(events[0].queuePending, 1);
+    assert.match(events[0].jobId, uuid);
+    assert.equal(existsSync(path.join(program.appDataDir, 'build-cache', 'build-work')), false);
+  });
+
+  await t.test('buildJar without a usable Java runtime answers the Java failure', async () => {
+    const { result, events } = await withEvents(program, 'buildJar', fabricMod());
+    assert.equal(result.success, false);
+    assert.equal(result.javaInUse, null);
+    assert.equal(result.error.code, 'JAR_BUILD_JAVA_MISSING');
+    assert.equal(result.error.message, 'Java ausente ou inválido para build local.');
+    assert.equal(
+      result.error.details,
+      'Java ausente ou inválido para build. Abra a aba Java e instale/selecione Java 21 x64.',
+    );
+    assert.deepEqual(
+      events.map((e) => e.phase),
+      ['queue'],
+    );
+  });
+
+  await t.test('runTestClient of a NeoForge mod is refused with its text on both channels', async () => {
+    const { result, events } = await withEvents(program, 'runTestClient', fabricMod([], 'NeoForge'));
+    const text = 'Run Test Client suporta apenas projetos Fabric nesta versão.';
+    assert.deepEqual(result, {
+      success: false,
+      jobId: result.jobId,
+      message: 'Falha ao executar Run Test Client.',
+      logPath: null,
+      details: text,
+    });
+    assert.match(result.jobId, uuid);
+    assert.deepEqual(
+      events.map((e) => [e.channel, e.stage ?? e.phase, e.message]),
+      [
+        ['client', 'queue', 'Fila: aguardando slot para runClient local...'],
+        ['build', 'queue', 'Fila: runClient aguardando slot local...'],
+        ['client', 'failed', text],
+      ],
+    );
+    for (const event of events) assert.equal(event.jobId, result.jobId);
+  });
 });
