@@ -93,6 +93,13 @@ async function pathWithoutJava(folder) {
 
 const uuid = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
+// The PATH folder of a test, removed when it ends.
+async function toolsFolder(t) {
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'velkor-e2e-tools-'));
+  t.after(() => rm(dir, { recursive: true, force: true }));
+  return pathWithoutJava(dir);
+}
+
 test('buildJar builds the .jar with the fake wrapper and a selected Java 21', async (t) => {
   const program = await startProgram(t, {
     env: { VELKOR_JVM_DIRS: '', PATH: await toolsFolder(t) },
