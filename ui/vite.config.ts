@@ -1,3 +1,5 @@
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 
@@ -5,6 +7,10 @@ export default defineConfig({
   base: './',
   envPrefix: ['VITE_', 'NEXT_PUBLIC_'],
   plugins: [react()],
+  // The page's tests start the loopback stand-ins of the remote services, which live in the checkout's tests/.
+  server: {
+    fs: { allow: ['.', path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', 'tests', 'stand-ins')] },
+  },
   build: {
     outDir: 'dist',
     assetsDir: 'assets',
@@ -27,5 +33,7 @@ export default defineConfig({
     restoreMocks: true,
     unstubEnvs: true,
     unstubGlobals: true,
+    // Rendering tests wait on real timers and loopback servers; a loaded two-core machine needs the margin.
+    testTimeout: 30_000,
   },
 });

@@ -37,6 +37,8 @@ TEST(Workspace, WrapperFilesAreAddedOnlyWhereTheModHasNone) {
   EXPECT_EQ(testing::read_bytes(dir / "gradlew"), testing::read_bytes(fs::path(TEMPLATE_GRADLE_DIR) / "gradlew"));
   EXPECT_NE(fs::status(dir / "gradlew").permissions() & fs::perms::owner_exec, fs::perms::none);
 
+  // The page's scaffold writes the same text (tests/fixtures/gradle-wrapper.properties holds it for both).
+  EXPECT_EQ(kGradleWrapperProperties, testing::read_bytes(WRAPPER_PROPERTIES_FIXTURE));
   testing::TempFolder fresh;
   write_gradle_wrapper_files(fresh.path());
   EXPECT_EQ(testing::read_bytes(fresh / "gradle/wrapper/gradle-wrapper.properties"),
