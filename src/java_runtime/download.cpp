@@ -3,7 +3,11 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "base/ascii.h"
 #include "base/build_info.h"
@@ -38,13 +42,29 @@ void remove_quietly(const fs::path& path) noexcept {
   fs::remove_all(path, ec);
 }
 
-class Sha256 {
+/// SHA-256 of a stream of pieces, computed on a thread of its own so that hashing overlaps the transfer. At
+/// most a few megabytes wait; update() blocks while that much is queued.
+class PipelinedSha256 {
  public:
-  Sha256() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+  PipelinedSha256() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
     if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1) throw Failure("SHA-256 indisponível");
+    worker_ = std::thread([this] { run(); });
   }
-  void update(std::string_view bytes) { EVP_DigestUpdate(ctx_.get(), bytes.data(), bytes.size()); }
+  ~PipelinedSha256() { stop(); }
+  PipelinedSha256(const PipelinedSha256&) = delete;
+  PipelinedSha256& operator=(const PipelinedSha256&) = delete;
+
+  void update(std::string_view bytes) {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return queued_ < kMaxQueued; });
+    queue_.emplace_back(bytes);
+    queued_ += bytes.size();
+    ready_.notify_one();
+  }
+
+  /// Waits for every queued piece; the digest in lower-case hexadecimal.
   std::string hex() {
+    stop();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(ctx_.get(), digest, &length);
@@ -58,7 +78,44 @@ class Sha256 {
   }
 
  private:
+  static constexpr std::size_t kMaxQueued = 8u << 20;
+
+  void run() {
+    for (;;) {
+      std::string piece;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return !queue_.empty() || done_; });
+        if (queue_.empty()) return;
+        piece = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      EVP_DigestUpdate(ctx_.get(), piece.data(), piece.size());
+      {
+        std::lock_guard lock(mutex_);
+        queued_ -= piece.size();
+      }
+      room_.notify_one();
+    }
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ready_.notify_one();
+    if (worker_.joinable()) worker_.join();
+  }
+
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::condition_variable room_;
+  std::deque<std::string> queue_;
+  std::size_t queued_ = 0;
+  bool done_ = false;
+  std::thread worker_;
 };
 
 /// One event of the download; optional fields absent unless given.
@@ -121,7 +178,7 @@ class ArchiveSink final : public net::ResponseSink {
   std::unique_ptr<platform::OutputFile> file_;
   std::optional<std::uint64_t> total_;
   std::uint64_t received_ = 0;
-  Sha256 digest_;
+  PipelinedSha256 digest_;
 };
 
 void rename_with_platform(const fs::path& from, const fs::path& to) { platform::rename_path(from, to); }

@@ -93,8 +93,13 @@ function makeTls(dir) {
   renameSync(file('server.pem.tmp'), file('server.pem'));
 }
 
+// Computed once per file version: the answer is asked for at every download, the archive may be large.
+const digests = new Map();
 function sha256(file) {
-  return createHash('sha256').update(readFileSync(file)).digest('hex');
+  const { size, mtimeMs } = statSync(file);
+  const key = `${file}\0${size}\0${mtimeMs}`;
+  if (!digests.has(key)) digests.set(key, createHash('sha256').update(readFileSync(file)).digest('hex'));
+  return digests.get(key);
 }
 
 // An answer shaped like the real service's, with many keys beside the four the program reads.
