@@ -107,7 +107,7 @@ void extract_archive(const fs::path& archive_path, const fs::path& target) {
   if (archive_read_open1(a) != ARCHIVE_OK) throw Failure("Falha ao abrir ZIP de Java: " + reader_text(a));
 
   const fs::path root = target.lexically_normal();
-  std::vector<char> buffer(kBufferSize);
+  const std::vector<char> zeros(kBufferSize, '\0');
   bool first = true;
   for (;;) {
     struct archive_entry* entry = nullptr;
@@ -135,14 +135,32 @@ void extract_archive(const fs::path& archive_path, const fs::path& target) {
     platform::create_folders(out.parent_path());
     const bool executable = (archive_entry_perm(entry) & 0100) != 0;
     platform::OutputFile output(out, executable ? 0777 : 0666);
+    // Blocks straight from the reader, without a copy. A block may start past the end of the last one (a
+    // sparse entry): the gap is written as zeros, so the file is whole.
+    la_int64_t written = 0;
     for (;;) {
-      const la_ssize_t got = archive_read_data(a, buffer.data(), buffer.size());
-      if (got == 0) break;
-      if (got < 0) {
+      const void* block = nullptr;
+      size_t size = 0;
+      la_int64_t offset = 0;
+      const int data_rc = archive_read_data_block(a, &block, &size, &offset);
+      if (data_rc == ARCHIVE_EOF) break;
+      if (data_rc < ARCHIVE_WARN) {
         if (!state.error.empty()) throw Failure(state.error);
         throw Failure(reader_text(a));
       }
-      output.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+      while (written < offset) {
+        const auto gap = static_cast<std::size_t>(std::min<la_int64_t>(offset - written, kBufferSize));
+        output.write(std::string_view(zeros.data(), gap));
+        written += static_cast<la_int64_t>(gap);
+      }
+      output.write(std::string_view(static_cast<const char*>(block), size));
+      written += static_cast<la_int64_t>(size);
+    }
+    // A sparse entry may end in a hole.
+    while (written < archive_entry_size(entry)) {
+      const auto gap = static_cast<std::size_t>(std::min<la_int64_t>(archive_entry_size(entry) - written, kBufferSize));
+      output.write(std::string_view(zeros.data(), gap));
+      written += static_cast<la_int64_t>(gap);
     }
     output.close();
   }

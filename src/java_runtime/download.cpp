@@ -57,8 +57,15 @@ class PipelinedSha256 {
   void update(std::string_view bytes) {
     std::unique_lock lock(mutex_);
     room_.wait(lock, [&] { return queued_ < kMaxQueued; });
-    queue_.emplace_back(bytes);
-    queued_ += bytes.size();
+    // Buffers are reused: a fresh allocation of every piece would be mapped and faulted in anew each time.
+    std::string piece;
+    if (!spare_.empty()) {
+      piece = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    piece.assign(bytes.data(), bytes.size());
+    queued_ += piece.size();
+    queue_.push_back(std::move(piece));
     ready_.notify_one();
   }
 
@@ -94,6 +101,7 @@ class PipelinedSha256 {
       {
         std::lock_guard lock(mutex_);
         queued_ -= piece.size();
+        spare_.push_back(std::move(piece));
       }
       room_.notify_one();
     }
@@ -113,6 +121,7 @@ class PipelinedSha256 {
   std::condition_variable ready_;
   std::condition_variable room_;
   std::deque<std::string> queue_;
+  std::vector<std::string> spare_;
   std::size_t queued_ = 0;
   bool done_ = false;
   std::thread worker_;
