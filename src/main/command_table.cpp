@@ -5,6 +5,7 @@
 #include "build/pipelines.h"
 #include "build/save_dialog.h"
 #include "core/commands.h"
+#include "java_runtime/download.h"
 #include "java_runtime/java_status.h"
 #include "main/command_layer.h"
 #include "projects/commands.h"
@@ -68,7 +69,8 @@ const std::vector<CommandEntry>& command_table() {
       {"java_status", [](const CommandCall&) { return to_compact_json(java_runtime::java_status()); }, kRejects},
       {"java_select",
        [](const CommandCall& c) { return to_compact_json(java_runtime::java_select(c.text("path"))); }, kRejects},
-      {"java_download", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
+      {"java_download", [](const CommandCall& c) { return to_compact_json(java_runtime::java_download(c.app())); },
+       kRejects},
       {"project_create",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectCreatePayload>();

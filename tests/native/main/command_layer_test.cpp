@@ -116,7 +116,7 @@ TEST_F(CommandLayerTest, AnAbsentOrNullOptionalModeRunsTheBody) {
 
 TEST_F(CommandLayerTest, BodiesNotBuiltYetFailClearly) {
   for (const char* name :
-       {"java_download", "updater_check", "updater_download", "updater_get_boot_status"}) {
+       {"updater_check", "updater_download", "updater_get_boot_status"}) {
     EXPECT_EQ(rejected(name, "{}").text, std::string("O comando ") + name + " ainda não está disponível nesta versão.");
   }
   // The runs answer their failed record instead of failing the call (here an empty mod, refused first).
