@@ -59,10 +59,12 @@ const CommandEntry* find_command(std::string_view name) {
   return found == index.end() ? nullptr : found->second;
 }
 
-void run_command(shell::Invocation& invocation, const CommandEntry& command, core::AppHandle& app, AppState& state) {
-  const json::Value empty_args{json::Object{}};
-  const json::Value& args = invocation.args.is_object() ? invocation.args : empty_args;
-  CommandCall call(invocation.command, args, app, state);
+namespace {
+
+/// Runs one step of a command (its body, or the rest of a run once it holds the build slot). Answers the
+/// step's answer, or nullopt once the call has been answered for a failure.
+std::optional<std::string> run_step(shell::Invocation& invocation, const CommandEntry& command,
+                                    const std::function<std::string()>& step) {
   // An error that is no failure text of the body: the row's rule says whether it is still a record.
   const auto internal_error = [&](const std::string& text) {
     if (command.failures.failed_record != nullptr) {
@@ -71,28 +73,58 @@ void run_command(shell::Invocation& invocation, const CommandEntry& command, cor
       invocation.reject(text);
     }
   };
-  std::string answer;
   try {
-    answer = command.body(call);
+    return step();
   } catch (const Failure& failure) {
     invocation.reject(failure.what());
-    return;
   } catch (const std::exception& error) {
     internal_error("Erro interno no comando " + invocation.command + ": " + error.what());
-    return;
   } catch (...) {
     internal_error("Erro interno no comando " + invocation.command + ".");
-    return;
   }
-  invocation.resolve(std::move(answer));
+  return std::nullopt;
+}
+
+/// A run parked until the build slot is handed to it.
+struct ParkedRun {
+  shell::Invocation invocation;
+  CommandCall::SlotRest rest;
+  const CommandEntry* command;
+  std::shared_ptr<AppState> state;
+
+  void resume() {
+    const build::BuildSlotHold slot(*state, std::adopt_lock);
+    if (auto answer = run_step(invocation, *command, [&] { return rest(slot); })) invocation.resolve(*answer);
+  }
+};
+
+}  // namespace
+
+void run_command(shell::Invocation& invocation, const CommandEntry& command, core::AppHandle& app,
+                 std::shared_ptr<AppState> state) {
+  const json::Value empty_args{json::Object{}};
+  const json::Value& args = invocation.args.is_object() ? invocation.args : empty_args;
+  CommandCall call(invocation.command, args, app, *state);
+  auto answer = run_step(invocation, command, [&] { return command.body(call); });
+  if (!answer) return;
+  CommandCall::SlotRest rest = call.take_slot_rest();
+  if (!rest) return invocation.resolve(std::move(*answer));
+
+  auto run = std::make_shared<ParkedRun>(ParkedRun{std::move(invocation), std::move(rest), &command, state});
+  if (build::park_for_build_slot(*state, [run] { spawn_task_first([run] { run->resume(); }); })) run->resume();
 }
 
 bool command_invoke_handler(shell::Invocation&& invocation, core::AppHandle& app, std::shared_ptr<AppState> state) {
   const CommandEntry* command = find_command(invocation.command);
   if (command == nullptr) return false;
-  spawn_task([invocation = std::move(invocation), command, &app, state = std::move(state)]() mutable {
-    run_command(invocation, *command, app, *state);
-  });
+  auto task = [invocation = std::move(invocation), command, &app, state = std::move(state)]() mutable {
+    run_command(invocation, *command, app, std::move(state));
+  };
+  if (command->lane == Lane::Window) {
+    spawn_window_task(std::move(task));
+  } else {
+    spawn_task(std::move(task));
+  }
   return true;
 }
 

@@ -35,15 +35,23 @@ const std::vector<CommandEntry>& command_table() {
       {"build_jar",
        [](const CommandCall& c) {
          auto payload = c.payload<records::BuildJarPayload>();
-         return to_compact_json(
-             build::build_jar(c.app(), c.state(), payload, build::run_local_build, build::start_build_cache_cleanup));
+         std::string job_id = build::queue_build_jar(c.app(), c.state());
+         return c.after_build_slot([&app = c.app(), payload = std::move(payload),
+                                    job_id = std::move(job_id)](const build::BuildSlotHold& slot) {
+           return to_compact_json(build::build_jar_holding_slot(slot, app, payload, job_id, build::run_local_build,
+                                                                build::start_build_cache_cleanup));
+         });
        },
        answers_in_record(build::failed_build_answer)},
       {"run_test_client",
        [](const CommandCall& c) {
          auto payload = c.payload<records::BuildJarPayload>();
-         return to_compact_json(build::run_test_client(c.app(), c.state(), payload, build::run_test_client_pipeline,
-                                                       build::start_build_cache_cleanup));
+         std::string job_id = build::queue_test_client(c.app(), c.state());
+         return c.after_build_slot([&app = c.app(), payload = std::move(payload),
+                                    job_id = std::move(job_id)](const build::BuildSlotHold& slot) {
+           return to_compact_json(build::run_test_client_holding_slot(
+               slot, app, payload, job_id, build::run_test_client_pipeline, build::start_build_cache_cleanup));
+         });
        },
        answers_in_record(build::failed_test_client_answer)},
       {"build_pick_output_path",
@@ -51,7 +59,7 @@ const std::vector<CommandEntry>& command_table() {
          c.payload<records::BuildPickOutputPathPayload>();
          not_yet_available(c);
        },
-       kRejects},
+       kRejects, Lane::Window},
       {"java_status", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
       {"java_select",
        [](const CommandCall& c) -> std::string {
@@ -93,9 +101,11 @@ const std::vector<CommandEntry>& command_table() {
       {"project_list_recent", [](const CommandCall&) { return to_compact_json(projects::project_list_recent()); },
        kRejects},
       {"project_pick_folder",
-       [](const CommandCall& c) { return json_optional_text(projects::project_pick_folder(c.app())); }, kRejects},
+       [](const CommandCall& c) { return json_optional_text(projects::project_pick_folder(c.app())); }, kRejects,
+       Lane::Window},
       {"project_pick_workspace",
-       [](const CommandCall& c) { return json_optional_text(projects::project_pick_workspace(c.app())); }, kRejects},
+       [](const CommandCall& c) { return json_optional_text(projects::project_pick_workspace(c.app())); }, kRejects,
+       Lane::Window},
       {"project_reveal_in_explorer",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopRevealPathPayload>();
