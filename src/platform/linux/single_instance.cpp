@@ -275,9 +275,13 @@ class PosixInstanceServer final : public InstanceServer {
   /// Reads what the peer has sent; false when the peer is done with (served, malformed or gone).
   bool read_peer(Peer& peer, std::vector<InstanceMessage>& arrived) {
     char buffer[64 * 1024];
+    bool closed = false;  // a whole message that its sender stopped waiting for still counts
     for (;;) {
       const ssize_t n = ::recv(peer.fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
-      if (n == 0) return false;
+      if (n == 0) {
+        closed = true;
+        break;
+      }
       if (n < 0) {
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) break;
@@ -290,7 +294,7 @@ class PosixInstanceServer final : public InstanceServer {
     InstanceMessage message;
     switch (parse_message(peer.received, nonce, message)) {
       case Parse::Incomplete:
-        return true;
+        return !closed;
       case Parse::Malformed:
         return false;
       case Parse::Complete:

@@ -256,6 +256,28 @@ TEST_F(SingleInstanceTest, AHandOverRetriedUnderItsNameArrivesOnce) {
   EXPECT_EQ(inbox.messages[1].args, (std::vector<std::string>{"prog", "next"}));
 }
 
+// The running instance answers late (still starting): the second start gives up on its first attempts and
+// tries again, and the instance, which finds the same hand-over on every connection, takes it once.
+TEST_F(SingleInstanceTest, AHandOverThatWaitedForALateInstanceArrivesOnce) {
+  InstanceClaim first = claim_single_instance(kKey, {{"prog"}, "/"});
+  ASSERT_EQ(first.status, InstanceStatus::Primary);
+  std::optional<InstanceClaim> handed;
+  std::thread second([&] {
+    handed = claim_single_instance(kKey, {{"prog", "velkor://auth/callback?code=late"}, "/"});
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(4500));  // beyond two attempts of the second start
+  Inbox inbox;
+  first.server->start([&](InstanceMessage m) { inbox.put(std::move(m)); });
+  second.join();
+  ASSERT_TRUE(handed.has_value());
+  EXPECT_EQ(handed->status, InstanceStatus::HandedOver);
+  ASSERT_TRUE(inbox.wait_for(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::lock_guard lock(inbox.mutex);
+  ASSERT_EQ(inbox.messages.size(), 1u);
+  EXPECT_EQ(inbox.messages[0].args, (std::vector<std::string>{"prog", "velkor://auth/callback?code=late"}));
+}
+
 TEST_F(SingleInstanceTest, WithoutARuntimeFolderAPrivateTemporaryFolderIsUsed) {
   ::unsetenv("XDG_RUNTIME_DIR");
   ::setenv("TMPDIR", dir_.c_str(), 1);

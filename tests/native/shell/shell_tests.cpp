@@ -247,6 +247,9 @@ TEST(BridgeProtocol, UnreadableArgumentsAreRefusedUnderTheirId) {
        "invalid args for command `state_store_write`: unexpected end of hex escape"},
       {write + R"({"payload":{"key":"k","value":"v"},"url":"\u0000\udc00"},"id":12})", 12,
        "invalid args `url` for command `state_store_write`: lone leading surrogate in hex escape"},
+      {R"({"kind":"invoke","cmd":"project_save","args":{"payload":{"path":"/p","mod":{"name":"m","modid":"m",)"
+       R"("description":"","files":[{"path":"a.txt","content":"x\udfff"}]}}},"id":16})",
+       16, "invalid args `payload` for command `project_save`: lone leading surrogate in hex escape"},
       {write + R"({"payload":[1,2}},"id":13})", 13,
        "invalid args `payload` for command `state_store_write`: expected `,` or `]`"},
   };
