@@ -213,10 +213,17 @@ TEST_F(SingleInstanceTest, StalledConnectionsDoNotKeepASecondStartOut) {
     const std::size_t before = inbox.messages.size();
     const std::string link = "velkor://auth/callback?code=" + std::to_string(stalled);
     const auto started = std::chrono::steady_clock::now();
-    const InstanceClaim handed = claim_single_instance(kKey, {{"prog", link}, "/"});
+    std::optional<InstanceClaim> handed;
+    std::string error;
+    try {
+      handed = claim_single_instance(kKey, {{"prog", link}, "/"});
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
     const auto took = std::chrono::steady_clock::now() - started;
     more.join();
-    EXPECT_EQ(handed.status, InstanceStatus::HandedOver);
+    ASSERT_TRUE(handed.has_value()) << error;
+    EXPECT_EQ(handed->status, InstanceStatus::HandedOver);
     EXPECT_LT(took, std::chrono::seconds(3));
     ASSERT_TRUE(inbox.wait_for(before + 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -265,7 +272,7 @@ TEST_F(SingleInstanceTest, AHandOverThatWaitedForALateInstanceArrivesOnce) {
   std::thread second([&] {
     handed = claim_single_instance(kKey, {{"prog", "velkor://auth/callback?code=late"}, "/"});
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(4500));  // beyond two attempts of the second start
+  std::this_thread::sleep_for(std::chrono::milliseconds(5500));  // beyond the first attempts of the second start
   Inbox inbox;
   first.server->start([&](InstanceMessage m) { inbox.put(std::move(m)); });
   second.join();
