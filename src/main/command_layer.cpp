@@ -61,28 +61,38 @@ const CommandEntry* find_command(std::string_view name) {
 
 namespace {
 
-/// Runs one step of a command (its body, or the rest of a run once it holds the build slot). Answers the
-/// step's answer, or nullopt once the call has been answered for a failure.
-std::optional<std::string> run_step(shell::Invocation& invocation, const CommandEntry& command,
-                                    const std::function<std::string()>& step) {
+/// How a step of a command ended: the text that resolves the call, or the one that rejects it.
+struct Outcome {
+  bool resolved = true;
+  std::string text;
+  bool returned = false;  // the step ended normally, not by an error
+
+  void answer(shell::Invocation& invocation) && {
+    if (resolved) {
+      invocation.resolve(std::move(text));
+    } else {
+      invocation.reject(std::move(text));
+    }
+  }
+};
+
+/// Runs one step of a command (its body, or the rest of a run once it holds the build slot).
+Outcome run_step(const shell::Invocation& invocation, const CommandEntry& command,
+                 const std::function<std::string()>& step) {
   // An error that is no failure text of the body: the row's rule says whether it is still a record.
   const auto internal_error = [&](const std::string& text) {
-    if (command.failures.failed_record != nullptr) {
-      invocation.resolve(command.failures.failed_record(text));
-    } else {
-      invocation.reject(text);
-    }
+    if (command.failures.failed_record != nullptr) return Outcome{true, command.failures.failed_record(text)};
+    return Outcome{false, text};
   };
   try {
-    return step();
+    return Outcome{true, step(), true};
   } catch (const Failure& failure) {
-    invocation.reject(failure.what());
+    return Outcome{false, failure.what()};
   } catch (const std::exception& error) {
-    internal_error("Erro interno no comando " + invocation.command + ": " + error.what());
+    return internal_error("Erro interno no comando " + invocation.command + ": " + error.what());
   } catch (...) {
-    internal_error("Erro interno no comando " + invocation.command + ".");
+    return internal_error("Erro interno no comando " + invocation.command + ".");
   }
-  return std::nullopt;
 }
 
 /// A run parked until the build slot is handed to it.
@@ -93,8 +103,13 @@ struct ParkedRun {
   std::shared_ptr<AppState> state;
 
   void resume() {
-    const build::BuildSlotHold slot(*state, std::adopt_lock);
-    if (auto answer = run_step(invocation, *command, [&] { return rest(slot); })) invocation.resolve(*answer);
+    Outcome outcome;
+    {
+      const build::BuildSlotHold slot(*state, std::adopt_lock);
+      outcome = run_step(invocation, *command, [&] { return rest(slot); });
+    }
+    // The slot is free again before the page hears the answer, as for a run that waited with a thread.
+    std::move(outcome).answer(invocation);
   }
 };
 
@@ -105,10 +120,9 @@ void run_command(shell::Invocation& invocation, const CommandEntry& command, cor
   const json::Value empty_args{json::Object{}};
   const json::Value& args = invocation.args.is_object() ? invocation.args : empty_args;
   CommandCall call(invocation.command, args, app, *state);
-  auto answer = run_step(invocation, command, [&] { return command.body(call); });
-  if (!answer) return;
+  Outcome outcome = run_step(invocation, command, [&] { return command.body(call); });
   CommandCall::SlotRest rest = call.take_slot_rest();
-  if (!rest) return invocation.resolve(std::move(*answer));
+  if (!outcome.returned || !rest) return std::move(outcome).answer(invocation);
 
   auto run = std::make_shared<ParkedRun>(ParkedRun{std::move(invocation), std::move(rest), &command, state});
   if (build::park_for_build_slot(*state, [run] { spawn_task_first([run] { run->resume(); }); })) run->resume();

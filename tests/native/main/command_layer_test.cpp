@@ -273,14 +273,18 @@ TEST_F(CommandLayerTest, RunsWaitingForTheSlotHoldNoWorker) {
   ASSERT_TRUE(other.wait_for(1, std::chrono::seconds(10)));
   EXPECT_EQ(other.texts, std::vector<std::string>{"null"});
   EXPECT_LE(thread_count(), before + worker_limit());
-  // Queue positions 1, 2, …: each run told the page its place on arrival.
-  std::size_t queue_events = 0;
-  for (const auto& event : app_.events()) {
-    if (event.name == "velkor://build-progress" && event.payload.find(R"("phase":"queue")") != std::string::npos) {
-      ++queue_events;
+  // Each run told the page its place on arrival (a run counts itself as waiting just before it tells).
+  const auto queue_events = [&] {
+    std::size_t count = 0;
+    for (const auto& event : app_.events()) {
+      if (event.name == "velkor://build-progress" && event.payload.find(R"("phase":"queue")") != std::string::npos) {
+        ++count;
+      }
     }
-  }
-  EXPECT_EQ(queue_events, waiting);
+    return count;
+  };
+  for (int i = 0; i < 500 && queue_events() < waiting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(queue_events(), waiting);
   EXPECT_EQ(runs.resolved + runs.rejected, 0u);
 
   state_->build_slot.unlock();
