@@ -4,6 +4,8 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <mutex>
 
 namespace velkor::base {
@@ -17,12 +19,31 @@ class FifoMutex {
     const std::uint64_t ticket = next_ticket_++;
     turn_.wait(guard, [&] { return serving_ == ticket; });
   }
+  /// Takes the mutex at once and answers true, or joins the waiters in order of arrival without a thread
+  /// waiting and answers false: the unlock that reaches this waiter hands the mutex to it and calls `resume`
+  /// on the unlocking thread (which should only hand the work on).
+  bool lock_or_park(std::function<void()> resume) {
+    std::lock_guard guard(mutex_);
+    const std::uint64_t ticket = next_ticket_++;
+    if (serving_ == ticket) return true;
+    parked_.emplace(ticket, std::move(resume));
+    return false;
+  }
   void unlock() {
+    std::function<void()> resume;
     {
       std::lock_guard guard(mutex_);
       ++serving_;
+      if (const auto next = parked_.find(serving_); next != parked_.end()) {
+        resume = std::move(next->second);
+        parked_.erase(next);
+      }
     }
-    turn_.notify_all();
+    if (resume) {
+      resume();
+    } else {
+      turn_.notify_all();
+    }
   }
   /// The holder and the waiters right now (0 when free).
   std::uint64_t occupancy() const {
@@ -35,6 +56,7 @@ class FifoMutex {
   std::condition_variable turn_;
   std::uint64_t next_ticket_ = 0;
   std::uint64_t serving_ = 0;
+  std::map<std::uint64_t, std::function<void()>> parked_;  // by ticket
 };
 
 /// A mutex over a value. Held across blocking work by the task that took it.

@@ -39,25 +39,31 @@ const std::vector<CommandEntry>& command_table() {
       {"build_jar",
        [](const CommandCall& c) {
          auto payload = c.payload<records::BuildJarPayload>();
-         const build::BuildEnvironment environment = build::program_build_environment();
-         return to_compact_json(build::build_jar(
-             c.app(), c.state(), payload,
-             [&](const records::BuildJarPayload& p, core::AppHandle& app, const std::string& job_id) {
-               return build::run_local_build(p, app, job_id, environment);
-             },
-             build::build_cache_cleanup_task));
+         std::string job_id = build::queue_build_jar(c.app(), c.state());
+         return c.after_build_slot([&app = c.app(), payload = std::move(payload), job_id = std::move(job_id),
+                                    environment = build::program_build_environment()](const build::BuildSlotHold& slot) {
+           return to_compact_json(build::build_jar_holding_slot(
+               slot, app, payload, job_id,
+               [&](const records::BuildJarPayload& p, core::AppHandle& a, const std::string& id) {
+                 return build::run_local_build(p, a, id, environment);
+               },
+               build::build_cache_cleanup_task));
+         });
        },
        answers_in_record(build::failed_build_answer)},
       {"run_test_client",
        [](const CommandCall& c) {
          auto payload = c.payload<records::BuildJarPayload>();
-         const build::BuildEnvironment environment = build::program_build_environment();
-         return to_compact_json(build::run_test_client(
-             c.app(), c.state(), payload,
-             [&](const records::BuildJarPayload& p, core::AppHandle& app, const std::string& job_id) {
-               return build::run_test_client_pipeline(p, app, job_id, environment);
-             },
-             build::build_cache_cleanup_task));
+         std::string job_id = build::queue_test_client(c.app(), c.state());
+         return c.after_build_slot([&app = c.app(), payload = std::move(payload), job_id = std::move(job_id),
+                                    environment = build::program_build_environment()](const build::BuildSlotHold& slot) {
+           return to_compact_json(build::run_test_client_holding_slot(
+               slot, app, payload, job_id,
+               [&](const records::BuildJarPayload& p, core::AppHandle& a, const std::string& id) {
+                 return build::run_test_client_pipeline(p, a, id, environment);
+               },
+               build::build_cache_cleanup_task));
+         });
        },
        answers_in_record(build::failed_test_client_answer)},
       {"build_pick_output_path",
@@ -65,7 +71,7 @@ const std::vector<CommandEntry>& command_table() {
          auto payload = c.payload<records::BuildPickOutputPathPayload>();
          return json_optional_text(build::build_pick_output_path(c.app(), payload));
        },
-       kRejects},
+       kRejects, Lane::Window},
       {"java_status", [](const CommandCall&) { return to_compact_json(java_runtime::java_status()); }, kRejects},
       {"java_select",
        [](const CommandCall& c) { return to_compact_json(java_runtime::java_select(c.text("path"))); }, kRejects},
@@ -104,9 +110,11 @@ const std::vector<CommandEntry>& command_table() {
       {"project_list_recent", [](const CommandCall&) { return to_compact_json(projects::project_list_recent()); },
        kRejects},
       {"project_pick_folder",
-       [](const CommandCall& c) { return json_optional_text(projects::project_pick_folder(c.app())); }, kRejects},
+       [](const CommandCall& c) { return json_optional_text(projects::project_pick_folder(c.app())); }, kRejects,
+       Lane::Window},
       {"project_pick_workspace",
-       [](const CommandCall& c) { return json_optional_text(projects::project_pick_workspace(c.app())); }, kRejects},
+       [](const CommandCall& c) { return json_optional_text(projects::project_pick_workspace(c.app())); }, kRejects,
+       Lane::Window},
       {"project_reveal_in_explorer",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopRevealPathPayload>();
