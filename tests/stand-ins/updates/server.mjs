@@ -52,7 +52,9 @@ function handler(listener) {
     requests.push(entry);
     if (stateFiles) {
       appendFileSync(stateFiles.log, `${JSON.stringify(entry)}\n`);
-      routes = existsSync(stateFiles.scenario) ? (JSON.parse(readFileSync(stateFiles.scenario, 'utf8')).routes ?? {}) : {};
+      routes = existsSync(stateFiles.scenario)
+        ? (JSON.parse(readFileSync(stateFiles.scenario, 'utf8')).routes ?? {})
+        : {};
     }
     const route = listener === 'http' ? (routes[url.pathname + url.search] ?? routes[url.pathname]) : null;
     if (!route) {
@@ -72,9 +74,7 @@ export async function startStandIn() {
     });
   const ports = { http: await listen(servers.http, '127.0.0.1'), offList: await listen(servers.offList, '127.0.0.2') };
   const close = () =>
-    Promise.all(
-      Object.values(servers).map((s) => new Promise((r) => (s.closeAllConnections?.(), s.close(r)))),
-    );
+    Promise.all(Object.values(servers).map((s) => new Promise((r) => (s.closeAllConnections?.(), s.close(r)))));
   return { ports, close, setRoutes: (r) => ((routes = r), (requests = [])), requests: () => requests };
 }
 
