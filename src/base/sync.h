@@ -2,11 +2,14 @@
 // Locks for state that command tasks share. Commands run as tasks on worker threads that may block, so these
 // are plain mutexes held across blocking work.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace velkor::base {
 
@@ -66,17 +69,26 @@ class Guarded {
   class Lock {
    public:
     explicit Lock(Guarded& owner) : guard_(owner.mutex_), value_(owner.value_) {}
+    Lock(std::unique_lock<std::timed_mutex> guard, T& value) : guard_(std::move(guard)), value_(value) {}
     T& operator*() { return value_; }
     T* operator->() { return &value_; }
 
    private:
-    std::unique_lock<std::mutex> guard_;
+    std::unique_lock<std::timed_mutex> guard_;
     T& value_;
   };
   Lock lock() { return Lock(*this); }
+  /// The lock when it could be taken within `limit`; nullopt otherwise (for a waiter that must not wait
+  /// without end, such as the program's exit).
+  template <class Rep, class Period>
+  std::optional<Lock> try_lock_for(std::chrono::duration<Rep, Period> limit) {
+    std::unique_lock<std::timed_mutex> guard(mutex_, limit);
+    if (!guard.owns_lock()) return std::nullopt;
+    return std::optional<Lock>(std::in_place, std::move(guard), value_);
+  }
 
  private:
-  std::mutex mutex_;
+  std::timed_mutex mutex_;
   T value_{};
 };
 

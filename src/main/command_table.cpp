@@ -11,6 +11,8 @@
 #include "projects/commands.h"
 #include "records/failure.h"
 #include "records/records.h"
+#include "updater/install_at_exit.h"
+#include "updater/update_check.h"
 
 namespace velkor::app {
 namespace {
@@ -23,11 +25,6 @@ std::string json_optional_text(const std::optional<std::string>& value) { return
 template <class T>
 std::string json_optional_record(const std::optional<T>& value) {
   return value ? to_compact_json(*value) : "null";
-}
-
-/// The failure of a command whose body comes with a later version of the program.
-[[noreturn]] void not_yet_available(const CommandCall& call) {
-  throw Failure("O comando " + std::string(call.name()) + " ainda não está disponível nesta versão.");
 }
 
 }  // namespace
@@ -121,15 +118,27 @@ const std::vector<CommandEntry>& command_table() {
          return json_bool(projects::project_reveal_in_explorer(payload));
        },
        kRejects},
-      {"updater_check", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
-      {"updater_download", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
-      {"updater_install_on_quit",
-       [](const CommandCall& c) -> std::string {
-         c.optional_text("mode");
-         not_yet_available(c);
+      {"updater_check",
+       [](const CommandCall& c) {
+         return to_compact_json(updater::fetch_update_feed(c.state(), c.app().package_version()));
        },
        kRejects},
-      {"updater_get_boot_status", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
+      {"updater_download",
+       [](const CommandCall& c) {
+         return to_compact_json(updater::updater_download(c.state(), c.app().package_version(),
+                                                          updater::this_platform_publisher_check()));
+       },
+       kRejects},
+      {"updater_install_on_quit",
+       [](const CommandCall& c) {
+         return to_compact_json(updater::updater_install_on_quit(c.state(), c.optional_text("mode")));
+       },
+       kRejects},
+      {"updater_get_boot_status",
+       [](const CommandCall& c) {
+         return to_compact_json(updater::updater_get_boot_status(c.app().package_version()));
+       },
+       kRejects},
       {"state_store_read",
        [](const CommandCall& c) { return json_optional_text(core::state_store_read(c.text("key"))); }, kRejects},
       {"state_store_write",

@@ -109,18 +109,14 @@ TEST_F(CommandLayerTest, ArgumentFailuresRejectWithTheInvalidArgsText) {
 }
 
 TEST_F(CommandLayerTest, AnAbsentOrNullOptionalModeRunsTheBody) {
-  // The body of this command comes with the updater; what matters is that the arguments were accepted.
+  // With nothing downloaded the body answers its own failure: the arguments were accepted.
   for (const char* args : {"{}", R"({"mode":null})", R"({"mode":"reinstall"})"}) {
     const Reply reply = rejected("updater_install_on_quit", args);
-    EXPECT_EQ(reply.text, "O comando updater_install_on_quit ainda não está disponível nesta versão.") << args;
+    EXPECT_EQ(reply.text, "Nenhum update baixado para instalar.") << args;
   }
 }
 
-TEST_F(CommandLayerTest, BodiesNotBuiltYetFailClearly) {
-  for (const char* name :
-       {"updater_check", "updater_download", "updater_get_boot_status"}) {
-    EXPECT_EQ(rejected(name, "{}").text, std::string("O comando ") + name + " ainda não está disponível nesta versão.");
-  }
+TEST_F(CommandLayerTest, ARefusedRunAnswersItsFailedRecord) {
   // The runs answer their failed record instead of failing the call (here an empty mod, refused first).
   auto reply = call("build_jar", R"({"payload":{"mod":{"name":"a","modid":"a","description":"","files":[]},)"
                                  R"("version":"1.21.1","loader":"Fabric"}})");
