@@ -1,23 +1,208 @@
+// The root of the page: the shell's state and services, the boot sequence, and one of the two screens with
+// the overlays above it.
+import { useEffect, useState } from 'react';
+import { LogIn, TriangleAlert } from 'lucide-react';
+import { hasDesktopBridge } from '../bridge/detection';
+import { createProjectFlows } from '../projects/flows';
+import { ProjectsHome } from '../projects/ProjectsHome';
+import type { DialogId } from '../projects/types';
+import { Button } from '../ui/Button';
+import { Spinner } from '../ui/Spinner';
+import { bootBannerText, startDesktopBoot } from './boot';
+import { ShellContext, useShell, useShellServices, type ShellServices } from './context';
+import { createShellOperations, pageQuestions } from './operations';
+import { Overlays } from './Overlays';
+import { scaffoldModProject } from './pending';
+import { ProjectTab } from './ProjectTab';
+import { desktopSessionPort, type SessionPort } from './session';
+import { createShellStore, initialShellState, type RuntimeVariant } from './state';
+import { BuildTab, IntegrationsTab, LearnTab } from './Tabs';
 import { TitleBar } from './TitleBar';
 import './AppShell.css';
 
-export type RuntimeVariant = 'desktop' | 'web';
+export type { RuntimeVariant } from './state';
+
+export const NARROW_LAYOUT_QUERY = '(max-width: 1024px)';
 
 export interface AppShellProps {
   runtimeVariant?: RuntimeVariant;
+  /** The session check and sign-out; the desktop's protected session unless a caller provides another. */
+  session?: SessionPort;
 }
 
-export function AppShell({ runtimeVariant = 'web' }: AppShellProps) {
+function createServices(variant: RuntimeVariant, session: SessionPort): ShellServices {
+  const desktop = variant === 'desktop' || hasDesktopBridge();
+  const store = createShellStore(initialShellState(desktop ? 'desktop' : 'web'));
+  const ops = createShellOperations(store, pageQuestions);
+  const flows = createProjectFlows({
+    getState: store.getState,
+    update: store.update,
+    refs: store.refs,
+    isDesktop: () => store.getState().isDesktop,
+    pushToast: ops.pushToast,
+    appendActivity: ops.appendActivity,
+    questions: pageQuestions,
+    scaffoldModProject,
+  });
+  const setDialog = (id: DialogId, open: boolean) => store.update((s) => ({ dialogs: { ...s.dialogs, [id]: open } }));
+  return {
+    variant,
+    store,
+    ops,
+    flows,
+    session,
+    openDialog: (id) => setDialog(id, true),
+    closeDialog: (id) => setDialog(id, false),
+    async signOut() {
+      try {
+        await session.signOut();
+      } catch {
+        ops.pushToast('Falha ao encerrar a sessão no servidor; a sessão local foi removida.', 'error');
+      }
+      store.refs.currentProjectPath = null;
+      store.update({ user: null, gate: 'locked', project: null, snapshots: [], projectsHomeShown: true });
+    },
+  };
+}
+
+function CheckingScreen() {
   return (
-    <div className="app-shell" data-testid="app-shell" data-runtime-variant={runtimeVariant}>
-      {runtimeVariant === 'desktop' && <TitleBar />}
+    <div className="gate-screen" data-testid="gate-checking">
+      <Spinner size={28} label="Verificando sessão desktop..." />
+      <p>Verificando sessão desktop...</p>
+    </div>
+  );
+}
+
+function LockedScreen() {
+  const { store } = useShellServices();
+  return (
+    <div className="gate-screen" data-testid="gate-locked">
+      <div className="gate-card">
+        <h2>Faça login para continuar</h2>
+        <p>O uso do Velkor Desktop exige autenticação antes de acessar projeto, build e integrações.</p>
+        <Button variant="primary" icon={<LogIn size={15} />} onClick={() => store.update({ loginOpen: true })}>
+          Entrar
+        </Button>
+      </div>
+    </div>
+  );
+}
+
+function BootBanner() {
+  const status = useShell((s) => s.bootStatus);
+  if (!status || status.status === 'none') return null;
+  return (
+    <div className={`boot-banner boot-banner--${status.status}`} data-testid="boot-banner">
+      <TriangleAlert size={14} />
+      {bootBannerText(status)}
+    </div>
+  );
+}
+
+function HomeScreen() {
+  const { flows } = useShellServices();
+  const project = useShell((s) => s.project);
+  const snapshots = useShell((s) => s.snapshots.length);
+  const recentProjects = useShell((s) => s.recentProjects);
+  const recentWorkspaces = useShell((s) => s.recentWorkspaces);
+  const cloud = useShell((s) => s.modHistory);
+  const channel = useShell((s) => s.runtimeChannel);
+  const override = useShell((s) => s.apiBaseOverride);
+  const busy = useShell((s) => s.projectsBusy);
+  return (
+    <ProjectsHome
+      currentProject={project}
+      snapshotCount={snapshots}
+      recentProjects={recentProjects}
+      recentWorkspaces={recentWorkspaces}
+      cloudProjects={cloud}
+      runtimeChannel={channel}
+      runtimeOverride={override}
+      busy={busy}
+      onRefresh={() => void flows.loadProjectLists()}
+      onCreateInFolder={() => void flows.createProjectInFolder()}
+      onCreateInWorkspace={() => void flows.createProjectInWorkspace()}
+      onOpenFolder={() => void flows.openProjectFromFolder()}
+      onOpenRecent={(path) => void flows.openLocalProject(path)}
+      onCloneCloud={(mod) => void flows.cloneCloudProject(mod)}
+      onContinue={flows.continueCurrentProject}
+      onRevealCurrent={() => void flows.revealCurrentProject()}
+      onSaveRuntime={(settings) => void flows.saveRuntimeSettings(settings)}
+    />
+  );
+}
+
+function DesktopMain() {
+  const gate = useShell((s) => s.gate);
+  const home = useShell((s) => s.projectsHomeShown);
+  const tab = useShell((s) => s.desktopTab);
+  let content;
+  if (gate === 'checking') content = <CheckingScreen />;
+  else if (gate === 'locked') content = <LockedScreen />;
+  else if (home) content = <HomeScreen />;
+  else if (tab === 'build') content = <BuildTab />;
+  else if (tab === 'learn') content = <LearnTab />;
+  else if (tab === 'integrations') content = <IntegrationsTab />;
+  else content = <ProjectTab />;
+  return (
+    <main className="app-main" data-testid="app-main">
+      <BootBanner />
+      <div className="app-main__content">{content}</div>
+    </main>
+  );
+}
+
+function DesktopScreen() {
+  return (
+    <div className="app-shell" data-testid="app-shell" data-runtime-variant="desktop">
+      <TitleBar />
+      <DesktopMain />
+    </div>
+  );
+}
+
+/** The page without the desktop program: the workspace only; the web variant's header comes with its area. */
+function WebScreen() {
+  return (
+    <div className="app-shell" data-testid="app-shell" data-runtime-variant="web">
       <main className="app-main" data-testid="app-main">
-        <div className="app-welcome">
-          <img className="app-welcome__logo" src="/icon.svg" alt="" width={72} height={72} draggable={false} />
-          <h1 className="app-welcome__title">Bem-vindo ao Velkor Desktop</h1>
-          <p className="app-welcome__text">Descreva seu mod, gere os arquivos e compile o .jar localmente.</p>
+        <div className="app-main__content">
+          <ProjectTab />
         </div>
       </main>
     </div>
+  );
+}
+
+function useNarrowLayout(services: ShellServices) {
+  useEffect(() => {
+    if (typeof window.matchMedia !== 'function') return undefined;
+    const query = window.matchMedia(NARROW_LAYOUT_QUERY);
+    const apply = () => {
+      const narrow = query.matches;
+      services.store.update(
+        narrow ? { narrow, sidebarOpen: false } : { narrow, sidebarOpen: true, mobileView: 'files' },
+      );
+    };
+    apply();
+    query.addEventListener?.('change', apply);
+    return () => query.removeEventListener?.('change', apply);
+  }, [services]);
+}
+
+export function AppShell({ runtimeVariant = 'web', session = desktopSessionPort }: AppShellProps) {
+  const [services] = useState(() => createServices(runtimeVariant, session));
+  const isDesktop = services.store.getState().isDesktop;
+  useNarrowLayout(services);
+  useEffect(() => {
+    if (isDesktop) startDesktopBoot(services);
+  }, [services, isDesktop]);
+
+  return (
+    <ShellContext.Provider value={services}>
+      {isDesktop ? <DesktopScreen /> : <WebScreen />}
+      <Overlays />
+    </ShellContext.Provider>
   );
 }
