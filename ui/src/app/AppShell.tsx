@@ -12,7 +12,7 @@ import { bootBannerText, startDesktopBoot } from './boot';
 import { ShellContext, useShell, useShellServices, type ShellServices } from './context';
 import { createShellOperations, pageQuestions } from './operations';
 import { Overlays } from './Overlays';
-import { scaffoldModProject } from './pending';
+import { scaffoldModProject } from '../mod/scaffold';
 import { ProjectTab } from './ProjectTab';
 import { desktopSessionPort, type SessionPort } from './session';
 import { createShellStore, initialShellState, type RuntimeVariant } from './state';

@@ -2,36 +2,13 @@
 import { useState } from 'react';
 import { BookOpen, ChevronDown, ChevronRight, Sparkles, Wand2, Zap } from 'lucide-react';
 import { Button } from '../ui/Button';
+import { MAKER_SERVICE_ADDRESS } from '../mod/scaffold';
+import { gameVersions, licenseOptions, loaderNames } from '../mod/versions';
 import { useShell, useShellServices } from './context';
 import { hasOfficialDocumentation, NOT_AVAILABLE_YET } from './pending';
 import './GenerationSettingsPanel.css';
 
-export const GAME_VERSIONS = [
-  '1.21.11',
-  '1.21.10',
-  '1.21.9',
-  '1.21.8',
-  '1.21.7',
-  '1.21.6',
-  '1.21.5',
-  '1.21.4',
-  '1.21.3',
-  '1.21.2',
-  '1.21.1',
-  '1.21',
-  '1.20.6',
-  '1.20.4',
-  '1.20.1',
-  '1.19.4',
-  '1.19.2',
-  '1.18.2',
-  '1.16.5',
-  '1.12.2',
-] as const;
-export const LOADERS = ['Fabric', 'NeoForge', 'Forge'] as const;
-export const LICENSES = ['MIT', 'Apache-2.0', 'GPL-3.0', 'All Rights Reserved', 'CC0-1.0'] as const;
 export const MIN_PROMPT_LENGTH = 10;
-export const MAKER_SITE = 'https://velkor.ai';
 
 /** Whether the main button may start: not while thinking, and only with a prompt of ten characters or more. */
 export function canGenerate(prompt: string, thinking: boolean): boolean {
@@ -72,7 +49,7 @@ export function GenerationSettingsPanel() {
           onChange={(event) => store.update({ gameVersion: event.target.value })}
           data-testid="gen-version"
         >
-          {GAME_VERSIONS.map((entry) => (
+          {gameVersions.map((entry) => (
             <option key={entry} value={entry}>
               {hasOfficialDocumentation(loader, entry) ? `${entry} ⚡` : entry}
             </option>
@@ -83,7 +60,7 @@ export function GenerationSettingsPanel() {
       <div className="field">
         Mod Loader
         <div className="gen-panel__loaders">
-          {LOADERS.map((entry) => (
+          {loaderNames.map((entry) => (
             <button
               key={entry}
               type="button"
@@ -167,7 +144,7 @@ export function GenerationSettingsPanel() {
                   value={details.license}
                   onChange={(e) => setDetail('license', e.target.value)}
                 >
-                  {LICENSES.map((entry) => (
+                  {licenseOptions.map((entry) => (
                     <option key={entry} value={entry}>
                       {entry}
                     </option>
@@ -182,7 +159,7 @@ export function GenerationSettingsPanel() {
                   placeholder="https://meusite.com"
                   onChange={(e) => setDetail('website', e.target.value)}
                 />
-                <span className="gen-panel__note">Se deixar vazio, será usado: {MAKER_SITE}</span>
+                <span className="gen-panel__note">Se deixar vazio, será usado: {MAKER_SERVICE_ADDRESS}</span>
               </label>
               <label className="field">
                 Descrição Personalizada

@@ -1,15 +1,18 @@
 #!/usr/bin/python3
-"""A stand-in for the desktop portal's FileChooser (and its ProxyResolver) on a test's own session bus.
+"""Stand-ins for the desktop services on a test's own session bus: the portal's FileChooser (with the
+ProxyResolver that GLib then asks too) and the file manager's org.freedesktop.FileManager1.
 
 GTK (with GTK_USE_PORTAL=1) asks org.freedesktop.portal.Desktop for its file dialogs. This stand-in answers
 each OpenFile or SaveFile call with the next entry of a JSON answer file, as a user would have answered the
 dialog, and appends every call (method, title, options) to a log file as one JSON line:
 
-  file_chooser_portal.py ANSWERS_FILE LOG_FILE
+  desktop_bus.py ANSWERS_FILE LOG_FILE
+
+A file manager request (ShowFolders, ShowItems) is logged the same way and answered at once.
 
 ANSWERS_FILE holds a JSON list; each call takes (and removes) its first entry: {"uris": ["file:///..."]} for
 a chosen location, or {"cancel": true}. With no entry left the call is cancelled. "ready" goes to standard
-output once the bus name is owned.
+output once both bus names are owned.
 """
 import json
 import sys
@@ -25,6 +28,25 @@ INTERFACE = "org.freedesktop.portal.FileChooser"
 REQUEST_INTERFACE = "org.freedesktop.portal.Request"
 # GLib sends its proxy look-ups to the portal too once GTK_USE_PORTAL is set: everything here is direct.
 PROXY_INTERFACE = "org.freedesktop.portal.ProxyResolver"
+
+FILE_MANAGER_NAME = "org.freedesktop.FileManager1"
+FILE_MANAGER_PATH = "/org/freedesktop/FileManager1"
+FILE_MANAGER_INTERFACE = "org.freedesktop.FileManager1"
+
+FILE_MANAGER_INTROSPECTION = f"""
+<node>
+  <interface name="{FILE_MANAGER_INTERFACE}">
+    <method name="ShowFolders">
+      <arg type="as" name="uris" direction="in"/>
+      <arg type="s" name="startup_id" direction="in"/>
+    </method>
+    <method name="ShowItems">
+      <arg type="as" name="uris" direction="in"/>
+      <arg type="s" name="startup_id" direction="in"/>
+    </method>
+  </interface>
+</node>
+"""
 
 INTROSPECTION = f"""
 <node>
@@ -109,6 +131,12 @@ class Portal:
         # After the reply, as a real portal answers once the user has chosen.
         GLib.timeout_add(50, respond)
 
+    def on_file_manager_call(self, _connection, _sender, _path, _interface, method, parameters, invocation):
+        uris, startup_id = parameters.unpack()
+        with open(self.log_path, "a", encoding="utf-8") as log:
+            log.write(json.dumps({"method": method, "uris": list(uris), "startup_id": startup_id}) + "\n")
+        invocation.return_value(None)
+
     def on_get_property(self, _connection, _sender, _path, _interface, name):
         if name == "version":
             return GLib.Variant("u", 3)
@@ -127,14 +155,27 @@ def main():
         for interface in node.interfaces:
             connection.register_object(OBJECT_PATH, interface, portal.on_call, portal.on_get_property, None)
 
-    def on_name(_connection, _name):
-        print("ready", flush=True)
+    file_manager = Gio.DBusNodeInfo.new_for_xml(FILE_MANAGER_INTROSPECTION)
+    owned = set()
+
+    def on_file_manager_bus(connection, _name):
+        connection.register_object(
+            FILE_MANAGER_PATH, file_manager.interfaces[0], portal.on_file_manager_call, None, None
+        )
+
+    def on_name(_connection, name):
+        owned.add(name)
+        if len(owned) == 2:
+            print("ready", flush=True)
 
     def on_lost(_connection, _name):
         print("file_chooser_portal: the bus name is taken or the bus is gone", file=sys.stderr, flush=True)
         loop.quit()
 
     Gio.bus_own_name(Gio.BusType.SESSION, BUS_NAME, Gio.BusNameOwnerFlags.NONE, on_bus, on_name, on_lost)
+    Gio.bus_own_name(
+        Gio.BusType.SESSION, FILE_MANAGER_NAME, Gio.BusNameOwnerFlags.NONE, on_file_manager_bus, on_name, on_lost
+    )
     loop.run()
     return 1
 
