@@ -7,75 +7,49 @@
 // written into the test's temporary folder; it records its process id, then replaces itself with the
 // program, with an environment built from scratch (the pass-through list below plus the test's values).
 
-import { execFile, spawn } from "node:child_process";
-import { promisify } from "node:util";
-import {
-  mkdtemp,
-  mkdir,
-  writeFile,
-  readFile,
-  rm,
-  chmod,
-} from "node:fs/promises";
-import { existsSync, readFileSync, readlinkSync, realpathSync } from "node:fs";
-import os from "node:os";
-import path from "node:path";
-import { setTimeout as sleep } from "node:timers/promises";
+import { execFile, spawn } from 'node:child_process';
+import { promisify } from 'node:util';
+import { mkdtemp, mkdir, writeFile, readFile, rm, chmod } from 'node:fs/promises';
+import { existsSync, readFileSync, readlinkSync, realpathSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
 
-import { newSession } from "./webdriver.mjs";
+import { newSession } from './webdriver.mjs';
 
 const run = promisify(execFile);
 
 // Variables of the harness's environment that the program needs to reach the display, the session bus and
 // the driver. Everything else the program sees is set by startProgram.
-const PASS_THROUGH = [
-  "PATH",
-  "DISPLAY",
-  "XAUTHORITY",
-  "DBUS_SESSION_BUS_ADDRESS",
-  "LANG",
-  "LC_ALL",
-  "TMPDIR",
-];
+const PASS_THROUGH = ['PATH', 'DISPLAY', 'XAUTHORITY', 'DBUS_SESSION_BUS_ADDRESS', 'LANG', 'LC_ALL', 'TMPDIR'];
 // Set by the driver for the program it starts; copied by the launcher from its own environment.
-const FROM_DRIVER = ["WEBKIT_INSPECTOR_SERVER", "GTK_OVERLAY_SCROLLING"];
+const FROM_DRIVER = ['WEBKIT_INSPECTOR_SERVER', 'GTK_OVERLAY_SCROLLING'];
 // The tests' display is X (Xvfb) and their session bus has no accessibility bus behind it. Nothing else is
 // needed: the web process sandbox and rendering work as they are under Xvfb, also as root.
 const TEST_ENVIRONMENT = {
-  GDK_BACKEND: "x11",
-  NO_AT_BRIDGE: "1",
+  GDK_BACKEND: 'x11',
+  NO_AT_BRIDGE: '1',
 };
 
 function setting(name) {
   const value = process.env[name];
-  if (!value)
-    throw new Error(
-      `${name} is not set: run the end-to-end tests through tests/e2e/run BUILD_DIR`,
-    );
+  if (!value) throw new Error(`${name} is not set: run the end-to-end tests through tests/e2e/run BUILD_DIR`);
   return value;
 }
 
 export function harnessSettings() {
   return {
-    binary: setting("VELKOR_E2E_BINARY"),
-    webdriver: setting("VELKOR_E2E_WEBDRIVER"),
-    output: setting("VELKOR_E2E_OUTPUT"),
+    binary: setting('VELKOR_E2E_BINARY'),
+    webdriver: setting('VELKOR_E2E_WEBDRIVER'),
+    output: setting('VELKOR_E2E_OUTPUT'),
   };
 }
 
 const shellQuote = (text) => `'${String(text).replaceAll("'", `'\\''`)}'`;
-const slug = (text) =>
-  text
-    .toLowerCase()
-    .replace(/[^a-z0-9]+/g, "-")
-    .replace(/^-+|-+$/g, "") || "test";
+const slug = (text) => text.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-+|-+$/g, '') || 'test';
 
 /** Polls `probe` until it returns a truthy value; fails with `what` after `timeoutMs`. */
-export async function waitFor(
-  what,
-  probe,
-  { timeoutMs = 15_000, intervalMs = 100 } = {},
-) {
+export async function waitFor(what, probe, { timeoutMs = 15_000, intervalMs = 100 } = {}) {
   const deadline = Date.now() + timeoutMs;
   let lastError;
   for (;;) {
@@ -86,10 +60,8 @@ export async function waitFor(
       lastError = err;
     }
     if (Date.now() >= deadline) {
-      const detail = lastError ? ` (last error: ${lastError.message})` : "";
-      throw new Error(
-        `timed out after ${timeoutMs} ms waiting for ${what}${detail}`,
-      );
+      const detail = lastError ? ` (last error: ${lastError.message})` : '';
+      throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${detail}`);
     }
     await sleep(intervalMs);
   }
@@ -110,42 +82,19 @@ Promise.resolve()
     (error) => done({ ok: false, kind: typeof error, error: describe(error) }));`;
 
 export class Program {
-  constructor({
-    name,
-    dir,
-    dirs,
-    env,
-    settings,
-    session,
-    pidFile,
-    logFile,
-    outputDir,
-  }) {
-    Object.assign(this, {
-      name,
-      dir,
-      dirs,
-      env,
-      settings,
-      session,
-      pidFile,
-      logFile,
-      outputDir,
-    });
+  constructor({ name, dir, dirs, env, settings, session, pidFile, logFile, outputDir }) {
+    Object.assign(this, { name, dir, dirs, env, settings, session, pidFile, logFile, outputDir });
     this.closed = false;
   }
 
   /** The program's data folder: VelkorAI under this start's LOCALAPPDATA. */
   get appDataDir() {
-    return path.join(this.dirs.localAppData, "VelkorAI");
+    return path.join(this.dirs.localAppData, 'VelkorAI');
   }
 
   async call(fn, ...args) {
-    const answer = await this.session.executeAsync(
-      callScript(fn.toString()),
-      args,
-    );
-    if (answer && answer.ok === true && typeof answer.json === "string") {
+    const answer = await this.session.executeAsync(callScript(fn.toString()), args);
+    if (answer && answer.ok === true && typeof answer.json === 'string') {
       return { ok: true, value: JSON.parse(answer.json) };
     }
     return answer;
@@ -153,28 +102,22 @@ export class Program {
 
   /** A raw command call through the shell's transport. */
   invoke(command, args) {
-    return this.call(
-      (c, a) => window.__VELKOR_IPC__.invoke(c, a === null ? undefined : a),
-      command,
-      args ?? null,
-    );
+    return this.call((c, a) => window.__VELKOR_IPC__.invoke(c, a === null ? undefined : a), command, args ?? null);
   }
 
   /** Calls a member of window.velkorDesktop by its dotted name, e.g. bridge('storage.read', 'key'). */
   bridge(member, ...args) {
     return this.call(
       (name, list) => {
-        const parts = name.split(".");
+        const parts = name.split('.');
         let owner = window.velkorDesktop;
-        if (!owner) throw new Error("window.velkorDesktop is not installed");
+        if (!owner) throw new Error('window.velkorDesktop is not installed');
         for (const part of parts.slice(0, -1)) {
           owner = owner[part];
-          if (!owner)
-            throw new Error(`window.velkorDesktop.${name} is not available`);
+          if (!owner) throw new Error(`window.velkorDesktop.${name} is not available`);
         }
         const fnMember = owner[parts[parts.length - 1]];
-        if (typeof fnMember !== "function")
-          throw new Error(`window.velkorDesktop.${name} is not a function`);
+        if (typeof fnMember !== 'function') throw new Error(`window.velkorDesktop.${name} is not a function`);
         return fnMember.apply(owner, list);
       },
       member,
@@ -183,13 +126,9 @@ export class Program {
   }
 
   async waitForBridge(timeoutMs = 5_000) {
-    await waitFor(
-      "window.velkorDesktop",
-      () => this.session.executeSync("return !!window.velkorDesktop"),
-      {
-        timeoutMs,
-      },
-    );
+    await waitFor('window.velkorDesktop', () => this.session.executeSync('return !!window.velkorDesktop'), {
+      timeoutMs,
+    });
   }
 
   async screenshot(label) {
@@ -202,29 +141,22 @@ export class Program {
   secondStart(args, { timeoutMs = 10_000 } = {}) {
     const env = { ...this.env };
     for (const name of FROM_DRIVER) delete env[name];
-    const logFile = path.join(this.outputDir, "second-start.log");
+    const logFile = path.join(this.outputDir, 'second-start.log');
     return new Promise((resolve, reject) => {
       const started = Date.now();
-      const child = spawn(this.settings.binary, args, {
-        env,
-        stdio: ["ignore", "pipe", "pipe"],
-      });
-      let output = "";
-      child.stdout.on("data", (chunk) => (output += chunk));
-      child.stderr.on("data", (chunk) => (output += chunk));
+      const child = spawn(this.settings.binary, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+      let output = '';
+      child.stdout.on('data', (chunk) => (output += chunk));
+      child.stderr.on('data', (chunk) => (output += chunk));
       const timer = setTimeout(() => {
-        child.kill("SIGKILL");
-        reject(
-          new Error(
-            `second start did not end within ${timeoutMs} ms; output: ${output.slice(-2000)}`,
-          ),
-        );
+        child.kill('SIGKILL');
+        reject(new Error(`second start did not end within ${timeoutMs} ms; output: ${output.slice(-2000)}`));
       }, timeoutMs);
-      child.on("error", (err) => {
+      child.on('error', (err) => {
         clearTimeout(timer);
         reject(err);
       });
-      child.on("exit", async (code, signal) => {
+      child.on('exit', async (code, signal) => {
         clearTimeout(timer);
         await writeFile(logFile, output).catch(() => {});
         resolve({ code, signal, output, elapsedMs: Date.now() - started });
@@ -234,7 +166,7 @@ export class Program {
 
   async programPid() {
     try {
-      const pid = Number.parseInt(await readFile(this.pidFile, "utf8"), 10);
+      const pid = Number.parseInt(await readFile(this.pidFile, 'utf8'), 10);
       return Number.isInteger(pid) && pid > 0 ? pid : null;
     } catch {
       return null;
@@ -249,17 +181,14 @@ export class Program {
     if (this.closed) return;
     this.closed = true;
     // The whole display, native dialogs included; quicker than the driver's screenshot of the page.
-    await run(
-      "import",
-      ["-window", "root", path.join(this.outputDir, "display-at-close.png")],
-      { timeout: 10_000 },
-    ).catch(() => {});
+    await run('import', ['-window', 'root', path.join(this.outputDir, 'display-at-close.png')], { timeout: 10_000 }).catch(
+      () => {},
+    );
     // Ending the session makes the driver close the program; a program that stays is ended here.
     await this.session.delete().catch(() => {});
     const pid = await this.programPid();
     if (pid !== null) await endProcess(pid, this.settings.binary);
-    if (!keepFiles && !process.env.VELKOR_E2E_KEEP)
-      await rm(this.dir, { recursive: true, force: true }).catch(() => {});
+    if (!keepFiles && !process.env.VELKOR_E2E_KEEP) await rm(this.dir, { recursive: true, force: true }).catch(() => {});
   }
 }
 
@@ -271,10 +200,8 @@ export function isRunning(pid) {
     return false;
   }
   try {
-    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-    return (
-      stat.slice(stat.lastIndexOf(")") + 2, stat.lastIndexOf(")") + 3) !== "Z"
-    );
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
   } catch {
     return false;
   }
@@ -285,10 +212,7 @@ export function isRunning(pid) {
 async function endProcess(pid, binary) {
   const isProgram = () => {
     try {
-      return (
-        isRunning(pid) &&
-        readlinkSync(`/proc/${pid}/exe`) === realpathSync(binary)
-      );
+      return isRunning(pid) && readlinkSync(`/proc/${pid}/exe`) === realpathSync(binary);
     } catch {
       return false;
     }
@@ -305,37 +229,35 @@ async function endProcess(pid, binary) {
     while (isProgram() && Date.now() < deadline) await sleep(100);
   };
   await waitUntilEnded(5_000);
-  signal("SIGTERM");
+  signal('SIGTERM');
   await waitUntilEnded(3_000);
-  signal("SIGKILL");
+  signal('SIGKILL');
 }
 
 // The folders of one program start: its LOCALAPPDATA, its runtime folder (the single-instance lock and
 // socket; private to the user), its home, and a folder for the test's own files.
 async function programFolders(dir) {
   const dirs = {
-    localAppData: path.join(dir, "localappdata"),
-    runtime: path.join(dir, "run"),
-    home: path.join(dir, "home"),
-    work: path.join(dir, "work"),
+    localAppData: path.join(dir, 'localappdata'),
+    runtime: path.join(dir, 'run'),
+    home: path.join(dir, 'home'),
+    work: path.join(dir, 'work'),
   };
-  for (const folder of Object.values(dirs))
-    await mkdir(folder, { recursive: true });
+  for (const folder of Object.values(dirs)) await mkdir(folder, { recursive: true });
   await chmod(dirs.runtime, 0o700);
   return dirs;
 }
 
 function programEnvironment(dirs, env) {
   const programEnv = {};
-  for (const key of PASS_THROUGH)
-    if (process.env[key] !== undefined) programEnv[key] = process.env[key];
+  for (const key of PASS_THROUGH) if (process.env[key] !== undefined) programEnv[key] = process.env[key];
   Object.assign(programEnv, TEST_ENVIRONMENT, {
     LOCALAPPDATA: dirs.localAppData,
     XDG_RUNTIME_DIR: dirs.runtime,
     HOME: dirs.home,
-    XDG_CONFIG_HOME: path.join(dirs.home, ".config"),
-    XDG_DATA_HOME: path.join(dirs.home, ".local", "share"),
-    XDG_CACHE_HOME: path.join(dirs.home, ".cache"),
+    XDG_CONFIG_HOME: path.join(dirs.home, '.config'),
+    XDG_DATA_HOME: path.join(dirs.home, '.local', 'share'),
+    XDG_CACHE_HOME: path.join(dirs.home, '.cache'),
   });
   for (const [key, value] of Object.entries(env)) {
     if (value === undefined || value === null) delete programEnv[key];
@@ -350,23 +272,18 @@ function programEnvironment(dirs, env) {
  */
 export async function spawnIndependent(t, { args = [], env = {} } = {}) {
   const settings = harnessSettings();
-  const dir = await mkdtemp(path.join(os.tmpdir(), "velkor-e2e-"));
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'velkor-e2e-'));
   const dirs = await programFolders(dir);
-  const child = spawn(settings.binary, args, {
-    env: programEnvironment(dirs, env),
-    stdio: ["ignore", "pipe", "pipe"],
-  });
-  let output = "";
-  child.stdout.on("data", (chunk) => (output += chunk));
-  child.stderr.on("data", (chunk) => (output += chunk));
-  const exited = new Promise((resolve) =>
-    child.on("exit", (code, signal) => resolve({ code, signal })),
-  );
+  const child = spawn(settings.binary, args, { env: programEnvironment(dirs, env), stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  child.stdout.on('data', (chunk) => (output += chunk));
+  child.stderr.on('data', (chunk) => (output += chunk));
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
   let running = true;
   exited.then(() => (running = false));
   const stop = async () => {
-    if (running) child.kill("SIGTERM");
-    const timer = setTimeout(() => running && child.kill("SIGKILL"), 3_000);
+    if (running) child.kill('SIGTERM');
+    const timer = setTimeout(() => running && child.kill('SIGKILL'), 3_000);
     const result = await exited;
     clearTimeout(timer);
     await rm(dir, { recursive: true, force: true }).catch(() => {});
@@ -382,46 +299,34 @@ export async function spawnIndependent(t, { args = [], env = {} } = {}) {
  * folder, runtime folder and home this start takes over; `binary` starts another build of the program (an
  * installed one) in place of the harness's. The program is closed by the test context's after hook.
  */
-export async function startProgram(
-  t,
-  { name = t.name, env = {}, args = [], reuse = null, binary = null } = {},
-) {
+export async function startProgram(t, { name = t.name, env = {}, args = [], reuse = null, binary = null } = {}) {
   const settings = { ...harnessSettings(), ...(binary ? { binary } : {}) };
   if (!existsSync(settings.binary)) {
-    throw new Error(
-      `the program is not built: ${settings.binary} does not exist`,
-    );
+    throw new Error(`the program is not built: ${settings.binary} does not exist`);
   }
-  if (reuse && !reuse.closed)
-    throw new Error(
-      "a reused start must be closed first: one instance per runtime folder",
-    );
-  const dir = reuse
-    ? reuse.dir
-    : await mkdtemp(path.join(os.tmpdir(), "velkor-e2e-"));
+  if (reuse && !reuse.closed) throw new Error('a reused start must be closed first: one instance per runtime folder');
+  const dir = reuse ? reuse.dir : await mkdtemp(path.join(os.tmpdir(), 'velkor-e2e-'));
   const dirs = await programFolders(dir);
 
   const outputDir = path.join(settings.output, slug(name));
   await rm(outputDir, { recursive: true, force: true });
   await mkdir(outputDir, { recursive: true });
-  const logFile = path.join(outputDir, "program.log");
-  const pidFile = path.join(dir, "program.pid");
+  const logFile = path.join(outputDir, 'program.log');
+  const pidFile = path.join(dir, 'program.pid');
 
   const programEnv = programEnvironment(dirs, env);
 
-  const assignments = Object.entries(programEnv).map(([key, value]) =>
-    shellQuote(`${key}=${value}`),
-  );
+  const assignments = Object.entries(programEnv).map(([key, value]) => shellQuote(`${key}=${value}`));
   const fromDriver = FROM_DRIVER.map((key) => `"${key}=\${${key}-}"`);
-  const launcher = path.join(dir, "launch");
+  const launcher = path.join(dir, 'launch');
   await writeFile(
     launcher,
     [
-      "#!/bin/sh",
+      '#!/bin/sh',
       `echo $$ > ${shellQuote(pidFile)}`,
-      `exec env -i ${[...assignments, ...fromDriver].join(" ")} ${shellQuote(settings.binary)} "$@" >>${shellQuote(logFile)} 2>&1`,
-      "",
-    ].join("\n"),
+      `exec env -i ${[...assignments, ...fromDriver].join(' ')} ${shellQuote(settings.binary)} "$@" >>${shellQuote(logFile)} 2>&1`,
+      '',
+    ].join('\n'),
     { mode: 0o755 },
   );
 
@@ -431,66 +336,42 @@ export async function startProgram(
   const ended = (async () => {
     while (watching) {
       await sleep(200);
-      const pid = Number.parseInt(
-        await readFile(pidFile, "utf8").catch(() => ""),
-        10,
-      );
+      const pid = Number.parseInt(await readFile(pidFile, 'utf8').catch(() => ''), 10);
       if (watching && Number.isInteger(pid) && !isRunning(pid)) {
-        throw new Error(
-          "the program ended before it offered an automation session",
-        );
+        throw new Error('the program ended before it offered an automation session');
       }
     }
   })();
   let session;
   try {
     session = await Promise.race([
-      newSession(
-        settings.webdriver,
-        { "webkitgtk:browserOptions": { binary: launcher, args } },
-        30_000,
-      ),
+      newSession(settings.webdriver, { 'webkitgtk:browserOptions': { binary: launcher, args } }, 30_000),
       ended,
     ]);
   } catch (err) {
     watching = false;
-    const pid = await readFile(pidFile, "utf8").catch(() => null);
+    const pid = await readFile(pidFile, 'utf8').catch(() => null);
     if (pid) await endProcess(Number.parseInt(pid, 10), settings.binary);
-    const log = await readFile(logFile, "utf8").catch(() => "");
-    throw new Error(
-      `the program did not start an automation session: ${err.message}\nprogram log:\n${log.slice(-3000)}`,
-    );
+    const log = await readFile(logFile, 'utf8').catch(() => '');
+    throw new Error(`the program did not start an automation session: ${err.message}\nprogram log:\n${log.slice(-3000)}`);
   }
   watching = false;
   ended.catch(() => {});
   await session.setTimeouts({ script: 30_000, pageLoad: 30_000, implicit: 0 });
 
-  const program = new Program({
-    name,
-    dir,
-    dirs,
-    env: programEnv,
-    settings,
-    session,
-    pidFile,
-    logFile,
-    outputDir,
-  });
+  const program = new Program({ name, dir, dirs, env: programEnv, settings, session, pidFile, logFile, outputDir });
   t.after(() => program.close());
-  await waitFor("the page to finish loading", () =>
+  await waitFor('the page to finish loading', () =>
     session.executeSync('return document.readyState === "complete"'),
   );
   return program;
 }
 
 /** The value of a resolved page call; a rejected one fails with the rejection text. */
-export function resolved(result, what = "the call") {
-  if (!result || typeof result !== "object" || !("ok" in result)) {
-    throw new Error(
-      `${what}: unexpected answer from the page: ${JSON.stringify(result)}`,
-    );
+export function resolved(result, what = 'the call') {
+  if (!result || typeof result !== 'object' || !('ok' in result)) {
+    throw new Error(`${what}: unexpected answer from the page: ${JSON.stringify(result)}`);
   }
-  if (!result.ok)
-    throw new Error(`${what} was rejected (${result.kind}): ${result.error}`);
+  if (!result.ok) throw new Error(`${what} was rejected (${result.kind}): ${result.error}`);
   return result.value;
 }

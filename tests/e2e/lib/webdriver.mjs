@@ -3,16 +3,14 @@
 // Every request carries its own deadline, so a driver or a program that hangs fails the test instead of
 // stalling the run.
 
-const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 
 export class WebDriverError extends Error {
   constructor(method, path, status, body) {
-    const value = body && typeof body === "object" ? body.value : undefined;
+    const value = body && typeof body === 'object' ? body.value : undefined;
     const code = value && value.error ? value.error : `HTTP ${status}`;
-    const message = value && value.message ? value.message : "";
-    super(
-      `WebDriver ${method} ${path} failed: ${code}${message ? `: ${message}` : ""}`,
-    );
+    const message = value && value.message ? value.message : '';
+    super(`WebDriver ${method} ${path} failed: ${code}${message ? `: ${message}` : ''}`);
     this.code = code;
     this.status = status;
   }
@@ -21,7 +19,7 @@ export class WebDriverError extends Error {
 async function request(baseUrl, method, path, body, timeoutMs) {
   const init = {
     method,
-    headers: { "content-type": "application/json; charset=utf-8" },
+    headers: { 'content-type': 'application/json; charset=utf-8' },
     signal: AbortSignal.timeout(timeoutMs),
   };
   if (body !== undefined) init.body = JSON.stringify(body);
@@ -29,10 +27,7 @@ async function request(baseUrl, method, path, body, timeoutMs) {
   try {
     response = await fetch(baseUrl + path, init);
   } catch (err) {
-    const reason =
-      err && err.name === "TimeoutError"
-        ? `no answer within ${timeoutMs} ms`
-        : String(err);
+    const reason = err && err.name === 'TimeoutError' ? `no answer within ${timeoutMs} ms` : String(err);
     throw new Error(`WebDriver ${method} ${path}: ${reason}`);
   }
   const text = await response.text();
@@ -40,12 +35,9 @@ async function request(baseUrl, method, path, body, timeoutMs) {
   try {
     parsed = text ? JSON.parse(text) : null;
   } catch {
-    throw new Error(
-      `WebDriver ${method} ${path}: answer is not JSON (HTTP ${response.status}): ${text.slice(0, 200)}`,
-    );
+    throw new Error(`WebDriver ${method} ${path}: answer is not JSON (HTTP ${response.status}): ${text.slice(0, 200)}`);
   }
-  if (!response.ok)
-    throw new WebDriverError(method, path, response.status, parsed);
+  if (!response.ok) throw new WebDriverError(method, path, response.status, parsed);
   return parsed ? parsed.value : null;
 }
 
@@ -57,103 +49,82 @@ export class Session {
   }
 
   #call(method, path, body, timeoutMs = 30_000) {
-    return request(
-      this.baseUrl,
-      method,
-      `/session/${this.id}${path}`,
-      body,
-      timeoutMs,
-    );
+    return request(this.baseUrl, method, `/session/${this.id}${path}`, body, timeoutMs);
   }
 
   setTimeouts(timeouts) {
-    return this.#call("POST", "/timeouts", timeouts);
+    return this.#call('POST', '/timeouts', timeouts);
   }
 
   title() {
-    return this.#call("GET", "/title");
+    return this.#call('GET', '/title');
   }
 
   url() {
-    return this.#call("GET", "/url");
+    return this.#call('GET', '/url');
   }
 
   executeSync(script, args = []) {
-    return this.#call("POST", "/execute/sync", { script, args });
+    return this.#call('POST', '/execute/sync', { script, args });
   }
 
   /** Runs an asynchronous script; the script calls its last argument with the result. */
   executeAsync(script, args = [], timeoutMs = 30_000) {
-    return this.#call(
-      "POST",
-      "/execute/async",
-      { script, args },
-      timeoutMs + 5_000,
-    );
+    return this.#call('POST', '/execute/async', { script, args }, timeoutMs + 5_000);
   }
 
   /** The element reference, or null when no element matches. */
   async findElement(selector) {
     try {
-      const found = await this.#call("POST", "/element", {
-        using: "css selector",
-        value: selector,
-      });
+      const found = await this.#call('POST', '/element', { using: 'css selector', value: selector });
       return found[ELEMENT_KEY];
     } catch (err) {
-      if (err instanceof WebDriverError && err.code === "no such element")
-        return null;
+      if (err instanceof WebDriverError && err.code === 'no such element') return null;
       throw err;
     }
   }
 
   click(elementId) {
-    return this.#call("POST", `/element/${elementId}/click`, {});
+    return this.#call('POST', `/element/${elementId}/click`, {});
   }
 
   elementText(elementId) {
-    return this.#call("GET", `/element/${elementId}/text`);
+    return this.#call('GET', `/element/${elementId}/text`);
   }
 
   // The page's own prompt dialogs (window.prompt), which the driver answers as the user would.
   alertText() {
-    return this.#call("GET", "/alert/text");
+    return this.#call('GET', '/alert/text');
   }
 
   sendAlertText(text) {
-    return this.#call("POST", "/alert/text", { text });
+    return this.#call('POST', '/alert/text', { text });
   }
 
   acceptAlert() {
-    return this.#call("POST", "/alert/accept", {});
+    return this.#call('POST', '/alert/accept', {});
   }
 
   dismissAlert() {
-    return this.#call("POST", "/alert/dismiss", {});
+    return this.#call('POST', '/alert/dismiss', {});
   }
 
   /** The whole window as PNG bytes. */
   async screenshot() {
-    const base64 = await this.#call("GET", "/screenshot", undefined, 60_000);
-    return Buffer.from(base64, "base64");
+    const base64 = await this.#call('GET', '/screenshot', undefined, 60_000);
+    return Buffer.from(base64, 'base64');
   }
 
   delete() {
-    return this.#call("DELETE", "", undefined, 15_000);
+    return this.#call('DELETE', '', undefined, 15_000);
   }
 }
 
 export async function driverStatus(baseUrl) {
-  return request(baseUrl, "GET", "/status", undefined, 5_000);
+  return request(baseUrl, 'GET', '/status', undefined, 5_000);
 }
 
 export async function newSession(baseUrl, capabilities, timeoutMs = 60_000) {
-  const value = await request(
-    baseUrl,
-    "POST",
-    "/session",
-    { capabilities: { alwaysMatch: capabilities } },
-    timeoutMs,
-  );
+  const value = await request(baseUrl, 'POST', '/session', { capabilities: { alwaysMatch: capabilities } }, timeoutMs);
   return new Session(baseUrl, value.sessionId, value.capabilities);
 }
