@@ -30,7 +30,7 @@ export interface AppShellProps {
   session?: SessionPort;
 }
 
-function createServices(variant: RuntimeVariant, session: SessionPort): ShellServices {
+export function createShellServices(variant: RuntimeVariant, session: SessionPort): ShellServices {
   const desktop = variant === 'desktop' || hasDesktopBridge();
   const store = createShellStore(initialShellState(desktop ? 'desktop' : 'web'));
   const ops = createShellOperations(store, pageQuestions);
@@ -192,7 +192,7 @@ function useNarrowLayout(services: ShellServices) {
 }
 
 export function AppShell({ runtimeVariant = 'web', session = desktopSessionPort }: AppShellProps) {
-  const [services] = useState(() => createServices(runtimeVariant, session));
+  const [services] = useState(() => createShellServices(runtimeVariant, session));
   const isDesktop = services.store.getState().isDesktop;
   useNarrowLayout(services);
   useEffect(() => {

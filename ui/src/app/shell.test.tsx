@@ -1,0 +1,236 @@
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { createFakeTransport, flush, type FakeTransport } from '../bridge/testing/fakeTransport';
+import { clearDesktopGlobals, installTestTransport } from '../bridge/testing/globals';
+import { installVelkorDesktop } from '../bridge/bridge';
+import { resolveApiBaseUrl, setApiBaseOverride } from '../service/api';
+import { createShellServices } from './AppShell';
+import { ShellContext } from './context';
+import { canGenerate } from './GenerationSettingsPanel';
+import { mountDesktopApp } from './mount';
+import { chatBadge, ProjectTab } from './ProjectTab';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+let fake: FakeTransport;
+let root: Root | null = null;
+
+beforeEach(() => {
+  fake = createFakeTransport();
+  installTestTransport(fake);
+  setApiBaseOverride('');
+});
+
+afterEach(() => {
+  if (root) act(() => root?.unmount());
+  root = null;
+  document.body.innerHTML = '';
+  clearDesktopGlobals();
+});
+
+const byTestId = (id: string) => document.querySelector<HTMLElement>(`[data-testid="${id}"]`);
+function need(id: string): HTMLElement {
+  const found = byTestId(id);
+  if (!found) throw new Error(`no element ${id}`);
+  return found;
+}
+
+const SESSION = {
+  accessToken: 'a',
+  refreshToken: 'r',
+  userJson: JSON.stringify({ id: 'u', email: 'ana@example.com' }),
+};
+
+/** The native side's answers for a boot, with a stored session or without. */
+function answerBoot(signedIn: boolean) {
+  let maximized = false;
+  fake.windowAnswer = async (op) => {
+    if (op === 'toggleMaximize') maximized = !maximized;
+    return op === 'isMaximized' ? maximized : null;
+  };
+  fake.answer = async (cmd) => {
+    switch (cmd) {
+      case 'auth_secure_get_session':
+        return signedIn ? SESSION : null;
+      case 'runtime_config_get':
+        return { channel: 'beta', apiBaseUrl: 'https://beta.example.com', updateFeedUrl: '' };
+      case 'updater_get_boot_status':
+        return { status: 'none', targetVersion: null, mode: null, logPath: null };
+      case 'project_list_recent':
+        return {
+          recentProjects: [
+            { name: '', modid: 'rubymod', loader: 'Fabric', version: '1.21.1', path: '/p/ruby', lastSavedAt: 0 },
+          ],
+          recentWorkspaces: ['/p'],
+        };
+      case 'java_status':
+        return Promise.reject('java indisponível');
+      default:
+        return null;
+    }
+  };
+}
+
+async function mount() {
+  document.body.innerHTML = '<div id="root"></div>';
+  root = await act(async () => mountDesktopApp());
+  await act(async () => {
+    for (let i = 0; i < 5; i += 1) await flush();
+  });
+}
+
+describe('mountDesktopApp', () => {
+  it('stops with the Portuguese text when the root element is missing', () => {
+    expect(() => mountDesktopApp()).toThrow('Elemento root não encontrado para montar o app desktop.');
+  });
+});
+
+describe('the desktop boot', () => {
+  it('locks without a session: the sign-in dialog is required and the tabs and buttons are disabled', async () => {
+    answerBoot(false);
+    await mount();
+    expect(byTestId('gate-locked')?.textContent).toContain('Faça login para continuar');
+    const dialog = need('login-dialog');
+    expect(dialog.querySelector('[aria-label="Fechar"]')).toBeNull();
+    for (const id of [
+      'tab-project',
+      'tab-build',
+      'tab-learn',
+      'tab-integrations',
+      'titlebar-projects',
+      'titlebar-builder',
+      'titlebar-runtime',
+    ]) {
+      expect((need(id) as HTMLButtonElement).disabled, id).toBe(true);
+    }
+    expect(need('titlebar-account').textContent).toBe('Entrar');
+    expect(need('titlebar-account').title).toBe('Entrar no desktop');
+    // The lists and the configuration wait for the gate.
+    const commands = fake.invocations.map((call) => call[0]);
+    expect(commands).not.toContain('project_list_recent');
+    expect(commands).not.toContain('runtime_config_get');
+  });
+
+  it('opens the projects home with a stored session, after the configuration and the lists', async () => {
+    answerBoot(true);
+    await mount();
+    const commands = fake.invocations.map((call) => call[0]);
+    expect(commands.indexOf('runtime_config_get')).toBeLessThan(commands.indexOf('project_list_recent'));
+    expect(need('projects-home')).toBeTruthy();
+    expect(need('titlebar-launcher').textContent).toBe('Launcher de Projetos');
+    expect(byTestId('tab-project')).toBeNull();
+    expect(byTestId('titlebar-projects')).toBeNull();
+    expect(need('titlebar-account').textContent).toBe('ana');
+    expect(need('titlebar-account').title).toBe('ana@example.com');
+    expect(need('titlebar-signout').title).toBe('Sair da sessão desktop');
+    expect(resolveApiBaseUrl()).toBe('https://beta.example.com');
+    expect((need('home-runtime-channel') as HTMLSelectElement).value).toBe('beta');
+    // An entry without a name shows its mod id, and a missing save time "N/A".
+    const entry = need('home-recent-entry');
+    expect(entry.textContent).toContain('rubymod | Fabric 1.21.1');
+    expect(entry.textContent?.startsWith('rubymod')).toBe(true);
+    expect(entry.textContent).toContain('Salvo: N/A');
+  });
+
+  it('marks the drag regions and wires the window buttons', async () => {
+    answerBoot(false);
+    await mount();
+    for (const id of ['titlebar-brand', 'titlebar-drag']) {
+      expect(need(id).hasAttribute('data-velkor-drag-region'), id).toBe(true);
+    }
+    for (const id of ['titlebar-minimize', 'titlebar-maximize', 'titlebar-close']) {
+      expect(need(id).closest('[data-velkor-drag-region]'), id).toBeNull();
+    }
+    const maximize = need('titlebar-maximize');
+    expect(maximize.title).toBe('Maximizar');
+    fake.windowOps.length = 0;
+    await act(async () => {
+      maximize.click();
+      await flush();
+    });
+    expect(fake.windowOps).toEqual(['toggleMaximize', 'isMaximized']);
+    expect(maximize.title).toBe('Restaurar');
+    await act(async () => {
+      need('titlebar-minimize').click();
+      need('titlebar-close').click();
+      await flush();
+    });
+    expect(fake.windowOps.slice(2)).toEqual(['minimize', 'close']);
+  });
+
+  it('keeps the window buttons working when an operation fails', async () => {
+    answerBoot(false);
+    fake.windowAnswer = async () => {
+      throw 'janela indisponível';
+    };
+    await mount();
+    await act(async () => {
+      need('titlebar-maximize').click();
+      await flush();
+    });
+    expect(need('titlebar-maximize').title).toBe('Maximizar');
+  });
+});
+
+describe('the project tab', () => {
+  async function renderProjectTab(patch: Parameters<ReturnType<typeof createShellServices>['store']['update']>[0]) {
+    installVelkorDesktop();
+    const services = createShellServices('desktop', { check: async () => null, signOut: async () => undefined });
+    services.store.update(patch);
+    document.body.innerHTML = '<div id="root"></div>';
+    root = createRoot(document.getElementById('root') as HTMLElement);
+    await act(async () =>
+      root?.render(
+        <ShellContext.Provider value={services}>
+          <ProjectTab />
+        </ShellContext.Provider>,
+      ),
+    );
+    return services;
+  }
+
+  it.each<[number, string | null]>([
+    [12, '9+'],
+    [10, '9+'],
+    [9, '9'],
+    [3, '3'],
+    [0, null],
+  ])('shows %i chat messages as %s on the closed chat button', (count, badge) => {
+    expect(chatBadge(count)).toBe(badge);
+  });
+
+  it('carries the counter only while the drawer is closed', async () => {
+    const messages = Array.from({ length: 12 }, (_, i) => ({ role: 'user' as const, content: `m${i}` }));
+    const services = await renderProjectTab({ chatMessages: messages });
+    expect(need('chat-badge').textContent).toBe('9+');
+    expect(need('chat-button').title).toBe('Abrir Chat IA');
+    await act(async () => need('chat-button').click());
+    expect(byTestId('chat-badge')).toBeNull();
+    expect(need('chat-button').title).toBe('Fechar Chat IA');
+    expect(services.store.getState().chatOpen).toBe(true);
+  });
+
+  it('keeps "Gerar Mod" disabled below ten characters and says why', async () => {
+    expect(canGenerate('123456789', false)).toBe(false);
+    expect(canGenerate('1234567890', false)).toBe(true);
+    expect(canGenerate('1234567890', true)).toBe(false);
+    const services = await renderProjectTab({ prompt: 'picaretas' });
+    expect((need('gen-submit') as HTMLButtonElement).disabled).toBe(true);
+    expect(need('gen-submit').textContent).toBe('Gerar Mod');
+    expect(need('gen-counter').textContent).toBe('9/10');
+    expect(need('gen-hint').textContent).toBe('Descreva pelo menos 10 caracteres para continuar.');
+    await act(async () => services.store.update({ prompt: 'picaretas!' }));
+    expect((need('gen-submit') as HTMLButtonElement).disabled).toBe(false);
+    expect(byTestId('gen-hint')).toBeNull();
+  });
+
+  it('expands and collapses the console strip', async () => {
+    await renderProjectTab({});
+    expect(need('console-toggle').textContent).toBe('Expandir');
+    expect(byTestId('generation-log')).toBeNull();
+    await act(async () => need('console-toggle').click());
+    expect(need('console-toggle').textContent).toBe('Recolher');
+    expect(need('generation-log').textContent).toContain('Aguardando início do processo...');
+  });
+});
