@@ -36,43 +36,52 @@ export function bootBannerText(status: DesktopUpdaterBootStatus): string {
   return status.logPath ? `${text} Log: ${status.logPath}` : text;
 }
 
-/** Once the gate is "ready": the runtime configuration, the updater's boot status, the lists, the home. */
+/**
+ * Once the gate is "ready": the runtime configuration, the updater's boot status and the project lists are
+ * asked for in that order without waiting on each other (every answer round-trips through the window), and
+ * the home shows once the lists are in.
+ */
 export async function afterGateReady(services: BootServices): Promise<void> {
   const { store, flows } = services;
   const bridge = desktopBridge();
-  if (bridge) {
-    try {
-      const config = await bridge.getRuntimeConfig();
-      const base = typeof config?.apiBaseUrl === 'string' ? config.apiBaseUrl : '';
-      store.update({ runtimeChannel: normalizeChannel(config?.channel), apiBaseOverride: base });
-      setApiBaseOverride(base);
-    } catch {
-      // The page keeps the service base it has.
-    }
-    if (typeof bridge.updater?.getBootStatus === 'function') {
-      try {
-        const bootStatus = await bridge.updater.getBootStatus();
-        store.update({ bootStatus });
-        reportBootStatus(services, bootStatus);
-      } catch {
-        // No banner without a boot status.
-      }
-    }
-  }
+  const config = bridge
+    ? bridge.getRuntimeConfig().then(
+        (answer) => {
+          const base = typeof answer?.apiBaseUrl === 'string' ? answer.apiBaseUrl : '';
+          store.update({ runtimeChannel: normalizeChannel(answer?.channel), apiBaseOverride: base });
+          setApiBaseOverride(base);
+        },
+        () => undefined, // The page keeps the service base it has.
+      )
+    : Promise.resolve();
+  const bootStatus =
+    typeof bridge?.updater?.getBootStatus === 'function'
+      ? bridge.updater.getBootStatus().then(
+          (status) => {
+            store.update({ bootStatus: status });
+            reportBootStatus(services, status);
+          },
+          () => undefined, // No banner without a boot status.
+        )
+      : Promise.resolve();
   await flows.loadProjectLists();
   store.update({ projectsHomeShown: true });
+  await Promise.all([config, bootStatus]);
 }
 
-/** Desktop mode: the session gate, the window's maximised state and the Java status. */
+/**
+ * Desktop mode: the session gate first, then the window's maximised state and the Java status, which runs
+ * processes and so waits until the gate has its answer.
+ */
 export async function runDesktopBoot(services: BootServices): Promise<void> {
   const { store, ops, session } = services;
+  // The autosave may run at once in the desktop program: nothing is restored from the address.
+  store.update({ restored: true });
+  const user = await session.check();
   void ops.refreshMaximized();
   void fetchJavaStatus()
     .then((javaStatus) => store.update({ javaStatus }))
     .catch(() => undefined);
-  // The autosave may run at once in the desktop program: nothing is restored from the address.
-  store.update({ restored: true });
-  const user = await session.check();
   if (user) {
     store.update({ user, gate: 'ready', loginOpen: false });
     await afterGateReady(services);
