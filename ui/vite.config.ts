@@ -39,6 +39,10 @@ export default defineConfig({
   base: './',
   envPrefix: ['VITE_', 'NEXT_PUBLIC_'],
   plugins: [react(), gradleWrapperTemplate()],
+  // The page's tests start the loopback stand-ins of the remote services, which live in the checkout's tests/.
+  server: {
+    fs: { allow: ['.', path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', 'tests', 'stand-ins')] },
+  },
   build: {
     outDir: 'dist',
     assetsDir: 'assets',

@@ -5,8 +5,10 @@ built page, interleaved in one run (only ratios from one run mean anything on a 
   startup.py RUNS PROBE.so FLOOR_BIN PROGRAM_BIN PAGE_DIR
 
 Each start gets a fresh data folder, runtime folder and home. The program's data folder is a copy of one that
-holds a signed-in session (prepared once through the page's own bridge), so its boot goes through the session
-gate, the runtime configuration and the project lists to the home, as a user's start does."""
+holds a signed-in session (prepared once by signing in through the page's dialog, against the loopback stand-in
+of the maker's service that VELKOR_DESKTOP_API_BASE_STABLE names), so its boot goes through the session gate
+(the profile request included), the runtime configuration and the project lists to the home, as a user's start
+does."""
 import http.server
 import json
 import os
@@ -34,13 +36,29 @@ return await new Promise((resolve) => {
 });
 """ % (json.dumps(HOME_SELECTOR), json.dumps(HOME_SELECTOR))
 
+# Signs in through the page's own dialog (against the service stand-in), as a user does once.
 SEED_SESSION = """
-for (let i = 0; i < 500 && !window.velkorDesktop; i += 1) await new Promise((r) => setTimeout(r, 20));
-await window.velkorDesktop.auth.secureSetSession({
-  accessToken: 'bench-access', refreshToken: 'bench-refresh',
-  userJson: JSON.stringify({ id: 'bench', email: 'bench@example.com' }) });
+const until = async (probe) => {
+  for (let i = 0; i < 1000; i += 1) {
+    const found = probe();
+    if (found) return found;
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  throw new Error('bench: timed out');
+};
+const type = (id, value) => {
+  const input = document.querySelector(`[data-testid="${id}"]`);
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value);
+  input.dispatchEvent(new Event('input', { bubbles: true }));
+};
+await until(() => document.querySelector('[data-testid=login-email]'));
+type('login-email', %s);
+type('login-password', %s);
+document.querySelector('[data-testid=login-submit]').click();
+await until(() => document.querySelector(%s));
 return true;
-"""
+""" % (json.dumps(os.environ.get("VELKOR_BENCH_EMAIL", "")), json.dumps(os.environ.get("VELKOR_BENCH_PASSWORD", "")),
+       json.dumps(HOME_SELECTOR))
 
 
 def start(cmd, probe, data_template, script):

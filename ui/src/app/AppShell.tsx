@@ -1,20 +1,18 @@
 // The root of the page: the shell's state and services, the boot sequence, and one of the two screens with
 // the overlays above it.
 import { useEffect, useState } from 'react';
-import { LogIn, TriangleAlert } from 'lucide-react';
+import { TriangleAlert } from 'lucide-react';
 import { hasDesktopBridge } from '../bridge/detection';
 import { createProjectFlows } from '../projects/flows';
 import { ProjectsHome } from '../projects/ProjectsHome';
 import type { DialogId } from '../projects/types';
-import { Button } from '../ui/Button';
-import { Spinner } from '../ui/Spinner';
-import { bootBannerText, startDesktopBoot } from './boot';
+import { SessionGate, SessionProvider, useSession, type SessionNotice } from '../session/SessionGate';
+import { afterGateReady, bootBannerText, prefetchReadyAnswers, startDesktopBoot } from './boot';
 import { ShellContext, useShell, useShellServices, type ShellServices } from './context';
 import { createShellOperations, pageQuestions } from './operations';
 import { Overlays } from './Overlays';
 import { scaffoldModProject } from '../mod/scaffold';
 import { ProjectTab } from './ProjectTab';
-import { desktopSessionPort, type SessionPort } from './session';
 import { createShellStore, initialShellState, type RuntimeVariant } from './state';
 import { BuildTab, IntegrationsTab, LearnTab } from './Tabs';
 import { TitleBar } from './TitleBar';
@@ -26,11 +24,9 @@ export const NARROW_LAYOUT_QUERY = '(max-width: 1024px)';
 
 export interface AppShellProps {
   runtimeVariant?: RuntimeVariant;
-  /** The session check and sign-out; the desktop's protected session unless a caller provides another. */
-  session?: SessionPort;
 }
 
-export function createShellServices(variant: RuntimeVariant, session: SessionPort): ShellServices {
+export function createShellServices(variant: RuntimeVariant): ShellServices {
   const desktop = variant === 'desktop' || hasDesktopBridge();
   const store = createShellStore(initialShellState(desktop ? 'desktop' : 'web'));
   const ops = createShellOperations(store, pageQuestions);
@@ -50,43 +46,17 @@ export function createShellServices(variant: RuntimeVariant, session: SessionPor
     store,
     ops,
     flows,
-    session,
     openDialog: (id) => setDialog(id, true),
     closeDialog: (id) => setDialog(id, false),
-    async signOut() {
-      try {
-        await session.signOut();
-      } catch {
-        ops.pushToast('Falha ao encerrar a sessão no servidor; a sessão local foi removida.', 'error');
-      }
+    onAuthenticated() {
+      // A new account starts from the projects home; the gate opening runs the "ready" steps.
+      store.update({ projectsHomeShown: true, chatMessages: [], chatSessionId: null });
+    },
+    onSignedOut() {
       store.refs.currentProjectPath = null;
-      store.update({ user: null, gate: 'locked', project: null, snapshots: [], projectsHomeShown: true });
+      store.update({ project: null, snapshots: [], projectsHomeShown: true, modHistory: [], chatSessions: [] });
     },
   };
-}
-
-function CheckingScreen() {
-  return (
-    <div className="gate-screen" data-testid="gate-checking">
-      <Spinner size={28} label="Verificando sessão desktop..." />
-      <p>Verificando sessão desktop...</p>
-    </div>
-  );
-}
-
-function LockedScreen() {
-  const { store } = useShellServices();
-  return (
-    <div className="gate-screen" data-testid="gate-locked">
-      <div className="gate-card">
-        <h2>Faça login para continuar</h2>
-        <p>O uso do Velkor Desktop exige autenticação antes de acessar projeto, build e integrações.</p>
-        <Button variant="primary" icon={<LogIn size={15} />} onClick={() => store.update({ loginOpen: true })}>
-          Entrar
-        </Button>
-      </div>
-    </div>
-  );
 }
 
 function BootBanner() {
@@ -134,13 +104,10 @@ function HomeScreen() {
 }
 
 function DesktopMain() {
-  const gate = useShell((s) => s.gate);
   const home = useShell((s) => s.projectsHomeShown);
   const tab = useShell((s) => s.desktopTab);
   let content;
-  if (gate === 'checking') content = <CheckingScreen />;
-  else if (gate === 'locked') content = <LockedScreen />;
-  else if (home) content = <HomeScreen />;
+  if (home) content = <HomeScreen />;
   else if (tab === 'build') content = <BuildTab />;
   else if (tab === 'learn') content = <LearnTab />;
   else if (tab === 'integrations') content = <IntegrationsTab />;
@@ -148,9 +115,34 @@ function DesktopMain() {
   return (
     <main className="app-main" data-testid="app-main">
       <BootBanner />
-      <div className="app-main__content">{content}</div>
+      <div className="app-main__content">
+        <SessionGate>{content}</SessionGate>
+      </div>
     </main>
   );
+}
+
+/**
+ * Mirrors the session gate into the shell's state, where the title bar and the project flows read it, and
+ * runs the "ready" steps (configuration, boot status, lists, projects home) each time the gate opens.
+ */
+function SessionSync() {
+  const services = useShellServices();
+  const session = useSession();
+  const gate = session?.gate ?? 'ready';
+  const user = session?.user ?? null;
+  useEffect(() => {
+    const { store } = services;
+    const previous = store.getState().gate;
+    store.update({ gate, user: user ? { id: user.id, email: user.email ?? null } : null });
+    if (gate !== 'checking' && previous === 'checking') startDesktopBoot(services);
+    if (gate === 'ready' && previous !== 'ready' && store.getState().isDesktop) void afterGateReady(services);
+  }, [services, gate, user]);
+  return null;
+}
+
+function toastType(kind: SessionNotice['kind']) {
+  return kind === 'warning' ? 'error' : kind;
 }
 
 function DesktopScreen() {
@@ -191,18 +183,27 @@ function useNarrowLayout(services: ShellServices) {
   }, [services]);
 }
 
-export function AppShell({ runtimeVariant = 'web', session = desktopSessionPort }: AppShellProps) {
-  const [services] = useState(() => createShellServices(runtimeVariant, session));
+export function AppShell({ runtimeVariant = 'web' }: AppShellProps) {
+  const [services] = useState(() => createShellServices(runtimeVariant));
   const isDesktop = services.store.getState().isDesktop;
   useNarrowLayout(services);
   useEffect(() => {
-    if (isDesktop) startDesktopBoot(services);
+    if (isDesktop) prefetchReadyAnswers(services);
   }, [services, isDesktop]);
+  const onNotice = (notice: SessionNotice) => services.ops.pushToast(notice.text, toastType(notice.kind));
 
   return (
     <ShellContext.Provider value={services}>
-      {isDesktop ? <DesktopScreen /> : <WebScreen />}
-      <Overlays />
+      <SessionProvider
+        enabled={isDesktop}
+        onAuthenticated={services.onAuthenticated}
+        onSignedOut={services.onSignedOut}
+        onNotice={onNotice}
+      >
+        <SessionSync />
+        {isDesktop ? <DesktopScreen /> : <WebScreen />}
+        <Overlays />
+      </SessionProvider>
     </ShellContext.Provider>
   );
 }

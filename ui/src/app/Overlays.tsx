@@ -150,19 +150,6 @@ function PendingDialog({ id }: { id: DialogId }) {
   );
 }
 
-function LoginDialog({ required }: { required: boolean }) {
-  const { store } = useShellServices();
-  return (
-    <Modal
-      title="Entrar no Velkor Desktop"
-      onClose={required ? undefined : () => store.update({ loginOpen: false })}
-      testId="login-dialog"
-    >
-      <p className="pending-dialog__text">O login {NOT_AVAILABLE_YET}</p>
-    </Modal>
-  );
-}
-
 const DIALOG_ORDER: readonly DialogId[] = [
   'referenceCode',
   'learnGuide',
@@ -188,17 +175,12 @@ export function Overlays() {
   const hasMod = useShell((s) => s.mod !== null);
   const previewFile = useShell((s) => s.previewModelFile);
   const generationError = useShell((s) => s.generationError);
-  const loginOpen = useShell((s) => s.loginOpen);
-  const gate = useShell((s) => s.gate);
-  const isDesktop = useShell((s) => s.isDesktop);
-  const loginRequired = isDesktop && gate === 'locked';
   return (
     <>
       <Toasts />
       <FileContextMenu />
       {dialogs.compileGuide && <CompileGuide />}
       {generationError && <GenerationErrorDialog message={generationError} />}
-      {(loginOpen || loginRequired) && <LoginDialog required={loginRequired} />}
       {DIALOG_ORDER.filter((id) => dialogs[id])
         .filter((id) => !NEEDS_MOD.has(id) || hasMod)
         .filter((id) => id !== 'preview3d' || previewFile !== null)

@@ -2,6 +2,7 @@
 // the empty space between tabs and buttons are drag regions: the shell moves the window from a press there.
 import { Blocks, Cpu, FolderKanban, LogIn, LogOut, Minus, Square, Copy, X } from 'lucide-react';
 import type { DesktopTab } from '../projects/types';
+import { useSession } from '../session/SessionGate';
 import { useShell, useShellServices } from './context';
 import './TitleBar.css';
 
@@ -20,7 +21,8 @@ function accountName(email: string | null | undefined): string | null {
 }
 
 export function TitleBar() {
-  const { ops, store, openDialog, signOut, flows } = useShellServices();
+  const { ops, store, openDialog, flows } = useShellServices();
+  const session = useSession();
   const gate = useShell((s) => s.gate);
   const homeShown = useShell((s) => s.projectsHomeShown);
   const tab = useShell((s) => s.desktopTab);
@@ -108,19 +110,20 @@ export function TitleBar() {
           type="button"
           className="titlebar__action titlebar__account"
           title={email ?? 'Entrar no desktop'}
-          onClick={() => store.update({ loginOpen: true })}
-          data-testid="titlebar-account"
+          disabled={gate === 'checking'}
+          onClick={() => session?.openLogin()}
+          data-testid="session-account-button"
         >
           <LogIn size={14} />
           {accountName(email) ?? 'Entrar'}
         </button>
-        {user && (
+        {user && ready && (
           <button
             type="button"
             className="titlebar__action"
             title="Sair da sessão desktop"
-            onClick={() => void signOut()}
-            data-testid="titlebar-signout"
+            onClick={() => void session?.signOut()}
+            data-testid="session-sign-out"
           >
             <LogOut size={14} />
             Sair

@@ -2,18 +2,17 @@
 // finish first; each only writes the state it owns.
 import { desktopBridge } from '../bridge/bridge';
 import type { DesktopUpdaterBootStatus } from '../bridge/records';
+import { listRecentLocalProjects } from '../projects/localProjects';
 import { fetchJavaStatus } from '../runtime/java';
 import { setApiBaseOverride } from '../service/api';
 import { normalizeChannel, type ProjectFlows } from '../projects/flows';
 import type { ShellOperations } from './operations';
-import type { SessionPort } from './session';
 import type { ShellStore } from './state';
 
 export interface BootServices {
   store: ShellStore;
   ops: ShellOperations;
   flows: ProjectFlows;
-  session: SessionPort;
 }
 
 function reportBootStatus({ ops }: BootServices, status: DesktopUpdaterBootStatus | null): void {
@@ -44,8 +43,11 @@ export function bootBannerText(status: DesktopUpdaterBootStatus): string {
 export async function afterGateReady(services: BootServices): Promise<void> {
   const { store, flows } = services;
   const bridge = desktopBridge();
+  // The first time, the answers asked for while the session was being checked.
+  const prefetched = store.refs.prefetched;
+  store.refs.prefetched = undefined;
   const config = bridge
-    ? bridge.getRuntimeConfig().then(
+    ? (prefetched?.config ?? bridge.getRuntimeConfig()).then(
         (answer) => {
           const base = typeof answer?.apiBaseUrl === 'string' ? answer.apiBaseUrl : '';
           store.update({ runtimeChannel: normalizeChannel(answer?.channel), apiBaseOverride: base });
@@ -54,8 +56,11 @@ export async function afterGateReady(services: BootServices): Promise<void> {
         () => undefined, // The page keeps the service base it has.
       )
     : Promise.resolve();
+  // The boot status is reported once in the page's life, not again after every sign-in.
+  const firstReady = !store.refs.bootStatusRead;
+  store.refs.bootStatusRead = true;
   const bootStatus =
-    typeof bridge?.updater?.getBootStatus === 'function'
+    firstReady && typeof bridge?.updater?.getBootStatus === 'function'
       ? bridge.updater.getBootStatus().then(
           (status) => {
             store.update({ bootStatus: status });
@@ -64,35 +69,45 @@ export async function afterGateReady(services: BootServices): Promise<void> {
           () => undefined, // No banner without a boot status.
         )
       : Promise.resolve();
-  await flows.loadProjectLists();
+  await flows.loadProjectLists(prefetched?.lists);
   store.update({ projectsHomeShown: true });
   await Promise.all([config, bootStatus]);
 }
 
 /**
- * Desktop mode: the session gate first, then the window's maximised state and the Java status, which runs
- * processes and so waits until the gate has its answer.
+ * Desktop mode, once the session gate has its first answer: the window's maximised state and the Java status
+ * (which runs processes, so it waits until the gate's own requests are out).
  */
-export async function runDesktopBoot(services: BootServices): Promise<void> {
-  const { store, ops, session } = services;
+export function runDesktopBoot({ store, ops }: BootServices): void {
   // The autosave may run at once in the desktop program: nothing is restored from the address.
   store.update({ restored: true });
-  const user = await session.check();
   void ops.refreshMaximized();
   void fetchJavaStatus()
     .then((javaStatus) => store.update({ javaStatus }))
     .catch(() => undefined);
-  if (user) {
-    store.update({ user, gate: 'ready', loginOpen: false });
-    await afterGateReady(services);
-  } else {
-    store.update({ user: null, gate: 'locked' });
-  }
+}
+
+/**
+ * Asks at once for what the "ready" steps show (the runtime configuration and the local project lists: both
+ * local, neither shown before the gate opens), so the home does not wait for two more round trips after the
+ * session check.
+ */
+export function prefetchReadyAnswers({ store }: BootServices): void {
+  const bridge = desktopBridge();
+  if (!bridge || store.refs.prefetched !== undefined || store.refs.bootStarted) return;
+  const quiet = <T>(promise: Promise<T>) => {
+    promise.catch(() => undefined); // read (and reported) by the "ready" steps
+    return promise;
+  };
+  store.refs.prefetched = {
+    config: quiet(bridge.getRuntimeConfig()),
+    lists: quiet(listRecentLocalProjects()),
+  };
 }
 
 /** Starts the desktop boot once per shell, also when a development render mounts effects twice. */
 export function startDesktopBoot(services: BootServices): void {
   if (services.store.refs.bootStarted) return;
   services.store.refs.bootStarted = true;
-  void runDesktopBoot(services);
+  runDesktopBoot(services);
 }

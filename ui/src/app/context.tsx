@@ -2,7 +2,6 @@ import { createContext, useContext, useSyncExternalStore } from 'react';
 import type { ProjectFlows } from '../projects/flows';
 import type { DialogId } from '../projects/types';
 import type { ShellOperations } from './operations';
-import type { SessionPort } from './session';
 import type { RuntimeVariant, ShellState, ShellStore } from './state';
 
 export interface ShellServices {
@@ -10,10 +9,12 @@ export interface ShellServices {
   store: ShellStore;
   ops: ShellOperations;
   flows: ProjectFlows;
-  session: SessionPort;
   openDialog(id: DialogId): void;
   closeDialog(id: DialogId): void;
-  signOut(): Promise<void>;
+  /** After a sign-in from the dialog. */
+  onAuthenticated(): void;
+  /** After a sign-out: the current project and the user's lists go. */
+  onSignedOut(): void;
 }
 
 export const ShellContext = createContext<ShellServices | null>(null);

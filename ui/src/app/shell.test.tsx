@@ -1,25 +1,34 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createFakeTransport, flush, type FakeTransport } from '../bridge/testing/fakeTransport';
 import { clearDesktopGlobals, installTestTransport } from '../bridge/testing/globals';
 import { installVelkorDesktop } from '../bridge/bridge';
-import { resolveApiBaseUrl, setApiBaseOverride } from '../service/api';
 import { createShellServices } from './AppShell';
 import { ShellContext } from './context';
 import { canGenerate } from './GenerationSettingsPanel';
-import { mountDesktopApp } from './mount';
+import { startServiceStandIn, type ServiceStandIn } from '../session/testing/standIn';
 import { chatBadge, ProjectTab } from './ProjectTab';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 let fake: FakeTransport;
 let root: Root | null = null;
+let service: ServiceStandIn;
+
+beforeAll(async () => {
+  service = await startServiceStandIn();
+  service.addUser('ana@example.com', 'segredo1');
+});
+
+afterAll(async () => {
+  await service.close();
+});
 
 beforeEach(() => {
+  service.log.length = 0;
   fake = createFakeTransport();
   installTestTransport(fake);
-  setApiBaseOverride('');
 });
 
 afterEach(() => {
@@ -36,25 +45,23 @@ function need(id: string): HTMLElement {
   return found;
 }
 
-const SESSION = {
-  accessToken: 'a',
-  refreshToken: 'r',
-  userJson: JSON.stringify({ id: 'u', email: 'ana@example.com' }),
-};
-
-/** The native side's answers for a boot, with a stored session or without. */
-function answerBoot(signedIn: boolean) {
+/** The native side's answers for a boot: the service is the loopback stand-in; the session store starts empty. */
+function answerBoot() {
+  let stored: unknown = null;
   let maximized = false;
   fake.windowAnswer = async (op) => {
     if (op === 'toggleMaximize') maximized = !maximized;
     return op === 'isMaximized' ? maximized : null;
   };
-  fake.answer = async (cmd) => {
+  fake.answer = async (cmd, args) => {
     switch (cmd) {
       case 'auth_secure_get_session':
-        return signedIn ? SESSION : null;
+        return stored;
+      case 'auth_secure_set_session':
+        stored = (args as { payload: unknown }).payload;
+        return true;
       case 'runtime_config_get':
-        return { channel: 'beta', apiBaseUrl: 'https://beta.example.com', updateFeedUrl: '' };
+        return { channel: 'beta', apiBaseUrl: service.url, updateFeedUrl: '' };
       case 'updater_get_boot_status':
         return { status: 'none', targetVersion: null, mode: null, logPath: null };
       case 'project_list_recent':
@@ -72,27 +79,41 @@ function answerBoot(signedIn: boolean) {
   };
 }
 
-async function mount() {
-  document.body.innerHTML = '<div id="root"></div>';
-  root = await act(async () => mountDesktopApp());
+async function settle() {
   await act(async () => {
     for (let i = 0; i < 5; i += 1) await flush();
   });
 }
 
+/** Mounts the page as the program does, with fresh modules (the session client keeps its session in one). */
+async function mount() {
+  vi.resetModules();
+  const { mountDesktopApp } = await import('./mount');
+  document.body.innerHTML = '<div id="root"></div>';
+  root = await act(async () => mountDesktopApp());
+  await settle();
+}
+
+function typeInto(id: string, value: string) {
+  const input = need(id) as HTMLInputElement;
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')?.set?.call(input, value);
+  input.dispatchEvent(new Event('input', { bubbles: true }));
+}
+
 describe('mountDesktopApp', () => {
-  it('stops with the Portuguese text when the root element is missing', () => {
+  it('stops with the Portuguese text when the root element is missing', async () => {
+    const { mountDesktopApp } = await import('./mount');
     expect(() => mountDesktopApp()).toThrow('Elemento root não encontrado para montar o app desktop.');
   });
 });
 
 describe('the desktop boot', () => {
   it('locks without a session: the sign-in dialog is required and the tabs and buttons are disabled', async () => {
-    answerBoot(false);
+    answerBoot();
     await mount();
-    expect(byTestId('gate-locked')?.textContent).toContain('Faça login para continuar');
-    const dialog = need('login-dialog');
-    expect(dialog.querySelector('[aria-label="Fechar"]')).toBeNull();
+    await vi.waitFor(() => need('session-locked'));
+    expect(need('session-locked').textContent).toContain('Faça login para continuar');
+    expect(need('login-dialog').querySelector('[title="Fechar"]')).toBeNull();
     for (const id of [
       'tab-project',
       'tab-build',
@@ -104,27 +125,34 @@ describe('the desktop boot', () => {
     ]) {
       expect((need(id) as HTMLButtonElement).disabled, id).toBe(true);
     }
-    expect(need('titlebar-account').textContent).toBe('Entrar');
-    expect(need('titlebar-account').title).toBe('Entrar no desktop');
-    // The lists and the configuration wait for the gate.
-    const commands = fake.invocations.map((call) => call[0]);
-    expect(commands).not.toContain('project_list_recent');
-    expect(commands).not.toContain('runtime_config_get');
+    expect(need('session-account-button').textContent).toBe('Entrar');
+    expect(service.log).toEqual([]);
+    expect(need('session-account-button').title).toBe('Entrar no desktop');
+    // Nothing of the projects shows before the gate opens.
+    expect(byTestId('projects-home')).toBeNull();
   });
 
-  it('opens the projects home with a stored session, after the configuration and the lists', async () => {
-    answerBoot(true);
+  it('opens the projects home after a sign-in through the stand-in, with the configuration and the lists', async () => {
+    answerBoot();
     await mount();
+    await vi.waitFor(() => need('login-dialog'));
+    await act(async () => {
+      typeInto('login-email', 'ana@example.com');
+      typeInto('login-password', 'segredo1');
+    });
+    await act(async () => need('login-submit').click());
+    await vi.waitFor(() => need('projects-home'), { timeout: 5_000 });
+    await settle();
+    expect(service.requests('/api/desktop/auth/login')).toHaveLength(1);
     const commands = fake.invocations.map((call) => call[0]);
     expect(commands.indexOf('runtime_config_get')).toBeLessThan(commands.indexOf('project_list_recent'));
     expect(need('projects-home')).toBeTruthy();
     expect(need('titlebar-launcher').textContent).toBe('Launcher de Projetos');
     expect(byTestId('tab-project')).toBeNull();
     expect(byTestId('titlebar-projects')).toBeNull();
-    expect(need('titlebar-account').textContent).toBe('ana');
-    expect(need('titlebar-account').title).toBe('ana@example.com');
-    expect(need('titlebar-signout').title).toBe('Sair da sessão desktop');
-    expect(resolveApiBaseUrl()).toBe('https://beta.example.com');
+    expect(need('session-account-button').textContent).toBe('ana');
+    expect(need('session-account-button').title).toBe('ana@example.com');
+    expect(need('session-sign-out').title).toBe('Sair da sessão desktop');
     expect((need('home-runtime-channel') as HTMLSelectElement).value).toBe('beta');
     // An entry without a name shows its mod id, and a missing save time "N/A".
     const entry = need('home-recent-entry');
@@ -134,7 +162,7 @@ describe('the desktop boot', () => {
   });
 
   it('marks the drag regions and wires the window buttons', async () => {
-    answerBoot(false);
+    answerBoot();
     await mount();
     for (const id of ['titlebar-brand', 'titlebar-drag']) {
       expect(need(id).hasAttribute('data-velkor-drag-region'), id).toBe(true);
@@ -160,7 +188,7 @@ describe('the desktop boot', () => {
   });
 
   it('keeps the window buttons working when an operation fails', async () => {
-    answerBoot(false);
+    answerBoot();
     fake.windowAnswer = async () => {
       throw 'janela indisponível';
     };
@@ -176,7 +204,7 @@ describe('the desktop boot', () => {
 describe('the project tab', () => {
   async function renderProjectTab(patch: Parameters<ReturnType<typeof createShellServices>['store']['update']>[0]) {
     installVelkorDesktop();
-    const services = createShellServices('desktop', { check: async () => null, signOut: async () => undefined });
+    const services = createShellServices('desktop');
     services.store.update(patch);
     document.body.innerHTML = '<div id="root"></div>';
     root = createRoot(document.getElementById('root') as HTMLElement);

@@ -3,6 +3,8 @@
 // drive rendering live beside it as refs.
 import type {
   DesktopJavaStatus,
+  DesktopRecentProjectsStore,
+  DesktopRuntimeConfig,
   DesktopUpdaterBootStatus,
   DesktopUpdaterCheckResult,
   ModFilePayload,
@@ -60,7 +62,6 @@ export interface ShellState extends ProjectFlowState {
   bootStatus: DesktopUpdaterBootStatus | null;
 
   user: SessionUser | null;
-  loginOpen: boolean;
 
   maximized: boolean;
   consoleExpanded: boolean;
@@ -130,7 +131,6 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
     bootStatus: null,
 
     user: null,
-    loginOpen: false,
 
     desktopTab: 'project',
     maximized: false,
@@ -151,6 +151,10 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
 export interface ShellRefs {
   /** Set once the boot sequence has started, so it runs once per shell. */
   bootStarted?: boolean;
+  /** The answers asked for at boot for the first "ready" steps, until those take them. */
+  prefetched?: { config: Promise<DesktopRuntimeConfig>; lists: Promise<DesktopRecentProjectsStore> };
+  /** Set once the updater's boot status has been asked for. */
+  bootStatusRead?: boolean;
   flushRunning: boolean;
   currentProjectPath: string | null;
   autosaveCounter: number;

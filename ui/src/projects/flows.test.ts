@@ -14,7 +14,8 @@ import {
   type ProjectFlowState,
   type StatePatch,
 } from './types';
-import { hashProjectPath, mergeRestoredActivity, projectUiStateKey } from './uiState';
+import { projectUiStateKey } from '../stores/projectUiState';
+import { mergeRestoredActivity } from './uiState';
 
 const mod = (name: string, modid = name.toLowerCase()): PageMod => ({
   name,
@@ -433,14 +434,6 @@ describe('mergeRestoredActivity', () => {
     ['a stored value that is not a list counts as empty', [entry('a', 1)], 'junk', ['a']],
   ])('%s', (_label, current, stored, expected) => {
     expect(mergeRestoredActivity(current, stored).map((e) => e.message)).toEqual(expected);
-  });
-});
-
-describe('hashProjectPath', () => {
-  it('is FNV-1a over the trimmed, lower-cased path', () => {
-    expect(hashProjectPath('C:\\Projetos\\Meu-Mod')).toBe('eaea922c');
-    expect(hashProjectPath('  c:\\projetos\\meu-mod  ')).toBe('eaea922c');
-    expect(hashProjectPath('')).toBe('811c9dc5');
   });
 });
 

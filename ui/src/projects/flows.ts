@@ -6,12 +6,17 @@ import type {
   DesktopApiChannel,
   DesktopLocalProjectManifest,
   DesktopProjectSavePayload,
+  DesktopRecentProjectsStore,
   DesktopRuntimeConfig,
 } from '../bridge/records';
 import { desktopBridge } from '../bridge/bridge';
 import { errorText } from '../lib/errors';
 import { setApiBaseOverride } from '../service/api';
-import { clearDesktopState, readDesktopState, writeDesktopState } from '../stores/desktopState';
+import {
+  clearProjectUiState as clearStoredUiState,
+  readProjectUiState,
+  writeProjectUiState,
+} from '../stores/projectUiState';
 import { askProjectName, type PageQuestions } from './askProjectName';
 import {
   createLocalProject,
@@ -33,7 +38,7 @@ import {
   type StatePatch,
   type ToastType,
 } from './types';
-import { projectUiStateKey, projectUiStateOf, restoredPatch } from './uiState';
+import { projectUiStateOf, restoredPatch } from './uiState';
 
 export interface ProjectFlowRefs {
   /** The current project's path, kept outside rendering and compared after every await. */
@@ -60,7 +65,8 @@ export interface RuntimeSettingsInput {
 }
 
 export interface ProjectFlows {
-  loadProjectLists(): Promise<void>;
+  /** With `prefetched`, the lists asked for earlier (at boot) are taken instead of asking again. */
+  loadProjectLists(prefetched?: Promise<DesktopRecentProjectsStore>): Promise<void>;
   openLocalProject(path: string): Promise<void>;
   openProjectFromFolder(): Promise<void>;
   createProjectInFolder(): Promise<void>;
@@ -83,10 +89,10 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
   const isCurrent = (path: string) => ctx.refs.currentProjectPath === path;
   const setBusy = (busy: boolean) => ctx.update({ projectsBusy: busy });
 
-  async function loadProjectLists(): Promise<void> {
+  async function loadProjectLists(prefetched?: Promise<DesktopRecentProjectsStore>): Promise<void> {
     if (!ctx.isDesktop() || ctx.getState().gate !== 'ready') return;
     try {
-      const store = await listRecentLocalProjects();
+      const store = await (prefetched ?? listRecentLocalProjects());
       ctx.update({ recentProjects: store.recentProjects, recentWorkspaces: store.recentWorkspaces });
     } catch (error) {
       ctx.appendActivity(`⚠️ Falha ao carregar projetos locais: ${errorText(error)}`);
@@ -95,28 +101,19 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
 
   async function persistProjectUiState(path: string): Promise<void> {
     if (!ctx.isDesktop() || !path.trim()) return;
-    const state = projectUiStateOf(path, ctx.getState(), now());
-    await writeDesktopState(projectUiStateKey(path), JSON.stringify(state));
+    writeProjectUiState(projectUiStateOf(path, ctx.getState(), now()));
   }
 
   async function clearProjectUiState(path: string): Promise<void> {
     if (!ctx.isDesktop() || !path.trim()) return;
-    await clearDesktopState(projectUiStateKey(path));
+    clearStoredUiState(path);
   }
 
   async function restoreProjectUiState(manifest: DesktopLocalProjectManifest): Promise<void> {
     const path = manifest.projectPath;
     if (!ctx.isDesktop() || !path || !path.trim()) return;
-    const text = await readDesktopState(projectUiStateKey(path));
-    if (text === null) return;
-    let stored: unknown;
-    try {
-      stored = JSON.parse(text);
-    } catch {
-      return;
-    }
-    if (!isCurrent(path)) return;
-    if (!stored || typeof stored !== 'object' || Array.isArray(stored)) return;
+    const stored = await readProjectUiState(path);
+    if (!stored || !isCurrent(path)) return;
     ctx.update((state) => restoredPatch(stored as Record<string, unknown>, state, manifest));
   }
 

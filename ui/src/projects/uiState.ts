@@ -1,26 +1,9 @@
-// The interface state kept per project in the native state store: what the user had open (chat, side tab,
-// selected file, activity, details) comes back when the project is opened again.
+// The interface state kept per project (stored by stores/projectUiState under a hash of the path): what the
+// user had open (chat, side tab, selected file, activity, details) comes back when the project opens again.
 import type { ModFilePayload } from '../bridge/records';
 import type { ActivityEntry, ChatMessage, MobileView, ProjectFlowState, ProjectMetadata, SideTab } from './types';
 
-export const PROJECT_STATE_KEY_PREFIX = 'workspace.project-state';
-export const STORED_CHAT_MESSAGES = 200;
 export const STORED_ACTIVITY_ENTRIES = 240;
-
-/** FNV-1a (32 bits) of the trimmed, lower-cased path, as 8 hexadecimal digits. */
-export function hashProjectPath(path: string): string {
-  const text = path.trim().toLowerCase();
-  let hash = 2166136261;
-  for (let i = 0; i < text.length; i += 1) {
-    hash ^= text.charCodeAt(i);
-    hash = Math.imul(hash, 16777619) >>> 0;
-  }
-  return hash.toString(16).padStart(8, '0');
-}
-
-export function projectUiStateKey(path: string): string {
-  return `${PROJECT_STATE_KEY_PREFIX}.${hashProjectPath(path)}`;
-}
 
 export interface MetadataDraft {
   author: string;
@@ -31,6 +14,7 @@ export interface MetadataDraft {
   entryPoint: string;
 }
 
+/** The stored record as this page writes it (the store keeps the last 200 messages and 240 entries). */
 export interface ProjectUiState {
   projectPath: string;
   chatMessages: ChatMessage[];
@@ -63,7 +47,7 @@ export function metadataDraftOf(details: ProjectMetadata): MetadataDraft {
 export function projectUiStateOf(path: string, state: ProjectFlowState, now: number): ProjectUiState {
   return {
     projectPath: path,
-    chatMessages: state.chatMessages.slice(-STORED_CHAT_MESSAGES),
+    chatMessages: state.chatMessages,
     customKnowledge: state.customKnowledge,
     learnedLessons: state.learnedLessons,
     activeTab: state.sideTab,
@@ -71,7 +55,7 @@ export function projectUiStateOf(path: string, state: ProjectFlowState, now: num
     selectedFilePath: state.selectedFile?.path ?? null,
     isChatPanelOpen: state.chatOpen,
     showHistory: state.showHistory,
-    logs: state.activity.slice(-STORED_ACTIVITY_ENTRIES),
+    logs: state.activity,
     metadataDraft: metadataDraftOf(state.details),
     updatedAt: now,
   };
