@@ -27,7 +27,7 @@ export function GenerationSettingsPanel() {
   const improving = useShell((s) => s.improvingPrompt);
   const [detailsOpen, setDetailsOpen] = useState(false);
   const thinking = status === 'THINKING';
-  const documented = hasOfficialDocumentation(loader, version);
+  const documented = hasOfficialDocumentation(version, loader);
   const setDetail = (key: keyof typeof details, value: string | File | null) =>
     store.update((s) => ({ details: { ...s.details, [key]: value } }));
   const notYet = (what: string) => ops.pushToast(`${what} ${NOT_AVAILABLE_YET}`, 'error');
@@ -51,7 +51,7 @@ export function GenerationSettingsPanel() {
         >
           {gameVersions.map((entry) => (
             <option key={entry} value={entry}>
-              {hasOfficialDocumentation(loader, entry) ? `${entry} ⚡` : entry}
+              {hasOfficialDocumentation(entry, loader) ? `${entry} ⚡` : entry}
             </option>
           ))}
         </select>
@@ -71,7 +71,7 @@ export function GenerationSettingsPanel() {
               onClick={() => store.update({ loader: entry })}
             >
               {entry}
-              {loader === entry && hasOfficialDocumentation(entry, version) && <Zap size={12} />}
+              {loader === entry && hasOfficialDocumentation(version, entry) && <Zap size={12} />}
             </button>
           ))}
         </div>

@@ -3,7 +3,10 @@
 
 export const NOT_AVAILABLE_YET = 'ainda não está disponível nesta versão.';
 
-/** Whether the knowledge library has official documentation for a loader and version (mod/knowledge/). */
-export function hasOfficialDocumentation(_loader: string, _version: string): boolean | null {
+/**
+ * Whether the knowledge library has official documentation for a version and loader (mod/knowledge/'s
+ * function of the same name and arguments); null while that library is not part of the page.
+ */
+export function hasOfficialDocumentation(_version: string, _loader: string): boolean | null {
   return null;
 }
