@@ -8,6 +8,7 @@ import { ProjectsHome } from '../projects/ProjectsHome';
 import type { DialogId } from '../projects/types';
 import { SessionGate, SessionProvider, useSession, type SessionNotice } from '../session/SessionGate';
 import { afterGateReady, bootBannerText, prefetchReadyAnswers, startDesktopBoot } from './boot';
+import { createDialogResults } from './dialogResults';
 import { ShellContext, useShell, useShellServices, type ShellServices } from './context';
 import { createShellOperations, pageQuestions } from './operations';
 import { Overlays } from './Overlays';
@@ -46,6 +47,7 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     store,
     ops,
     flows,
+    results: createDialogResults(store, ops),
     openDialog: (id) => setDialog(id, true),
     closeDialog: (id) => setDialog(id, false),
     onAuthenticated() {

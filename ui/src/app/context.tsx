@@ -1,6 +1,7 @@
 import { createContext, useContext, useSyncExternalStore } from 'react';
 import type { ProjectFlows } from '../projects/flows';
 import type { DialogId } from '../projects/types';
+import type { DialogResults } from './dialogResults';
 import type { ShellOperations } from './operations';
 import type { RuntimeVariant, ShellState, ShellStore } from './state';
 
@@ -9,6 +10,8 @@ export interface ShellServices {
   store: ShellStore;
   ops: ShellOperations;
   flows: ProjectFlows;
+  /** What the dialogs that change the mod hand their answers to. */
+  results: DialogResults;
   openDialog(id: DialogId): void;
   closeDialog(id: DialogId): void;
   /** After a sign-in from the dialog. */

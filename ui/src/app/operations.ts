@@ -5,7 +5,8 @@ import type { ModFilePayload } from '../bridge/records';
 import type { PageQuestions } from '../projects/askProjectName';
 import type { ToastType } from '../projects/types';
 import { renameFile, withoutFile } from './modFiles';
-import type { ShellStore } from './state';
+import { listChatMessages } from '../session/cloudHistory';
+import type { SavedChatSession, ShellStore } from './state';
 
 export const TOAST_LIFETIME_MS = 4_000;
 export const RUNTIME_LOG_LIMIT = 80;
@@ -34,6 +35,8 @@ export interface ShellOperations {
   refreshMaximized(): Promise<void>;
   deleteFile(file: ModFilePayload): Promise<void>;
   renameFileInteractively(file: ModFilePayload): Promise<void>;
+  loadChatSession(session: SavedChatSession): Promise<void>;
+  submitFeedback(markedFiles: string[], comment: string): void;
 }
 
 export function createShellOperations(store: ShellStore, questions: PageQuestions): ShellOperations {
@@ -114,6 +117,40 @@ export function createShellOperations(store: ShellStore, questions: PageQuestion
     pushToast(`Arquivo renomeado para ${outcome.file.path}.`, 'info');
   };
 
+  const loadChatSession = async (session: SavedChatSession) => {
+    store.update({ loadingSessions: true });
+    try {
+      const messages = await listChatMessages(session.id);
+      store.update((state) => ({
+        chatMessages: messages,
+        chatSessionId: session.id,
+        gameVersion: session.mod_version || state.gameVersion,
+        loader: session.mod_loader || state.loader,
+      }));
+    } finally {
+      store.update({ loadingSessions: false });
+    }
+    pushToast(`Sessão "${session.mod_name || 'Sem nome'}" carregada!`, 'success');
+    store.update({ chatOpen: true });
+  };
+
+  const submitFeedback = (_markedFiles: string[], comment: string) => {
+    const state = store.getState();
+    if (!state.mod || state.feedbackGiven) return;
+    const text = comment.trim();
+    store.update((current) => ({
+      feedbackGiven: true,
+      dialogs: { ...current.dialogs, feedback: false },
+      learnedLessons: text
+        ? `${current.learnedLessons}${current.learnedLessons ? '\n' : ''}- [${new Date().toLocaleString('pt-BR')}] FEEDBACK: ${text}`
+        : current.learnedLessons,
+    }));
+    if (!text) pushToast('Obrigado pelo feedback!', 'success');
+    // The page has no store for feedback: say so rather than pretend it was kept.
+    appendActivity('⚠️ Feedback não salvo: Supabase não configurado.');
+    pushToast('Feedback recebido, mas o Supabase não está configurado neste ambiente.', 'info');
+  };
+
   return {
     pushToast,
     appendActivity,
@@ -128,6 +165,8 @@ export function createShellOperations(store: ShellStore, questions: PageQuestion
     refreshMaximized,
     deleteFile,
     renameFileInteractively,
+    loadChatSession,
+    submitFeedback,
   };
 }
 

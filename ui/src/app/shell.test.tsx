@@ -229,7 +229,12 @@ describe('the project tab', () => {
   });
 
   it('carries the counter only while the drawer is closed', async () => {
-    const messages = Array.from({ length: 12 }, (_, i) => ({ role: 'user' as const, content: `m${i}` }));
+    const messages = Array.from({ length: 12 }, (_, i) => ({
+      id: `m${i}`,
+      role: 'user' as const,
+      text: `m${i}`,
+      timestamp: i,
+    }));
     const services = await renderProjectTab({ chatMessages: messages });
     expect(need('chat-badge').textContent).toBe('9+');
     expect(need('chat-button').title).toBe('Abrir Chat IA');

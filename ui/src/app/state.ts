@@ -27,12 +27,8 @@ export interface SessionUser {
   name?: string | null;
 }
 
-export interface SavedChatSession {
-  id: string;
-  mod_name?: string | null;
-  mod_loader?: string | null;
-  mod_version?: string | null;
-}
+export type { ChatSessionRecord as SavedChatSession } from '../session/cloudHistory';
+import type { ChatSessionRecord as SavedChatSession } from '../session/cloudHistory';
 
 export interface ShellState extends ProjectFlowState {
   isDesktop: boolean;

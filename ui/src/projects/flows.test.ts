@@ -286,7 +286,7 @@ describe('creating a project', () => {
     const bridge = workspaceBridge();
     installTestBridge({ workspace: bridge.workspace, storage: bridge.storage });
     h.ctx.update({
-      chatMessages: [{ role: 'user', content: 'oi' }],
+      chatMessages: [{ id: 'm1', role: 'user', text: 'oi', timestamp: 1 }],
       activity: [{ id: 'a', message: 'x', timestamp: 1 }],
     });
 

@@ -41,11 +41,9 @@ export function freshProjectMetadata(overrides: Partial<ProjectMetadata> = {}): 
   };
 }
 
-export interface ChatMessage {
-  role: 'user' | 'model';
-  content: string;
-  timestamp?: number;
-}
+/** A message of the chat with the AI, as the cloud history keeps it. */
+export type { ChatMessage } from '../session/cloudHistory';
+import type { ChatMessage } from '../session/cloudHistory';
 
 export interface ActivityEntry {
   id: string;
