@@ -15,10 +15,23 @@ all: build
 bootstrap:
 	@bash scripts/bootstrap
 
+# The page's npm packages, which the build needs (it type-checks and bundles the page): installed here when
+# they are missing or older than the lock file, as scripts/bootstrap does.
+page-packages:
+	@sum=$$(sha256sum ui/package-lock.json | cut -d' ' -f1); \
+	if [ ! -x ui/node_modules/.bin/tsc ] || [ "$$(cat ui/node_modules/.lock-stamp 2>/dev/null)" != "$$sum" ]; then \
+	  if ! command -v npm >/dev/null 2>&1; then \
+	    echo "make build: the page's npm packages are missing and npm is not installed: run make bootstrap" >&2; \
+	    exit 1; \
+	  fi; \
+	  echo "make build: installing the page's npm packages (npm ci in ui)"; \
+	  (cd ui && npm ci --no-audit --no-fund --loglevel=error) && echo "$$sum" > ui/node_modules/.lock-stamp; \
+	fi
+
 configure:
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
-build: configure
+build: page-packages configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: bootstrap build
