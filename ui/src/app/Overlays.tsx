@@ -7,6 +7,7 @@ import { Button } from '../ui/Button';
 import { Modal } from '../ui/Modal';
 import { useShell, useShellServices } from './context';
 import { NOT_AVAILABLE_YET } from './pending';
+import { ShellDoctor, ShellRuntimePanel, ShellUpdateDialog } from './BuildArea';
 import './Overlays.css';
 
 const TOAST_ICONS: Record<ToastType, ReactNode> = {
@@ -154,8 +155,6 @@ const DIALOG_ORDER: readonly DialogId[] = [
   'referenceCode',
   'learnGuide',
   'builderChooser',
-  'buildJavaPanel',
-  'riziz',
   'versions',
   'githubExport',
   'testReport',
@@ -187,7 +186,9 @@ export function Overlays() {
         .map((id) => (
           <PendingDialog key={id} id={id} />
         ))}
-      {dialogs.update && <PendingDialog id="update" />}
+      <ShellRuntimePanel />
+      <ShellDoctor />
+      <ShellUpdateDialog />
     </>
   );
 }

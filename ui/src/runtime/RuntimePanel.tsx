@@ -29,6 +29,16 @@ const STATUS_CHIP: Record<string, string> = {
   missing: 'Java ausente',
 };
 
+// Linux has no publisher signature on a Java runtime: that is no warning, it only does not apply there.
+function signatureText(signature: string): string {
+  return signature === 'not_applicable' ? 'não se aplica' : signature;
+}
+
+function signatureTone(signature: string): string {
+  if (signature === 'valid') return 'runtime-green';
+  return signature === 'not_applicable' ? 'runtime-dim' : 'runtime-amber';
+}
+
 function JavaTab(props: RuntimePanelProps) {
   const java = useCell(javaState);
   const [path, setPath] = useState('');
@@ -115,10 +125,7 @@ function JavaTab(props: RuntimePanelProps) {
               </div>
               <div className="runtime-dim">{runtime.path}</div>
               <div>
-                assinatura:{' '}
-                <span className={runtime.signature === 'valid' ? 'runtime-green' : 'runtime-amber'}>
-                  {runtime.signature}
-                </span>{' '}
+                assinatura: <span className={signatureTone(runtime.signature)}>{signatureText(runtime.signature)}</span>{' '}
                 • válido:{' '}
                 <span className={runtime.valid ? 'runtime-green' : 'runtime-red'}>{runtime.valid ? 'sim' : 'não'}</span>
               </div>
