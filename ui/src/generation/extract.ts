@@ -95,6 +95,6 @@ export function validateGeneratedMod(answer: unknown): GeneratedMod {
   } catch (error) {
     console.error('Resposta bruta da IA:', answer);
     const reason = error instanceof Error ? error.message : 'JSON malformado';
-    throw new Error(`Falha ao interpretar resposta da IA: ${reason}`);
+    throw new Error(`Falha ao interpretar resposta da IA: ${reason}`, { cause: error });
   }
 }

@@ -32,6 +32,7 @@ export async function generateModFiles(
   } catch (error) {
     throw new Error(
       `A IA gerou um código mal formatado. Erro: ${failureMessage(error)}. Tente simplificar seu pedido.`,
+      { cause: error },
     );
   }
 }
@@ -51,6 +52,7 @@ export async function editModFiles(
   } catch (error) {
     throw new Error(
       `A IA gerou um código mal formatado durante a edição. Erro: ${failureMessage(error)}. Tente ser mais específico.`,
+      { cause: error },
     );
   }
 }
