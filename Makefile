@@ -2,11 +2,13 @@
 # make test  — install what is missing, build, run every test
 # make build — build only (the program is build/velkor-desktop)
 # make check-windows — compile the shared sources for Windows (syntax only, MinGW-w64)
+# make install — install for the current user (PREFIX=/usr/local for a system install)
+# make package — build the Debian package (build/packages/*.deb)
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-windows clean
+.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-windows install package clean
 
 all: build
 
@@ -37,6 +39,12 @@ test-e2e: build
 # The shared sources compiled for Windows with the MinGW-w64 cross compiler (syntax only).
 check-windows:
 	@JOBS=$(JOBS) bash scripts/check-windows-syntax $(BUILD_DIR)
+
+install: build
+	@PREFIX="$(PREFIX)" bash scripts/install $(BUILD_DIR)
+
+package: build
+	@bash scripts/package $(BUILD_DIR)
 
 clean:
 	@rm -rf $(BUILD_DIR)

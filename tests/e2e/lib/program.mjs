@@ -296,11 +296,11 @@ export async function spawnIndependent(t, { args = [], env = {} } = {}) {
 /**
  * Starts the program for one test. `env` adds or replaces variables of the program's environment (null
  * removes one); `args` are passed on its command line; `reuse` names an earlier, closed start whose data
- * folder, runtime folder and home this start takes over. The program is closed by the test context's after
- * hook.
+ * folder, runtime folder and home this start takes over; `binary` starts another build of the program (an
+ * installed one) in place of the harness's. The program is closed by the test context's after hook.
  */
-export async function startProgram(t, { name = t.name, env = {}, args = [], reuse = null } = {}) {
-  const settings = harnessSettings();
+export async function startProgram(t, { name = t.name, env = {}, args = [], reuse = null, binary = null } = {}) {
+  const settings = { ...harnessSettings(), ...(binary ? { binary } : {}) };
   if (!existsSync(settings.binary)) {
     throw new Error(`the program is not built: ${settings.binary} does not exist`);
   }

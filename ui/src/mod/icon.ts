@@ -1,0 +1,68 @@
+// The mod's icon: the picked image goes to assets/{modid}/icon.png and the loader's metadata points at it.
+import type { GeneratedModPayload } from '../bridge/records';
+
+export const ICON_READ_FAILED_TEXT = 'Falha ao ler arquivo de ícone.';
+
+/** The file's bytes as plain Base64: the text after the first "," of its data URL. */
+export function readFileAsBase64(file: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => {
+      const text = typeof reader.result === 'string' ? reader.result : '';
+      const comma = text.indexOf(',');
+      resolve(comma >= 0 ? text.slice(comma + 1) : text);
+    };
+    reader.onerror = () => reject(new Error(ICON_READ_FAILED_TEXT));
+    reader.onabort = () => reject(new Error(ICON_READ_FAILED_TEXT));
+    try {
+      reader.readAsDataURL(file);
+    } catch {
+      reject(new Error(ICON_READ_FAILED_TEXT));
+    }
+  });
+}
+
+/** Sets `logoFile` in a mods.toml: replaces the first such line, else follows the first license line. */
+export function setTomlLogoFile(text: string, logoPath: string): string {
+  const line = `logoFile = "${logoPath}"`;
+  const lines = text.split('\n');
+  const logoAt = lines.findIndex((entry) => /^\s*logoFile\s*=/.test(entry));
+  if (logoAt >= 0) {
+    lines[logoAt] = line + (lines[logoAt].endsWith('\r') ? '\r' : '');
+    return lines.join('\n');
+  }
+  const licenseAt = lines.findIndex((entry) => /^\s*license\s*=/.test(entry));
+  if (licenseAt >= 0) {
+    lines.splice(licenseAt + 1, 0, line + (lines[licenseAt].endsWith('\r') ? '\r' : ''));
+    return lines.join('\n');
+  }
+  return text.length === 0 ? line : `${line}\n${text}`;
+}
+
+/** The mod with the icon file laid in and the metadata naming it; its timestamp stays as it was. */
+export async function injectModIcon<T extends GeneratedModPayload>(mod: T, icon: Blob | null | undefined): Promise<T> {
+  if (!icon) return mod;
+  const files = mod.files.map((file) => ({ ...file }));
+  const content = await readFileAsBase64(icon);
+  const iconPath = `src/main/resources/assets/${mod.modid}/icon.png`;
+  const logoPath = `assets/${mod.modid}/icon.png`;
+  const existing = files.find((file) => file.path === iconPath);
+  if (existing) existing.content = content;
+  else files.push({ path: iconPath, content });
+
+  for (const file of files) {
+    if (file.path.endsWith('fabric.mod.json')) {
+      try {
+        const parsed: unknown = JSON.parse(file.content);
+        if (parsed && typeof parsed === 'object' && !Array.isArray(parsed)) {
+          file.content = JSON.stringify({ ...(parsed as Record<string, unknown>), icon: logoPath }, null, 2);
+        }
+      } catch {
+        // A metadata file that does not parse is left for the pre-validation to report.
+      }
+    } else if (file.path.endsWith('mods.toml')) {
+      file.content = setTomlLogoFile(file.content, logoPath);
+    }
+  }
+  return { ...mod, files };
+}

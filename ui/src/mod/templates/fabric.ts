@@ -1,0 +1,298 @@
+// The two Fabric templates (1.21.1 and 1.21.10). They share every file but the build script, the properties
+// and the game dependency of fabric.mod.json, so both are built from one set of parts.
+import { GITIGNORE, type ProjectTemplate, type TemplateFile } from './types';
+
+const FABRIC_SETTINGS_GRADLE = `pluginManagement {
+    repositories {
+        maven {
+            name = 'Fabric'
+            url = 'https://maven.fabricmc.net/'
+        }
+        mavenCentral()
+        gradlePluginPortal()
+    }
+}
+`;
+
+const BUILD_GRADLE_1_21_1 = `plugins {
+    id 'fabric-loom' version '1.14-SNAPSHOT'
+    id 'maven-publish'
+}
+
+version = project.mod_version
+group = project.maven_group
+
+base {
+    archivesName = project.archives_base_name
+}
+
+repositories {
+}
+
+fabricApi {
+    configureDataGeneration {
+        client = true
+    }
+}
+
+dependencies {
+    minecraft "com.mojang:minecraft:\${minecraft_version}"
+    mappings "net.fabricmc:yarn:\${yarn_mappings}:v2"
+    modImplementation "net.fabricmc:fabric-loader:\${loader_version}"
+    modImplementation "net.fabricmc.fabric-api:fabric-api:\${fabric_api_version}"
+}
+
+processResources {
+    inputs.property "version", project.version
+
+    filesMatching("fabric.mod.json") {
+        expand "version": inputs.properties.version
+    }
+}
+
+tasks.withType(JavaCompile).configureEach {
+    it.options.release = 21
+}
+
+java {
+    withSourcesJar()
+
+    sourceCompatibility = JavaVersion.VERSION_21
+    targetCompatibility = JavaVersion.VERSION_21
+}
+
+jar {
+    inputs.property "archivesName", project.base.archivesName
+
+    from("LICENSE") {
+        rename { "\${it}_\${inputs.properties.archivesName}" }
+    }
+}
+
+publishing {
+    publications {
+        create("mavenJava", MavenPublication) {
+            artifactId = project.archives_base_name
+            from components.java
+        }
+    }
+    repositories {
+    }
+}
+`;
+
+const BUILD_GRADLE_1_21_10 = `plugins {
+    // Loom with remapping: the Yarn-named sources are remapped to the game's names when the jar is built.
+    id 'net.fabricmc.fabric-loom-remap' version "\${loom_version}"
+    id 'maven-publish'
+}
+
+version = project.mod_version
+group = project.maven_group
+
+base {
+    archivesName = project.archives_base_name
+}
+
+repositories {
+    // Extra Maven repositories for dependencies go here; Loom adds the game's and Fabric's on its own.
+}
+
+fabricApi {
+    // Data generation runs on the client side, so client-only providers work too.
+    configureDataGeneration {
+        client = true
+    }
+}
+
+dependencies {
+    // Versions come from gradle.properties.
+    minecraft "com.mojang:minecraft:\${project.minecraft_version}"
+    mappings "net.fabricmc:yarn:\${project.yarn_mappings}:v2"
+    modImplementation "net.fabricmc:fabric-loader:\${project.loader_version}"
+
+    // Fabric API: the hooks most mods need.
+    modImplementation "net.fabricmc.fabric-api:fabric-api:\${project.fabric_api_version}"
+}
+
+processResources {
+    inputs.property "version", project.version
+
+    filesMatching("fabric.mod.json") {
+        expand "version": inputs.properties.version
+    }
+}
+
+tasks.withType(JavaCompile).configureEach {
+    // The game runs on Java 21.
+    it.options.release = 21
+}
+
+java {
+    // Also publish a sources jar.
+    withSourcesJar()
+
+    sourceCompatibility = JavaVersion.VERSION_21
+    targetCompatibility = JavaVersion.VERSION_21
+}
+
+jar {
+    inputs.property "archivesName", project.base.archivesName
+
+    // The licence travels inside the jar, named after the mod.
+    from("LICENSE") {
+        rename { "\${it}_\${inputs.properties.archivesName}" }
+    }
+}
+
+publishing {
+    publications {
+        create("mavenJava", MavenPublication) {
+            artifactId = project.archives_base_name
+            from components.java
+        }
+    }
+    repositories {
+        // Where to publish, for example a local or remote Maven repository.
+    }
+}
+`;
+
+function fabricGradleProperties(game: string, yarn: string, loom: string, fabricApi: string): string {
+  return `# Memory for Gradle
+org.gradle.jvmargs=-Xmx1G
+org.gradle.parallel=true
+org.gradle.configuration-cache=false
+
+# Fabric (see https://fabricmc.net/develop)
+minecraft_version=${game}
+yarn_mappings=${yarn}
+loader_version=0.18.4
+loom_version=${loom}
+
+# Mod
+mod_version={{MOD_VERSION}}
+maven_group={{MAVEN_GROUP}}
+archives_base_name={{MOD_ID}}
+
+# Dependencies
+fabric_api_version=${fabricApi}
+`;
+}
+
+function fabricModJson(minecraftRange: string): string {
+  return `{
+  "schemaVersion": 1,
+  "id": "{{MOD_ID}}",
+  "version": "\${version}",
+  "name": "{{MOD_NAME}}",
+  "description": "{{MOD_DESCRIPTION}}",
+  "authors": [
+    "{{MOD_AUTHOR}}"
+  ],
+  "contact": {
+    "homepage": "",
+    "sources": ""
+  },
+  "license": "CC0-1.0",
+  "icon": "assets/{{MOD_ID}}/icon.png",
+  "environment": "*",
+  "entrypoints": {
+    "main": [
+      "{{MAIN_CLASS}}"
+    ],
+    "fabric-datagen": [
+      "{{DATAGEN_CLASS}}"
+    ]
+  },
+  "mixins": [
+    "{{MOD_ID}}.mixins.json"
+  ],
+  "depends": {
+    "fabricloader": ">=0.18.4",
+    "minecraft": "${minecraftRange}",
+    "java": ">=21",
+    "fabric-api": "*"
+  }
+}`;
+}
+
+const MIXINS_JSON = `{
+  "required": true,
+  "package": "{{MAVEN_GROUP}}.{{MOD_ID}}.mixin",
+  "compatibilityLevel": "JAVA_21",
+  "mixins": [],
+  "injectors": {
+    "defaultRequire": 1
+  }
+}`;
+
+const MAIN_CLASS = `package {{MAVEN_GROUP}}.{{MOD_ID}};
+
+import net.fabricmc.api.ModInitializer;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+
+public class {{MOD_NAME}} implements ModInitializer {
+    public static final String MOD_ID = "{{MOD_ID}}";
+    public static final Logger LOGGER = LoggerFactory.getLogger(MOD_ID);
+
+    @Override
+    public void onInitialize() {
+        LOGGER.info("Initializing {{MOD_NAME}}!");
+    }
+}
+`;
+
+const DATAGEN_CLASS = `package {{MAVEN_GROUP}}.{{MOD_ID}};
+
+import net.fabricmc.fabric.api.datagen.v1.DataGeneratorEntrypoint;
+import net.fabricmc.fabric.api.datagen.v1.FabricDataGenerator;
+
+public class {{MOD_NAME}}DataGenerator implements DataGeneratorEntrypoint {
+    @Override
+    public void onInitializeDataGenerator(FabricDataGenerator fabricDataGenerator) {
+        FabricDataGenerator.Pack pack = fabricDataGenerator.createPack();
+    }
+}
+`;
+
+const CC0_LICENSE = `CC0 1.0 Universal: to the extent possible under law, the author has waived all copyright and related
+or neighboring rights to this mod. See https://creativecommons.org/publicdomain/zero/1.0/ for the full text.
+`;
+
+function fabricFiles(buildGradle: string, properties: string, minecraftRange: string): TemplateFile[] {
+  return [
+    { path: 'build.gradle', content: buildGradle },
+    { path: 'gradle.properties', content: properties },
+    { path: 'settings.gradle', content: FABRIC_SETTINGS_GRADLE },
+    { path: 'src/main/resources/fabric.mod.json', content: fabricModJson(minecraftRange) },
+    { path: 'src/main/resources/template-mod.mixins.json', content: MIXINS_JSON },
+    { path: 'src/main/java/com/example/TemplateMod.java', content: MAIN_CLASS },
+    { path: 'src/main/java/com/example/TemplateModDataGenerator.java', content: DATAGEN_CLASS },
+    { path: 'LICENSE', content: CC0_LICENSE },
+    { path: '.gitignore', content: GITIGNORE },
+  ];
+}
+
+export const fabric1211Template: ProjectTemplate = {
+  id: 'fabric-1.21.1',
+  label: 'Fabric 1.21.1',
+  loader: 'Fabric',
+  files: fabricFiles(
+    BUILD_GRADLE_1_21_1,
+    fabricGradleProperties('1.21.1', '1.21.1+build.3', '1.14-SNAPSHOT', '0.116.7+1.21.1'),
+    '~1.21.1',
+  ),
+};
+
+export const fabric12110Template: ProjectTemplate = {
+  id: 'fabric-1.21.10',
+  label: 'Fabric 1.21.10',
+  loader: 'Fabric',
+  files: fabricFiles(
+    BUILD_GRADLE_1_21_10,
+    fabricGradleProperties('1.21.10', '1.21.10+build.3', '1.15-SNAPSHOT', '0.138.4+1.21.10'),
+    '~1.21.10',
+  ),
+};
