@@ -52,7 +52,7 @@ describe('validateGeneratedMod', () => {
       '{"name":"Cool Mod!","extra":1,"files":[{"path":"a","content":"x"},{"path":"b"},"c",{"path":1,"content":"y"}]}',
     );
     expect(mod.modid).toBe('cool_mod_');
-    expect(mod.extra).toBe(1);
+    expect((mod as unknown as Record<string, unknown>).extra).toBe(1);
     expect(mod.files).toEqual([{ path: 'a', content: 'x' }]);
     expect(validateGeneratedMod('{"name":"A","modid":"given","files":[{"path":"a","content":""}]}').modid).toBe(
       'given',

@@ -91,7 +91,7 @@ export function validateGeneratedMod(answer: unknown): GeneratedMod {
     const files = mod.files.filter(isModFile);
     if (files.length === 0) throw new Error('Nenhum arquivo válido encontrado no mod');
     mod.files = files;
-    return mod as GeneratedMod;
+    return mod as unknown as GeneratedMod;
   } catch (error) {
     console.error('Resposta bruta da IA:', answer);
     const reason = error instanceof Error ? error.message : 'JSON malformado';

@@ -178,7 +178,7 @@ describe('generateMod', () => {
     expect(mod.name).toBe('Rubis!');
     expect(mod.modid).toBe('ruby_mod');
     expect(mod.description).toBe('scaffold description');
-    expect(mod.iconed).toBe(true);
+    expect((mod as unknown as Record<string, unknown>).iconed).toBe(true);
     expect(mod.files.map((f) => [f.path, f.content])).toEqual([
       ['build.gradle', 'scaffold build'],
       ['src/main/resources/fabric.mod.json', '{}'],

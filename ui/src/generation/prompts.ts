@@ -1,7 +1,7 @@
 // The prompts the page sends to the AI gateway. Pure text functions; every one ends with the knowledge
 // context of the mod's loader and version.
 import { buildKnowledgeContext } from '../mod/knowledge';
-import { recipeFolderFor } from '../mod/knowledge/recipeRules';
+import { recipeFolderFor } from '../mod/versions';
 import { projectTemplateFiles, type TemplateKind } from './workshop';
 import type { ChatMessage, GeneratedMod, ModDetails, ModFile } from './types';
 

@@ -2,7 +2,7 @@
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
 
 /** The page's mod: the payload plus the time it was produced; keys the AI adds stay on the object. */
-export type GeneratedMod = GeneratedModPayload & { timestamp?: number; [extra: string]: unknown };
+export type GeneratedMod = GeneratedModPayload & { timestamp?: number };
 
 export type ModFile = ModFilePayload;
 

@@ -4,7 +4,7 @@ import { fabric12110Documents } from './documents/fabric12110';
 import { fabric12111Documents } from './documents/fabric12111';
 import { neoforgeDocuments } from './documents/neoforge121';
 import { generalFabricDocument, nbtDocument, recipeFormatsDocument } from './documents/single';
-import { recipeFolderFor, recipeFormatMatrixText } from './recipeRules';
+import { recipeFolderFor, recipeFormatMatrixText } from '../versions';
 
 /** A bundle: a newline, the documents separated by "\n---\n", and a final newline. */
 export function knowledgeBundle(documents: readonly string[]): string {
