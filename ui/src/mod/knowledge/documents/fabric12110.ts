@@ -103,7 +103,7 @@ ItemGroupEvents.modifyEntriesEvent(ItemGroups.INGREDIENTS).register(e -> e.add(R
   [
     'Recipes',
     `- JSON in \`data/<modid>/recipe/\`; 1.21.2+ ingredient form is a string (\`"minecraft:stick"\`, \`"#minecraft:planks"\`), result \`{ "id": ..., "count": n }\`.
-- Datagen: \`ShapedRecipeJsonBuilder.create(registries.getOrThrow(RegistryKeys.ITEM), RecipeCategory.MISC, RUBY_BLOCK).pattern("RRR")...input('R', RUBY).criterion(hasItem(RUBY), conditionsFromItem(RUBY)).offerTo(exporter)\` inside \`FabricRecipeProvider#getRecipeGenerator\`.`,
+- Datagen (1.21.2+): \`FabricRecipeProvider#getRecipeGenerator(RegistryWrapper.WrapperLookup registries, RecipeExporter exporter)\` returns \`new RecipeGenerator(registries, exporter) { public void generate() { createShaped(RecipeCategory.MISC, RUBY_BLOCK).pattern("RRR").pattern("RRR").pattern("RRR").input('R', RUBY).criterion(hasItem(RUBY), conditionsFromItem(RUBY)).offerTo(exporter); } }\`; also implement \`getName()\`.`,
   ],
   [
     'Loot Tables',

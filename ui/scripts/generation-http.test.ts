@@ -1,35 +1,22 @@
 // @vitest-environment node
 // A whole generation over real HTTP against the gateway stand-in, on the shipped scaffold, merge and
-// placeholder steps: what the user gets for Fabric 1.21.11 and NeoForge 1.21.1.
-import http from 'node:http';
-import type { AddressInfo } from 'node:net';
+// placeholder steps: what the user gets for Fabric 1.21.11 and NeoForge 1.21.1. Beside the build scripts
+// because it reaches the stand-in outside src/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cannedAnswers, createGatewayRoute } from '../../../tests/stand-ins/service/gateway.mjs';
-import { setApiBaseOverride } from '../service/api';
-import { generateMod, type GenerationShell, type GenerationState } from './flows';
+import { cannedAnswers, createGatewayRoute } from '../../tests/stand-ins/service/gateway.mjs';
+import { setApiBaseOverride } from '../src/service/api';
+import { startStandInHost, type StandInHost } from './standin-host';
+import { generateMod, type GenerationShell, type GenerationState } from '../src/generation/flows';
 
 const gateway = createGatewayRoute();
-let server: http.Server;
+let host: StandInHost;
 
 beforeAll(async () => {
-  server = http.createServer((req, res) => {
-    const chunks: Buffer[] = [];
-    req.on('data', (chunk: Buffer) => chunks.push(chunk));
-    req.on('end', async () => {
-      const json = (status: number, value: unknown) => {
-        res.writeHead(status, { 'Content-Type': 'application/json' });
-        res.end(JSON.stringify(value));
-      };
-      if (!(await gateway(req, res, { body: Buffer.concat(chunks).toString('utf8'), json, log: [] }))) json(404, {});
-    });
-  });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  setApiBaseOverride(`http://127.0.0.1:${(server.address() as AddressInfo).port}`);
+  host = await startStandInHost(gateway);
+  setApiBaseOverride(host.base);
 });
 
-afterAll(async () => {
-  await new Promise((resolve) => server.close(resolve));
-});
+afterAll(() => host.close());
 
 beforeEach(() => gateway.reset());
 

@@ -1,41 +1,23 @@
 // @vitest-environment node
 // The gateway client against the loopback gateway stand-in over real HTTP: body keys in order, the schema
-// as a string inside the body, the answers' status handling, and bodies of several megabytes.
-import http from 'node:http';
-import type { AddressInfo } from 'node:net';
+// as a string inside the body, the answers' status handling, and bodies of several megabytes. It lives
+// beside the build scripts because it reaches the stand-in outside src/.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { cannedAnswers, createGatewayRoute } from '../../../tests/stand-ins/service/gateway.mjs';
-import { setApiBaseOverride } from '../service/api';
-import { callGenerateContent, chatAboutMod, enhanceModIdea, gatewayBody } from './index';
-import { modResponseSchema, modResponseSchemaText } from './schema';
+import { cannedAnswers, createGatewayRoute } from '../../tests/stand-ins/service/gateway.mjs';
+import { setApiBaseOverride } from '../src/service/api';
+import { startStandInHost, type StandInHost } from './standin-host';
+import { callGenerateContent, chatAboutMod, enhanceModIdea, gatewayBody } from '../src/generation';
+import { modResponseSchema, modResponseSchemaText } from '../src/generation/schema';
 
 const gateway = createGatewayRoute();
-let server: http.Server;
+let host: StandInHost;
 
 beforeAll(async () => {
-  // A minimal host for the route: reads the whole body, answers JSON, 404 for the rest.
-  server = http.createServer((req, res) => {
-    const chunks: Buffer[] = [];
-    req.on('data', (chunk: Buffer) => chunks.push(chunk));
-    req.on('end', async () => {
-      const ctx = {
-        body: Buffer.concat(chunks).toString('utf8'),
-        json(status: number, value: unknown) {
-          res.writeHead(status, { 'Content-Type': 'application/json' });
-          res.end(JSON.stringify(value));
-        },
-        log: [],
-      };
-      if (!(await gateway(req, res, ctx))) ctx.json(404, { error: 'not found' });
-    });
-  });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  setApiBaseOverride(`http://127.0.0.1:${(server.address() as AddressInfo).port}`);
+  host = await startStandInHost(gateway);
+  setApiBaseOverride(host.base);
 });
 
-afterAll(async () => {
-  await new Promise((resolve) => server.close(resolve));
-});
+afterAll(() => host.close());
 
 beforeEach(() => gateway.reset());
 
@@ -126,7 +108,7 @@ describe('gateway answers', () => {
   });
 
   it('scripts the queue through its control path and refuses unknown actions', async () => {
-    const base = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+    const base = host.base;
     const queued = await fetch(`${base}/__standin/gateway/answers`, {
       method: 'POST',
       body: JSON.stringify({ action: 'chat', answers: [cannedAnswers.text('roteirizado')] }),
