@@ -47,6 +47,7 @@ Registry.register(BuiltInRegistries.ITEM, itemKey, new BlockItem(block, new Item
 public static final BlockEntityType<CounterBE> COUNTER = Registry.register(BuiltInRegistries.BLOCK_ENTITY_TYPE,
     Identifier.fromNamespaceAndPath(MOD_ID, "counter"), FabricBlockEntityTypeBuilder.create(CounterBE::new, COUNTER_BLOCK).build());
 \`\`\`
+- Where this Fabric API marks the builder deprecated, the vanilla constructor does the same: \`new BlockEntityType<>(CounterBE::new, Set.of(COUNTER_BLOCK))\`.
 - \`class CounterBE extends BlockEntity { CounterBE(BlockPos pos, BlockState state) { super(COUNTER, pos, state); } }\`.
 - Save/load through value I/O: \`saveAdditional(ValueOutput out) { out.putInt("count", count); }\`, \`loadAdditional(ValueInput in) { count = in.getIntOr("count", 0); }\`; call \`setChanged()\` after edits.
 - Block: extend \`BaseEntityBlock\` (implement \`codec()\` via \`simpleCodec(MyBlock::new)\` and \`newBlockEntity\`); tickers via \`getTicker\` + \`createTickerHelper\`.`,
