@@ -3,6 +3,7 @@
 #include "build/cache_cleanup.h"
 #include "build/pipelines.h"
 #include "core/commands.h"
+#include "java_runtime/java_status.h"
 #include "main/command_layer.h"
 #include "projects/commands.h"
 #include "records/failure.h"
@@ -52,13 +53,9 @@ const std::vector<CommandEntry>& command_table() {
          not_yet_available(c);
        },
        kRejects},
-      {"java_status", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
+      {"java_status", [](const CommandCall&) { return to_compact_json(java_runtime::java_status()); }, kRejects},
       {"java_select",
-       [](const CommandCall& c) -> std::string {
-         c.text("path");
-         not_yet_available(c);
-       },
-       kRejects},
+       [](const CommandCall& c) { return to_compact_json(java_runtime::java_select(c.text("path"))); }, kRejects},
       {"java_download", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
       {"project_create",
        [](const CommandCall& c) {

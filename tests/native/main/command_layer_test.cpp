@@ -116,7 +116,7 @@ TEST_F(CommandLayerTest, AnAbsentOrNullOptionalModeRunsTheBody) {
 
 TEST_F(CommandLayerTest, BodiesNotBuiltYetFailClearly) {
   for (const char* name :
-       {"java_status", "java_download", "updater_check", "updater_download", "updater_get_boot_status"}) {
+       {"java_download", "updater_check", "updater_download", "updater_get_boot_status"}) {
     EXPECT_EQ(rejected(name, "{}").text, std::string("O comando ") + name + " ainda não está disponível nesta versão.");
   }
   // The runs answer their failed record instead of failing the call.
@@ -162,9 +162,9 @@ TEST_F(CommandLayerTest, OtherCommandsAreAnsweredWhileARunWaitsForTheSlot) {
   }
   ASSERT_EQ(state_->build_queue_waiting.load(), 1u);
 
-  auto other = call("java_status");
+  auto other = call("state_store_read", R"({"key":"nothing"})");
   ASSERT_TRUE(other.has_value());
-  EXPECT_EQ(other->text, "O comando java_status ainda não está disponível nesta versão.");
+  EXPECT_EQ(other->text, "null");
   EXPECT_EQ(built.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
 
   state_->build_slot.unlock();

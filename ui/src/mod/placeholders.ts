@@ -93,7 +93,7 @@ export function applyPlaceholderTextures(
 ): void {
   for (const file of files) {
     const content = typeof file.content === 'string' ? file.content : '';
-    if (!file.path.endsWith('.png') || content.length >= 100) continue;
+    if (typeof file.path !== 'string' || !file.path.endsWith('.png') || content.length >= 100) continue;
     const given = content.trim();
     file.content = generatePlaceholderPng(COLOUR_TEXT.test(given) ? given : colourFromPath(file.path));
   }
@@ -101,7 +101,7 @@ export function applyPlaceholderTextures(
   const present = new Set(files.map((file) => file.path));
   const created = new Set<string>();
   for (const file of [...files]) {
-    if (!file.path.endsWith('.json') || !file.path.includes('/models/')) continue;
+    if (typeof file.path !== 'string' || !file.path.endsWith('.json') || !file.path.includes('/models/')) continue;
     let model: unknown;
     try {
       model = JSON.parse(file.content);

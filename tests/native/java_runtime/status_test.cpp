@@ -1,0 +1,314 @@
+// The examination of runtimes, the candidate order, the selection file and `java_select`, on both routes:
+// Linux (PATH and JVM folders) and Windows (run against recording stand-ins of where, signtool and
+// PowerShell).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "java_fixture.h"
+#include "java_runtime/java_status.h"
+#include "records/records.h"
+#include "support/failure_text.h"
+
+namespace velkor::java_runtime {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_bytes;
+using testing::write_bytes;
+using testing::write_fake_java;
+using testing::write_script;
+
+class JavaStatusTest : public testing::JavaFixture {
+ protected:
+  /// The Linux route with an empty PATH and the given JVM folders.
+  std::unique_ptr<JavaHost> linux_host(std::vector<fs::path> jvm_dirs = {}, ExamLimits limits = {}) {
+    return make_linux_host(std::move(jvm_dirs), limits);
+  }
+  std::string status_json(const JavaHost& host) { return records::to_compact_json(resolve_java_status(host)); }
+
+  testing::ScopedEnv path_{"PATH", (temp_ / "empty-path").string()};
+};
+
+TEST_F(JavaStatusTest, ExaminationRecords) {
+  auto host = linux_host();
+  const fs::path jdk = temp_ / "jdk-21" / "bin" / "java";
+  write_fake_java(jdk);
+  const auto valid = validate_java_executable(jdk, "manual", *host);
+  EXPECT_EQ(records::to_compact_json(valid),
+            R"({"source":"manual","path":")" + jdk.string() + R"(","javaHome":")" + (temp_ / "jdk-21").string() +
+                R"(","version":"21.0.5","major":21,"arch":"amd64","signature":"not_applicable","valid":true,)"
+                R"("message":"Java validado."})");
+
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* version;
+    const char* arch;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing", [](const fs::path&) {}, "desconhecida", "desconhecida", "Executável java.exe não encontrado."},
+      {"a folder", [](const fs::path& p) { fs::create_directories(p); }, "desconhecida", "desconhecida",
+       "Falha ao executar java -version: Permission denied"},
+      {"not executable", [](const fs::path& p) { write_bytes(p, "#!/bin/sh\n"); }, "desconhecida", "desconhecida",
+       "Falha ao executar java -version: Permission denied"},
+      {"exit code 1", [](const fs::path& p) { write_fake_java(p, "21.0.5", "amd64", 1); }, "21.0.5", "amd64",
+       "Java validado."},
+      {"java 8", [](const fs::path& p) { write_fake_java(p, "1.8.0_392", "amd64"); }, "1.8.0_392", "amd64",
+       "versão 1.8.0_392 (major 8) incompatível, esperado Java 21"},
+      {"32-bit", [](const fs::path& p) { write_fake_java(p, "21.0.5", "x86"); }, "21.0.5", "x86",
+       "arquitetura x86 incompatível, esperado x64"},
+      {"both", [](const fs::path& p) { write_fake_java(p, "17.0.2", "aarch64"); }, "17.0.2", "aarch64",
+       "versão 17.0.2 (major 17) incompatível, esperado Java 21; arquitetura aarch64 incompatível, esperado x64"},
+      {"silent", [](const fs::path& p) { write_script(p, "exit 0\n"); }, "desconhecida", "desconhecida",
+       "versão desconhecida (major 0) incompatível, esperado Java 21; arquitetura desconhecida incompatível, "
+       "esperado x64"},
+  };
+  for (const Case& c : cases) {
+    const fs::path exe = temp_ / c.name / "bin" / "java";
+    fs::create_directories(exe.parent_path());
+    c.make(exe);
+    const auto record = validate_java_executable(exe, "system", *host);
+    EXPECT_EQ(record.version, c.version) << c.name;
+    EXPECT_EQ(record.arch, c.arch) << c.name;
+    EXPECT_EQ(record.message, c.message) << c.name;
+    EXPECT_EQ(record.valid, std::string(c.message) == "Java validado.") << c.name;
+  }
+}
+
+TEST_F(JavaStatusTest, DebiansJava17IsExaminedForReal) {
+  const fs::path java17 = "/usr/lib/jvm/java-17-openjdk-amd64/bin/java";
+  ASSERT_TRUE(fs::exists(java17)) << "openjdk-17-jre-headless is installed by scripts/bootstrap";
+  const auto record = validate_java_executable(java17, "system", *linux_host());
+  EXPECT_EQ(record.major, 17);
+  EXPECT_EQ(record.arch, "amd64");
+  EXPECT_EQ(record.javaHome, "/usr/lib/jvm/java-17-openjdk-amd64");
+  EXPECT_EQ(record.message, "versão " + record.version + " (major 17) incompatível, esperado Java 21");
+}
+
+TEST_F(JavaStatusTest, AHangingJavaIsEndedAtItsLimit) {
+  const fs::path exe = temp_ / "hang" / "bin" / "java";
+  write_script(exe, "exec /bin/sleep 30\n");
+  const auto started = std::chrono::steady_clock::now();
+  const auto record =
+      validate_java_executable(exe, "manual", *linux_host({}, {.java = std::chrono::milliseconds(300)}));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_EQ(record.message, "Falha ao executar java -version: o processo não terminou em 300 ms e foi encerrado");
+  EXPECT_FALSE(record.valid);
+}
+
+TEST_F(JavaStatusTest, NothingFoundIsMissing) {
+  EXPECT_EQ(status_json(*linux_host({temp_ / "no-jvm"})),
+            R"({"status":"missing","message":"Java ausente. Baixe Java 21 oficial ou selecione uma instalação )"
+            R"(existente.","managedRuntimeDir":")" +
+                (runtime() / "java").string() + R"(","buildCacheDir":")" + (data() / "build-cache").string() +
+                R"(","selectedPath":null,"inUse":null,"detected":[]})");
+}
+
+TEST_F(JavaStatusTest, CandidateOrderAndTheRuntimeInUse) {
+  const fs::path jvm = temp_ / "jvm";
+  const fs::path managed = runtime() / "java" / "bin" / "java";
+  const fs::path selected = temp_ / "chosen" / "bin" / "java";
+  auto sources = [](const records::DesktopJavaStatus& s) {
+    std::string out;
+    for (const auto& r : s.detected) out += r.source + (r.valid ? "+ " : "- ");
+    return out;
+  };
+
+  // A selection whose program was deleted: one manual not-found record, nothing valid.
+  write_java_selection(selected);
+  auto status = resolve_java_status(*linux_host({jvm}));
+  EXPECT_EQ(status.status, "invalid");
+  EXPECT_EQ(status.message, kStatusInvalidMessage);
+  ASSERT_EQ(status.detected.size(), 1u);
+  EXPECT_EQ(status.detected[0].message, "Executável java.exe não encontrado.");
+  EXPECT_EQ(status.detected[0].signature, "invalid");
+  EXPECT_EQ(status.selectedPath, selected.string());
+
+  // A valid system runtime and an invalid selection: both listed, the system one in use.
+  write_fake_java(jvm / "temurin-21" / "bin" / "java");
+  write_fake_java(selected, "17.0.1");
+  status = resolve_java_status(*linux_host({jvm}));
+  EXPECT_EQ(sources(status), "manual- system+ ");
+  EXPECT_EQ(status.status, "ready");
+  EXPECT_EQ(status.inUse->path, (jvm / "temurin-21" / "bin" / "java").string());
+
+  // Valid selection and valid managed runtime at different paths: the selection wins.
+  write_fake_java(selected);
+  write_fake_java(managed);
+  status = resolve_java_status(*linux_host({jvm}));
+  EXPECT_EQ(sources(status), "manual+ managed+ system+ ");
+  EXPECT_EQ(status.inUse->source, "manual");
+  EXPECT_EQ(status.inUse, status.detected[0]);
+
+  // A selection naming the managed program (as a download writes it): examined once, as manual.
+  write_java_selection(managed_java_executable(*linux_host()));
+  status = resolve_java_status(*linux_host({jvm}));
+  EXPECT_EQ(sources(status), "manual+ system+ ");
+  EXPECT_EQ(status.inUse->path, managed.string());
+}
+
+TEST_F(JavaStatusTest, LinuxSystemRuntimesFromPathAndJvmFolders) {
+  const fs::path jvm = temp_ / "jvm";
+  write_fake_java(jvm / "b-jdk" / "bin" / "java");
+  write_fake_java(jvm / "a-jdk" / "bin" / "java", "17.0.3");
+  fs::create_directories(jvm / "no-bin");
+  // PATH holds a link to one of them (like /usr/bin/java) and a folder without java.
+  fs::create_directories(temp_ / "usr-bin");
+  fs::create_symlink(jvm / "b-jdk" / "bin" / "java", temp_ / "usr-bin" / "java");
+  path_.set((temp_ / "nothing").string() + "::" + (temp_ / "usr-bin").string());
+  const auto status = resolve_java_status(*linux_host({jvm}));
+  ASSERT_EQ(status.detected.size(), 2u);
+  // The PATH entry first, its link resolved (so its Java home is right and it is not listed twice).
+  EXPECT_EQ(status.detected[0].path, (jvm / "b-jdk" / "bin" / "java").string());
+  EXPECT_EQ(status.detected[0].javaHome, (jvm / "b-jdk").string());
+  EXPECT_EQ(status.detected[1].path, (jvm / "a-jdk" / "bin" / "java").string());
+  EXPECT_EQ(status.inUse->path, status.detected[0].path);
+}
+
+TEST_F(JavaStatusTest, SelectionFileReading) {
+  const fs::path file = runtime() / "java-selection.json";
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {R"({"selected_path":"/x/java","other":"y"})", "/x/java"},
+      {R"({"selected_path":"/x/java","n":1})", std::nullopt},
+      {R"({"selected_path":"a"}{"selected_path":"b"})", std::nullopt},
+      {R"({"selected_path":"a"} x)", std::nullopt},
+      {"\xEF\xBB\xBF{\"selected_path\":\"a\"}", std::nullopt},
+      {R"({"selected_path":"a","selected_path":"b"})", "b"},
+      {R"({"other":"a"})", std::nullopt},
+      {R"(["a"])", std::nullopt},
+      {"  {\"selected_path\":\" /x/java \"}\n ", " /x/java "},
+  };
+  for (const auto& [text, expected] : cases) {
+    write_bytes(file, text);
+    EXPECT_EQ(read_java_selection(), expected) << text;
+  }
+  fs::remove(file);
+  EXPECT_EQ(read_java_selection(), std::nullopt);
+}
+
+TEST_F(JavaStatusTest, SelectingARuntime) {
+  const fs::path home = temp_ / "jdk 21";
+  write_fake_java(home / "bin" / "java");
+  // A Java home folder with blanks around it: the program inside is stored, as pretty JSON without a final
+  // line break.
+  const auto status = java_select("  " + home.string() + " ", *linux_host());
+  const std::string file = read_bytes(runtime() / "java-selection.json");
+  EXPECT_EQ(file, "{\n  \"selected_path\": \"" + (home / "bin" / "java").string() + "\"\n}");
+  EXPECT_EQ(status.status, "ready");
+  EXPECT_EQ(status.selectedPath, (home / "bin" / "java").string());
+  EXPECT_EQ(status.inUse->source, "manual");
+
+  // An unusable runtime fails with the examination's message and keeps the previous selection.
+  write_fake_java(temp_ / "old" / "bin" / "java", "11.0.2");
+  EXPECT_EQ(testing::failure_text([&] { java_select((temp_ / "old").string(), *linux_host()); }),
+            "versão 11.0.2 (major 11) incompatível, esperado Java 21");
+  EXPECT_EQ(testing::failure_text([&] { java_select((temp_ / "none").string(), *linux_host()); }),
+            "Executável java.exe não encontrado.");
+  EXPECT_EQ(read_bytes(runtime() / "java-selection.json"), file);
+
+  // A selection file that cannot be written fails with the system's text.
+  fs::remove_all(runtime());
+  write_bytes(runtime(), "a file where the folder should be");
+  EXPECT_EQ(testing::failure_text([&] { java_select(home.string(), *linux_host()); }), "Not a directory");
+}
+
+// The Windows route, against stand-ins that record their arguments (one per line, then "--").
+class WindowsRouteTest : public JavaStatusTest {
+ protected:
+  void SetUp() override {
+    fs::create_directories(bin_);
+    path_.set(bin_.string());
+    // `where`: answers `where.out` for java; for signtool, exits with the code in `signtool.where`.
+    write_script(bin_ / "where", record("where") + "if [ \"$1\" = signtool ]; then exit $(/bin/cat " +
+                                     (temp_ / "signtool.where").string() + " 2>/dev/null || echo 1); fi\n/bin/cat " +
+                                     (temp_ / "where.out").string() + " 2>/dev/null || exit 1\n");
+    write_script(bin_ / "signtool",
+                 record("signtool") + "exit $(/bin/cat " + (temp_ / "signtool.exit").string() + ")\n");
+    write_script(bin_ / "powershell", record("powershell") + "/bin/cat " + (temp_ / "powershell.out").string() + "\n");
+    write_bytes(temp_ / "powershell.out", "Valid\r\n");
+  }
+  std::string record(const std::string& name) {
+    return "printf '%s\\n' " + name + " \"$@\" -- >> " + (temp_ / "calls.log").string() + "\n";
+  }
+  std::string calls() {
+    std::string log = read_bytes(temp_ / "calls.log");
+    fs::remove(temp_ / "calls.log");
+    return log;
+  }
+  std::unique_ptr<JavaHost> host() { return make_windows_host({"where", "signtool", "powershell"}); }
+
+  fs::path bin_ = temp_ / "fake-bin";
+};
+
+TEST_F(WindowsRouteTest, WhereListsTheSystemRuntimes) {
+  const fs::path a = temp_ / "A" / "bin" / "java.exe";
+  const fs::path folder = temp_ / "B";
+  write_fake_java(a);
+  fs::create_directories(folder);
+  write_java_selection(a);
+  // The selection spelled identically, then with another letter case (another text: examined again, and
+  // missing on this file system), a CRLF line, blank lines, a path that does not exist and a folder.
+  std::string upper = a.string();
+  upper[upper.size() - 8] = 'J';
+  write_bytes(temp_ / "where.out", a.string() + "\r\n\r\n  \n" + upper + "\n" + (temp_ / "gone.exe").string() + "\n" +
+                                       folder.string() + "\r\n");
+  write_bytes(temp_ / "signtool.where", "1");
+  const auto status = resolve_java_status(*host());
+  ASSERT_EQ(status.detected.size(), 2u);
+  EXPECT_EQ(status.detected[0].source, "manual");
+  EXPECT_EQ(status.detected[1].source, "system");
+  EXPECT_EQ(status.detected[1].path, folder.string());
+  EXPECT_EQ(status.detected[1].message, "Falha ao executar java -version: Permission denied");
+  // The manual runtime's signature through where signtool, then PowerShell; then `where java` once.
+  EXPECT_EQ(calls(),
+            "where\nsigntool\n--\npowershell\n-NoProfile\n-Command\n"
+            "(Get-AuthenticodeSignature -LiteralPath '" +
+                a.string() + "').Status\n--\nwhere\njava\n--\n");
+  EXPECT_EQ(status.inUse->path, a.string());
+  EXPECT_EQ(status.inUse->signature, "valid");
+}
+
+TEST_F(WindowsRouteTest, SignatureChecks) {
+  const fs::path exe = temp_ / "O'Neil \xE2\x80\x99s" / "bin" / "java.exe";
+  write_fake_java(exe);
+  struct Case {
+    const char* where_exit;  // where signtool
+    const char* signtool_exit;
+    const char* powershell;  // its output; nullptr: not startable
+    const char* signature;
+    const char* calls;
+  };
+  const std::string ps = "powershell\n-NoProfile\n-Command\n(Get-AuthenticodeSignature -LiteralPath '" +
+                         temp_.path().string() + "/O''Neil \xE2\x80\x99\xE2\x80\x99s/bin/java.exe').Status\n--\n";
+  const std::string verify = "signtool\nverify\n/pa\n" + exe.string() + "\n--\n";
+  const Case cases[] = {
+      {"0", "0", "Valid", "valid", "signtool"},       {"0", "1", "Valid", "invalid", "signtool"},
+      {"1", "0", " valid \n", "valid", "powershell"}, {"1", "0", "NotSigned", "invalid", "powershell"},
+      {"1", "0", nullptr, "invalid", "none"},
+  };
+  for (const Case& c : cases) {
+    write_bytes(temp_ / "signtool.where", c.where_exit);
+    write_bytes(temp_ / "signtool.exit", c.signtool_exit);
+    if (c.powershell) {
+      write_bytes(temp_ / "powershell.out", c.powershell);
+    } else {
+      fs::remove(bin_ / "powershell");
+    }
+    const auto record = validate_java_executable(exe, "manual", *host());
+    EXPECT_EQ(record.signature, c.signature) << c.calls << c.powershell;
+    EXPECT_EQ(record.valid, std::string(c.signature) == "valid");
+    const std::string expected_tail = std::string(c.calls) == "signtool"     ? verify
+                                      : std::string(c.calls) == "powershell" ? ps
+                                                                             : "";
+    EXPECT_EQ(calls(), "where\nsigntool\n--\n" + expected_tail);
+  }
+  const auto record = validate_java_executable(exe, "manual", *host());
+  EXPECT_EQ(record.message, "assinatura digital inválida");
+}
+
+}  // namespace
+}  // namespace velkor::java_runtime

@@ -1,0 +1,169 @@
+import { describe, expect, it } from 'vitest';
+import type { ModFilePayload } from '../bridge/records';
+import { applyBuildDoctorPatches, buildDoctorReport, previewText, type BuildDoctorReport } from './doctor';
+
+const mod = (files: ModFilePayload[]) => ({ name: 'M', modid: 'm', description: '', timestamp: 1, files });
+const BASE: ModFilePayload[] = [
+  { path: 'build.gradle', content: 'mappings loom.officialMojangMappings()' },
+  { path: 'gradle.properties', content: '# game\nminecraft_version = 1.21.10\nloader_version=0.18.2' },
+  { path: 'settings.gradle', content: '' },
+  { path: 'src/main/resources/fabric.mod.json', content: '{}' },
+  {
+    path: 'src/main/java/m/M.java',
+    content: 'import net.minecraft.item.Item;\nimport net.minecraft.item.ItemStack;\n',
+  },
+  { path: 'src/main/resources/data/m/recipes/r.json', content: '{}' },
+];
+
+describe('previewText', () => {
+  const lines = (n: number) => Array.from({ length: n }, (_, i) => `l${i + 1}`);
+  it.each([0, 1, 24])('shows %i lines whole', (n) => {
+    expect(previewText(lines(n).join('\n'))).toBe(lines(n).join('\n'));
+  });
+  it('cuts a longer text to 12 + "..." + 12', () => {
+    const all = lines(25);
+    expect(previewText(all.join('\n'))).toBe([...all.slice(0, 12), '...', ...all.slice(13)].join('\n'));
+  });
+});
+
+describe('buildDoctorReport', () => {
+  it('turns each issue into a rule, with patches for the codes that have one, then the main cause', () => {
+    const report = buildDoctorReport({
+      mod: mod(BASE),
+      version: '1.21.11',
+      loader: 'Fabric',
+      mainCause: 'error: cannot find symbol net.minecraft.item.Item',
+    });
+    expect(report).toMatchObject({ version: '1.21.11', loader: 'Fabric', mappingProfile: 'mojang' });
+    expect(report.mainCause).toBe('error: cannot find symbol net.minecraft.item.Item');
+    expect(report.rules.map((rule) => [rule.code, rule.category, rule.confidence, rule.canAutoFix])).toEqual([
+      ['PREVAL_VERSION_MISMATCH', 'version', 'high', true],
+      ['PREVAL_RECIPE_FOLDER_INCOMPATIBLE', 'asset/path', 'high', true],
+      ['PREVAL_FABRIC_MAPPING_MISMATCH', 'mapping', 'high', true],
+      ['MAINCAUSE_MAPPING_IMPORT', 'mapping', 'medium', true],
+    ]);
+    const [version, folder, mapping, cause] = report.rules;
+    expect(version.id).toMatch(/^rule-PREVAL_VERSION_MISMATCH-gradle\.properties-[0-9a-z]{6}$/);
+    expect(version).toMatchObject({
+      title: 'Versão Divergente no Gradle',
+      suggestedAction: 'Atualize minecraft_version no gradle.properties.',
+      filePath: 'gradle.properties',
+      patch: {
+        type: 'replace_content',
+        filePath: 'gradle.properties',
+        summary: 'Atualizar minecraft_version para 1.21.11.',
+        afterContent: '# game\nminecraft_version = 1.21.11\nloader_version=0.18.2',
+      },
+    });
+    expect(folder.patch).toEqual({
+      type: 'rename_file',
+      filePath: 'src/main/resources/data/m/recipes/r.json',
+      summary: 'Renomear arquivo para compatibilidade de 1.21.11.',
+      beforePreview: 'src/main/resources/data/m/recipes/r.json',
+      afterPreview: 'src/main/resources/data/m/recipe/r.json',
+      fromPath: 'src/main/resources/data/m/recipes/r.json',
+      toPath: 'src/main/resources/data/m/recipe/r.json',
+    });
+    expect(mapping).toMatchObject({
+      title: 'Mismatch de Mapeamento Fabric',
+      patch: {
+        summary: "Substituir 'net.minecraft.item.' por 'net.minecraft.world.item.'.",
+        afterContent: 'import net.minecraft.world.item.Item;\nimport net.minecraft.world.item.ItemStack;\n',
+      },
+    });
+    expect(cause.id).toMatch(/^rule-maincause-[0-9a-z]{6}$/);
+    expect(cause).toMatchObject({
+      severity: 'error',
+      title: 'Import Java incompatível (Mojang/Yarn)',
+      description: 'Falha típica de mapeamento Fabric detectada no código Java.',
+      filePath: 'src/main/java/m/M.java',
+      suggestedAction: 'Troque net.minecraft.item.* para net.minecraft.world.item.* no perfil Mojang.',
+      patch: { summary: 'Atualizar imports para namespace Mojang.' },
+    });
+  });
+
+  it('gives manual rules their titles and categories', () => {
+    const report = buildDoctorReport({
+      mod: mod([
+        { path: 'sub/build.gradle', content: '${loom_version}' },
+        { path: 'a.java', content: '{{MOD_ID}}' },
+      ]),
+      version: '',
+      loader: 'Fabric',
+      mainCause: 'nothing about items',
+    });
+    expect(report.version).toBe('1.21.11');
+    expect(report.mainCause).toBe('nothing about items');
+    expect(
+      report.rules.map((rule) => [rule.code, rule.category, rule.confidence, rule.title, rule.canAutoFix]),
+    ).toEqual([
+      ['PREVAL_REQUIRED_BUILD_FILE', 'gradle', 'high', 'Arquivo Gradle Ausente', false],
+      ['PREVAL_REQUIRED_GRADLE_PROPERTIES', 'gradle', 'high', 'PREVAL_REQUIRED_GRADLE_PROPERTIES', false],
+      ['PREVAL_RECOMMENDED_SETTINGS_GRADLE', 'gradle', 'medium', 'PREVAL_RECOMMENDED_SETTINGS_GRADLE', false],
+      ['PREVAL_REQUIRED_FABRIC_METADATA', 'syntax/runtime', 'high', 'PREVAL_REQUIRED_FABRIC_METADATA', false],
+      ['PREVAL_MISSING_MINECRAFT_VERSION', 'version', 'medium', 'PREVAL_MISSING_MINECRAFT_VERSION', false],
+      ['PREVAL_PLACEHOLDER_UNRESOLVED', 'syntax/runtime', 'medium', 'Placeholder Não Resolvido', false],
+      ['PREVAL_TEMPLATE_TOKEN_UNRESOLVED', 'syntax/runtime', 'medium', 'Placeholder Não Resolvido', false],
+    ]);
+    expect(report.rules[0].id).toMatch(/^rule-PREVAL_REQUIRED_BUILD_FILE-global-[0-9a-z]{6}$/);
+    expect(report.rules[0].suggestedAction).toBe(
+      'Regere o template base do projeto ou recrie os arquivos Gradle obrigatórios.',
+    );
+    expect(report.rules[1]).toMatchObject({
+      description: 'Arquivo obrigatório ausente: gradle.properties.',
+      suggestedAction: 'Revise o diagnóstico e ajuste manualmente.',
+    });
+    expect(report.rules[5].suggestedAction).toBe(
+      'Adicione a propriedade ausente no gradle.properties ou remova o placeholder residual.',
+    );
+  });
+});
+
+describe('applyBuildDoctorPatches', () => {
+  it('applies the selected rules in report order on a copy and skips the others', () => {
+    const start = mod(BASE);
+    const report = buildDoctorReport({
+      mod: start,
+      version: '1.21.11',
+      loader: 'Fabric',
+      mainCause: 'net.minecraft.item',
+    });
+    const manual = { ...report.rules[0], id: 'manual', canAutoFix: false, patch: undefined };
+    const withManual: BuildDoctorReport = { ...report, rules: [...report.rules, manual] };
+    const ids = withManual.rules.map((rule) => rule.id);
+    const result = applyBuildDoctorPatches(start, withManual, ids);
+    expect(result.applied.map((rule) => rule.code)).toEqual([
+      'PREVAL_VERSION_MISMATCH',
+      'PREVAL_RECIPE_FOLDER_INCOMPATIBLE',
+      'PREVAL_FABRIC_MAPPING_MISMATCH',
+      'MAINCAUSE_MAPPING_IMPORT',
+    ]);
+    expect(result.skipped.map((rule) => rule.id)).toEqual(['manual']);
+    expect(result.mod.files.map((file) => file.path)).toContain('src/main/resources/data/m/recipe/r.json');
+    expect(result.mod.timestamp).toBeGreaterThan(1);
+    expect(start.files[5].path).toBe('src/main/resources/data/m/recipes/r.json');
+    expect(start.files[1].content).toContain('1.21.10');
+
+    const after = buildDoctorReport({ mod: result.mod, version: '1.21.11', loader: 'Fabric', mainCause: null });
+    expect(after.rules).toEqual([]);
+  });
+
+  it('skips patches whose file is gone, and renames onto a path another file has', () => {
+    const start = mod(BASE);
+    const report = buildDoctorReport({ mod: start, version: '1.21.11', loader: 'Fabric', mainCause: null });
+    const rename = report.rules.find((rule) => rule.code === 'PREVAL_RECIPE_FOLDER_INCOMPATIBLE')!;
+    const replace = report.rules.find((rule) => rule.code === 'PREVAL_VERSION_MISMATCH')!;
+    const crowded = mod([
+      ...BASE.filter((file) => file.path !== 'gradle.properties'),
+      { path: 'SRC/main/resources/data/m/recipe/r.json', content: '{"other": true}' },
+    ]);
+    const result = applyBuildDoctorPatches(crowded, report, [rename.id, replace.id]);
+    expect(result.applied).toEqual([]);
+    expect(result.skipped.map((rule) => rule.code)).toEqual([
+      'PREVAL_VERSION_MISMATCH',
+      'PREVAL_RECIPE_FOLDER_INCOMPATIBLE',
+    ]);
+    expect(result.mod.files).toEqual(crowded.files);
+    expect(applyBuildDoctorPatches(start, report, []).applied).toEqual([]);
+  });
+});

@@ -1,0 +1,305 @@
+// The Riziz Arudez: diagnoses from the pre-validation and from the last build's main cause, each with a
+// patch where one can be made safely, applied on a copy of the mod in report order.
+import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
+import { DEFAULT_GAME_VERSION } from '../mod/versions';
+import {
+  findRootGradleProperties,
+  prevalidateBuild,
+  slashPath,
+  type IssueSeverity,
+  type MappingProfile,
+  type PrevalidationIssue,
+} from './prevalidation';
+
+export type DoctorCategory = 'mapping' | 'version' | 'asset/path' | 'gradle' | 'syntax/runtime';
+
+export interface BuildDoctorPatch {
+  type: 'replace_content' | 'rename_file';
+  filePath: string;
+  summary: string;
+  beforePreview: string;
+  afterPreview: string;
+  beforeContent?: string;
+  afterContent?: string;
+  fromPath?: string;
+  toPath?: string;
+}
+
+export interface BuildDoctorDiagnosis {
+  id: string;
+  code: string;
+  severity: IssueSeverity;
+  category: DoctorCategory;
+  confidence: 'high' | 'medium';
+  title: string;
+  description?: string;
+  suggestedAction: string;
+  canAutoFix: boolean;
+  patch?: BuildDoctorPatch;
+  filePath?: string;
+}
+
+export interface BuildDoctorReport {
+  generatedAt: number;
+  version: string;
+  loader: string;
+  mappingProfile: MappingProfile | null;
+  mainCause: string | null;
+  rules: BuildDoctorDiagnosis[];
+}
+
+export interface BuildDoctorInput {
+  mod: GeneratedModPayload | null | undefined;
+  version: string;
+  loader: string;
+  mainCause?: string | null;
+}
+
+export interface BuildDoctorApplyResult<T extends GeneratedModPayload> {
+  mod: T;
+  applied: BuildDoctorDiagnosis[];
+  skipped: BuildDoctorDiagnosis[];
+}
+
+const PREVIEW_LINES_WHOLE = 24;
+const PREVIEW_EDGE_LINES = 12;
+
+/** A text of at most 24 lines whole; a longer one as its first 12 lines, "..." and its last 12. */
+export function previewText(text: string): string {
+  const lines = String(text ?? '').split('\n');
+  if (lines.length <= PREVIEW_LINES_WHOLE) return lines.join('\n');
+  return [...lines.slice(0, PREVIEW_EDGE_LINES), '...', ...lines.slice(-PREVIEW_EDGE_LINES)].join('\n');
+}
+
+const BASE36 = '0123456789abcdefghijklmnopqrstuvwxyz';
+
+function randomSuffix(): string {
+  let suffix = '';
+  for (let i = 0; i < 6; i += 1) suffix += BASE36[Math.floor(Math.random() * BASE36.length)];
+  return suffix;
+}
+
+function sameFilePath(a: string, b: string): boolean {
+  return slashPath(a).toLowerCase() === slashPath(b).toLowerCase();
+}
+
+function findFile(files: readonly ModFilePayload[], path: string | null | undefined): ModFilePayload | undefined {
+  if (!path) return undefined;
+  return files.find((file) => typeof file.path === 'string' && sameFilePath(file.path, path));
+}
+
+function categoryOf(code: string): DoctorCategory {
+  if (code.includes('MAPPING') || code.includes('IMPORT')) return 'mapping';
+  if (code.includes('VERSION')) return 'version';
+  if (code.includes('RECIPE') || code.includes('PATH')) return 'asset/path';
+  if (code.includes('GRADLE') || code.includes('BUILD')) return 'gradle';
+  return 'syntax/runtime';
+}
+
+function replacePatch(file: ModFilePayload, afterContent: string, summary: string): BuildDoctorPatch {
+  return {
+    type: 'replace_content',
+    filePath: file.path,
+    summary,
+    beforePreview: previewText(file.content),
+    afterPreview: previewText(afterContent),
+    beforeContent: file.content,
+    afterContent,
+  };
+}
+
+function withPatch(diagnosis: BuildDoctorDiagnosis, patch: BuildDoctorPatch | null): BuildDoctorDiagnosis {
+  return patch ? { ...diagnosis, patch, canAutoFix: true } : diagnosis;
+}
+
+/** One pre-validation issue as a diagnosis, with its patch for the codes that have one. */
+export function diagnosisFromIssue(
+  issue: PrevalidationIssue,
+  files: readonly ModFilePayload[],
+  version: string,
+): BuildDoctorDiagnosis {
+  const base: BuildDoctorDiagnosis = {
+    id: `rule-${issue.code}-${issue.file ?? 'global'}-${randomSuffix()}`,
+    code: issue.code,
+    severity: issue.severity,
+    category: categoryOf(issue.code),
+    confidence: issue.severity === 'error' ? 'high' : 'medium',
+    title: issue.code,
+    description: issue.message,
+    suggestedAction: 'Revise o diagnóstico e ajuste manualmente.',
+    canAutoFix: false,
+    ...(issue.file ? { filePath: issue.file } : {}),
+  };
+
+  switch (issue.code) {
+    case 'PREVAL_FABRIC_MAPPING_MISMATCH': {
+      const diagnosis: BuildDoctorDiagnosis = {
+        ...base,
+        category: 'mapping',
+        confidence: 'high',
+        title: 'Mismatch de Mapeamento Fabric',
+        suggestedAction: 'Troque imports incompatíveis para o namespace correto do mapeamento.',
+      };
+      const [wrong, suggested] = [...issue.message.matchAll(/'([^']*)'/g)].map((match) => match[1]);
+      const file = findFile(files, issue.file);
+      if (!wrong || suggested === undefined || !file || !file.content.includes(wrong)) return diagnosis;
+      const after = file.content.split(wrong).join(suggested);
+      return withPatch(diagnosis, replacePatch(file, after, `Substituir '${wrong}' por '${suggested}'.`));
+    }
+    case 'PREVAL_RECIPE_FOLDER_INCOMPATIBLE': {
+      const diagnosis: BuildDoctorDiagnosis = {
+        ...base,
+        category: 'asset/path',
+        confidence: 'high',
+        title: 'Pasta de Receita Incompatível',
+        suggestedAction: 'Renomeie o caminho recipe/recipes para o padrão da versão alvo.',
+      };
+      const file = findFile(files, issue.file);
+      if (!file) return diagnosis;
+      const fromPath = slashPath(file.path);
+      const toPath = fromPath.includes('/recipes/')
+        ? fromPath.replace('/recipes/', '/recipe/')
+        : fromPath.replace('/recipe/', '/recipes/');
+      if (toPath === fromPath) return diagnosis;
+      return withPatch(diagnosis, {
+        type: 'rename_file',
+        filePath: file.path,
+        summary: `Renomear arquivo para compatibilidade de ${version}.`,
+        beforePreview: fromPath,
+        afterPreview: toPath,
+        fromPath,
+        toPath,
+      });
+    }
+    case 'PREVAL_VERSION_MISMATCH': {
+      const diagnosis: BuildDoctorDiagnosis = {
+        ...base,
+        category: 'version',
+        confidence: 'high',
+        title: 'Versão Divergente no Gradle',
+        suggestedAction: 'Atualize minecraft_version no gradle.properties.',
+      };
+      const file = findRootGradleProperties(files);
+      if (!file) return diagnosis;
+      const after = file.content.replace(
+        /^([ \t]*minecraft_version[ \t]*=[ \t]*)(.*)$/m,
+        (_match, key: string) => `${key}${version}`,
+      );
+      if (after === file.content) return diagnosis;
+      return withPatch(diagnosis, replacePatch(file, after, `Atualizar minecraft_version para ${version}.`));
+    }
+    case 'PREVAL_PLACEHOLDER_UNRESOLVED':
+    case 'PREVAL_TEMPLATE_TOKEN_UNRESOLVED':
+      return {
+        ...base,
+        category: 'syntax/runtime',
+        confidence: 'medium',
+        title: 'Placeholder Não Resolvido',
+        suggestedAction: 'Adicione a propriedade ausente no gradle.properties ou remova o placeholder residual.',
+      };
+    case 'PREVAL_REQUIRED_BUILD_FILE':
+      return {
+        ...base,
+        category: 'gradle',
+        confidence: 'high',
+        title: 'Arquivo Gradle Ausente',
+        suggestedAction: 'Regere o template base do projeto ou recrie os arquivos Gradle obrigatórios.',
+      };
+    default:
+      return base;
+  }
+}
+
+/** A Yarn item import named by the build's main cause, rewritten to Mojang names in the first file using it. */
+export function mainCauseDiagnosis(
+  files: readonly ModFilePayload[],
+  mainCause: string | null | undefined,
+): BuildDoctorDiagnosis | null {
+  if (!mainCause || !mainCause.toLowerCase().includes('net.minecraft.item')) return null;
+  const file = files.find(
+    (entry) => slashPath(entry.path).toLowerCase().endsWith('.java') && entry.content.includes('net.minecraft.item.'),
+  );
+  if (!file) return null;
+  const after = file.content.split('net.minecraft.item.').join('net.minecraft.world.item.');
+  if (after === file.content) return null;
+  return {
+    id: `rule-maincause-${randomSuffix()}`,
+    code: 'MAINCAUSE_MAPPING_IMPORT',
+    severity: 'error',
+    category: 'mapping',
+    confidence: 'medium',
+    title: 'Import Java incompatível (Mojang/Yarn)',
+    description: 'Falha típica de mapeamento Fabric detectada no código Java.',
+    suggestedAction: 'Troque net.minecraft.item.* para net.minecraft.world.item.* no perfil Mojang.',
+    canAutoFix: true,
+    filePath: file.path,
+    patch: replacePatch(file, after, 'Atualizar imports para namespace Mojang.'),
+  };
+}
+
+function textFiles(mod: GeneratedModPayload | null | undefined): ModFilePayload[] {
+  return (Array.isArray(mod?.files) ? mod.files : [])
+    .filter((file) => file && typeof file.path === 'string')
+    .map((file) => ({ path: file.path, content: typeof file.content === 'string' ? file.content : '' }));
+}
+
+export function buildDoctorReport({ mod, version, loader, mainCause }: BuildDoctorInput): BuildDoctorReport {
+  const result = prevalidateBuild({ mod, requestedVersion: version, requestedLoader: loader });
+  const usedVersion = String(version ?? '').trim() || DEFAULT_GAME_VERSION;
+  const files = textFiles(mod);
+  const rules = result.issues.map((entry) => diagnosisFromIssue(entry, files, usedVersion));
+  const cause = typeof mainCause === 'string' && mainCause.trim() ? mainCause : null;
+  const fromCause = cause ? mainCauseDiagnosis(files, cause) : null;
+  if (fromCause) rules.push(fromCause);
+  return {
+    generatedAt: Date.now(),
+    version: usedVersion,
+    loader: result.effectiveLoader,
+    mappingProfile: result.mappingProfile,
+    mainCause: cause,
+    rules,
+  };
+}
+
+/**
+ * Applies the selected diagnoses' patches one after another on a copy of the files, in report order. A patch
+ * whose file is gone, or a rename onto a path another file already has, is skipped.
+ */
+export function applyBuildDoctorPatches<T extends GeneratedModPayload>(
+  mod: T,
+  report: BuildDoctorReport,
+  selectedIds: Iterable<string>,
+): BuildDoctorApplyResult<T> {
+  const selected = new Set(selectedIds);
+  const files: ModFilePayload[] = (mod.files ?? []).map((file) => ({ ...file }));
+  const applied: BuildDoctorDiagnosis[] = [];
+  const skipped: BuildDoctorDiagnosis[] = [];
+  for (const rule of report.rules) {
+    if (!selected.has(rule.id)) continue;
+    const patch = rule.patch;
+    if (!rule.canAutoFix || !patch) {
+      skipped.push(rule);
+      continue;
+    }
+    if (patch.type === 'replace_content') {
+      const file = findFile(files, patch.filePath);
+      if (!file || typeof patch.afterContent !== 'string') {
+        skipped.push(rule);
+        continue;
+      }
+      file.content = patch.afterContent;
+      applied.push(rule);
+    } else {
+      const file = findFile(files, patch.fromPath ?? patch.filePath);
+      const target = patch.toPath;
+      const taken = target ? files.some((other) => other !== file && sameFilePath(other.path, target)) : false;
+      if (!file || !target || taken) {
+        skipped.push(rule);
+        continue;
+      }
+      file.path = target;
+      applied.push(rule);
+    }
+  }
+  return { mod: { ...mod, files, timestamp: Date.now() }, applied, skipped };
+}

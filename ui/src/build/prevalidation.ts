@@ -1,0 +1,607 @@
+// The page's own check of a generated mod before a build: every problem it finds, under a PREVAL_ code, in
+// the order the checks run. It never blocks the build (the native side runs its own checks); its result
+// feeds the Riziz Arudez, the mapping profile and the auto-fix.
+import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
+import { DEFAULT_GAME_VERSION, compareGameVersions, resolveRecipeFormatProfile } from '../mod/versions';
+import type { IngredientEncoding, RecipeFormatProfile } from '../mod/versions';
+
+export type LoaderName = 'Fabric' | 'NeoForge' | 'Forge';
+export type MappingProfile = 'mojang' | 'yarn';
+export type IssueSeverity = 'error' | 'warning';
+
+export type PrevalidationCode =
+  | 'PREVAL_EMPTY_PAYLOAD'
+  | 'PREVAL_REQUIRED_BUILD_FILE'
+  | 'PREVAL_REQUIRED_GRADLE_PROPERTIES'
+  | 'PREVAL_RECOMMENDED_SETTINGS_GRADLE'
+  | 'PREVAL_LOADER_MISMATCH'
+  | 'PREVAL_MULTIPLE_LOADERS'
+  | 'PREVAL_REQUIRED_FABRIC_METADATA'
+  | 'PREVAL_REQUIRED_NEOFORGE_METADATA'
+  | 'PREVAL_LOADER_VERSION_UNVERIFIED'
+  | 'PREVAL_NO_JAVA_SOURCES'
+  | 'PREVAL_VERSION_MISMATCH'
+  | 'PREVAL_MISSING_MINECRAFT_VERSION'
+  | 'PREVAL_PLACEHOLDER_UNRESOLVED'
+  | 'PREVAL_FAKE_PNG_PLACEHOLDER'
+  | 'PREVAL_TEMPLATE_TOKEN_UNRESOLVED'
+  | 'PREVAL_PROJECT_PLACEHOLDER_UNRESOLVED'
+  | 'PREVAL_RECIPE_FOLDER_INCOMPATIBLE'
+  | 'PREVAL_RECIPE_INVALID_JSON'
+  | 'PREVAL_RECIPE_RESULT_MISSING'
+  | 'PREVAL_RECIPE_RESULT_FIELD_INCOMPATIBLE'
+  | 'PREVAL_RECIPE_KEY_INVALID'
+  | 'PREVAL_RECIPE_INGREDIENT_ENCODING_INCOMPATIBLE'
+  | 'PREVAL_RECIPE_INGREDIENTS_INVALID'
+  | 'PREVAL_SMITHING_INGREDIENT_ENCODING_INCOMPATIBLE'
+  | 'PREVAL_SMITHING_RESULT_ENCODING_INCOMPATIBLE'
+  | 'PREVAL_FABRIC_MAPPING_MISMATCH';
+
+export interface PrevalidationIssue {
+  severity: IssueSeverity;
+  code: PrevalidationCode;
+  message: string;
+  /** The offending file's path as the mod gives it, a fixed name, or none. */
+  file: string | null;
+}
+
+export interface PrevalidationResult {
+  valid: boolean;
+  errors: PrevalidationIssue[];
+  warnings: PrevalidationIssue[];
+  issues: PrevalidationIssue[];
+  detectedLoader: 'Fabric' | 'NeoForge' | null;
+  effectiveLoader: LoaderName;
+  mappingProfile: MappingProfile | null;
+}
+
+export interface PrevalidationInput {
+  mod: GeneratedModPayload | null | undefined;
+  requestedVersion?: string | null;
+  requestedLoader?: string | null;
+}
+
+/** Files whose contents are Base64 and are never searched for text tokens. */
+const BINARY_EXTENSIONS = new Set(['.png', '.jpg', '.jpeg', '.gif', '.webp', '.ico', '.jar', '.class', '.zip']);
+
+/** A `${name}` of a build file is checked only for these names, or for `project.` references. */
+const KNOWN_PROPERTY_NAMES = new Set([
+  'minecraft_version',
+  'yarn_mappings',
+  'loader_version',
+  'fabric_api_version',
+  'loom_version',
+  'mod_version',
+  'maven_group',
+  'archives_base_name',
+]);
+
+/** `project.` references Gradle resolves on its own. */
+const UNCHECKED_PROJECT_REFERENCES = new Set([
+  'project.version',
+  'project.group',
+  'project.name',
+  'project.path',
+  'project.base.archivesName',
+  'project.archives_base_name',
+  'project.mod_version',
+  'project.maven_group',
+]);
+
+const FABRIC_METADATA = 'src/main/resources/fabric.mod.json';
+const NEOFORGE_METADATA = ['src/main/resources/meta-inf/neoforge.mods.toml', 'src/main/resources/meta-inf/mods.toml'];
+
+/** Backslashes as slashes; for the pre-validation also without a leading "./" and leading slashes. */
+export function slashPath(path: string): string {
+  return String(path ?? '').replace(/\\/g, '/');
+}
+
+export function normalizePrevalidationPath(path: string): string {
+  return slashPath(path).replace(/^(?:\.\/|\/)+/, '');
+}
+
+function extensionOf(normalizedPath: string): string {
+  const dot = normalizedPath.lastIndexOf('.');
+  return dot < 0 ? '' : normalizedPath.slice(dot).toLowerCase();
+}
+
+export function normalizeLoaderName(loader: string | null | undefined): LoaderName | null {
+  const value = String(loader ?? '')
+    .trim()
+    .toLowerCase();
+  if (value === 'fabric') return 'Fabric';
+  if (value === 'neoforge') return 'NeoForge';
+  if (value === 'forge') return 'Forge';
+  return null;
+}
+
+function filesOf(files: readonly ModFilePayload[] | null | undefined): ModFilePayload[] {
+  return Array.isArray(files) ? files.filter((file) => file && typeof file.path === 'string') : [];
+}
+
+function contentOf(file: ModFilePayload): string {
+  return typeof file.content === 'string' ? file.content : '';
+}
+
+/** The loader whose metadata the files hold; none when they hold both or neither. */
+export function detectLoaderFromFiles(
+  files: readonly ModFilePayload[] | null | undefined,
+): 'Fabric' | 'NeoForge' | null {
+  let fabric = false;
+  let neoforge = false;
+  for (const file of filesOf(files)) {
+    const path = normalizePrevalidationPath(file.path).toLowerCase();
+    if (path.endsWith('/fabric.mod.json') || path === FABRIC_METADATA) fabric = true;
+    if (path.endsWith('/meta-inf/neoforge.mods.toml') || path.endsWith('/meta-inf/mods.toml')) neoforge = true;
+    if (NEOFORGE_METADATA.includes(path)) neoforge = true;
+  }
+  if (fabric && neoforge) return null;
+  if (fabric) return 'Fabric';
+  return neoforge ? 'NeoForge' : null;
+}
+
+/** Java-like properties, simplified: one key a line, split at the first ":" or "=", "#" and "!" comments. */
+export function parseGradleProperties(text: string | null | undefined): Record<string, string> {
+  const properties: Record<string, string> = Object.create(null);
+  for (const rawLine of String(text ?? '').split(/\r?\n/)) {
+    const line = rawLine.trim();
+    if (!line || line.startsWith('#') || line.startsWith('!')) continue;
+    const match = /[:=]/.exec(line);
+    if (!match || match.index === 0) continue;
+    properties[line.slice(0, match.index).trim()] = line.slice(match.index + 1).trim();
+  }
+  return properties;
+}
+
+/** The Fabric mapping profile: an explicit property, Yarn's version, the build script's markers, else Mojang. */
+export function detectMappingProfile(
+  loader: string | null | undefined,
+  properties: Record<string, string>,
+  buildFiles: readonly ModFilePayload[],
+): MappingProfile | null {
+  if (loader !== 'Fabric') return null;
+  const explicit = (properties.velkor_mapping_profile ?? '').trim().toLowerCase();
+  if (explicit === 'mojang' || explicit === 'yarn') return explicit;
+  if ((properties.yarn_mappings ?? '').trim()) return 'yarn';
+  const text = buildFiles.map((file) => contentOf(file).toLowerCase()).join('\n');
+  if (text.includes('officialmojangmappings()') || text.includes('velkor.mapping.profile=mojang')) return 'mojang';
+  if (text.includes('net.fabricmc:yarn') || text.includes('velkor.mapping.profile=yarn') || text.includes(':v2')) {
+    return 'yarn';
+  }
+  return 'mojang';
+}
+
+/** Mojang name → Yarn name of the same thing. */
+export const MAPPING_NAME_PAIRS: readonly (readonly [mojang: string, yarn: string])[] = [
+  ['net.minecraft.world.item.', 'net.minecraft.item.'],
+  ['net.minecraft.world.entity.player.Player', 'net.minecraft.entity.player.PlayerEntity'],
+  ['net.minecraft.resources.ResourceLocation', 'net.minecraft.util.Identifier'],
+];
+
+/** Names of the other profile, each with the name that replaces it, in the order they are checked. */
+export function wrongMappingNames(profile: MappingProfile): (readonly [wrong: string, replacement: string])[] {
+  return MAPPING_NAME_PAIRS.map(([mojang, yarn]): readonly [string, string] =>
+    profile === 'mojang' ? [yarn, mojang] : [mojang, yarn],
+  );
+}
+
+function issue(severity: IssueSeverity, code: PrevalidationCode, message: string, file: string | null = null) {
+  return { severity, code, message, file };
+}
+
+/** One issue at most: the first Java file that uses a name of the other profile. */
+export function checkMappingImports(
+  files: readonly ModFilePayload[],
+  profile: MappingProfile | null,
+  issues: PrevalidationIssue[],
+): void {
+  if (!profile) return;
+  const pairs = wrongMappingNames(profile);
+  for (const file of files) {
+    if (!normalizePrevalidationPath(file.path).toLowerCase().endsWith('.java')) continue;
+    const content = contentOf(file);
+    const found = pairs.find(([wrong]) => content.includes(wrong));
+    if (!found) continue;
+    issues.push(
+      issue(
+        'error',
+        'PREVAL_FABRIC_MAPPING_MISMATCH',
+        `Mismatch de mapeamento Fabric (${profile}) detectado. Import incompatível '${found[0]}'. Sugestão Riziz Arudez: substituir por '${found[1]}'.`,
+        file.path,
+      ),
+    );
+    return;
+  }
+}
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+function isNonBlankString(value: unknown): value is string {
+  return typeof value === 'string' && value.trim().length > 0;
+}
+
+/** {"item": "..."} or {"tag": "..."}. */
+export function isItemOrTagObject(value: unknown): boolean {
+  return isPlainObject(value) && (typeof value.item === 'string' || typeof value.tag === 'string');
+}
+
+function ingredientFits(value: unknown, encoding: IngredientEncoding): boolean {
+  return encoding === 'string_or_tag' ? isNonBlankString(value) : isItemOrTagObject(value);
+}
+
+const RECIPE_PATH = /\/data\/.+\/recipes?\//;
+
+function craftingEncodingMessage(version: string, encoding: IngredientEncoding): string {
+  return encoding === 'string_or_tag'
+    ? `Para Minecraft ${version}, ingredientes de crafting devem ser string ("minecraft:item" ou "#namespace:tag").`
+    : `Para Minecraft ${version}, ingredientes de crafting devem ser objeto ({ "item": ... } / { "tag": ... }).`;
+}
+
+function checkCraftingResult(
+  recipe: Record<string, unknown>,
+  profile: RecipeFormatProfile,
+  version: string,
+  path: string,
+  issues: PrevalidationIssue[],
+) {
+  const result = recipe.result;
+  if (!isPlainObject(result)) {
+    issues.push(issue('error', 'PREVAL_RECIPE_RESULT_MISSING', "Receita sem campo 'result' válido.", path));
+    return;
+  }
+  const field = profile.craftingResultField;
+  if (!isNonBlankString(result[field])) {
+    issues.push(
+      issue(
+        'error',
+        'PREVAL_RECIPE_RESULT_FIELD_INCOMPATIBLE',
+        `Para Minecraft ${version}, 'result' deve usar campo '${field}'.`,
+        path,
+      ),
+    );
+  }
+}
+
+function checkSmithing(
+  recipe: Record<string, unknown>,
+  profile: RecipeFormatProfile,
+  version: string,
+  path: string,
+  issues: PrevalidationIssue[],
+) {
+  const encoding = profile.smithingIngredientEncoding;
+  const offender = ['template', 'base', 'addition'].find((field) => !ingredientFits(recipe[field], encoding));
+  if (offender) {
+    issues.push(
+      issue(
+        'error',
+        'PREVAL_SMITHING_INGREDIENT_ENCODING_INCOMPATIBLE',
+        encoding === 'string_or_tag'
+          ? `Para Minecraft ${version}, campo '${offender}' do smithing deve ser string.`
+          : `Para Minecraft ${version}, campo '${offender}' do smithing deve ser objeto ({ "item": ... } / { "tag": ... }).`,
+        path,
+      ),
+    );
+  }
+  const result = recipe.result;
+  const resultEncoding = profile.smithingResultEncoding;
+  let fits: boolean;
+  let message: string;
+  if (resultEncoding === 'string') {
+    fits = isNonBlankString(result);
+    message = `Para Minecraft ${version}, 'result' do smithing deve ser string.`;
+  } else if (resultEncoding === 'id_object') {
+    fits = isPlainObject(result) && typeof result.id === 'string';
+    message = `Para Minecraft ${version}, 'result' do smithing deve ser { "id": "namespace:item" }.`;
+  } else {
+    fits = isPlainObject(result) && typeof result.item === 'string';
+    message = `Para Minecraft ${version}, 'result' do smithing deve ser { "item": "namespace:item" }.`;
+  }
+  if (!fits) issues.push(issue('error', 'PREVAL_SMITHING_RESULT_ENCODING_INCOMPATIBLE', message, path));
+}
+
+/** Folder, JSON and, for the game's own crafting and smithing types, the encodings of the version. */
+export function checkRecipeFiles(
+  files: readonly ModFilePayload[],
+  version: string,
+  issues: PrevalidationIssue[],
+): void {
+  const profile = resolveRecipeFormatProfile(version);
+  for (const file of files) {
+    const path = normalizePrevalidationPath(file.path);
+    if (!path.endsWith('.json') || !RECIPE_PATH.test(path)) continue;
+    if (profile.recipeFolder === 'recipe' && path.includes('/recipes/')) {
+      issues.push(
+        issue(
+          'error',
+          'PREVAL_RECIPE_FOLDER_INCOMPATIBLE',
+          `Para Minecraft ${version}, use pasta 'recipe/' em vez de 'recipes/'.`,
+          file.path,
+        ),
+      );
+    } else if (profile.recipeFolder === 'recipes' && path.includes('/recipe/')) {
+      issues.push(
+        issue(
+          'error',
+          'PREVAL_RECIPE_FOLDER_INCOMPATIBLE',
+          `Para Minecraft ${version}, use pasta 'recipes/' em vez de 'recipe/'.`,
+          file.path,
+        ),
+      );
+    }
+    let recipe: unknown;
+    try {
+      recipe = JSON.parse(contentOf(file));
+    } catch {
+      issues.push(issue('error', 'PREVAL_RECIPE_INVALID_JSON', 'Arquivo de receita JSON inválido.', file.path));
+      continue;
+    }
+    if (!isPlainObject(recipe) || typeof recipe.type !== 'string' || !recipe.type.startsWith('minecraft:')) continue;
+    const encoding = profile.craftingIngredientEncoding;
+    const encodingIssue = () =>
+      issue(
+        'error',
+        'PREVAL_RECIPE_INGREDIENT_ENCODING_INCOMPATIBLE',
+        craftingEncodingMessage(version, encoding),
+        file.path,
+      );
+    switch (recipe.type) {
+      case 'minecraft:crafting_shaped':
+        if (!isPlainObject(recipe.key)) {
+          issues.push(
+            issue('error', 'PREVAL_RECIPE_KEY_INVALID', "Receita shaped sem objeto 'key' válido.", file.path),
+          );
+        } else if (Object.values(recipe.key).some((value) => !ingredientFits(value, encoding))) {
+          issues.push(encodingIssue());
+        }
+        checkCraftingResult(recipe, profile, version, file.path, issues);
+        break;
+      case 'minecraft:crafting_shapeless':
+        if (!Array.isArray(recipe.ingredients)) {
+          issues.push(
+            issue(
+              'error',
+              'PREVAL_RECIPE_INGREDIENTS_INVALID',
+              "Receita shapeless sem array 'ingredients'.",
+              file.path,
+            ),
+          );
+        } else if (recipe.ingredients.some((value: unknown) => !ingredientFits(value, encoding))) {
+          issues.push(encodingIssue());
+        }
+        checkCraftingResult(recipe, profile, version, file.path, issues);
+        break;
+      case 'minecraft:smithing_transform':
+      case 'minecraft:smithing_trim':
+        checkSmithing(recipe, profile, version, file.path, issues);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+const COLOUR_TEXT = /^#(?:[0-9a-f]{3}|[0-9a-f]{6})$/i;
+const SHORT_PLAIN_TEXT = /^[\p{L}\p{N}_ \t:,.#{}[\]()"';=+-]{1,120}$/u;
+
+/** True for contents that are a colour, a bracketed or short plain text, or nothing: not image data. */
+export function looksLikeTextPlaceholder(content: string | null | undefined): boolean {
+  const text = String(content ?? '').trim();
+  if (text.length === 0) return true;
+  if (text.length <= 120 && (COLOUR_TEXT.test(text) || SHORT_PLAIN_TEXT.test(text))) return true;
+  return text.startsWith('{') || text.startsWith('[') || text.startsWith('<');
+}
+
+const BUILD_PLACEHOLDER = /\$\{([A-Za-z0-9_.-]+)\}/g;
+const TEMPLATE_TOKEN = /\{\{\s*[A-Z0-9_]+\s*\}\}/;
+const ESCAPED_PROJECT_PLACEHOLDER = /\\\$\{project\.[^}]*\}/;
+
+function checkBuildPlaceholders(
+  buildFiles: readonly ModFilePayload[],
+  properties: Record<string, string>,
+  issues: PrevalidationIssue[],
+) {
+  for (const file of buildFiles) {
+    for (const match of contentOf(file).matchAll(BUILD_PLACEHOLDER)) {
+      const name = match[1];
+      if (name.startsWith('project.')) {
+        if (UNCHECKED_PROJECT_REFERENCES.has(name)) continue;
+        const rest = name.slice('project.'.length);
+        if (rest in properties) continue;
+        issues.push(
+          issue(
+            'error',
+            'PREVAL_PLACEHOLDER_UNRESOLVED',
+            `Placeholder '${name}' não pode ser resolvido: chave '${rest}' ausente em gradle.properties.`,
+            file.path,
+          ),
+        );
+      } else if (KNOWN_PROPERTY_NAMES.has(name) && !(name in properties)) {
+        issues.push(
+          issue(
+            'error',
+            'PREVAL_PLACEHOLDER_UNRESOLVED',
+            `Placeholder '\${${name}}' não pode ser resolvido: chave '${name}' ausente em gradle.properties.`,
+            file.path,
+          ),
+        );
+      }
+    }
+  }
+}
+
+function checkFileTokens(files: readonly ModFilePayload[], issues: PrevalidationIssue[]) {
+  for (const file of files) {
+    const extension = extensionOf(normalizePrevalidationPath(file.path));
+    const content = contentOf(file);
+    if (BINARY_EXTENSIONS.has(extension)) {
+      if (extension === '.png' && looksLikeTextPlaceholder(content)) {
+        issues.push(
+          issue(
+            'error',
+            'PREVAL_FAKE_PNG_PLACEHOLDER',
+            'Arquivo .png parece placeholder textual e não imagem real/base64.',
+            file.path,
+          ),
+        );
+      }
+      continue;
+    }
+    if (TEMPLATE_TOKEN.test(content)) {
+      issues.push(
+        issue(
+          'error',
+          'PREVAL_TEMPLATE_TOKEN_UNRESOLVED',
+          "Placeholder de template '{{...}}' não resolvido.",
+          file.path,
+        ),
+      );
+    }
+    if (content.includes('\\${project.') && ESCAPED_PROJECT_PLACEHOLDER.test(content)) {
+      issues.push(
+        issue(
+          'error',
+          'PREVAL_PROJECT_PLACEHOLDER_UNRESOLVED',
+          "Placeholder '\\${project.*}' escapado e não resolvido encontrado.",
+          file.path,
+        ),
+      );
+    }
+  }
+}
+
+/** The root gradle.properties of a mod (first match, case-insensitive), or none. */
+export function findRootGradleProperties(files: readonly ModFilePayload[]): ModFilePayload | undefined {
+  return files.find((file) => normalizePrevalidationPath(file.path).toLowerCase() === 'gradle.properties');
+}
+
+function finish(
+  issues: PrevalidationIssue[],
+  detectedLoader: PrevalidationResult['detectedLoader'],
+  effectiveLoader: LoaderName,
+  mappingProfile: MappingProfile | null,
+): PrevalidationResult {
+  const errors = issues.filter((entry) => entry.severity === 'error');
+  return {
+    valid: errors.length === 0,
+    errors,
+    warnings: issues.filter((entry) => entry.severity === 'warning'),
+    issues,
+    detectedLoader,
+    effectiveLoader,
+    mappingProfile,
+  };
+}
+
+export function prevalidateBuild({ mod, requestedVersion, requestedLoader }: PrevalidationInput): PrevalidationResult {
+  const version = String(requestedVersion ?? '').trim() || DEFAULT_GAME_VERSION;
+  const requested = normalizeLoaderName(requestedLoader);
+  const issues: PrevalidationIssue[] = [];
+  const files = filesOf(mod?.files);
+
+  const detectedLoader = detectLoaderFromFiles(files);
+  const effectiveLoader: LoaderName = requested ?? detectedLoader ?? 'Fabric';
+  if (files.length === 0) {
+    issues.push(issue('error', 'PREVAL_EMPTY_PAYLOAD', "Payload inválido: 'mod.files' é obrigatório."));
+    return finish(issues, detectedLoader, effectiveLoader, null);
+  }
+
+  const rootPaths = new Set(files.map((file) => normalizePrevalidationPath(file.path).toLowerCase()));
+  const hasBuildFile = rootPaths.has('build.gradle') || rootPaths.has('build.gradle.kts');
+  const hasProperties = rootPaths.has('gradle.properties');
+  const hasSettings = rootPaths.has('settings.gradle') || rootPaths.has('settings.gradle.kts');
+  const hasFabricMetadata = rootPaths.has(FABRIC_METADATA);
+  const hasNeoforgeMetadata = NEOFORGE_METADATA.some((path) => rootPaths.has(path));
+
+  const propertiesFile = findRootGradleProperties(files);
+  const properties = parseGradleProperties(propertiesFile ? contentOf(propertiesFile) : '');
+  const buildFiles = files.filter((file) => {
+    const path = normalizePrevalidationPath(file.path);
+    return path.endsWith('build.gradle') || path.endsWith('build.gradle.kts');
+  });
+  const mappingProfile = detectMappingProfile(effectiveLoader, properties, buildFiles);
+
+  if (!hasBuildFile) {
+    issues.push(
+      issue('error', 'PREVAL_REQUIRED_BUILD_FILE', 'Arquivo obrigatório ausente: build.gradle/build.gradle.kts.'),
+    );
+  }
+  if (!hasProperties) {
+    issues.push(issue('error', 'PREVAL_REQUIRED_GRADLE_PROPERTIES', 'Arquivo obrigatório ausente: gradle.properties.'));
+  }
+  if (!hasSettings) {
+    issues.push(
+      issue('warning', 'PREVAL_RECOMMENDED_SETTINGS_GRADLE', 'settings.gradle/settings.gradle.kts não encontrado.'),
+    );
+  }
+  if (requested && detectedLoader && requested !== detectedLoader) {
+    issues.push(
+      issue(
+        'error',
+        'PREVAL_LOADER_MISMATCH',
+        `Loader do payload (${requested}) não corresponde aos metadados detectados (${detectedLoader}).`,
+      ),
+    );
+  }
+  if (hasFabricMetadata && hasNeoforgeMetadata) {
+    issues.push(
+      issue(
+        'error',
+        'PREVAL_MULTIPLE_LOADERS',
+        'Foram detectados metadados de Fabric e NeoForge/Forge no mesmo projeto. Escolha apenas um loader.',
+      ),
+    );
+  }
+  if (effectiveLoader === 'Fabric' && !hasFabricMetadata) {
+    issues.push(
+      issue(
+        'error',
+        'PREVAL_REQUIRED_FABRIC_METADATA',
+        'Projeto Fabric sem arquivo obrigatório: src/main/resources/fabric.mod.json.',
+      ),
+    );
+  }
+  if (effectiveLoader !== 'Fabric' && !hasNeoforgeMetadata) {
+    issues.push(
+      issue(
+        'error',
+        'PREVAL_REQUIRED_NEOFORGE_METADATA',
+        'Projeto NeoForge/Forge sem metadata em src/main/resources/META-INF/neoforge.mods.toml ou mods.toml.',
+      ),
+    );
+  }
+  if (effectiveLoader === 'NeoForge' && compareGameVersions(version, [1, 21, 0]) < 0) {
+    issues.push(
+      issue(
+        'warning',
+        'PREVAL_LOADER_VERSION_UNVERIFIED',
+        `Compatibilidade NeoForge para ${version} não está validada neste template.`,
+      ),
+    );
+  }
+  if (!files.some((file) => normalizePrevalidationPath(file.path).endsWith('.java'))) {
+    issues.push(issue('warning', 'PREVAL_NO_JAVA_SOURCES', 'Nenhum arquivo .java encontrado no projeto.'));
+  }
+  const declaredVersion = (properties.minecraft_version ?? '').trim();
+  if (declaredVersion && declaredVersion !== version) {
+    issues.push(
+      issue(
+        'error',
+        'PREVAL_VERSION_MISMATCH',
+        `Versão incompatível: payload pede ${version}, mas gradle.properties declara minecraft_version=${declaredVersion}.`,
+        'gradle.properties',
+      ),
+    );
+  }
+  if (!declaredVersion) {
+    issues.push(issue('warning', 'PREVAL_MISSING_MINECRAFT_VERSION', 'gradle.properties sem chave minecraft_version.'));
+  }
+
+  checkBuildPlaceholders(buildFiles, properties, issues);
+  checkFileTokens(files, issues);
+  checkRecipeFiles(files, version, issues);
+  checkMappingImports(files, mappingProfile, issues);
+  return finish(issues, detectedLoader, effectiveLoader, mappingProfile);
+}
