@@ -8,6 +8,7 @@ import {
   generateMod,
   generationErrorHint,
   improvePrompt,
+  initialGenerationState,
   resetWorkspace,
   restoreModVersion,
   sendChatMessage,
@@ -57,25 +58,8 @@ const initialDetails = (): ModDetails => ({ name: '', author: '', website: '', l
 
 function makeShell(patch: Partial<GenerationState> = {}) {
   const state: GenerationState = {
+    ...initialGenerationState({ ...initialDetails(), name: 'Ruby Mod' }),
     prompt: 'um mod de rubi',
-    version: '1.21.11',
-    loader: 'Fabric',
-    details: { ...initialDetails(), name: 'Ruby Mod' },
-    status: 'IDLE',
-    progress: 0,
-    isEnhancing: false,
-    currentMod: null,
-    previousMod: null,
-    modHistory: [],
-    selectedFile: null,
-    generationError: null,
-    customKnowledge: '',
-    learnedLessons: '',
-    chatMessages: [],
-    chatInput: '',
-    chatLoading: false,
-    chatSessionId: null,
-    pendingVisualAssets: null,
     ...patch,
   };
   const activity: string[] = [];

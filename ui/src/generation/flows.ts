@@ -38,6 +38,31 @@ export interface GenerationState {
   pendingVisualAssets: PendingVisualAssets | null;
 }
 
+/** The generation state at start: an empty prompt, Fabric 1.21.11, nothing generated, an empty chat. */
+export function initialGenerationState(details: ModDetails): GenerationState {
+  return {
+    prompt: '',
+    version: '1.21.11',
+    loader: 'Fabric',
+    details,
+    status: 'IDLE',
+    progress: 0,
+    isEnhancing: false,
+    currentMod: null,
+    previousMod: null,
+    modHistory: [],
+    selectedFile: null,
+    generationError: null,
+    customKnowledge: '',
+    learnedLessons: '',
+    chatMessages: [],
+    chatInput: '',
+    chatLoading: false,
+    chatSessionId: null,
+    pendingVisualAssets: null,
+  };
+}
+
 export type ToastKind = 'success' | 'error' | 'info' | 'warning';
 
 /** The offline-aware cloud recording of the local stores; each call may be queued while offline. */
