@@ -6,7 +6,12 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vites
 import { cannedAnswers, createGatewayRoute } from '../../tests/stand-ins/service/gateway.mjs';
 import { setApiBaseOverride } from '../src/service/api';
 import { startStandInHost, type StandInHost } from './standin-host';
-import { generateMod, type GenerationShell, type GenerationState } from '../src/generation/flows';
+import {
+  generateMod,
+  initialGenerationState,
+  type GenerationShell,
+  type GenerationState,
+} from '../src/generation/flows';
 
 const gateway = createGatewayRoute();
 let host: StandInHost;
@@ -21,27 +26,12 @@ afterAll(() => host.close());
 beforeEach(() => gateway.reset());
 
 function shellFor(version: string, loader: string, name: string) {
-  const state = {
+  const state: GenerationState = {
+    ...initialGenerationState({ name, author: 'Ana', website: '', license: 'MIT', description: '' }),
     prompt: 'um mod de gemas',
     version,
     loader,
-    details: { name, author: 'Ana', website: '', license: 'MIT', description: '' },
-    status: 'IDLE',
-    progress: 0,
-    isEnhancing: false,
-    currentMod: null,
-    previousMod: null,
-    modHistory: [],
-    selectedFile: null,
-    generationError: null,
-    customKnowledge: '',
-    learnedLessons: '',
-    chatMessages: [],
-    chatInput: '',
-    chatLoading: false,
-    chatSessionId: null,
-    pendingVisualAssets: null,
-  } as GenerationState;
+  };
   const activity: string[] = [];
   const noop = () => {};
   const shell: GenerationShell = {
