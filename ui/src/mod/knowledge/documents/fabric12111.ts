@@ -238,7 +238,8 @@ ItemGroupEvents.modifyEntriesEvent(CreativeModeTabs.INGREDIENTS).register(e -> e
   [
     'Tools & Weapons',
     `- \`ToolMaterial RUBY = new ToolMaterial(BlockTags.INCORRECT_FOR_IRON_TOOL, 800, 7f, 2.5f, 15, RUBY_REPAIR_TAG);\`
-- \`new Item.Properties().sword(RUBY, 3f, -2.4f)\`, \`.pickaxe(RUBY, 1f, -2.8f)\`, \`.axe(...)\`, \`.shovel(...)\`, \`.hoe(...)\` with \`Item::new\`; spears (1.21.11) have their own helper; check vanilla \`Items\` for the exact signature.`,
+- Swords and pickaxes are plain items with tool properties: \`register("ruby_sword", Item::new, new Item.Properties().sword(RUBY, 3f, -2.4f))\`, \`.pickaxe(RUBY, 1f, -2.8f)\`.
+- Axes, shovels and hoes stay classes for their block interactions: \`new AxeItem(RUBY, 6f, -3.1f, props)\`, \`new ShovelItem(...)\`, \`new HoeItem(...)\`; spears (1.21.11) have their own helper, so compare with vanilla \`Items\` before writing one.`,
   ],
   [
     'Custom Armor',

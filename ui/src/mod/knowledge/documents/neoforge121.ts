@@ -26,7 +26,7 @@ static void register(RegisterPayloadHandlersEvent event) {
   ],
   [
     'Advanced Topics',
-    `- Access transformers: \`src/main/resources/META-INF/accesstransformer.cfg\` (e.g. \`public net.minecraft.world.level.block.Block f_xxx\` in Mojang names) declared in neoforge.mods.toml \`[[accessTransformers]] file="META-INF/accesstransformer.cfg"\`.
+    `- Access transformers: \`src/main/resources/META-INF/accesstransformer.cfg\` (Mojang names, e.g. \`public net.minecraft.world.item.Item craftingRemainingItem\`) declared in neoforge.mods.toml \`[[accessTransformers]] file="META-INF/accesstransformer.cfg"\`.
 - Mixins are supported (\`[[mixins]] config="<modid>.mixins.json"\`), but prefer events and capabilities.
 - Game tests: \`@GameTestHolder(MODID)\` classes; runs with \`neoforge.enabledGameTestNamespaces\`.`,
   ],
