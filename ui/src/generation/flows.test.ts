@@ -204,6 +204,12 @@ describe('generateMod', () => {
       'Muitas requisições. Espere um momento antes de tentar de novo.',
     );
 
+    answers.push(modText({ name: '', files: [{ path: 'a', content: 'a' }] }));
+    await generateMod(shell);
+    expect(state.generationError).toBe(
+      'A IA gerou um código mal formatado. Erro: JSON gerado não contém campos obrigatórios (name, modid, files). Tente simplificar seu pedido.',
+    );
+
     await generateMod(shell); // nothing queued: the network fails
     expect(state.generationError).toBe('Failed to fetch');
   });
