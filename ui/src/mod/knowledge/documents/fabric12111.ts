@@ -7,7 +7,14 @@ const topics: Array<[string, string]> = [
     `- Gradle: plugin \`fabric-loom\` \${loom_version} (1.14.x), \`mappings loom.officialMojangMappings()\`, loader 0.18.x, Fabric API \`0.139.4+1.21.11\`, Java 21.
 - \`loom { splitEnvironmentSourceSets() }\`: common code in \`src/main/java\`, client-only code in \`src/client/java\` (client entrypoint lives there).
 - fabric.mod.json: \`"entrypoints": { "main": ["<pkg>.<Main>"], "client": ["<pkg>.<Main>Client"] }\`, depends minecraft "~1.21.11".
-- Ids: \`Identifier.fromNamespaceAndPath(MOD_ID, "name")\` (\`net.minecraft.resources.Identifier\`; older Mojang names called it ResourceLocation).`,
+- Ids: \`Identifier.fromNamespaceAndPath(MOD_ID, "name")\` (\`net.minecraft.resources.Identifier\`; older Mojang names called it ResourceLocation).
+\`\`\`java
+public class ExampleMod implements ModInitializer {
+  public static final String MOD_ID = "examplemod";
+  public static final Logger LOGGER = LoggerFactory.getLogger(MOD_ID);
+  @Override public void onInitialize() { ModItems.initialize(); ModBlocks.initialize(); }
+}
+\`\`\``,
   ],
   [
     'Items',

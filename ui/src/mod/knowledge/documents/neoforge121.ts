@@ -40,7 +40,20 @@ static void register(RegisterPayloadHandlersEvent event) {
     'Structuring Your Mod',
     `- Package per concern: \`registry/\` (ModItems, ModBlocks, ModCreativeTabs), \`block/\`, \`item/\`, \`event/\`, \`network/\`, \`datagen/\`, \`client/\`.
 - The main class constructor receives \`IEventBus modEventBus\` and \`ModContainer modContainer\` and registers every DeferredRegister there.
-- Client-only classes live under \`client/\` and are reached only through \`@EventBusSubscriber(value = Dist.CLIENT)\` or \`FMLEnvironment.dist.isClient()\` checks.`,
+- Client-only classes live under \`client/\` and are reached only through \`@EventBusSubscriber(value = Dist.CLIENT)\` or \`FMLEnvironment.dist.isClient()\` checks.
+\`\`\`java
+@Mod(ExampleMod.MODID)
+public class ExampleMod {
+  public static final String MODID = "examplemod";
+  public ExampleMod(IEventBus modEventBus, ModContainer modContainer) {
+    ModBlocks.BLOCKS.register(modEventBus);
+    ModItems.ITEMS.register(modEventBus);
+    ModCreativeTabs.TABS.register(modEventBus);
+    modEventBus.addListener(this::commonSetup);
+  }
+  private void commonSetup(FMLCommonSetupEvent event) {}
+}
+\`\`\``,
   ],
   [
     'Versioning',
@@ -94,6 +107,8 @@ public static final DeferredItem<BlockItem> RUBY_BLOCK_ITEM = ModItems.ITEMS.reg
     'Items',
     `- \`ITEMS.registerSimpleItem("ruby", new Item.Properties())\`, \`ITEMS.registerItem("wand", WandItem::new, new Item.Properties().stacksTo(1))\`, or \`ITEMS.register("x", () -> new Item(props))\`.
 - Food: \`new Item.Properties().food(new FoodProperties.Builder().nutrition(4).saturationModifier(0.3f).build())\`.
+- Creative tab: \`DeferredRegister<CreativeModeTab> TABS = DeferredRegister.create(Registries.CREATIVE_MODE_TAB, MODID); TABS.register("main", () -> CreativeModeTab.builder().title(Component.translatable("itemGroup.<modid>.main")).icon(() -> ModItems.RUBY.get().getDefaultInstance()).displayItems((params, output) -> output.accept(ModItems.RUBY.get())).build());\`
+- Vanilla tabs (mod bus): \`BuildCreativeModeTabContentsEvent e -> { if (e.getTabKey() == CreativeModeTabs.INGREDIENTS) e.accept(ModItems.RUBY); }\`.
 - Model (1.21.1 has no \`items/\` definitions): \`assets/<modid>/models/item/<name>.json\` with parent \`minecraft:item/generated\` and layer0.`,
   ],
   [
