@@ -286,6 +286,34 @@ describe('generateMod', () => {
     expect(activity.at(-1)).toBe('⚠️ Geração descartada: o projeto atual mudou antes da resposta chegar.');
   });
 
+  it('leaves a newer run in the new project alone when a late answer is dropped', async () => {
+    const { shell, state, activity, switchProject } = makeShell();
+    let releaseLate!: () => void;
+    let releaseNewer!: () => void;
+    gate = new Promise((resolve) => (releaseLate = resolve));
+    answers.push(modText({ name: 'Late', files: [{ path: 'a', content: 'a' }] }));
+    const late = generateMod(shell);
+    await vi.waitFor(() => expect(sent).toHaveLength(1));
+    switchProject();
+    shell.update({ currentMod: null, status: 'IDLE' });
+    gate = new Promise((resolve) => (releaseNewer = resolve));
+    answers.push(modText({ name: 'Newer', files: [{ path: 'b', content: 'b' }] }));
+    const newer = generateMod(shell);
+    await vi.waitFor(() => expect(sent).toHaveLength(2));
+    shell.update({ progress: 42 });
+
+    releaseLate();
+    await late;
+    expect(activity.at(-1)).toBe('⚠️ Geração descartada: o projeto atual mudou antes da resposta chegar.');
+    expect(state.status).toBe('THINKING');
+    expect(state.progress).toBe(42);
+
+    releaseNewer();
+    await newer;
+    expect(shell.get().currentMod?.name).toBe('Newer');
+    expect(state.status).toBe('COMPLETED');
+  });
+
   it('moves the progress up by at most 4 a tick, never past 90, logging "Processando..."', async () => {
     vi.useFakeTimers();
     const random = vi.spyOn(Math, 'random').mockReturnValue(0.99); // +4 every tick, no log

@@ -116,8 +116,16 @@ export function keepSafeFiles(files: readonly ModFile[], log: (line: string) => 
   return kept;
 }
 
-function startProgressTimer(shell: GenerationShell): () => void {
+/** Counts generation runs, so a run dropped as late leaves alone the state of a newer run. */
+let latestRun = 0;
+
+function startProgressTimer(shell: GenerationShell, stale: () => boolean): () => void {
   const timer = setInterval(() => {
+    // Once the workspace changed, this run's progress belongs to nobody on screen.
+    if (stale()) {
+      clearInterval(timer);
+      return;
+    }
     const { progress } = shell.get();
     if (progress < 90) shell.update({ progress: Math.min(90, progress + Math.floor(Math.random() * 5)) });
     if (Math.random() < 0.4) shell.appendActivity('Processando...');
@@ -152,12 +160,13 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
     shell.update({ previousMod: null });
   }
 
-  let stopTimer: (() => void) | null = startProgressTimer(shell);
+  const run = ++latestRun;
+  const stale = () => shell.scope() !== scope;
+  let stopTimer: (() => void) | null = startProgressTimer(shell, stale);
   const stop = () => {
     stopTimer?.();
     stopTimer = null;
   };
-  const stale = () => shell.scope() !== scope;
 
   try {
     let answer: GeneratedMod;
@@ -229,11 +238,13 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
     shell.appendActivity(`❌ Erro: ${text}`);
   } finally {
     stop();
-    if (stale()) {
-      // The workspace that started this run is gone; the current one is not generating.
+    if (!stale()) {
+      shell.update({ progress: 0 });
+    } else if (run === latestRun) {
+      // The workspace that started this run is gone and no newer run owns the status: it is not generating.
       if (shell.get().status === 'THINKING') shell.update({ status: 'IDLE' });
+      shell.update({ progress: 0 });
     }
-    shell.update({ progress: 0 });
   }
 }
 
