@@ -391,6 +391,7 @@ describe('sendChatMessage', () => {
     release();
     await run;
     expect(state.chatMessages).toEqual([]);
+    expect(state.chatLoading).toBe(false);
     expect(activity).toEqual(['⚠️ Resposta do chat descartada: o projeto atual mudou antes da resposta chegar.']);
   });
 });

@@ -118,6 +118,7 @@ export function keepSafeFiles(files: readonly ModFile[], log: (line: string) => 
 
 /** Counts generation runs, so a run dropped as late leaves alone the state of a newer run. */
 let latestRun = 0;
+let latestChat = 0;
 
 function startProgressTimer(shell: GenerationShell, stale: () => boolean): () => void {
   const timer = setInterval(() => {
@@ -254,6 +255,7 @@ export async function sendChatMessage(shell: GenerationShell, text?: string): Pr
   if (!question.trim()) return;
   const scope = shell.scope();
   const stale = () => shell.scope() !== scope;
+  const chatRun = ++latestChat;
   const history = start.chatMessages;
   const userMessage: ChatMessage = { id: randomId(), role: 'user', text: question, timestamp: Date.now() };
   shell.update({ chatMessages: [...history, userMessage], chatInput: '', chatLoading: true });
@@ -304,7 +306,8 @@ export async function sendChatMessage(shell: GenerationShell, text?: string): Pr
       });
     }
   } finally {
-    if (!stale()) shell.update({ chatLoading: false });
+    // A late question of another workspace clears the flag only when no newer question is in flight.
+    if (!stale() || chatRun === latestChat) shell.update({ chatLoading: false });
   }
 }
 
