@@ -116,7 +116,7 @@ export function keepSafeFiles(files: readonly ModFile[], log: (line: string) => 
   return kept;
 }
 
-/** Counts generation runs, so a run dropped as late leaves alone the state of a newer run. */
+/** Counts generation runs and chat questions, so one dropped as late leaves alone the state of a newer one. */
 let latestRun = 0;
 let latestChat = 0;
 
