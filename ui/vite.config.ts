@@ -39,6 +39,10 @@ export default defineConfig({
   base: './',
   envPrefix: ['VITE_', 'NEXT_PUBLIC_'],
   plugins: [react(), gradleWrapperTemplate()],
+  // The page's tests start the loopback stand-ins of the remote services, which live in the checkout's tests/.
+  server: {
+    fs: { allow: ['.', path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', 'tests', 'stand-ins')] },
+  },
   build: {
     outDir: 'dist',
     assetsDir: 'assets',
@@ -61,5 +65,7 @@ export default defineConfig({
     restoreMocks: true,
     unstubEnvs: true,
     unstubGlobals: true,
+    // Rendering tests wait on real timers and loopback servers; a loaded two-core machine needs the margin.
+    testTimeout: 30_000,
   },
 });

@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { isRunning, resolved, spawnIndependent, startProgram, waitFor } from './lib/program.mjs';
+import { createServiceStandIn } from '../stand-ins/service/server.mjs';
 
 const CALLBACK = 'velkor://auth/callback?code=1';
 
@@ -48,10 +49,20 @@ test('a second start hands its sign-in callback to the running program', async (
 });
 
 test('a callback on the command line of the first start is held for the page', async (t) => {
-  const url = 'velkor://auth/callback?state=abc&desktop_handoff=1';
-  const program = await startProgram(t, { args: [url] });
+  // The page's login dialog, open while nobody is signed in, takes the held callback as it opens; its hand-over
+  // reaching the (loopback) service shows that the held URL got to the page.
+  const service = createServiceStandIn();
+  await service.listen();
+  t.after(() => service.close());
+  const handoff = service.issueHandoff('web@example.com');
+  const url = `velkor://auth/callback?state=abc&desktop_handoff=${handoff}`;
+  const program = await startProgram(t, { args: [url], env: { VELKOR_DESKTOP_API_BASE_STABLE: service.url } });
   await program.waitForBridge();
-  assert.equal(resolved(await program.bridge('auth.consumePendingOAuthCallback')), url);
+  await waitFor('the hand-over exchange', () => service.requests('/api/desktop/auth/handoff/exchange').length > 0);
+  assert.deepEqual(
+    service.requests('/api/desktop/auth/handoff/exchange').map((r) => JSON.parse(r.body)),
+    [{ handoff }],
+  );
   assert.equal(resolved(await program.bridge('auth.consumePendingOAuthCallback')), null);
 });
 

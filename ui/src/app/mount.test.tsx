@@ -48,7 +48,9 @@ describe('mountDesktopApp', () => {
     expect(bar.hasAttribute('data-velkor-drag-region')).toBe(true);
     expect(bar.querySelector('img')?.getAttribute('src')).toBe('/icon.svg');
     expect(bar.textContent).toContain('Velkor Desktop');
-    expect(byTestId('app-main').textContent).toContain('Bem-vindo ao Velkor Desktop');
+    // No stored session: the gate locks and the login dialog is forced open.
+    expect(byTestId('app-main').textContent).toContain('Faça login para continuar');
+    expect(byTestId('login-dialog').textContent).toContain('Entrar no Velkor Desktop');
     for (const id of ['titlebar-minimize', 'titlebar-maximize', 'titlebar-close']) {
       expect(byTestId(id).closest('[data-velkor-no-drag]')).not.toBeNull();
     }

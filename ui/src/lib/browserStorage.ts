@@ -18,3 +18,14 @@ export function removeBrowserStorage(key: string): void {
     // Storage that refuses access has nothing to remove.
   }
 }
+
+/** Writes a key; false when storage refuses it (full, private mode). */
+export function writeBrowserStorage(key: string, value: string): boolean {
+  if (typeof window === 'undefined') return false;
+  try {
+    window.localStorage.setItem(key, value);
+    return true;
+  } catch {
+    return false;
+  }
+}

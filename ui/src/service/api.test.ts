@@ -129,16 +129,21 @@ describe('apiFetch', () => {
     expect(api.resolveApiBaseUrl()).toBe('http://127.0.0.1:5000');
   });
 
-  it('a request made while another one is loading the base does not wait for it', async () => {
+  it('a request made while another one is loading the base waits for that same load', async () => {
     const config = deferred<unknown>();
-    installRuntimeConfig(() => config.promise);
+    const getRuntimeConfig = installRuntimeConfig(() => config.promise);
     const api = await freshApi();
     const first = api.apiFetch('/first');
-    await api.apiFetch('/second');
-    expect(fetchMock.mock.calls.map((c) => (c as unknown[])[0])).toEqual(['/second']);
+    const second = api.apiFetch('/second');
+    await Promise.resolve();
+    expect(fetchMock).not.toHaveBeenCalled();
     config.resolve({ apiBaseUrl: 'http://127.0.0.1:4010' });
-    await first;
-    expect(fetchMock.mock.calls.map((c) => (c as unknown[])[0])).toEqual(['/second', 'http://127.0.0.1:4010/first']);
+    await Promise.all([first, second]);
+    expect(fetchMock.mock.calls.map((c) => (c as unknown[])[0])).toEqual([
+      'http://127.0.0.1:4010/first',
+      'http://127.0.0.1:4010/second',
+    ]);
+    expect(getRuntimeConfig).toHaveBeenCalledTimes(1);
   });
 
   it('outside the desktop runtime the configuration is never read', async () => {

@@ -3,7 +3,9 @@ import { desktopBridge } from '../bridge/bridge';
 import { isDesktopRuntime } from '../bridge/detection';
 
 let apiBaseOverride = '';
-let runtimeBaseLoadStarted = false;
+// The one load of the runtime configuration, shared by every caller: a request made while it runs
+// waits for it too, so no early request goes to the page's own origin.
+let runtimeBaseLoad: Promise<void> | null = null;
 
 function trimBase(text: string | null | undefined): string {
   return (text ?? '').trim().replace(/\/+$/, '');
@@ -33,9 +35,12 @@ export function setApiBaseOverride(text: string): void {
 }
 
 /** Reads the service base from the runtime configuration, once in the page's life. */
-export async function loadRuntimeApiBase(): Promise<void> {
-  if (runtimeBaseLoadStarted) return;
-  runtimeBaseLoadStarted = true;
+export function loadRuntimeApiBase(): Promise<void> {
+  if (!runtimeBaseLoad) runtimeBaseLoad = readRuntimeApiBase();
+  return runtimeBaseLoad;
+}
+
+async function readRuntimeApiBase(): Promise<void> {
   if (!isDesktopRuntime()) return;
   const bridge = desktopBridge();
   if (typeof bridge?.getRuntimeConfig !== 'function') return;
@@ -53,9 +58,7 @@ export function apiUrl(path: string): string {
 }
 
 export async function apiFetch(path: string, init?: RequestInit): Promise<Response> {
-  if (isDesktopRuntime() && !runtimeBaseLoadStarted) {
-    await loadRuntimeApiBase();
-  }
+  if (isDesktopRuntime()) await loadRuntimeApiBase();
   const options: RequestInit = { ...(init ?? {}) };
   if (options.credentials === undefined) options.credentials = 'include';
   return fetch(apiUrl(path), options);

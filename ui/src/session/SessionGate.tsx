@@ -1,0 +1,243 @@
+// The session gate: the desktop program is used signed in. `SessionProvider` runs the check of the
+// stored session ("checking", then "ready" or "locked"), keeps the signed-in user and shows the login
+// dialog, forced open while locked. `SessionGate` shows its children only when ready; on its own it
+// brings its provider along, and under a `SessionProvider` (for a title bar that needs the user too)
+// it shares that one.
+import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { LoaderCircle, LogOut, UserRound } from 'lucide-react';
+import { hasDesktopBridge } from '../bridge/detection';
+import { LoginDialog } from './LoginDialog';
+import {
+  ensureSessionLoaded,
+  fetchCurrentUser,
+  getAccessToken,
+  getCachedUser,
+  getRefreshToken,
+  logoutSession,
+  refreshSession,
+  type ServiceUser,
+} from './sessionClient';
+import './session.css';
+
+export type SessionGateState = 'checking' | 'ready' | 'locked';
+
+export interface SessionNotice {
+  kind: 'success' | 'info' | 'warning' | 'error';
+  text: string;
+}
+
+/** How a sign-out ended: `confirmed` is false when the service could not be told. */
+export interface SignOutOutcome {
+  confirmed: boolean;
+}
+
+export interface SessionContextValue {
+  gate: SessionGateState;
+  user: ServiceUser | null;
+  /** Opens the login dialog (closable while the gate is ready). */
+  openLogin(): void;
+  /** Signs out; the gate locks whether or not the service confirmed it. */
+  signOut(): Promise<SignOutOutcome>;
+}
+
+export interface SessionProviderProps {
+  children?: ReactNode;
+  /** The gate runs in the desktop program; the web variant is ready at once. */
+  enabled?: boolean;
+  /** After a sign-in from the dialog (the shell clears its chat, shows the projects home, flushes). */
+  onAuthenticated?(user: ServiceUser): void;
+  /** After a sign-out (the shell clears the user's lists and the current project). */
+  onSignedOut?(outcome: SignOutOutcome): void;
+  /** A toast for the shell to show. */
+  onNotice?(notice: SessionNotice): void;
+}
+
+export const SIGN_OUT_TEXT = 'Sessão desktop encerrada.';
+export const SIGN_OUT_UNCONFIRMED_TEXT =
+  'Sessão desktop encerrada neste computador, mas o servidor não confirmou o encerramento.';
+
+export function signedInText(user: ServiceUser): string {
+  return `Autenticado no desktop como ${user.email || user.id || ''}`;
+}
+
+const SessionContext = createContext<SessionContextValue | null>(null);
+
+/** The session of the nearest provider, or null outside one. */
+export function useSession(): SessionContextValue | null {
+  return useContext(SessionContext);
+}
+
+let pendingCheck: Promise<ServiceUser | null> | null = null;
+
+async function runCheck(onCachedUser: (user: ServiceUser) => void): Promise<ServiceUser | null> {
+  await ensureSessionLoaded();
+  if (!getAccessToken() && getRefreshToken()) {
+    try {
+      await refreshSession();
+    } catch {
+      // The profile request below decides.
+    }
+  }
+  const cached = getCachedUser();
+  if (cached) onCachedUser(cached);
+  try {
+    return await fetchCurrentUser();
+  } catch {
+    // Offline or the service failing: the stored user stands, unless the service refused the session
+    // (then it has been cleared and there is none).
+    return getCachedUser();
+  }
+}
+
+/** One check at a time, shared by every caller (a remounted gate joins the one under way). */
+function checkSession(onCachedUser: (user: ServiceUser) => void): Promise<ServiceUser | null> {
+  if (!pendingCheck) {
+    pendingCheck = runCheck(onCachedUser).finally(() => {
+      pendingCheck = null;
+    });
+  }
+  return pendingCheck;
+}
+
+export function SessionProvider({
+  children,
+  enabled = hasDesktopBridge(),
+  onAuthenticated,
+  onSignedOut,
+  onNotice,
+}: SessionProviderProps) {
+  const [gate, setGate] = useState<SessionGateState>(enabled ? 'checking' : 'ready');
+  const [user, setUser] = useState<ServiceUser | null>(null);
+  const [loginOpen, setLoginOpen] = useState(false);
+
+  useEffect(() => {
+    if (!enabled) return;
+    let current = true;
+    void checkSession((cached) => current && setUser(cached)).then((found) => {
+      if (!current) return;
+      setUser(found);
+      setGate(found ? 'ready' : 'locked');
+    });
+    return () => {
+      current = false;
+    };
+  }, [enabled]);
+
+  const authenticated = useCallback(
+    (signedIn: ServiceUser) => {
+      setUser(signedIn);
+      setGate('ready');
+      setLoginOpen(false);
+      onAuthenticated?.(signedIn);
+      onNotice?.({ kind: 'success', text: signedInText(signedIn) });
+    },
+    [onAuthenticated, onNotice],
+  );
+
+  const signOut = useCallback(async (): Promise<SignOutOutcome> => {
+    let confirmed = true;
+    try {
+      await logoutSession();
+    } catch {
+      confirmed = false;
+    }
+    setUser(null);
+    if (enabled) setGate('locked');
+    const outcome = { confirmed };
+    onSignedOut?.(outcome);
+    onNotice?.(
+      confirmed ? { kind: 'info', text: SIGN_OUT_TEXT } : { kind: 'warning', text: SIGN_OUT_UNCONFIRMED_TEXT },
+    );
+    return outcome;
+  }, [enabled, onSignedOut, onNotice]);
+
+  const openLogin = useCallback(() => setLoginOpen(true), []);
+  const value = useMemo(() => ({ gate, user, openLogin, signOut }), [gate, user, openLogin, signOut]);
+  const locked = gate === 'locked';
+
+  return (
+    <SessionContext.Provider value={value}>
+      {children}
+      <LoginDialog
+        open={locked || loginOpen}
+        required={locked}
+        onClose={() => setLoginOpen(false)}
+        onAuthenticated={authenticated}
+      />
+    </SessionContext.Provider>
+  );
+}
+
+export interface SessionGateProps extends SessionProviderProps {
+  children?: ReactNode;
+}
+
+/** Shows `children` when the gate is ready, the checking screen, or the locked card. */
+export function SessionGate({ children, ...providerProps }: SessionGateProps) {
+  const session = useSession();
+  if (!session) {
+    return (
+      <SessionProvider {...providerProps}>
+        <SessionGate>{children}</SessionGate>
+      </SessionProvider>
+    );
+  }
+  if (session.gate === 'checking') {
+    return (
+      <div className="session-screen" data-testid="session-checking">
+        <LoaderCircle size={28} className="session-spin" />
+        <p className="session-screen__text">Verificando sessão desktop...</p>
+      </div>
+    );
+  }
+  if (session.gate === 'locked') {
+    return (
+      <div className="session-screen" data-testid="session-locked">
+        <div className="session-card">
+          <h2 className="session-card__title">Faça login para continuar</h2>
+          <p className="session-card__text">
+            O uso do Velkor Desktop exige autenticação antes de acessar projeto, build e integrações.
+          </p>
+          <button type="button" className="session-card__button" onClick={session.openLogin}>
+            Entrar
+          </button>
+        </div>
+      </div>
+    );
+  }
+  return <>{children}</>;
+}
+
+/** The account button and, when signed in, "Sair"; for the title bar. */
+export function SessionAccount() {
+  const session = useSession();
+  if (!session) return null;
+  const { gate, user } = session;
+  const email = user?.email ?? '';
+  const disabled = gate === 'checking';
+  return (
+    <div className="session-account" data-velkor-no-drag data-testid="session-account">
+      <button
+        type="button"
+        className="session-account__button"
+        title={email || 'Entrar no desktop'}
+        disabled={disabled}
+        data-testid="session-account-button"
+        onClick={session.openLogin}
+      >
+        <UserRound size={14} /> {email ? email.split('@')[0] : 'Entrar'}
+      </button>
+      {user && gate === 'ready' && (
+        <button
+          type="button"
+          className="session-account__button"
+          title="Sair da sessão desktop"
+          data-testid="session-sign-out"
+          onClick={() => void session.signOut()}
+        >
+          <LogOut size={14} /> Sair
+        </button>
+      )}
+    </div>
+  );
+}
