@@ -1,27 +1,25 @@
 // @vitest-environment node
 // A whole generation over real HTTP against the gateway stand-in, on the shipped scaffold, merge and
-// placeholder steps: what the user gets for Fabric 1.21.11 and NeoForge 1.21.1. Beside the build scripts
-// because it reaches the stand-in outside src/.
+// placeholder steps: what the user gets for Fabric 1.21.11 and NeoForge 1.21.1.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cannedAnswers, createGatewayRoute } from '../../tests/stand-ins/service/gateway.mjs';
-import { setApiBaseOverride } from '../src/service/api';
-import { startStandInHost, type StandInHost } from './standin-host';
 import {
-  generateMod,
-  initialGenerationState,
-  type GenerationShell,
-  type GenerationState,
-} from '../src/generation/flows';
+  startGatewayStandIn,
+  type CannedAnswers,
+  type GatewayRoute,
+  type GatewayStandIn,
+} from './testing/gatewayStandIn';
+import { generateMod, initialGenerationState, type GenerationShell, type GenerationState } from './flows';
 
-const gateway = createGatewayRoute();
-let host: StandInHost;
+let standIn: GatewayStandIn;
+let gateway: GatewayRoute;
+let cannedAnswers: CannedAnswers;
 
 beforeAll(async () => {
-  host = await startStandInHost(gateway);
-  setApiBaseOverride(host.base);
+  standIn = await startGatewayStandIn();
+  ({ gateway, answers: cannedAnswers } = standIn);
 });
 
-afterAll(() => host.close());
+afterAll(() => standIn.service.close());
 
 beforeEach(() => gateway.reset());
 

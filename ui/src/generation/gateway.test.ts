@@ -1,23 +1,26 @@
 // @vitest-environment node
 // The gateway client against the loopback gateway stand-in over real HTTP: body keys in order, the schema
-// as a string inside the body, the answers' status handling, and bodies of several megabytes. It lives
-// beside the build scripts because it reaches the stand-in outside src/.
+// as a string inside the body, the answers' status handling, and bodies of several megabytes.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { cannedAnswers, createGatewayRoute } from '../../tests/stand-ins/service/gateway.mjs';
-import { setApiBaseOverride } from '../src/service/api';
-import { startStandInHost, type StandInHost } from './standin-host';
-import { callGenerateContent, chatAboutMod, enhanceModIdea, gatewayBody } from '../src/generation';
-import { modResponseSchema, modResponseSchemaText } from '../src/generation/schema';
+import {
+  startGatewayStandIn,
+  type CannedAnswers,
+  type GatewayRoute,
+  type GatewayStandIn,
+} from './testing/gatewayStandIn';
+import { callGenerateContent, chatAboutMod, enhanceModIdea, gatewayBody } from './index';
+import { modResponseSchema, modResponseSchemaText } from './schema';
 
-const gateway = createGatewayRoute();
-let host: StandInHost;
+let standIn: GatewayStandIn;
+let gateway: GatewayRoute;
+let cannedAnswers: CannedAnswers;
 
 beforeAll(async () => {
-  host = await startStandInHost(gateway);
-  setApiBaseOverride(host.base);
+  standIn = await startGatewayStandIn();
+  ({ gateway, answers: cannedAnswers } = standIn);
 });
 
-afterAll(() => host.close());
+afterAll(() => standIn.service.close());
 
 beforeEach(() => gateway.reset());
 
@@ -108,7 +111,7 @@ describe('gateway answers', () => {
   });
 
   it('scripts the queue through its control path and refuses unknown actions', async () => {
-    const base = host.base;
+    const base = standIn.service.url;
     const queued = await fetch(`${base}/__standin/gateway/answers`, {
       method: 'POST',
       body: JSON.stringify({ action: 'chat', answers: [cannedAnswers.text('roteirizado')] }),
