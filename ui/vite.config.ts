@@ -1,44 +1,12 @@
-import { chmod, copyFile, mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
-
-/**
- * The Gradle wrapper template, served with the page under /template-gradle/. Its one source is the
- * program's resources/template-gradle, which the native build embeds as well.
- */
-function gradleWrapperTemplate(): Plugin {
-  const templateRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', 'resources', 'template-gradle');
-  let outDir = 'dist';
-  return {
-    name: 'velkor-gradle-wrapper-template',
-    apply: 'build',
-    configResolved(config) {
-      outDir = path.resolve(config.root, config.build.outDir);
-    },
-    async writeBundle() {
-      const target = path.join(outDir, 'template-gradle');
-      await mkdir(target, { recursive: true });
-      const files: Array<[string, number]> = [
-        ['gradlew', 0o755],
-        ['gradlew.bat', 0o644],
-        ['gradle-wrapper.jar', 0o644],
-      ];
-      for (const [name, mode] of files) {
-        const dest = path.join(target, name);
-        await copyFile(path.join(templateRoot, name), dest);
-        await chmod(dest, mode);
-      }
-    },
-  };
-}
 
 export default defineConfig({
   base: './',
   envPrefix: ['VITE_', 'NEXT_PUBLIC_'],
-  plugins: [react(), gradleWrapperTemplate()],
+  plugins: [react()],
   // The page's tests start the loopback stand-ins of the remote services, which live in the checkout's tests/.
   server: {
     fs: { allow: ['.', path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', 'tests', 'stand-ins')] },

@@ -13,7 +13,6 @@ namespace {
 
 using gradle_diagnostics::build_error_message;
 using gradle_diagnostics::classify_build_error;
-using gradle_diagnostics::find_summary_field;
 
 void run_cleanup(const SlotCleanup& cleanup) {
   if (!cleanup) return;
@@ -26,25 +25,27 @@ void run_cleanup(const SlotCleanup& cleanup) {
 
 }  // namespace
 
-records::DesktopBuildJarResult failed_build_result(const std::string& failure_text) {
+records::DesktopBuildJarResult failed_build_result(const std::string& failure_text, std::optional<std::string> log_path,
+                                                   std::optional<std::string> main_cause) {
   records::DesktopBuildJarResult result{};
   result.success = false;
   records::DesktopBuildJarError error{};
   error.code = classify_build_error(failure_text);
   error.message = build_error_message(error.code, failure_text);
   error.details = failure_text;
-  error.mainCause = find_summary_field(failure_text, "Causa principal:");
-  error.logPath = find_summary_field(failure_text, "Log completo:");
+  error.mainCause = std::move(main_cause);
+  error.logPath = std::move(log_path);
   result.error = std::move(error);
   return result;
 }
 
-records::DesktopTestClientResult failed_test_client_result(const std::string& job_id, const std::string& failure_text) {
+records::DesktopTestClientResult failed_test_client_result(const std::string& job_id, const std::string& failure_text,
+                                                           std::optional<std::string> log_path) {
   records::DesktopTestClientResult result{};
   result.success = false;
   result.jobId = job_id;
   result.message = "Falha ao executar Run Test Client.";
-  result.logPath = find_summary_field(failure_text, "Log completo:");
+  result.logPath = std::move(log_path);
   result.details = failure_text;
   return result;
 }
@@ -59,15 +60,6 @@ std::string failed_test_client_answer(const std::string& failure_text) {
 
 std::string new_job_id() { return projects::random_uuid_v4(); }
 
-records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload&, core::AppHandle&, const std::string&) {
-  throw Failure("O build local ainda não está disponível nesta versão.");
-}
-
-records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJarPayload&, core::AppHandle&,
-                                                          const std::string&) {
-  throw Failure("O Run Test Client local ainda não está disponível nesta versão.");
-}
-
 records::DesktopBuildJarResult build_jar(core::AppHandle& app, BuildState& state,
                                          const records::BuildJarPayload& payload, const LocalBuildPipeline& pipeline,
                                          const SlotCleanup& cleanup) {
@@ -79,6 +71,8 @@ records::DesktopBuildJarResult build_jar(core::AppHandle& app, BuildState& state
   records::DesktopBuildJarResult result{};
   try {
     result = pipeline(payload, app, job_id);
+  } catch (const RunFailure& failure) {
+    result = failed_build_result(failure.what(), failure.log_path(), failure.main_cause());
   } catch (const Failure& failure) {
     result = failed_build_result(failure.what());
   } catch (const std::exception& error) {
@@ -103,15 +97,20 @@ records::DesktopTestClientResult run_test_client(core::AppHandle& app, BuildStat
   const BuildSlotHold slot(state);
   records::DesktopTestClientResult result{};
   std::optional<std::string> failure_text;
+  std::optional<std::string> log_path;
   try {
     result = pipeline(payload, app, job_id);
+  } catch (const RunFailure& failure) {
+    failure_text = failure.what();
+    log_path = failure.log_path();
   } catch (const Failure& failure) {
     failure_text = failure.what();
   } catch (const std::exception& error) {
     failure_text = std::string("Erro interno no comando run_test_client: ") + error.what();
   }
+  run_cleanup(cleanup);
   if (failure_text) {
-    result = failed_test_client_result(job_id, *failure_text);
+    result = failed_test_client_result(job_id, *failure_text, log_path);
     records::DesktopTestClientProgressEvent failed{};
     failed.stage = "failed";
     failed.message = *failure_text;
@@ -119,7 +118,6 @@ records::DesktopTestClientResult run_test_client(core::AppHandle& app, BuildStat
     failed.logPath = result.logPath;
     events::emit_test_client_progress(app, failed);
   }
-  run_cleanup(cleanup);
   return result;
 }
 

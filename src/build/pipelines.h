@@ -3,16 +3,33 @@
 // Both answer their result record in every case; a failed run is an answer with `success` false.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "build/build_state.h"
 #include "core/window_port.h"
+#include "records/failure.h"
 #include "records/records.h"
 
 namespace velkor::build {
 
+/// A run's failure together with what the run itself knows of it: the log it wrote and the main cause of the
+/// Gradle failure. These travel beside the text rather than being read back out of it, where a line printed
+/// by the mod's own build script could pose as them.
+class RunFailure : public Failure {
+ public:
+  RunFailure(const std::string& text, std::optional<std::string> log_path, std::optional<std::string> main_cause)
+      : Failure(text), log_path_(std::move(log_path)), main_cause_(std::move(main_cause)) {}
+  const std::optional<std::string>& log_path() const noexcept { return log_path_; }
+  const std::optional<std::string>& main_cause() const noexcept { return main_cause_; }
+
+ private:
+  std::optional<std::string> log_path_;
+  std::optional<std::string> main_cause_;
+};
+
 /// The pipeline behind a run, called while the build slot is held. Answers the success record or throws
-/// velkor::Failure with the failure text.
+/// velkor::Failure (or RunFailure) with the failure text.
 using LocalBuildPipeline = std::function<records::DesktopBuildJarResult(const records::BuildJarPayload&,
                                                                         core::AppHandle&, const std::string& job_id)>;
 using TestClientPipeline = std::function<records::DesktopTestClientResult(const records::BuildJarPayload&,
@@ -20,25 +37,21 @@ using TestClientPipeline = std::function<records::DesktopTestClientResult(const 
 /// What runs after a pipeline while the slot is still held.
 using SlotCleanup = std::function<void()>;
 
-/// The pipelines of this version (the local build and the test client come with a later version and fail
-/// with a clear text until then).
-records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload& payload, core::AppHandle& app,
-                                               const std::string& job_id);
-records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJarPayload& payload, core::AppHandle& app,
-                                                          const std::string& job_id);
-
+/// `build_jar`: queues, takes the slot, runs the pipeline and the clean-up, and answers after the slot is free.
 records::DesktopBuildJarResult build_jar(core::AppHandle& app, BuildState& state,
-                                         const records::BuildJarPayload& payload,
-                                         const LocalBuildPipeline& pipeline = run_local_build,
+                                         const records::BuildJarPayload& payload, const LocalBuildPipeline& pipeline,
                                          const SlotCleanup& cleanup = {});
+/// `run_test_client`: as build_jar, with the test client's queue events and its "failed" event.
 records::DesktopTestClientResult run_test_client(core::AppHandle& app, BuildState& state,
                                                  const records::BuildJarPayload& payload,
-                                                 const TestClientPipeline& pipeline = run_test_client_pipeline,
-                                                 const SlotCleanup& cleanup = {});
+                                                 const TestClientPipeline& pipeline, const SlotCleanup& cleanup = {});
 
-/// The failed answer of a run, from its failure text.
-records::DesktopBuildJarResult failed_build_result(const std::string& failure_text);
-records::DesktopTestClientResult failed_test_client_result(const std::string& job_id, const std::string& failure_text);
+/// The failed answer of a run, from its failure text and what the run knows of it.
+records::DesktopBuildJarResult failed_build_result(const std::string& failure_text,
+                                                   std::optional<std::string> log_path = std::nullopt,
+                                                   std::optional<std::string> main_cause = std::nullopt);
+records::DesktopTestClientResult failed_test_client_result(const std::string& job_id, const std::string& failure_text,
+                                                           std::optional<std::string> log_path = std::nullopt);
 
 /// The compact failed answer of `build_jar` (and of `run_test_client`, with a new job id) for an error that
 /// escaped the run itself: these runs answer their failures inside their record.

@@ -1,7 +1,9 @@
 // The program's native commands, one row each: its name, its body and its failure rule.
 
 #include "build/cache_cleanup.h"
+#include "build/local_build.h"
 #include "build/pipelines.h"
+#include "build/save_dialog.h"
 #include "core/commands.h"
 #include "java_runtime/java_status.h"
 #include "main/command_layer.h"
@@ -36,21 +38,31 @@ const std::vector<CommandEntry>& command_table() {
       {"build_jar",
        [](const CommandCall& c) {
          auto payload = c.payload<records::BuildJarPayload>();
-         return to_compact_json(
-             build::build_jar(c.app(), c.state(), payload, build::run_local_build, build::start_build_cache_cleanup));
+         const build::BuildEnvironment environment = build::program_build_environment();
+         return to_compact_json(build::build_jar(
+             c.app(), c.state(), payload,
+             [&](const records::BuildJarPayload& p, core::AppHandle& app, const std::string& job_id) {
+               return build::run_local_build(p, app, job_id, environment);
+             },
+             build::build_cache_cleanup_task));
        },
        answers_in_record(build::failed_build_answer)},
       {"run_test_client",
        [](const CommandCall& c) {
          auto payload = c.payload<records::BuildJarPayload>();
-         return to_compact_json(build::run_test_client(c.app(), c.state(), payload, build::run_test_client_pipeline,
-                                                       build::start_build_cache_cleanup));
+         const build::BuildEnvironment environment = build::program_build_environment();
+         return to_compact_json(build::run_test_client(
+             c.app(), c.state(), payload,
+             [&](const records::BuildJarPayload& p, core::AppHandle& app, const std::string& job_id) {
+               return build::run_test_client_pipeline(p, app, job_id, environment);
+             },
+             build::build_cache_cleanup_task));
        },
        answers_in_record(build::failed_test_client_answer)},
       {"build_pick_output_path",
-       [](const CommandCall& c) -> std::string {
-         c.payload<records::BuildPickOutputPathPayload>();
-         not_yet_available(c);
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::BuildPickOutputPathPayload>();
+         return json_optional_text(build::build_pick_output_path(c.app(), payload));
        },
        kRejects},
       {"java_status", [](const CommandCall&) { return to_compact_json(java_runtime::java_status()); }, kRejects},
@@ -78,7 +90,7 @@ const std::vector<CommandEntry>& command_table() {
       {"project_list_snapshots",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectOpenPayload>();
-         return to_compact_json(projects::project_list_snapshots(payload));
+         return projects::project_list_snapshots_json(payload);
        },
        kRejects},
       {"project_read_snapshot",

@@ -1,10 +1,13 @@
 #pragma once
 // Whole-file reads and writes with the system's own error texts.
 //
-// Writes never truncate the target in place: the bytes go to a new file in the same folder, which is
-// flushed to disk and then renamed over the target, so a reader sees either the old or the new content.
+// Writes never truncate a target in place: the bytes go to a new file, which is renamed over the target, so
+// a reader (or a program killed midway) sees either the old or the new content, and a hard link at the
+// target keeps the bytes it had. Every changing operation first tells the step hook (file_steps.h).
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +19,7 @@ namespace velkor::platform {
 class FileError : public Failure {
  public:
   FileError(const std::string& text, int code) : Failure(text), code_(code) {}
-  /// The system error number.
+  /// The system error number (an errno value; on Windows the mapped errno value where one exists).
   int code() const noexcept { return code_; }
 
  private:
@@ -26,21 +29,52 @@ class FileError : public Failure {
 /// Reads the whole file. Throws FileError.
 std::string read_file(const std::filesystem::path& path);
 
-/// Replaces `target` with `bytes` (temporary file in the same folder, flushed, renamed over the target).
-/// `mode` is the permission of a newly written file before the process umask. The folder must exist.
-/// Throws FileError; on failure the target is left as it was and no temporary file remains.
+/// Replaces `target` with `bytes` (temporary file ".<name>.tmp-<12 letters or digits>" in the same folder,
+/// flushed, renamed over the target). `mode` is the permission of a newly written file before the process
+/// umask. The folder must exist. Throws FileError; on failure the target is left as it was and no temporary
+/// file remains. A temporary left by a killed process is removed by remove_replace_leftovers.
 void replace_file(const std::filesystem::path& target, std::string_view bytes, unsigned mode = 0666);
 
-/// Creates the file or replaces its whole content in place (no temporary file: for files that nothing reads
-/// while they are written, such as a mod's sources). Throws FileError.
+/// Removes the temporaries of replace_file(target) that a stopped process left beside `target`. Never fails.
+void remove_replace_leftovers(const std::filesystem::path& target) noexcept;
+
+/// Creates the file or replaces its whole content in place (no temporary file, so a hard link at the path
+/// is written through: only for files that the program itself made and nothing else links to). Throws
+/// FileError.
 void write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
 /// Creates the file only when nothing of that name exists, not even a dangling link. Answers false (and
 /// writes nothing) when something is there already. Throws FileError.
 bool create_new_file(const std::filesystem::path& path, std::string_view bytes);
 
+/// Whether write_new_file makes the bytes durable before it returns.
+enum class Flush : bool { Later, Now };
+
+/// Writes `bytes` into a file that must not exist yet (never through a link). With Flush::Now the bytes are
+/// on the disk when it returns; with Flush::Later flush_file_system does that for many files at once. On
+/// failure nothing of that name remains. Throws FileError.
+void write_new_file(const std::filesystem::path& path, std::string_view bytes, Flush flush);
+
+/// Makes every write so far on the file system that holds `path` durable (one barrier for a batch of files
+/// written with Flush::Later). Throws FileError.
+void flush_file_system(const std::filesystem::path& path);
+
+/// Makes the entries of a folder (renames and new names in it) durable. Never fails.
+void flush_folder(const std::filesystem::path& folder) noexcept;
+
+/// Renames `from` to `to`, replacing the file at `to` in one step: the name moves to the new file, so a hard
+/// link at `to` keeps its old bytes. Throws FileError (code EXDEV when the two are on different file systems).
+void move_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+/// Renames `from` to `to` only when nothing is at `to`; false (and `from` left as it was) when something
+/// is. Throws FileError.
+bool move_if_absent(const std::filesystem::path& from, const std::filesystem::path& to);
+
 /// Removes a file (never a folder: a folder fails with the system's text). Throws FileError.
 void remove_file(const std::filesystem::path& path);
+
+/// Removes an empty folder. Throws FileError (a folder that holds something fails).
+void remove_empty_folder(const std::filesystem::path& folder);
 
 /// Creates the folder and every missing folder above it. Throws FileError with the system's text.
 void create_folders(const std::filesystem::path& folder);
@@ -48,5 +82,15 @@ void create_folders(const std::filesystem::path& folder);
 /// Whether the file system can report the path's metadata (it exists, links followed). Any failure to
 /// ask, a missing file included, gives false.
 bool metadata_readable(const std::filesystem::path& path) noexcept;
+
+/// What names one file on one file system, whatever name or letter case reaches it.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+/// The identity of the entry itself (a link is not followed); nullopt when it cannot be read.
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path) noexcept;
 
 }  // namespace velkor::platform

@@ -21,6 +21,10 @@ enum class Streams {
   Discard,  // stdout and stderr go to the null device
 };
 
+/// How long the output is still read after the process has exited: descendants that outlive it and hold
+/// its streams open are not waited for beyond this.
+inline constexpr std::chrono::seconds kDrainAfterExit{10};
+
 struct ProcessRequest {
   /// A name without a separator is looked up on PATH.
   std::filesystem::path program;
@@ -33,6 +37,11 @@ struct ProcessRequest {
   /// When it passes, the whole process tree is ended and the result says timed_out.
   std::optional<std::chrono::milliseconds> deadline;
   Streams streams = Streams::Capture;
+  /// When the process has exited, whatever it left running in its process group (or job) is ended as well:
+  /// a daemon or helper that kept the output open must not keep the run waiting.
+  bool end_group_on_exit = false;
+  /// How long output is still read once the process has exited (kDrainAfterExit unless a test shortens it).
+  std::chrono::milliseconds drain_after_exit = kDrainAfterExit;
   /// Called from the runner's thread with each chunk of output as it arrives (Capture only).
   std::function<void(std::string_view chunk)> on_stdout;
   std::function<void(std::string_view chunk)> on_stderr;
@@ -41,6 +50,8 @@ struct ProcessRequest {
 struct ProcessResult {
   /// The exit code; absent when the process was ended by a signal or the deadline.
   std::optional<int> exit_code;
+  /// The signal that ended the process, when one did (the deadline's kill included).
+  std::optional<int> term_signal;
   bool timed_out = false;
   std::string stdout_text;
   std::string stderr_text;

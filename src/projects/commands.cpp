@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/reveal.h"
 #include "projects/folder_lock.h"
 #include "projects/layout.h"
 #include "projects/manifest.h"
 #include "projects/mod_files.h"
 #include "projects/recents.h"
+#include "projects/snapshots.h"
+#include "projects/staging.h"
 #include "projects/text.h"
 #include "records/codec.h"
 #include "records/failure.h"
@@ -20,10 +23,96 @@ namespace {
 
 constexpr const char* kBlankFolder = "Caminho de pasta vazio.";
 
-std::string trimmed_folder(std::string_view path) {
+// A folder argument from the page: trimmed, refused when blank or holding a NUL, made absolute when relative.
+std::string folder_argument(std::string_view path) {
   const std::string_view t = trim(path);
   if (t.empty()) throw Failure(kBlankFolder);
-  return std::string(t);
+  return checked_folder_text(path, t);
+}
+
+// Mods above this size leave enough freed memory behind to be worth handing back to the system.
+constexpr std::size_t kLargeModBytes = std::size_t{8} << 20;
+
+std::size_t content_bytes(const records::GeneratedModPayload& mod) {
+  std::size_t total = 0;
+  for (const auto& file : mod.files) total += file.content.size() + file.path.size();
+  return total;
+}
+
+// Hands freed memory back once the operation is over, also when it fails.
+class ReleaseMemoryAfter {
+ public:
+  explicit ReleaseMemoryAfter(bool large) : large_(large) {}
+  ReleaseMemoryAfter(const ReleaseMemoryAfter&) = delete;
+  ReleaseMemoryAfter& operator=(const ReleaseMemoryAfter&) = delete;
+  ~ReleaseMemoryAfter() {
+    if (large_) platform::release_free_memory();
+  }
+  void note(std::size_t bytes) { large_ = large_ || bytes >= kLargeModBytes; }
+
+ private:
+  bool large_;
+};
+
+// The folders that creating `folder` makes, innermost first: the folder itself and each missing one above.
+std::vector<fs::path> missing_folders(const fs::path& folder) {
+  std::vector<fs::path> missing;
+  fs::path at = folder;
+  for (;;) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(at, ec);
+    if (fs::exists(st) || !at.has_relative_path()) break;
+    missing.push_back(at);
+    fs::path parent = at.parent_path();
+    if (parent == at) break;
+    at = std::move(parent);
+  }
+  return missing;
+}
+
+// Takes back what a create that failed before its project existed made in folders it made itself: the
+// files it wrote, its metadata, and those folders, innermost first. Only entries the create named are
+// removed, and a folder that holds anything else stays.
+void undo_create(const fs::path& folder, const std::vector<fs::path>& made, const records::GeneratedModPayload& mod) {
+  if (made.empty() || made.front() != folder) return;  // the folder was there before: it is left as it is
+  std::vector<std::string> written;
+  try {
+    written = collect_managed_files(mod.files);
+  } catch (const Failure&) {
+  }
+  for (const std::string& relative : written) {
+    const fs::path target = folder / fs::path(relative);
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(target, ec))) continue;
+    try {
+      platform::remove_file(target);
+    } catch (const Failure&) {
+      continue;
+    }
+    prune_empty_dirs(folder, relative);
+  }
+  remove_leftover_temporaries(folder);
+  for (const fs::path& own : {layout::manifest_path(folder), layout::sync_file_path(folder)}) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(own, ec))) continue;
+    try {
+      platform::remove_file(own);
+    } catch (const Failure&) {
+    }
+  }
+  for (const fs::path& own : {layout::snapshots_folder(folder), layout::meta_folder(folder)}) {
+    try {
+      platform::remove_empty_folder(own);
+    } catch (const Failure&) {
+    }
+  }
+  for (const fs::path& own : made) {
+    try {
+      platform::remove_empty_folder(own);
+    } catch (const Failure&) {
+      return;  // not empty: it and everything above it stay
+    }
+  }
 }
 
 std::optional<std::string> pick(core::AppHandle& app, const char* title, const char* failure_prefix) {
@@ -45,17 +134,26 @@ records::DesktopLocalProjectManifest project_create(const records::DesktopProjec
   const ProjectDestination destination = resolve_project_destination(payload);
   const fs::path folder = text_path(destination.folder);
   const FolderLock lock(folder);
+  ReleaseMemoryAfter release(content_bytes(payload.mod) >= kLargeModBytes);
 
-  if (destination.workspace) {
-    const fs::path workspace = folder.parent_path();
-    if (!path_exists(workspace)) platform::create_folders(workspace);
+  // Until the manifest is in place there is no project: a failure up to there takes back the folders made.
+  const std::vector<fs::path> made = missing_folders(folder);
+  records::DesktopLocalProjectManifest m;
+  try {
+    if (destination.workspace) {
+      const fs::path workspace = folder.parent_path();
+      if (!path_exists(workspace)) platform::create_folders(workspace);
+    }
+    check_project_destination(folder);
+    platform::create_folders(folder);
+
+    m = new_project_manifest(path_text(folder), payload);
+    m.managedFiles = write_project_files(folder, m.managedFiles, payload.mod.files);
+    write_project_manifest(folder, m);
+  } catch (const Failure&) {
+    undo_create(folder, made, payload.mod);
+    throw;
   }
-  check_project_destination(folder);
-  platform::create_folders(folder);
-
-  records::DesktopLocalProjectManifest m = new_project_manifest(path_text(folder), payload);
-  m.managedFiles = write_project_files(folder, m.managedFiles, payload.mod.files);
-  write_project_manifest(folder, m);
   try {
     write_project_snapshot(folder, m, "create");
   } catch (const Failure&) {
@@ -73,11 +171,14 @@ records::DesktopLocalProjectManifest project_create(const records::DesktopProjec
 }
 
 records::DesktopLocalProjectManifest project_save(const records::DesktopProjectSavePayload& payload) {
-  const std::string folder_text = trimmed_folder(payload.path);
+  const std::string folder_text = folder_argument(payload.path);
   const fs::path folder = text_path(folder_text);
   const FolderLock lock(folder);
+  ReleaseMemoryAfter release(content_bytes(payload.mod) >= kLargeModBytes);
+  remove_leftover_temporaries(folder);
 
   records::DesktopLocalProjectManifest m = read_project_manifest(folder_text);
+  finish_pending_removals(folder, m.managedFiles);
   const std::int64_t now = now_millis();
   if (payload.projectNameMode) m.projectNameMode = normalize_project_name_mode(payload.projectNameMode);
   m.version = std::string(trim(payload.version));
@@ -96,9 +197,17 @@ records::DesktopLocalProjectManifest project_save(const records::DesktopProjectS
   m.description = payload.mod.description;
   m.mod = payload.mod;
 
-  m.managedFiles = write_project_files(folder, m.managedFiles, payload.mod.files);
+  // The files first, then the manifest that lists them, and only then the removal of the files it no longer
+  // lists: a save stopped at any point leaves every listed file on disk and whole.
+  const std::vector<std::string> previous = std::move(m.managedFiles);
+  const WrittenMod written = write_mod_files(folder, payload.mod.files);
+  m.managedFiles = written.managed;
   m.projectPath = path_text(folder);
+  const std::vector<std::string> stale = stale_entries(previous, written.managed);
+  if (!stale.empty()) record_pending_removals(folder, stale);
   write_project_manifest(folder, m);
+  remove_stale_files(folder, previous, written);
+  if (!stale.empty()) clear_pending_removals(folder);
   try {
     write_project_snapshot(folder, m, "autosave");
   } catch (const Failure&) {
@@ -108,11 +217,14 @@ records::DesktopLocalProjectManifest project_save(const records::DesktopProjectS
 }
 
 records::DesktopLocalProjectManifest project_open(const records::DesktopProjectOpenPayload& payload) {
-  const std::string folder_text = trimmed_folder(payload.path);
+  const std::string folder_text = folder_argument(payload.path);
   const fs::path folder = text_path(folder_text);
   const FolderLock lock(folder);
+  ReleaseMemoryAfter release(false);
+  remove_leftover_temporaries(folder);
 
   records::DesktopLocalProjectManifest m = read_project_manifest(folder_text);
+  finish_pending_removals(folder, m.managedFiles);
   std::vector<std::string> candidates = m.managedFiles;
   if (candidates.empty()) {
     for (const auto& file : m.mod.files) candidates.push_back(file.path);
@@ -125,51 +237,72 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
       m.managedFiles.clear();
     }
   }
+  release.note(content_bytes(m.mod));
   m.lastOpenedAt = now_millis();
   write_project_manifest(folder, m);
   remember_recent_project(m);
   return m;
 }
 
-records::DesktopProjectSnapshotList project_list_snapshots(const records::DesktopProjectOpenPayload& payload) {
-  const fs::path folder = text_path(trimmed_folder(payload.path));
-  const fs::path snapshots = layout::snapshots_folder(folder);
-  records::DesktopProjectSnapshotList list;
-  std::error_code ec;
-  if (const fs::file_status st = fs::status(snapshots, ec); ec || !fs::exists(st)) return list;
-  ec.clear();
-  fs::directory_iterator it(snapshots, ec);
-  if (ec) throw Failure(ec.message());
-  std::optional<ContainedFolder> contained;
-  try {
-    contained.emplace(folder);
-  } catch (const Failure&) {
-  }
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    const fs::path& entry = it->path();
-    if (entry.extension() != layout::kSnapshotExtension || entry.stem().empty()) continue;
-    std::error_code entry_ec;
-    if (!fs::is_regular_file(fs::status(entry, entry_ec)) || entry_ec) continue;
-    const std::string relative = layout::snapshot_relative(entry.filename().string());
-    if (!contained || !contained->contains(relative)) continue;
+namespace {
+
+// Reads each chosen snapshot in full, one at a time, and hands it on; a file that no longer reads is left out.
+// `begin` learns first how many bytes the chosen files hold.
+template <class Begin, class Sink>
+void for_each_listed_snapshot(const records::DesktopProjectOpenPayload& payload, Begin&& begin, Sink&& sink) {
+  const fs::path folder = text_path(folder_argument(payload.path));
+  const std::vector<ListedSnapshot> chosen = newest_snapshot_files(folder, kMaxListedSnapshots);
+  std::size_t total = 0;
+  for (const ListedSnapshot& listed : chosen) total += listed.size;
+  begin(chosen.size(), total);
+  for (const ListedSnapshot& listed : chosen) {
     try {
-      const std::string text = platform::read_file(entry);
+      const std::string text = platform::read_file(listed.file);
       if (!base::is_valid_utf8(text)) continue;
-      list.snapshots.push_back(records::from_json_text<records::DesktopLocalProjectSnapshot>(text));
+      sink(records::from_json_text<records::DesktopLocalProjectSnapshot>(text));
     } catch (const Failure&) {
-      // An unreadable or broken snapshot is left out.
+      // Changed or gone since it was chosen.
     }
   }
-  std::stable_sort(list.snapshots.begin(), list.snapshots.end(),
-                   [](const auto& a, const auto& b) { return a.createdAt > b.createdAt; });
-  if (list.snapshots.size() > kMaxListedSnapshots) list.snapshots.resize(kMaxListedSnapshots);
+}
+
+}  // namespace
+
+records::DesktopProjectSnapshotList project_list_snapshots(const records::DesktopProjectOpenPayload& payload) {
+  const ReleaseMemoryAfter release(true);
+  records::DesktopProjectSnapshotList list;
+  for_each_listed_snapshot(
+      payload, [&](std::size_t count, std::size_t) { list.snapshots.reserve(count); },
+      [&](records::DesktopLocalProjectSnapshot&& snapshot) { list.snapshots.push_back(std::move(snapshot)); });
   return list;
+}
+
+std::string project_list_snapshots_json(const records::DesktopProjectOpenPayload& payload) {
+  const ReleaseMemoryAfter release(true);
+  // The compact form of DesktopProjectSnapshotList, written one snapshot at a time so that only the answer
+  // and one snapshot are held. The compact answer is no longer than the pretty files it comes from, so one
+  // reservation of their length holds it (pages of it that stay unwritten cost nothing).
+  std::string out;
+  json::Writer w(out, false);
+  w.object_begin();
+  w.member("snapshots", true);
+  w.array_begin();
+  bool first = true;
+  for_each_listed_snapshot(
+      payload, [&](std::size_t count, std::size_t bytes) { out.reserve(bytes + count + 64); },
+      [&](records::DesktopLocalProjectSnapshot&& snapshot) {
+        w.element(first);
+        records::Codec<records::DesktopLocalProjectSnapshot>::write(w, snapshot);
+        first = false;
+      });
+  w.array_end(first);
+  w.object_end(false);
+  return out;
 }
 
 std::optional<records::DesktopLocalProjectSnapshot> project_read_snapshot(
     const records::DesktopProjectSnapshotReadPayload& payload) {
-  const fs::path folder = text_path(trimmed_folder(payload.path));
+  const fs::path folder = text_path(folder_argument(payload.path));
   const std::string_view id = trim(payload.snapshotId);
   if (id.empty()) return std::nullopt;
   if (id.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos ||
@@ -215,7 +348,7 @@ std::optional<std::string> project_pick_workspace(core::AppHandle& app) {
 }
 
 bool project_reveal_in_explorer(const records::DesktopRevealPathPayload& payload) {
-  const fs::path target = text_path(trimmed_folder(payload.path));
+  const fs::path target = text_path(folder_argument(payload.path));
   std::error_code ec;
   const fs::file_status st = fs::status(target, ec);
   if (ec || !fs::exists(st)) return false;

@@ -14,6 +14,8 @@ records::DesktopLocalProjectManifest project_create(const records::DesktopProjec
 records::DesktopLocalProjectManifest project_save(const records::DesktopProjectSavePayload& payload);
 records::DesktopLocalProjectManifest project_open(const records::DesktopProjectOpenPayload& payload);
 records::DesktopProjectSnapshotList project_list_snapshots(const records::DesktopProjectOpenPayload& payload);
+/// The compact JSON of project_list_snapshots, byte for byte, built without holding every listed snapshot.
+std::string project_list_snapshots_json(const records::DesktopProjectOpenPayload& payload);
 std::optional<records::DesktopLocalProjectSnapshot> project_read_snapshot(
     const records::DesktopProjectSnapshotReadPayload& payload);
 records::DesktopRecentProjectsStore project_list_recent();

@@ -4,6 +4,7 @@
 //   <root>/.velkor/project.json            the manifest
 //   <root>/.velkor/sync.json               the sync state, created once
 //   <root>/.velkor/snapshots/<id>.json     the snapshots
+//   <root>/.velkor/.pending-removals.json  stale files still to remove, while a save removes them
 //
 // Paths come in two forms: file-system paths below a root, and the '/'-separated relative texts that
 // ContainedFolder::contains checks.
@@ -19,6 +20,8 @@ inline constexpr std::string_view kManifestFile = "project.json";
 inline constexpr std::string_view kSyncFile = "sync.json";
 inline constexpr std::string_view kSnapshotsFolder = "snapshots";
 inline constexpr std::string_view kSnapshotExtension = ".json";
+/// The stale files a save removes once its manifest is in place, while it does so.
+inline constexpr std::string_view kPendingRemovalsFile = ".pending-removals.json";
 
 /// The manifest's relative text, ".velkor/project.json".
 inline std::string manifest_relative() { return std::string(kMetaFolder) + "/" + std::string(kManifestFile); }
@@ -36,6 +39,9 @@ inline std::filesystem::path manifest_path(const std::filesystem::path& root) {
   return meta_folder(root) / kManifestFile;
 }
 inline std::filesystem::path sync_file_path(const std::filesystem::path& root) { return meta_folder(root) / kSyncFile; }
+inline std::filesystem::path pending_removals_path(const std::filesystem::path& root) {
+  return meta_folder(root) / kPendingRemovalsFile;
+}
 inline std::filesystem::path snapshots_folder(const std::filesystem::path& root) {
   return meta_folder(root) / kSnapshotsFolder;
 }

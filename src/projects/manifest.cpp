@@ -7,6 +7,7 @@
 #include "platform/system_error.h"
 #include "projects/layout.h"
 #include "projects/mod_files.h"
+#include "projects/staging.h"
 #include "projects/text.h"
 #include "records/codec.h"
 #include "records/failure.h"
@@ -17,12 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 bool is_separator(char c) { return c == '/' || (fs::path::preferred_separator == '\\' && c == '\\'); }
-
-// Refuses to write through a link that leads out of the project folder.
-void require_inside(const fs::path& folder, std::string_view relative, const fs::path& target) {
-  const ContainedFolder contained(folder);
-  if (!contained.contains(relative)) throw Failure("Caminho inseguro detectado: " + path_text(target));
-}
 
 }  // namespace
 
@@ -67,9 +62,21 @@ std::string workspace_of(std::string_view project_folder, std::string_view slug)
   return std::string(parent);
 }
 
+std::string checked_folder_text(std::string_view raw, std::string_view trimmed) {
+  if (raw.find('\0') != std::string_view::npos) throw Failure("Caminho inseguro detectado: " + std::string(raw));
+  const fs::path path = text_path(trimmed);
+  if (path.is_absolute()) return std::string(trimmed);
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  if (ec) throw Failure(ec.message());
+  return path_text(absolute);
+}
+
 ProjectDestination resolve_project_destination(const records::DesktopProjectCreatePayload& payload) {
-  const std::string_view base = trim(payload.basePath);
-  if (base.empty()) throw Failure("Caminho de pasta vazio.");
+  const std::string_view trimmed = trim(payload.basePath);
+  if (trimmed.empty()) throw Failure("Caminho de pasta vazio.");
+  const std::string base_text = checked_folder_text(payload.basePath, trimmed);
+  const std::string_view base = base_text;
   ProjectDestination destination;
   if (!is_workspace_mode(payload.mode)) {
     destination.folder = std::string(base);
@@ -165,14 +172,20 @@ records::DesktopLocalProjectManifest read_project_manifest(std::string_view fold
 
 void write_project_manifest(const fs::path& folder, const records::DesktopLocalProjectManifest& m) {
   const fs::path manifest_file = layout::manifest_path(folder);
-  require_inside(folder, layout::manifest_relative(), manifest_file);
+  const ContainedFolder contained(folder);
+  if (!contained.contains(layout::manifest_relative())) {
+    throw Failure("Caminho inseguro detectado: " + path_text(manifest_file));
+  }
   platform::create_folders(layout::meta_folder(folder));
-  const std::string text = records::to_pretty_json(m);
-  platform::replace_file(manifest_file, text);
+  StagingArea staging(folder, contained);
+  staging.publish_replacing(staging.stage(records::to_pretty_json(m), platform::Flush::Now), manifest_file);
   const fs::path sync_file = layout::sync_file_path(folder);
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(sync_file, ec))) return;
-  platform::create_new_file(sync_file, kSyncFileText);
+  if (!fs::exists(fs::symlink_status(sync_file, ec))) {
+    // Whole or not at all, and never over a sync file that appeared meanwhile.
+    staging.publish_if_absent(staging.stage(kSyncFileText, platform::Flush::Now), sync_file);
+  }
+  platform::flush_folder(layout::meta_folder(folder));
 }
 
 records::DesktopLocalProjectSnapshot write_project_snapshot(const fs::path& folder,
@@ -184,16 +197,20 @@ records::DesktopLocalProjectSnapshot write_project_snapshot(const fs::path& fold
   const std::string name = layout::snapshot_file_name(snapshot.id);
   const std::string relative = layout::snapshot_relative(name);
   const fs::path file = snapshots / name;
-  require_inside(folder, relative, file);
+  const ContainedFolder contained(folder);
+  if (!contained.contains(relative)) throw Failure("Caminho inseguro detectado: " + path_text(file));
   platform::create_folders(snapshots);
   snapshot.createdAt = now_millis();
   snapshot.version = m.version;
   snapshot.loader = m.loader;
   snapshot.source = std::string(source);
   snapshot.mod = m.mod;
-  if (!platform::create_new_file(file, records::to_pretty_json(snapshot))) {
+  StagingArea staging(folder, contained);
+  // Snapshots are never replaced: the rename refuses a name that is taken.
+  if (!staging.publish_if_absent(staging.stage(records::to_pretty_json(snapshot), platform::Flush::Now), file)) {
     throw Failure(platform::system_error_text(EEXIST));
   }
+  platform::flush_folder(snapshots);
   return snapshot;
 }
 

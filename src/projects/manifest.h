@@ -29,6 +29,12 @@ std::string join_for_platform(std::string_view base, std::string_view name, char
 /// The parent folder's text of a project folder made by join_for_platform, without trailing separators.
 std::string workspace_of(std::string_view project_folder, std::string_view slug);
 
+/// A folder text from the page, already trimmed to `trimmed`: refused with "Caminho inseguro detectado: {raw}"
+/// when `raw` holds a NUL anywhere (the system would cut the path there); otherwise the trimmed text, made
+/// absolute against the working folder when it is relative, so that what is created and what is stored name
+/// the same place.
+std::string checked_folder_text(std::string_view raw, std::string_view trimmed);
+
 struct ProjectDestination {
   std::string folder;            // the project folder's text
   bool workspace = false;        // chosen by workspace mode
@@ -36,7 +42,8 @@ struct ProjectDestination {
   std::string slug;
 };
 
-/// Throws Failure "Caminho de pasta vazio." for a blank base path.
+/// Throws Failure "Caminho de pasta vazio." for a blank base path and the checked_folder_text refusal; a
+/// relative base path is made absolute first.
 ProjectDestination resolve_project_destination(const records::DesktopProjectCreatePayload& payload);
 
 /// Accepts a missing folder or an empty one; throws Failure otherwise.

@@ -12,7 +12,9 @@
 #include "base/utf8.h"
 #include "platform/files.h"
 #include "projects/layout.h"
+#include "projects/staging.h"
 #include "projects/text.h"
+#include "records/codec.h"
 #include "records/failure.h"
 
 namespace velkor::projects {
@@ -157,13 +159,17 @@ void prune_empty_dirs(const fs::path& root, std::string_view relative) {
     if (ec || !fs::is_directory(st)) return;
     fs::directory_iterator it(folder, ec);
     if (ec || it != fs::directory_iterator()) return;
-    fs::remove(folder, ec);
+    try {
+      platform::remove_empty_folder(folder);
+    } catch (const Failure&) {
+      return;
+    }
   }
 }
 
-std::vector<std::string> write_project_files(const fs::path& root, const std::vector<std::string>& previous,
-                                             const std::vector<records::ModFilePayload>& files) {
-  std::vector<std::string> managed = collect_managed_files(files);
+WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModFilePayload>& files) {
+  WrittenMod result;
+  result.managed = collect_managed_files(files);
   const ContainedFolder folder(root);
 
   // Check every location and decode every binary content before anything on disk changes. Decoding is
@@ -214,36 +220,125 @@ std::vector<std::string> write_project_files(const fs::path& root, const std::ve
     if (i == first_unsafe) throw Failure("Caminho inseguro detectado: " + files[i].path);
     if (!decode_errors[i].empty()) throw Failure(decode_errors[i]);
   }
+  if (files.empty()) return result;
 
-  // Stale entries first, so a file renamed only in letter case survives on a case-blind file system.
-  for (const std::string& entry : previous) {
-    const PathCheck check = check_relative_path(entry);
-    if (!check.ok()) continue;
-    if (std::binary_search(managed.begin(), managed.end(), check.path)) continue;
-    const fs::path target = root / fs::path(check.path);
-    std::error_code ec;
-    if (const fs::file_status st = fs::status(target, ec); ec || !fs::exists(st)) continue;  // nothing there
-    if (!folder.contains(check.path)) continue;
-    const fs::file_status own = fs::symlink_status(target, ec);
-    if (ec || fs::is_directory(own)) continue;  // a folder at a stale path stays
-    fs::remove(target, ec);
-    if (ec) continue;
-    prune_empty_dirs(root, check.path);
+  // Every file whole under a temporary name first, one flush for the batch, then one rename per file: a kill
+  // at any moment leaves each file either as it was or as saved now.
+  StagingArea staging(root, folder);
+  std::vector<fs::path> staged;
+  staged.reserve(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (is_binary_asset_path(paths[i])) {
+      staged.push_back(staging.stage(decoded[i], platform::Flush::Later));
+      std::string().swap(decoded[i]);
+    } else {
+      staged.push_back(staging.stage(files[i].content, platform::Flush::Later));
+    }
   }
+  staging.flush();
 
   std::set<fs::path> made_folders;
+  result.written.reserve(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     const fs::path target = root / fs::path(paths[i]);
     fs::path parent = target.parent_path();
     if (made_folders.insert(parent).second) platform::create_folders(parent);
-    if (is_binary_asset_path(paths[i])) {
-      platform::write_whole_file(target, decoded[i]);
-      std::string().swap(decoded[i]);
-    } else {
-      platform::write_whole_file(target, files[i].content);
-    }
+    staging.publish_replacing(staged[i], target);
+    if (auto identity = platform::file_identity(target)) result.written.push_back(*identity);
   }
-  return managed;
+  // One more barrier makes the renames themselves durable, in whatever folders they took place.
+  platform::flush_file_system(root);
+  return result;
+}
+
+void remove_stale_files(const fs::path& root, const std::vector<std::string>& previous, const WrittenMod& written) {
+  std::optional<ContainedFolder> folder;
+  try {
+    folder.emplace(root);
+  } catch (const Failure&) {
+    return;  // nothing can be shown to lie inside, so nothing is deleted
+  }
+  // Stale entries after the writes: a kill between the two leaves extra files, never missing ones.
+  for (const std::string& entry : previous) {
+    const PathCheck check = check_relative_path(entry);
+    if (!check.ok()) continue;
+    if (std::binary_search(written.managed.begin(), written.managed.end(), check.path)) continue;
+    const fs::path target = root / fs::path(check.path);
+    std::error_code ec;
+    if (const fs::file_status st = fs::status(target, ec); ec || !fs::exists(st)) continue;  // nothing there
+    if (!folder->contains(check.path)) continue;
+    const fs::file_status own = fs::symlink_status(target, ec);
+    if (ec || fs::is_directory(own)) continue;  // a folder at a stale path stays
+    const auto identity = platform::file_identity(target);
+    if (identity && std::find(written.written.begin(), written.written.end(), *identity) != written.written.end()) {
+      continue;  // another spelling of a file just written
+    }
+    try {
+      platform::remove_file(target);
+    } catch (const Failure&) {
+      continue;
+    }
+    prune_empty_dirs(root, check.path);
+  }
+}
+
+std::vector<std::string> stale_entries(const std::vector<std::string>& previous,
+                                       const std::vector<std::string>& managed) {
+  std::vector<std::string> stale;
+  for (const std::string& entry : previous) {
+    PathCheck check = check_relative_path(entry);
+    if (!check.ok() || std::binary_search(managed.begin(), managed.end(), check.path)) continue;
+    stale.push_back(std::move(check.path));
+  }
+  return stale;
+}
+
+void record_pending_removals(const fs::path& root, const std::vector<std::string>& stale) {
+  try {
+    const ContainedFolder folder(root);
+    StagingArea staging(root, folder);
+    staging.publish_replacing(staging.stage(records::to_compact_json(stale), platform::Flush::Now),
+                              layout::pending_removals_path(root));
+  } catch (const Failure&) {
+    // Without the note a stopped save leaves these files behind unlisted, as extra files.
+  }
+}
+
+void clear_pending_removals(const fs::path& root) noexcept {
+  const fs::path note = layout::pending_removals_path(root);
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(note, ec))) return;
+  try {
+    platform::remove_file(note);
+  } catch (...) {
+  }
+}
+
+void finish_pending_removals(const fs::path& root, const std::vector<std::string>& managed) {
+  const fs::path note = layout::pending_removals_path(root);
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(note, ec))) return;
+  std::vector<std::string> noted;
+  try {
+    noted = records::from_json_text<std::vector<std::string>>(platform::read_file(note));
+  } catch (const Failure&) {
+  }
+  WrittenMod kept;
+  kept.managed = managed;
+  std::sort(kept.managed.begin(), kept.managed.end());
+  for (const std::string& path : managed) {
+    // Files the manifest lists, whatever spelling of them a note holds, are never removed.
+    if (auto identity = platform::file_identity(root / fs::path(path))) kept.written.push_back(*identity);
+  }
+  remove_stale_files(root, noted, kept);
+  clear_pending_removals(root);
+}
+
+std::vector<std::string> write_project_files(const fs::path& root, const std::vector<std::string>& previous,
+                                             const std::vector<records::ModFilePayload>& files) {
+  WrittenMod written = write_mod_files(root, files);
+  remove_stale_files(root, previous, written);
+  return std::move(written.managed);
 }
 
 std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs::path& root,
@@ -272,6 +367,9 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
         if (prefix.empty() && name == layout::kMetaFolder) continue;  // the metadata folder
         const std::string relative = prefix.empty() ? name : prefix + "/" + name;
         if (fs::is_directory(st)) {
+          // A hidden folder (".git", ".gradle", ".velkor" deeper down) belongs to some tool, not to the mod:
+          // adopting its files would have the next save delete them.
+          if (name.front() == '.') continue;
           pending.emplace_back(it->path(), relative);
         } else if (fs::is_regular_file(st)) {
           std::string text = path_text(fs::path(relative));

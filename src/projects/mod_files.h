@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/files.h"
 #include "records/mod_records.h"
 
 namespace velkor::projects {
@@ -73,16 +74,50 @@ class ContainedFolder {
 /// innermost first, never `root` itself and never through a link. Ignores every failure.
 void prune_empty_dirs(const std::filesystem::path& root, std::string_view relative);
 
-/// Writes `files` into `root`, first deleting the files of `previous` that the new list no longer names.
-/// Every path is checked and every binary content decoded before anything on disk changes. Answers the new
-/// managed list. Throws Failure with the refusal, decoding or system text; a system failure midway leaves
-/// the deletions and writes made so far.
+/// What write_mod_files put in place: the new managed list and the identities of the files written.
+struct WrittenMod {
+  std::vector<std::string> managed;
+  std::vector<platform::FileIdentity> written;
+};
+
+/// The writing half of write_project_files: every path is checked and every binary content decoded before
+/// anything on disk changes; then every file is staged whole in the metadata folder, the batch is flushed,
+/// and each file is renamed over its place (so a kill leaves each file old or new, and a hard link at a place
+/// keeps its bytes). Deletes nothing. Throws Failure with the refusal, decoding or system text; a system
+/// failure midway leaves the files already renamed into place.
+WrittenMod write_mod_files(const std::filesystem::path& root, const std::vector<records::ModFilePayload>& files);
+
+/// The deleting half: removes the files of `previous` that `written.managed` no longer names, and the folders
+/// this empties. A stale name that reaches a file just written (the old spelling of a case-only rename on a
+/// case-blind file system) is not removed. Ignores every failure.
+void remove_stale_files(const std::filesystem::path& root, const std::vector<std::string>& previous,
+                        const WrittenMod& written);
+
+/// The entries of `previous` that `managed` no longer names, normalised; refused entries are left out.
+std::vector<std::string> stale_entries(const std::vector<std::string>& previous,
+                                       const std::vector<std::string>& managed);
+
+/// Notes in the metadata folder the stale files a save is about to remove once its manifest is in place, so
+/// that a save stopped in between still has them removed (finish_pending_removals). Ignores every failure.
+void record_pending_removals(const std::filesystem::path& root, const std::vector<std::string>& stale);
+
+/// Removes the note of record_pending_removals. Never fails.
+void clear_pending_removals(const std::filesystem::path& root) noexcept;
+
+/// Removes what a stopped save had still to remove (the noted files that `managed`, the stored manifest's
+/// list, does not name again), then the note. Ignores every failure.
+void finish_pending_removals(const std::filesystem::path& root, const std::vector<std::string>& managed);
+
+/// Writes `files` into `root` (write_mod_files), then deletes the files of `previous` that the new list no
+/// longer names (remove_stale_files). Answers the new managed list. Throws Failure as write_mod_files; a
+/// failure deletes nothing.
 std::vector<std::string> write_project_files(const std::filesystem::path& root,
                                              const std::vector<std::string>& previous,
                                              const std::vector<records::ModFilePayload>& files);
 
 /// Reads back the files named by `candidates` (or, when none are named, every regular file below `root`
-/// outside its top-level ".velkor"). nullopt when the folder cannot be read completely: a refused path or
+/// outside folders whose names begin with '.', such as ".velkor" and ".git", and outside a top-level file
+/// ".velkor"). nullopt when the folder cannot be read completely: a refused path or
 /// a file that exists but cannot be read. Missing entries, non-files and locations outside are left out.
 std::optional<std::vector<records::ModFilePayload>> read_project_files(const std::filesystem::path& root,
                                                                        const std::vector<std::string>& candidates);

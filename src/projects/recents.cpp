@@ -19,8 +19,10 @@ std::mutex& recents_lock() {
 }
 
 records::DesktopRecentProjectsStore load_recent_projects_store() {
+  const fs::path file = recent_projects_path();
+  platform::remove_replace_leftovers(file);  // what a write stopped midway left beside the file
   try {
-    const std::string text = platform::read_file(recent_projects_path());
+    const std::string text = platform::read_file(file);
     if (!base::is_valid_utf8(text)) return {};
     return records::from_json_text<records::DesktopRecentProjectsStore>(text);
   } catch (const Failure&) {
@@ -31,6 +33,7 @@ records::DesktopRecentProjectsStore load_recent_projects_store() {
 void save_recent_projects_store(const records::DesktopRecentProjectsStore& store) {
   const fs::path file = recent_projects_path();
   platform::create_folders(file.parent_path());
+  platform::remove_replace_leftovers(file);
   platform::replace_file(file, records::to_pretty_json(store));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The recent projects and workspaces: the file `projects/recent-projects.json` in the data folder.
 //
-// Every change (load, change, save) runs under one process-wide lock, and the file is replaced atomically.
+// Every change (load, change, save) runs under one process-wide lock, and the file is replaced atomically;
+// every load and save first removes the temporaries that a write stopped midway left beside it.
 
 #include <filesystem>
 #include <mutex>

@@ -1,9 +1,6 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { createHash } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import { isRunning, resolved, startProgram, waitFor } from './lib/program.mjs';
 
@@ -31,27 +28,6 @@ test('the window shows the page with its title bar and the bridge answers', asyn
   assert.equal(config.updateFeedUrl, `${config.apiBaseUrl}/api/desktop/update/latest?channel=stable`);
 
   assert.equal(resolved(await program.bridge('window.isMaximized'), 'window.isMaximized'), false, 'not maximised at start');
-
-  // The Gradle wrapper template is served with the page, byte for byte as in resources/template-gradle.
-  const names = ['gradlew', 'gradlew.bat', 'gradle-wrapper.jar'];
-  const served = resolved(
-    await program.call(async (list) => {
-      const out = {};
-      for (const name of list) {
-        const response = await fetch(`/template-gradle/${name}`);
-        const digest = await crypto.subtle.digest('SHA-256', await response.arrayBuffer());
-        const hex = Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
-        out[name] = { status: response.status, sha256: hex };
-      }
-      return out;
-    }, names),
-    'fetch /template-gradle/',
-  );
-  const templateDir = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'resources', 'template-gradle');
-  for (const name of names) {
-    const sha256 = createHash('sha256').update(await readFile(path.join(templateDir, name))).digest('hex');
-    assert.deepEqual(served[name], { status: 200, sha256 }, name);
-  }
 
   const file = await program.screenshot('window');
   // The page fills the undecorated 1420 x 920 window.

@@ -19,9 +19,6 @@ export const FIXED_FILES = [
   'placeholder-logo.png',
   'placeholder-logo.svg',
   'placeholder-user.jpg',
-  'template-gradle/gradlew',
-  'template-gradle/gradlew.bat',
-  'template-gradle/gradle-wrapper.jar',
 ];
 
 async function listFiles(root, dir = '') {

@@ -38,12 +38,7 @@ describe('checkDist', () => {
     ['an extra chunk', ['assets/vendor-c3.js'], {}, 'expected one page script under assets/, found 2'],
     ['a source map', ['assets/index-a1.js.map'], {}, 'unexpected: assets/index-a1.js.map'],
     ['a stray public file', ['vite.svg'], {}, 'unexpected: vite.svg'],
-    [
-      'a missing wrapper file',
-      [],
-      { skip: ['template-gradle/gradle-wrapper.jar'] },
-      'missing: template-gradle/gradle-wrapper.jar',
-    ],
+    ['a wrapper template copy', ['template-gradle/gradlew'], {}, 'unexpected: template-gradle/gradlew'],
     ['a missing public file', [], { skip: ['placeholder-user.jpg'] }, 'missing: placeholder-user.jpg'],
     [
       'different light and dark icons',

@@ -1,7 +1,8 @@
 #include "platform/files.h"
-#include "platform/system_error.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +12,16 @@
 #include <random>
 #include <system_error>
 
+#include "platform/file_steps.h"
+#include "platform/linux/unique_fd.h"
+#include "platform/system_error.h"
+
 namespace velkor::platform {
 
 namespace {
+
+constexpr std::string_view kReplaceMarker = ".tmp-";
+constexpr std::size_t kReplaceSuffixLength = 12;
 
 [[noreturn]] void throw_errno(int code) { throw FileError(system_error_text(code), code); }
 
@@ -21,7 +29,7 @@ std::string random_suffix() {
   static thread_local std::mt19937_64 engine{std::random_device{}()};
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::string suffix;
-  for (int i = 0; i < 12; ++i) suffix.push_back(kDigits[engine() % 36]);
+  for (std::size_t i = 0; i < kReplaceSuffixLength; ++i) suffix.push_back(kDigits[engine() % 36]);
   return suffix;
 }
 
@@ -45,24 +53,93 @@ void write_and_close(std::FILE* file, std::string_view bytes) {
   if (!closed) throw_errno(errno != 0 ? errno : EIO);
 }
 
+// Writes, optionally flushes and closes a file just created; on failure removes it and throws.
+void finish_new_file(int fd, const std::filesystem::path& path, std::string_view bytes, Flush flush) {
+  int code = 0;
+  before_file_step(FileStep::WriteFile, path);
+  if (!write_all(fd, bytes)) code = errno;
+  if (code == 0 && flush == Flush::Now) {
+    before_file_step(FileStep::FlushFile, path);
+    if (::fsync(fd) != 0) code = errno;
+  }
+  if (::close(fd) != 0 && code == 0) code = errno;
+  if (code != 0) {
+    ::unlink(path.c_str());
+    throw_errno(code);
+  }
+}
+
+bool is_replace_leftover(std::string_view name, std::string_view target_name) {
+  // "." + target name + ".tmp-" + 12 letters or digits.
+  const std::size_t expected = 1 + target_name.size() + kReplaceMarker.size() + kReplaceSuffixLength;
+  if (name.size() != expected || name[0] != '.' || name.substr(1, target_name.size()) != target_name) return false;
+  if (name.substr(1 + target_name.size(), kReplaceMarker.size()) != kReplaceMarker) return false;
+  for (const char c : name.substr(expected - kReplaceSuffixLength)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
+  before_file_step(FileStep::CreateFile, path);
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw_errno(errno != 0 ? errno : EIO);
+  before_file_step(FileStep::WriteFile, path);
   write_and_close(file, bytes);
 }
 
 bool create_new_file(const std::filesystem::path& path, std::string_view bytes) {
   // "x" opens with O_CREAT|O_EXCL, which fails on any existing name and never follows a link.
+  before_file_step(FileStep::CreateFile, path);
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "wbx");
   if (file == nullptr) {
     if (errno == EEXIST) return false;
     throw_errno(errno != 0 ? errno : EIO);
   }
+  before_file_step(FileStep::WriteFile, path);
   write_and_close(file, bytes);
+  return true;
+}
+
+void write_new_file(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
+  before_file_step(FileStep::CreateFile, path);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) throw_errno(errno);
+  finish_new_file(fd, path, bytes, flush);
+}
+
+void flush_file_system(const std::filesystem::path& path) {
+  before_file_step(FileStep::FlushFileSystem, path);
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) throw_errno(errno);
+  if (::syncfs(fd.get()) != 0) throw_errno(errno);
+}
+
+void flush_folder(const std::filesystem::path& folder) noexcept {
+  const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) ::fsync(fd.get());
+}
+
+void move_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  before_file_step(FileStep::Move, to);
+  if (::rename(from.c_str(), to.c_str()) != 0) throw_errno(errno);
+}
+
+bool move_if_absent(const std::filesystem::path& from, const std::filesystem::path& to) {
+  before_file_step(FileStep::Move, to);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) throw_errno(errno);
+  // A file system without the no-replace rename: a hard link is created only under a free name too.
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    throw_errno(errno);
+  }
+  ::unlink(from.c_str());
   return true;
 }
 
@@ -70,6 +147,10 @@ std::string read_file(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw_errno(errno);
   std::string content;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    content.reserve(static_cast<std::size_t>(info.st_size));
+  }
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -91,33 +172,55 @@ void replace_file(const std::filesystem::path& target, std::string_view bytes, u
   std::filesystem::path temp;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = folder / ("." + target.filename().string() + ".tmp-" + random_suffix());
+    temp = folder / ("." + target.filename().string() + std::string(kReplaceMarker) + random_suffix());
+    before_file_step(FileStep::CreateFile, temp);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
     if (fd < 0 && errno != EEXIST) throw_errno(errno);
   }
   if (fd < 0) throw_errno(EEXIST);
-  int code = 0;
-  if (!write_all(fd, bytes)) code = errno;
-  if (code == 0 && ::fsync(fd) != 0) code = errno;
-  if (::close(fd) != 0 && code == 0) code = errno;
-  if (code == 0 && ::rename(temp.c_str(), target.c_str()) != 0) code = errno;
-  if (code != 0) {
+  finish_new_file(fd, temp, bytes, Flush::Now);
+  before_file_step(FileStep::Move, target);
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int code = errno;
     ::unlink(temp.c_str());
     throw_errno(code);
   }
   // Make the rename itself durable; a failure here does not undo a write that already took place.
-  const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
+  flush_folder(folder);
+}
+
+void remove_replace_leftovers(const std::filesystem::path& target) noexcept {
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  const std::string target_name = target.filename().string();
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!is_replace_leftover(entry->d_name, target_name)) continue;
+    const std::filesystem::path leftover = folder / entry->d_name;
+    struct stat info {};
+    if (::lstat(leftover.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    try {
+      before_file_step(FileStep::RemoveFile, leftover);
+    } catch (...) {
+      break;
+    }
+    ::unlink(leftover.c_str());
   }
+  ::closedir(dir);
 }
 
 void remove_file(const std::filesystem::path& path) {
+  before_file_step(FileStep::RemoveFile, path);
   if (::unlink(path.c_str()) != 0) throw_errno(errno);
 }
 
+void remove_empty_folder(const std::filesystem::path& folder) {
+  before_file_step(FileStep::RemoveFolder, folder);
+  if (::rmdir(folder.c_str()) != 0) throw_errno(errno);
+}
+
 void create_folders(const std::filesystem::path& folder) {
+  before_file_step(FileStep::CreateFolder, folder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) throw FileError(ec.message(), ec.value());
@@ -126,6 +229,12 @@ void create_folders(const std::filesystem::path& folder) {
 bool metadata_readable(const std::filesystem::path& path) noexcept {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
+}
+
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path) noexcept {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 }  // namespace velkor::platform

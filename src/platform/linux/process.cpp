@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -180,6 +181,21 @@ int wait_for(pid_t pid) {
   return status;
 }
 
+/// True when the child has ended; it is left unreaped, so that its process id (and with it the id of its
+/// process group) cannot be taken by another process while the group is still signalled.
+bool has_exited(pid_t pid, bool block) {
+  siginfo_t info{};
+  for (;;) {
+    info.si_pid = 0;
+    const int rc = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
+    if (rc == 0) return info.si_pid == pid;
+    if (errno != EINTR) return true;  // nothing left to wait for: the caller's waitpid reports it
+  }
+}
+
+/// A descriptor that becomes readable when the child ends, or -1 where the kernel has none.
+int watch_exit(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
 }  // namespace
 
 ProcessResult run_process(const ProcessRequest& request) {
@@ -226,31 +242,56 @@ ProcessResult run_process(const ProcessRequest& request) {
     Fd* sources[2] = {&out_pipe->read, &err_pipe->read};
     std::string* sinks[2] = {&result.stdout_text, &result.stderr_text};
     const std::function<void(std::string_view)>* callbacks[2] = {&request.on_stdout, &request.on_stderr};
+    Fd exit_watch(watch_exit(pid));
+    // Once the child has exited, what is still to come is read for a bounded time only: a descendant that
+    // holds the streams open must not turn a finished run into a wait for the deadline.
+    std::optional<std::chrono::steady_clock::time_point> drain_until;
+    auto note_exit = [&] {
+      if (drain_until || killed || !has_exited(pid, false)) return;
+      if (request.end_group_on_exit) ::kill(-pid, SIGKILL);
+      drain_until = std::chrono::steady_clock::now() + request.drain_after_exit;
+      exit_watch.reset();
+    };
     char buffer[65536];
     while (*sources[0] || *sources[1]) {
+      if (!exit_watch && !drain_until && !killed) note_exit();  // no exit descriptor: checked at every wake-up
       int timeout_ms = -1;
       const auto now = std::chrono::steady_clock::now();
+      auto bound = [&](std::chrono::steady_clock::time_point due) {
+        const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1);
+        timeout_ms = timeout_ms < 0 ? ms : std::min(timeout_ms, ms);
+      };
       if (give_up) {
         if (now >= *give_up) break;
-        timeout_ms =
-            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(*give_up - now).count() + 1);
-      } else if (request.deadline) {
-        const auto due = started + *request.deadline;
-        if (now >= due) {
-          kill_tree();
-          continue;
+        bound(*give_up);
+      } else if (drain_until) {
+        if (now >= *drain_until) break;
+        bound(*drain_until);
+      } else {
+        if (request.deadline) {
+          const auto due = started + *request.deadline;
+          if (now >= due) {
+            kill_tree();
+            continue;
+          }
+          bound(due);
         }
-        timeout_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1);
+        if (!exit_watch) bound(now + std::chrono::milliseconds(50));
       }
-      pollfd fds[2];
+      pollfd fds[3];
       nfds_t count = 0;
-      int index_of[2] = {-1, -1};
+      int index_of[3] = {-1, -1, -1};
       for (int s = 0; s < 2; ++s) {
         if (*sources[s]) {
           fds[count] = pollfd{sources[s]->get(), POLLIN, 0};
           index_of[count] = s;
           ++count;
         }
+      }
+      if (exit_watch) {
+        fds[count] = pollfd{exit_watch.get(), POLLIN, 0};
+        index_of[count] = 2;
+        ++count;
       }
       const int ready = ::poll(fds, count, timeout_ms);
       if (ready < 0) {
@@ -260,6 +301,10 @@ ProcessResult run_process(const ProcessRequest& request) {
       for (nfds_t k = 0; k < count; ++k) {
         if (fds[k].revents == 0) continue;
         const int s = index_of[k];
+        if (s == 2) {
+          note_exit();
+          continue;
+        }
         const ssize_t got = ::read(sources[s]->get(), buffer, sizeof buffer);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) {
@@ -284,10 +329,12 @@ ProcessResult run_process(const ProcessRequest& request) {
     const auto due = started + *request.deadline;
     int status = 0;
     for (;;) {
-      const pid_t done = ::waitpid(pid, &status, WNOHANG);
-      if (done == pid) {
+      if (has_exited(pid, false)) {
+        if (request.end_group_on_exit) ::kill(-pid, SIGKILL);
+        status = wait_for(pid);
         if (writer.joinable()) writer.join();
         if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+        if (status >= 0 && WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
         return result;
       }
       if (std::chrono::steady_clock::now() >= due) {
@@ -303,10 +350,9 @@ ProcessResult run_process(const ProcessRequest& request) {
   if (request.deadline && !killed) {
     const auto due = started + *request.deadline;
     for (;;) {
-      const pid_t done = ::waitpid(pid, &status, WNOHANG);
-      if (done == pid) break;
-      if (done < 0 && errno != EINTR) {
-        status = -1;
+      if (has_exited(pid, false)) {
+        if (request.end_group_on_exit) ::kill(-pid, SIGKILL);
+        status = wait_for(pid);
         break;
       }
       if (std::chrono::steady_clock::now() >= due) {
@@ -317,11 +363,13 @@ ProcessResult run_process(const ProcessRequest& request) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   } else {
+    if (request.end_group_on_exit && !killed && has_exited(pid, true)) ::kill(-pid, SIGKILL);
     status = wait_for(pid);
   }
   if (writer.joinable()) writer.join();
   if (callback_error) std::rethrow_exception(callback_error);
   if (status >= 0 && WIFEXITED(status) && !killed) result.exit_code = WEXITSTATUS(status);
+  if (status >= 0 && WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
   return result;
 }
 

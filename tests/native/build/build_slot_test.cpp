@@ -58,7 +58,11 @@ TEST(BuildSlot, RunsAreServedFirstComeFirstServedWithTheirQueuePositions) {
       return result;
     };
   };
-  auto cleanup = [&] { ++cleanups; };
+  auto cleanup = [&] {
+    ++cleanups;
+    std::lock_guard guard(order_mutex);
+    order.push_back("cleanup");
+  };
 
   auto first = std::async(std::launch::async, [&] {
     return build_jar(app, state, sample_payload(), pipeline_for("first", true), cleanup);
@@ -75,30 +79,47 @@ TEST(BuildSlot, RunsAreServedFirstComeFirstServedWithTheirQueuePositions) {
     return build_jar(app, state, sample_payload(), pipeline_for("third", false), cleanup);
   });
   ASSERT_TRUE(wait_until([&] { return state.build_slot.occupancy() == 3; }));
-  EXPECT_EQ(state.build_queue_waiting.load(), 2u);
+  // A test-client run shares the slot and the counter.
+  auto client = std::async(std::launch::async, [&] {
+    return run_test_client(
+        app, state, sample_payload(),
+        [&](const records::BuildJarPayload&, core::AppHandle&, const std::string& job_id) {
+          std::lock_guard guard(order_mutex);
+          order.push_back("client");
+          records::DesktopTestClientResult result{};
+          result.success = true;
+          result.jobId = job_id;
+          return result;
+        },
+        cleanup);
+  });
+  ASSERT_TRUE(wait_until([&] { return state.build_slot.occupancy() == 4; }));
+  EXPECT_EQ(state.build_queue_waiting.load(), 3u);
 
   release_first.set_value();
   EXPECT_EQ(*first.get().fileName, "first.jar");
   EXPECT_EQ(*second.get().fileName, "second.jar");
   EXPECT_EQ(*third.get().fileName, "third.jar");
-  EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"}));
+  EXPECT_TRUE(client.get().success);
+  // First come, first served, and no run starts before the previous run's clean-up.
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "cleanup", "second", "cleanup", "third", "cleanup", "client",
+                                             "cleanup"}));
   EXPECT_EQ(state.build_queue_waiting.load(), 0u);
   EXPECT_EQ(state.build_slot.occupancy(), 0u);
-  EXPECT_EQ(cleanups.load(), 3);
+  EXPECT_EQ(cleanups.load(), 4);
 
-  // Each run sent one "queue" event first; the waiting positions were 1, then 1 and 2.
+  // Each run sent its "queue" event first; the waiting positions were 1, then 1, 2 and 3.
   std::vector<std::int64_t> positions;
   for (const auto& event : app.events()) {
-    ASSERT_EQ(event.name, "velkor://build-progress");
+    if (event.name != "velkor://build-progress") continue;
     const json::Value payload = json::parse(event.payload);
     EXPECT_EQ(payload.find("phase")->as_string(), "queue");
     EXPECT_EQ(payload.find("progressPercent")->as_int(), 6);
-    EXPECT_EQ(payload.find("etaSeconds")->as_int(), 620);
     EXPECT_TRUE(payload.find("javaInUse")->is_null());
     EXPECT_EQ(payload.find("jobId")->as_string().size(), 36u);
     positions.push_back(payload.find("queuePending")->as_int());
   }
-  EXPECT_EQ(positions, (std::vector<std::int64_t>{1, 1, 2}));
+  EXPECT_EQ(positions, (std::vector<std::int64_t>{1, 1, 2, 3}));
 }
 
 TEST(BuildSlot, AFailedOrThrowingPipelineAnswersTheFailedRecordAndFreesTheSlot) {
@@ -131,7 +152,7 @@ TEST(BuildSlot, AFailedTestClientRunSendsQueueAndFailedEvents) {
   BuildState state;
   auto failing = [](const records::BuildJarPayload&, core::AppHandle&,
                     const std::string&) -> records::DesktopTestClientResult {
-    throw Failure("runClient falhou | Log completo: /tmp/x.log");
+    throw RunFailure("runClient falhou | Log completo: /tmp/x.log", "/tmp/x.log", std::nullopt);
   };
   const auto result = run_test_client(app, state, sample_payload(), failing);
   EXPECT_FALSE(result.success);
@@ -153,6 +174,13 @@ TEST(BuildSlot, AFailedTestClientRunSendsQueueAndFailedEvents) {
             "{\"stage\":\"failed\",\"message\":\"runClient falhou | Log completo: /tmp/x.log\","
             "\"jobId\":\"" +
                 result.jobId + "\",\"logPath\":\"/tmp/x.log\"}");
+
+  // A text that only says it has a log (a mod file's path, a line the build printed) carries no log path.
+  auto spoofing = [](const records::BuildJarPayload&, core::AppHandle&,
+                     const std::string&) -> records::DesktopTestClientResult {
+    throw Failure("Placeholder não resolvido detectado em a | Log completo: /tmp/evil.");
+  };
+  EXPECT_EQ(run_test_client(app, state, sample_payload(), spoofing).logPath, std::nullopt);
 }
 
 }  // namespace

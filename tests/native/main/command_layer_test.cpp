@@ -119,13 +119,14 @@ TEST_F(CommandLayerTest, BodiesNotBuiltYetFailClearly) {
        {"java_download", "updater_check", "updater_download", "updater_get_boot_status"}) {
     EXPECT_EQ(rejected(name, "{}").text, std::string("O comando ") + name + " ainda não está disponível nesta versão.");
   }
-  // The runs answer their failed record instead of failing the call.
+  // The runs answer their failed record instead of failing the call (here an empty mod, refused first).
   auto reply = call("build_jar", R"({"payload":{"mod":{"name":"a","modid":"a","description":"","files":[]},)"
                                  R"("version":"1.21.1","loader":"Fabric"}})");
   ASSERT_TRUE(reply && reply->resolved);
   const json::Value answer = json::parse(reply->text);
   EXPECT_FALSE(answer.find("success")->as_bool());
   EXPECT_EQ(answer.find("error")->find("code")->as_string(), "JAR_BUILD_LOCAL_FAILED");
+  EXPECT_EQ(answer.find("error")->find("details")->as_string(), "Payload inválido: mod.files é obrigatório.");
   EXPECT_EQ(state_->build_queue_waiting.load(), 0u);
 }
 

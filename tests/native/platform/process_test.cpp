@@ -117,6 +117,31 @@ TEST(ProcessRunner, DeadlineEndsTheWholeProcessTree) {
   EXPECT_FALSE(process_alive(grandchild));
 }
 
+TEST(ProcessRunner, WhatTheProcessLeavesBehindIsEndedOrNoLongerWaitedFor) {
+  // A helper that outlives the process and holds its output open, like a build tool's daemon.
+  for (const bool end_group : {true, false}) {
+    SCOPED_TRACE(end_group ? "group ended at exit" : "left running");
+    auto request = shell_command("sleep 30 & echo $!; echo bye >&2; exit 3");
+    request.end_group_on_exit = end_group;
+    request.drain_after_exit = 300ms;
+    request.deadline = 20s;
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessResult result = run_process(request);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.stderr_text, "bye\n");
+    const pid_t helper = std::stoi(result.stdout_text);
+    if (end_group) {
+      for (int i = 0; i < 100 && process_alive(helper); ++i) std::this_thread::sleep_for(20ms);
+      EXPECT_FALSE(process_alive(helper));
+    } else {
+      EXPECT_TRUE(process_alive(helper));
+      ::kill(helper, SIGKILL);
+    }
+  }
+}
+
 TEST(ProcessRunner, DeadlineAlsoAppliesWhenOutputIsDiscarded) {
   auto request = shell_command("sleep 30");
   request.streams = Streams::Discard;

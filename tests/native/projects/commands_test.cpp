@@ -131,14 +131,34 @@ TEST_F(Commands, CreateRefusals) {
             "A pasta escolhida não está vazia. Selecione uma pasta nova/vazia.");
 }
 
-TEST_F(Commands, CreateWithBadPathLeavesAnEmptyFolderThatCanBeRetried) {
-  auto payload = create_payload(root_ / "p");
+TEST_F(Commands, RefusedCreateTakesBackOnlyTheFoldersItMade) {
+  auto payload = create_payload(root_ / "made/p");
   payload.mod.files.push_back({"..\\evil.txt", "x"});
   EXPECT_EQ(failure_text([&] { project_create(payload); }), "Path traversal detectado: ..\\evil.txt");
-  EXPECT_TRUE(fs::is_directory(root_ / "p"));
-  EXPECT_TRUE(fs::is_empty(root_ / "p"));
+  EXPECT_FALSE(fs::exists(root_ / "made"));  // the project folder and the missing folder above it
   EXPECT_FALSE(fs::exists(recents_file()));
-  payload.mod.files.pop_back();
+
+  // A folder that was there (empty) stays, and so does a workspace that was there.
+  fs::create_directories(root_ / "there");
+  payload.basePath = (root_ / "there").string();
+  EXPECT_NE(failure_text([&] { project_create(payload); }), "<no failure>");
+  EXPECT_TRUE(fs::is_directory(root_ / "there"));
+  EXPECT_TRUE(fs::is_empty(root_ / "there"));
+  payload.basePath = root_.string();
+  payload.mode = "workspace";
+  EXPECT_NE(failure_text([&] { project_create(payload); }), "<no failure>");
+  EXPECT_FALSE(fs::exists(root_ / "rubytools"));
+  EXPECT_TRUE(fs::is_directory(root_));
+
+  // A failure midway (a file the mod needs as a folder) takes back the files written as well.
+  payload.mode.reset();
+  payload.basePath = (root_ / "midway").string();
+  payload.mod.files = {{"a.txt", "1"}, {"a.txt/b.txt", "2"}};
+  EXPECT_NE(failure_text([&] { project_create(payload); }), "<no failure>");
+  EXPECT_FALSE(fs::exists(root_ / "midway"));
+
+  payload.mod = sample_mod();
+  payload.basePath = (root_ / "made/p").string();
   EXPECT_NO_THROW(project_create(payload));
 }
 
@@ -382,6 +402,50 @@ TEST_F(Commands, BlankPathIsRefusedEverywhere) {
   EXPECT_EQ(failure_text([&] { project_reveal_in_explorer({"\t"}); }), "Caminho de pasta vazio.");
 }
 
+TEST_F(Commands, NulInAFolderArgumentIsRefusedEverywhere) {
+  const std::string nul_path = (root_ / "p3").string() + "\0x"s;
+  // The text holds the path as given; what() ends at its NUL, as for every refused path.
+  const std::string refusal = ("Caminho inseguro detectado: " + nul_path).c_str();
+  auto create = create_payload(root_);
+  create.basePath = nul_path;
+  EXPECT_EQ(failure_text([&] { project_create(create); }), refusal);
+  create.mode = "workspace";
+  EXPECT_EQ(failure_text([&] { project_create(create); }), refusal);
+  EXPECT_EQ(failure_text([&] { project_save(save_payload(nul_path, sample_mod())); }), refusal);
+  EXPECT_EQ(failure_text([&] { project_open({nul_path}); }), refusal);
+  EXPECT_EQ(failure_text([&] { project_list_snapshots({nul_path}); }), refusal);
+  EXPECT_EQ(failure_text([&] { project_list_snapshots_json({nul_path}); }), refusal);
+  EXPECT_EQ(failure_text([&] { project_read_snapshot({nul_path, "x"}); }), refusal);
+  EXPECT_EQ(failure_text([&] { project_reveal_in_explorer({nul_path}); }), refusal);
+  EXPECT_FALSE(fs::exists(root_ / "p3"));
+}
+
+TEST_F(Commands, RelativeFoldersAreMadeAbsoluteBeforeAnythingIsCreatedOrStored) {
+  const fs::path was = fs::current_path();
+  fs::create_directories(root_ / "cwd");
+  fs::current_path(root_ / "cwd");
+  auto create = create_payload("rel/p");
+  const auto made = project_create(create);
+  create.basePath = " ws ";
+  create.mode = "workspace";
+  const auto in_workspace = project_create(create);
+  const auto saved = project_save(save_payload("rel/p", sample_mod()));
+  const auto opened = project_open({"rel/p"});
+  const bool shown = fs::exists("rel/p");
+  fs::current_path(was);
+
+  const std::string absolute = (root_ / "cwd/rel/p").string();
+  EXPECT_TRUE(shown);
+  for (const auto& m : {made, saved, opened}) EXPECT_EQ(m.projectPath, absolute);
+  EXPECT_EQ(stored_manifest(root_ / "cwd/rel/p").projectPath, absolute);
+  EXPECT_EQ(in_workspace.projectPath, (root_ / "cwd/ws/rubytools").string());
+  const auto recents = load_recent_projects_store();
+  ASSERT_EQ(recents.recentProjects.size(), 2u);
+  EXPECT_EQ(recents.recentProjects[0].path, absolute);
+  EXPECT_EQ(recents.recentProjects[1].path, in_workspace.projectPath);
+  EXPECT_EQ(recents.recentWorkspaces, std::vector<std::string>{(root_ / "cwd/ws").string()});
+}
+
 records::DesktopLocalProjectSnapshot snapshot(const std::string& id, std::int64_t at) {
   return {id, at, "1.21", "Fabric", "autosave", {"m", "m", "", {}}};
 }
@@ -418,6 +482,22 @@ TEST_F(Commands, ListsSnapshotsNewestFirst) {
     EXPECT_GE(list.snapshots[i - 1].createdAt, list.snapshots[i].createdAt);
   }
   EXPECT_EQ(list.snapshots.back().createdAt, 60);
+
+  // The answer the page gets is the compact form of the whole-file reading, byte for byte.
+  records::DesktopProjectSnapshotList whole;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().extension() != ".json" || !e.is_regular_file()) continue;
+    try {
+      whole.snapshots.push_back(records::from_json_text<records::DesktopLocalProjectSnapshot>(read_bytes(e.path())));
+    } catch (const Failure&) {
+    }
+  }
+  std::stable_sort(whole.snapshots.begin(), whole.snapshots.end(),
+                   [](const auto& a, const auto& b) { return a.createdAt > b.createdAt; });
+  whole.snapshots.resize(240);
+  EXPECT_EQ(list, whole);
+  EXPECT_EQ(project_list_snapshots_json({project.string()}), records::to_compact_json(whole));
+  EXPECT_EQ(project_list_snapshots_json({(root_ / "none").string()}), R"({"snapshots":[]})");
 }
 
 TEST_F(Commands, SnapshotFolderThatIsAFileFails) {

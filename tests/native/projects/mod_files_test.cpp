@@ -110,7 +110,7 @@ TEST_F(ModFiles, CaseOnlyRenameKeepsTheNewFile) {
   EXPECT_FALSE(fs::exists(project_ / "Assets"));
 }
 
-TEST_F(ModFiles, SystemFailureMidwayKeepsEarlierWork) {
+TEST_F(ModFiles, SystemFailureMidwayKeepsEarlierWorkAndDeletesNothing) {
   put_file(project_ / "stale.txt", "s");
   put_file(project_ / "blocker", "a file where a folder is needed");
   const std::string text = failure_text([&] {
@@ -119,7 +119,8 @@ TEST_F(ModFiles, SystemFailureMidwayKeepsEarlierWork) {
   EXPECT_EQ(text.find("Caminho"), std::string::npos);
   EXPECT_NE(text, "<no failure>");
   EXPECT_EQ(read_bytes(project_ / "first.txt"), "1");
-  EXPECT_FALSE(fs::exists(project_ / "stale.txt"));
+  EXPECT_EQ(read_bytes(project_ / "stale.txt"), "s");  // stale files go only once every file is in place
+  EXPECT_FALSE(fs::exists(project_ / ".velkor"));      // no temporary stays behind
 }
 
 TEST_F(ModFiles, LinksLeavingTheFolderAreRefusedOrSkipped) {
@@ -174,8 +175,8 @@ TEST_F(ModFiles, ReadsNamedFilesInOrderWithoutDuplicates) {
 }
 
 TEST_F(ModFiles, WalksTheFolderWhenNothingIsNamed) {
-  for (const char* name :
-       {"b.txt", "A.txt", ".gitignore", "sub/c.txt", ".velkor/project.json", ".velkorx/d.txt", "sub/.velkor/e.txt"}) {
+  for (const char* name : {"b.txt", "A.txt", ".gitignore", "sub/c.txt", ".velkor/project.json", ".velkorx/d.txt",
+                           "sub/.velkor/e.txt", ".git/config", ".git/objects/ab/cdef", "sub/.gradle/x.bin"}) {
     put_file(project_ / name, name);
   }
   put_file(project_ / "sub\\c.txt", "one name holding a backslash");  // the same text as sub/c.txt once walked
@@ -185,10 +186,10 @@ TEST_F(ModFiles, WalksTheFolderWhenNothingIsNamed) {
   ASSERT_TRUE(files.has_value());
   std::vector<std::string> paths;
   for (const auto& f : *files) paths.push_back(f.path);
-  EXPECT_EQ(paths, (std::vector<std::string>{".gitignore", ".velkorx/d.txt", "A.txt", "b.txt", "sub/.velkor/e.txt",
-                                             "sub/c.txt"}));
-  EXPECT_EQ((*files)[3].content, "b.txt");
-  EXPECT_EQ((*files)[5].content, "sub/c.txt");
+  // Hidden files are the mod's; hidden folders, at any depth, belong to tools and are never adopted.
+  ASSERT_EQ(paths, (std::vector<std::string>{".gitignore", "A.txt", "b.txt", "sub/c.txt"}));
+  EXPECT_EQ((*files)[2].content, "b.txt");
+  EXPECT_EQ((*files)[3].content, "sub/c.txt");
 }
 
 TEST_F(ModFiles, UnreadableFileGivesUpTheReload) {

@@ -1,0 +1,203 @@
+#include "build/prevalidation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/ascii.h"
+#include "base/utf8.h"
+#include "projects/mod_files.h"
+#include "records/json.h"
+
+namespace velkor::build {
+namespace {
+
+std::string slashed(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+std::string slashed_lower(std::string_view path) { return base::ascii_lower(slashed(path)); }
+
+bool contains(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
+
+bool is_fabric(std::string_view loader) { return base::ascii_iequals(base::trim_white_space(loader), "fabric"); }
+
+// A recipe must be one JSON value followed by nothing but JSON white space; the reader is the program's own
+// strict one (its nesting limit included), so a recipe reads here as it reads everywhere else.
+bool is_json_value(std::string_view content) {
+  try {
+    json::parse(content);
+    return true;
+  } catch (const json::ParseError&) {
+    return false;
+  }
+}
+
+// gradle.properties: key=value (or key:value) lines; comments start with '#' or '!'.
+std::unordered_map<std::string, std::string> read_properties(std::string_view content) {
+  std::unordered_map<std::string, std::string> map;
+  std::size_t start = 0;
+  while (start <= content.size()) {
+    const std::size_t feed = content.find('\n', start);
+    std::string_view line =
+        content.substr(start, feed == std::string_view::npos ? std::string_view::npos : feed - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = base::trim_white_space(line);
+    if (!line.empty() && line[0] != '#' && line[0] != '!') {
+      std::size_t split = line.find('=');
+      if (split == std::string_view::npos) split = line.find(':');
+      if (split != std::string_view::npos) {
+        const std::string_view key = base::trim_white_space(line.substr(0, split));
+        const std::string_view value = base::trim_white_space(line.substr(split + 1));
+        if (!key.empty()) map[std::string(key)] = std::string(value);
+      }
+    }
+    if (feed == std::string_view::npos) break;
+    start = feed + 1;
+  }
+  return map;
+}
+
+std::string mapping_profile(const std::unordered_map<std::string, std::string>& properties,
+                            std::string_view build_text) {
+  if (auto it = properties.find("velkor_mapping_profile"); it != properties.end()) {
+    const std::string value = base::ascii_lower(it->second);
+    if (value == "mojang" || value == "yarn") return value;
+  }
+  if (auto it = properties.find("yarn_mappings"); it != properties.end() && !it->second.empty()) return "yarn";
+  struct Marker {
+    std::string_view text;
+    std::string_view profile;
+  };
+  static constexpr Marker kMarkers[] = {
+      {"officialmojangmappings()", "mojang"},
+      {"loom.officialmojangmappings()", "mojang"},
+      {"velkor.mapping.profile=mojang", "mojang"},
+      {"net.fabricmc:yarn", "yarn"},
+      {":v2\"", "yarn"},
+      {"velkor.mapping.profile=yarn", "yarn"},
+  };
+  for (const Marker& marker : kMarkers) {
+    if (contains(build_text, marker.text)) return std::string(marker.profile);
+  }
+  return "mojang";
+}
+
+struct MappingPair {
+  std::string_view mojang;
+  std::string_view yarn;
+};
+constexpr MappingPair kMappingPairs[] = {
+    {"net.minecraft.world.item.", "net.minecraft.item."},
+    {"net.minecraft.world.entity.player.Player", "net.minecraft.entity.player.PlayerEntity"},
+    {"net.minecraft.resources.ResourceLocation", "net.minecraft.util.Identifier"},
+};
+
+}  // namespace
+
+bool uses_singular_recipe_folder(std::string_view version) {
+  std::vector<std::int32_t> numbers;
+  std::size_t pos = 0;
+  while (pos < version.size()) {
+    if (!base::ascii_is_digit(version[pos])) {
+      ++pos;
+      continue;
+    }
+    std::size_t end = pos;
+    while (end < version.size() && base::ascii_is_digit(version[end])) ++end;
+    std::int32_t value = 0;
+    const auto [ptr, error] = std::from_chars(version.data() + pos, version.data() + end, value);
+    (void)ptr;
+    numbers.push_back(error == std::errc() ? value : 0);  // too large for 32 bits counts as 0
+    pos = end;
+  }
+  if (numbers.empty()) return false;
+  if (numbers[0] > 1) return true;
+  return numbers[0] == 1 && numbers.size() > 1 && numbers[1] >= 21;
+}
+
+std::optional<MappingMismatch> find_mapping_mismatch(const std::vector<records::ModFilePayload>& files,
+                                                     std::string_view profile) {
+  const bool yarn = base::ascii_iequals(profile, "yarn");
+  if (!yarn && !base::ascii_iequals(profile, "mojang")) return std::nullopt;
+  for (const records::ModFilePayload& file : files) {
+    std::string path = slashed(file.path);
+    if (!base::ascii_lower(path).ends_with(".java")) continue;
+    for (const MappingPair& pair : kMappingPairs) {
+      const std::string_view found = yarn ? pair.mojang : pair.yarn;
+      const std::string_view replacement = yarn ? pair.yarn : pair.mojang;
+      if (contains(file.content, found)) return MappingMismatch{path, std::string(found), std::string(replacement)};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> prepare_build_files(const records::BuildJarPayload& payload) {
+  const std::vector<records::ModFilePayload>& files = payload.mod.files;
+  if (files.empty()) return "Payload inválido: mod.files é obrigatório.";
+
+  std::unordered_set<std::string> keys;
+  for (const records::ModFilePayload& file : files) {
+    const projects::PathCheck check = projects::check_relative_path(file.path);
+    if (!check.ok()) return check.error;
+    keys.insert(slashed_lower(check.path));
+    if (projects::is_binary_asset_path(check.path)) continue;
+    if (contains(file.content, "{{") && contains(file.content, "}}")) {
+      return "Placeholder não resolvido detectado em " + file.path + ".";
+    }
+    if (contains(file.content, "\\${project.")) return "Placeholder escapado inválido detectado em " + file.path + ".";
+  }
+
+  if (!keys.contains("build.gradle") && !keys.contains("build.gradle.kts")) {
+    return "Arquivo obrigatório ausente: build.gradle/build.gradle.kts.";
+  }
+  if (!keys.contains("gradle.properties")) return "Arquivo obrigatório ausente: gradle.properties.";
+  // Only Fabric mods carry fabric.mod.json: asking it of a NeoForge or Forge mod would refuse every one of them.
+  const bool fabric = is_fabric(payload.loader);
+  if (fabric && !keys.contains("src/main/resources/fabric.mod.json")) {
+    return "Arquivo obrigatório ausente: src/main/resources/fabric.mod.json.";
+  }
+
+  const bool singular = uses_singular_recipe_folder(payload.version);
+  for (const records::ModFilePayload& file : files) {
+    const std::string path = slashed_lower(file.path);
+    if (!path.ends_with(".json") || !contains(path, "/data/")) continue;
+    const bool in_plural = contains(path, "/recipes/");
+    const bool in_singular = contains(path, "/recipe/");
+    if (!in_plural && !in_singular) continue;
+    if (singular && in_plural) {
+      return "Para versão " + payload.version + ", use pasta recipe/ em vez de recipes/. Arquivo: " + file.path;
+    }
+    if (!singular && in_singular) {
+      return "Para versão " + payload.version + ", use pasta recipes/ em vez de recipe/. Arquivo: " + file.path;
+    }
+    if (!is_json_value(file.content)) return "Receita JSON inválida detectada em " + file.path + ".";
+  }
+
+  if (!fabric) return std::nullopt;
+
+  std::string build_text;
+  std::unordered_map<std::string, std::string> properties;
+  for (const records::ModFilePayload& file : files) {
+    const std::string path = slashed_lower(file.path);
+    if (path == "build.gradle" || path == "build.gradle.kts") {
+      build_text += base::ascii_lower(file.content);
+      build_text.push_back('\n');
+    } else if (path == "gradle.properties") {
+      properties = read_properties(file.content);
+    }
+  }
+  const std::string profile = mapping_profile(properties, build_text);
+  if (auto mismatch = find_mapping_mismatch(files, profile)) {
+    return "Mismatch de mapeamento Fabric detectado antes do Gradle. Perfil ativo: " + profile +
+           ". Arquivo: " + mismatch->path + ". Import incompatível: " + mismatch->found +
+           ". Sugestão Riziz Arudez: substituir por " + mismatch->replacement + ".";
+  }
+  return std::nullopt;
+}
+
+}  // namespace velkor::build

@@ -1,0 +1,23 @@
+#pragma once
+// `build_pick_output_path`: the native save dialog in which the user chooses where the built .jar goes.
+
+#include <optional>
+#include <string>
+
+#include "core/window_port.h"
+#include "records/records.h"
+
+namespace velkor::build {
+
+/// The dialog's settings for a payload: title, the .jar filter, the start folder (the trimmed
+/// `lastDirectory` when it names an existing folder) and the proposed name (the trimmed suggestion, with
+/// ".jar" added unless it ends so in any ASCII case; none when blank).
+core::SaveDialogOptions jar_save_dialog_options(const records::BuildPickOutputPathPayload& payload);
+
+/// Shows the dialog and answers the chosen path (its extension made "jar"), or nothing when cancelled.
+/// Throws Failure "Falha ao resolver caminho de saída selecionado: {}" when the choice is no local path.
+/// Creates nothing.
+std::optional<std::string> build_pick_output_path(core::AppHandle& app,
+                                                  const records::BuildPickOutputPathPayload& payload);
+
+}  // namespace velkor::build

@@ -1,0 +1,249 @@
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <random>
+#include <system_error>
+
+#include "platform/file_steps.h"
+
+namespace velkor::platform {
+
+namespace {
+
+constexpr std::wstring_view kReplaceMarker = L".tmp-";
+constexpr std::size_t kReplaceSuffixLength = 12;
+
+int errno_of(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+      return EACCES;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_DIR_NOT_EMPTY:
+      return ENOTEMPTY;
+    default:
+      return EIO;
+  }
+}
+
+// The system's own text for the last Win32 error.
+[[noreturn]] void throw_last_error(DWORD error = ::GetLastError()) {
+  throw FileError(std::system_category().message(static_cast<int>(error)), errno_of(error));
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { close(); }
+  HANDLE get() const { return h_; }
+  explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE; }
+  bool close() {
+    if (h_ == INVALID_HANDLE_VALUE) return true;
+    const bool ok = ::CloseHandle(h_) != 0;
+    h_ = INVALID_HANDLE_VALUE;
+    return ok;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+std::wstring random_suffix() {
+  static thread_local std::mt19937_64 engine{std::random_device{}()};
+  static constexpr wchar_t kDigits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
+  std::wstring suffix;
+  for (std::size_t i = 0; i < kReplaceSuffixLength; ++i) suffix.push_back(kDigits[engine() % 36]);
+  return suffix;
+}
+
+bool write_all(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+// Creates a file that must not exist yet; CREATE_NEW never opens an existing name or follows a link there.
+HANDLE create_new(const std::filesystem::path& path) {
+  return ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Writes, optionally flushes and closes a file just created; on failure deletes it and throws.
+void finish_new_file(Handle& file, const std::filesystem::path& path, std::string_view bytes, Flush flush) {
+  DWORD error = 0;
+  before_file_step(FileStep::WriteFile, path);
+  if (!write_all(file.get(), bytes)) error = ::GetLastError();
+  if (error == 0 && flush == Flush::Now) {
+    before_file_step(FileStep::FlushFile, path);
+    if (!::FlushFileBuffers(file.get())) error = ::GetLastError();
+  }
+  if (!file.close() && error == 0) error = ::GetLastError();
+  if (error != 0) {
+    ::DeleteFileW(path.c_str());
+    throw_last_error(error);
+  }
+}
+
+bool is_replace_leftover(std::wstring_view name, std::wstring_view target_name) {
+  const std::size_t expected = 1 + target_name.size() + kReplaceMarker.size() + kReplaceSuffixLength;
+  if (name.size() != expected || name[0] != L'.' || name.substr(1, target_name.size()) != target_name) return false;
+  if (name.substr(1 + target_name.size(), kReplaceMarker.size()) != kReplaceMarker) return false;
+  for (const wchar_t c : name.substr(expected - kReplaceSuffixLength)) {
+    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z'))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string read_file(const std::filesystem::path& path) {
+  Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) throw_last_error();
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) throw_last_error();
+    if (got == 0) break;
+    content.append(buffer, got);
+  }
+  return content;
+}
+
+void replace_file(const std::filesystem::path& target, std::string_view bytes, unsigned) {
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : L".";
+  std::filesystem::path temp;
+  HANDLE created = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 16 && created == INVALID_HANDLE_VALUE; ++attempt) {
+    temp = folder / (L"." + target.filename().wstring() + std::wstring(kReplaceMarker) + random_suffix());
+    before_file_step(FileStep::CreateFile, temp);
+    created = create_new(temp);
+    if (created == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) throw_last_error();
+  }
+  if (created == INVALID_HANDLE_VALUE) throw_last_error(ERROR_FILE_EXISTS);
+  Handle file(created);
+  finish_new_file(file, temp, bytes, Flush::Now);
+  move_replacing(temp, target);
+}
+
+void remove_replace_leftovers(const std::filesystem::path& target) noexcept {
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : L".";
+  const std::wstring target_name = target.filename().wstring();
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW((folder / L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+    if (!is_replace_leftover(found.cFileName, target_name)) continue;
+    const std::filesystem::path leftover = folder / found.cFileName;
+    try {
+      before_file_step(FileStep::RemoveFile, leftover);
+    } catch (...) {
+      break;
+    }
+    ::DeleteFileW(leftover.c_str());
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
+void write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
+  before_file_step(FileStep::CreateFile, path);
+  Handle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) throw_last_error();
+  before_file_step(FileStep::WriteFile, path);
+  if (!write_all(file.get(), bytes)) throw_last_error();
+  if (!file.close()) throw_last_error();
+}
+
+bool create_new_file(const std::filesystem::path& path, std::string_view bytes) {
+  before_file_step(FileStep::CreateFile, path);
+  Handle file(create_new(path));
+  if (!file) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
+    throw_last_error(error);
+  }
+  before_file_step(FileStep::WriteFile, path);
+  if (!write_all(file.get(), bytes)) throw_last_error();
+  if (!file.close()) throw_last_error();
+  return true;
+}
+
+void write_new_file(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
+  before_file_step(FileStep::CreateFile, path);
+  Handle file(create_new(path));
+  if (!file) throw_last_error();
+  finish_new_file(file, path, bytes, flush);
+}
+
+// A whole-volume flush needs administrator rights on Windows; the moves that publish a batch are made with
+// MOVEFILE_WRITE_THROUGH instead.
+void flush_file_system(const std::filesystem::path& path) { before_file_step(FileStep::FlushFileSystem, path); }
+
+// NTFS journals its folder entries itself; a write-through move is durable when it returns.
+void flush_folder(const std::filesystem::path&) noexcept {}
+
+void move_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  before_file_step(FileStep::Move, to);
+  if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    throw_last_error();
+  }
+}
+
+bool move_if_absent(const std::filesystem::path& from, const std::filesystem::path& to) {
+  before_file_step(FileStep::Move, to);
+  // Without MOVEFILE_REPLACE_EXISTING the move refuses any existing name.
+  if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+  throw_last_error(error);
+}
+
+void remove_file(const std::filesystem::path& path) {
+  before_file_step(FileStep::RemoveFile, path);
+  if (!::DeleteFileW(path.c_str())) throw_last_error();
+}
+
+void remove_empty_folder(const std::filesystem::path& folder) {
+  before_file_step(FileStep::RemoveFolder, folder);
+  if (!::RemoveDirectoryW(folder.c_str())) throw_last_error();
+}
+
+void create_folders(const std::filesystem::path& folder) {
+  before_file_step(FileStep::CreateFolder, folder);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) throw FileError(ec.message(), ec.value());
+}
+
+bool metadata_readable(const std::filesystem::path& path) noexcept {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::status(path, ec)) && !ec;
+}
+
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path) noexcept {
+  Handle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace velkor::platform

@@ -1,0 +1,113 @@
+#include "projects/snapshots.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "base/utf8.h"
+#include "platform/files.h"
+#include "projects/layout.h"
+#include "projects/mod_files.h"
+#include "records/codec.h"
+#include "records/failure.h"
+
+namespace velkor::records {
+
+// The shape of DesktopLocalProjectSnapshot for checking only: the same keys, order, kinds and required keys,
+// read by the same reader, but every text is checked and dropped. A file is accepted here exactly when
+// from_json_text<DesktopLocalProjectSnapshot> accepts it.
+struct CheckedText {};
+
+template <>
+struct Codec<CheckedText> {
+  static std::string_view expected() { return Codec<std::string>::expected(); }
+  static void read_text(json::TextReader& r, CheckedText&) {
+    if (r.peek() != '"') r.invalid_type(expected());
+    r.skip_value();  // the whole string grammar and its UTF-8, as read_string checks them
+  }
+};
+
+struct ModFileShape {
+  CheckedText path;
+  CheckedText content;
+};
+struct ModShape {
+  CheckedText name;
+  CheckedText modid;
+  CheckedText description;
+  std::vector<ModFileShape> files;
+};
+struct SnapshotShape {
+  CheckedText id;
+  std::int64_t createdAt = 0;
+  CheckedText version;
+  CheckedText loader;
+  CheckedText source;
+  ModShape mod;
+};
+
+VELKOR_RECORD(ModFileShape, VELKOR_FIELD(path), VELKOR_FIELD(content))
+VELKOR_RECORD(ModShape, VELKOR_FIELD(name), VELKOR_FIELD(modid), VELKOR_FIELD(description), VELKOR_FIELD(files))
+VELKOR_RECORD(SnapshotShape, VELKOR_FIELD(id), VELKOR_FIELD(createdAt), VELKOR_FIELD(version), VELKOR_FIELD(loader),
+              VELKOR_FIELD(source), VELKOR_FIELD(mod))
+
+}  // namespace velkor::records
+
+namespace velkor::projects {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Candidate {
+  std::int64_t created_at;
+  ListedSnapshot listed;
+};
+
+// The snapshot's time and the file's length when the file reads as a snapshot.
+std::optional<std::pair<std::int64_t, std::size_t>> check_snapshot(const fs::path& file) {
+  try {
+    const std::string text = platform::read_file(file);
+    if (!base::is_valid_utf8(text)) return std::nullopt;
+    return std::pair{records::from_json_text<records::SnapshotShape>(text).createdAt, text.size()};
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::vector<ListedSnapshot> newest_snapshot_files(const fs::path& project_folder, std::size_t limit) {
+  const fs::path snapshots = layout::snapshots_folder(project_folder);
+  std::error_code ec;
+  if (const fs::file_status st = fs::status(snapshots, ec); ec || !fs::exists(st)) return {};
+  ec.clear();
+  fs::directory_iterator it(snapshots, ec);
+  if (ec) throw Failure(ec.message());
+  std::optional<ContainedFolder> contained;
+  try {
+    contained.emplace(project_folder);
+  } catch (const Failure&) {
+  }
+  std::vector<Candidate> found;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const fs::path& entry = it->path();
+    if (entry.extension() != layout::kSnapshotExtension || entry.stem().empty()) continue;
+    std::error_code entry_ec;
+    if (!fs::is_regular_file(fs::status(entry, entry_ec)) || entry_ec) continue;
+    const std::string relative = layout::snapshot_relative(entry.filename().string());
+    if (!contained || !contained->contains(relative)) continue;
+    if (const auto checked = check_snapshot(entry)) found.push_back({checked->first, {entry, checked->second}});
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.created_at > b.created_at; });
+  if (found.size() > limit) found.resize(limit);
+  std::vector<ListedSnapshot> files;
+  files.reserve(found.size());
+  for (Candidate& candidate : found) files.push_back(std::move(candidate.listed));
+  return files;
+}
+
+}  // namespace velkor::projects

@@ -1,0 +1,125 @@
+#include "projects/staging.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "projects/layout.h"
+#include "projects/mod_files.h"
+#include "projects/text.h"
+#include "records/failure.h"
+
+namespace velkor::projects {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTempPrefix = ".write-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::size_t kUuidLength = 36;
+
+std::string temporary_name() { return std::string(kTempPrefix) + random_uuid_v4() + std::string(kTempSuffix); }
+
+}  // namespace
+
+bool is_temporary_name(std::string_view name) {
+  if (name.size() != kTempPrefix.size() + kUuidLength + kTempSuffix.size()) return false;
+  if (name.substr(0, kTempPrefix.size()) != kTempPrefix ||
+      name.substr(name.size() - kTempSuffix.size()) != kTempSuffix) {
+    return false;
+  }
+  for (const char c : name.substr(kTempPrefix.size(), kUuidLength)) {
+    if (!(c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+void remove_leftover_temporaries(const fs::path& root) noexcept {
+  const fs::path meta = layout::meta_folder(root);
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(meta, ec))) return;  // never through a linked metadata folder
+  platform::remove_replace_leftovers(layout::manifest_path(root));
+  fs::directory_iterator it(meta, ec);
+  if (ec) return;
+  std::vector<fs::path> leftovers;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    if (!is_temporary_name(it->path().filename().string())) continue;
+    std::error_code entry_ec;
+    if (fs::is_regular_file(it->symlink_status(entry_ec)) && !entry_ec) leftovers.push_back(it->path());
+  }
+  for (const fs::path& leftover : leftovers) {
+    try {
+      platform::remove_file(leftover);
+    } catch (const Failure&) {
+      // Left for the next save.
+    }
+  }
+}
+
+StagingArea::StagingArea(const fs::path& root, const ContainedFolder& contained) : meta_(layout::meta_folder(root)) {
+  const std::string probe = std::string(layout::kMetaFolder) + "/" + temporary_name();
+  if (!contained.contains(probe)) throw Failure("Caminho inseguro detectado: " + path_text(meta_));
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(meta_, ec))) {
+    platform::create_folders(meta_);
+    made_meta_ = true;
+  }
+}
+
+StagingArea::~StagingArea() {
+  for (const auto& staged : pending_) {
+    try {
+      platform::remove_file(fs::path(staged));
+    } catch (...) {
+    }
+  }
+  if (made_meta_) {
+    try {
+      platform::remove_empty_folder(meta_);
+    } catch (...) {
+      // Something else lives there now: it stays.
+    }
+  }
+}
+
+fs::path StagingArea::stage(std::string_view bytes, platform::Flush flush) {
+  fs::path staged = meta_ / temporary_name();
+  platform::write_new_file(staged, bytes, flush);
+  pending_.insert(staged.native());
+  return staged;
+}
+
+void StagingArea::flush() const {
+  if (!pending_.empty()) platform::flush_file_system(meta_);
+}
+
+void StagingArea::forget(const fs::path& staged) { pending_.erase(staged.native()); }
+
+void StagingArea::publish_replacing(const fs::path& staged, const fs::path& target) {
+  try {
+    platform::move_replacing(staged, target);
+  } catch (const platform::FileError& error) {
+    if (error.code() != EXDEV) throw;
+    // The target lies on another file system (a mount inside the folder): the bytes are staged again beside
+    // the target, where the rename is possible.
+    const fs::path beside = target.parent_path() / temporary_name();
+    platform::write_new_file(beside, platform::read_file(staged), platform::Flush::Now);
+    try {
+      platform::move_replacing(beside, target);
+    } catch (...) {
+      std::error_code ec;
+      fs::remove(beside, ec);
+      throw;
+    }
+    platform::remove_file(staged);
+  }
+  forget(staged);
+}
+
+bool StagingArea::publish_if_absent(const fs::path& staged, const fs::path& target) {
+  if (!platform::move_if_absent(staged, target)) return false;
+  forget(staged);
+  return true;
+}
+
+}  // namespace velkor::projects

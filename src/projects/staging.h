@@ -1,0 +1,57 @@
+#pragma once
+// Writing files so that a program killed at any moment leaves each of them either old or new, never a part.
+//
+// A file is first written whole under a temporary name in the receiving folder's metadata folder
+// (".velkor/.write-<uuid>.tmp": no name a mod could give, since ".velkor" is the program's own) and then
+// renamed over its place. The rename replaces the name, not the bytes, so a hard link at the place keeps its
+// old content. Temporaries that a killed save left are removed by the next save or open of the folder.
+
+#include <filesystem>
+#include <string_view>
+#include <unordered_set>
+
+#include "platform/files.h"
+
+namespace velkor::projects {
+
+class ContainedFolder;
+
+/// True for the name of one of the writer's temporary files.
+bool is_temporary_name(std::string_view name);
+
+/// Removes, from the metadata folder of `root`, the temporaries that a stopped save left there (the writer's
+/// and those of the manifest's earlier replace-in-folder form). Never fails.
+void remove_leftover_temporaries(const std::filesystem::path& root) noexcept;
+
+/// The temporary files of one save. What was staged and not published is removed when the area goes, and
+/// so is a metadata folder that the area made and left empty (a build workspace keeps no trace of it).
+class StagingArea {
+ public:
+  /// Throws Failure "Caminho inseguro detectado: {folder}" when the metadata folder leads out of `root`.
+  StagingArea(const std::filesystem::path& root, const ContainedFolder& contained);
+  StagingArea(const StagingArea&) = delete;
+  StagingArea& operator=(const StagingArea&) = delete;
+  ~StagingArea();
+
+  /// Writes `bytes` into a new temporary file and answers its path. Throws FileError.
+  std::filesystem::path stage(std::string_view bytes, platform::Flush flush);
+
+  /// One durability barrier for everything staged with Flush::Later. Throws FileError.
+  void flush() const;
+
+  /// Renames a staged file over `target`, replacing what is there. Throws FileError.
+  void publish_replacing(const std::filesystem::path& staged, const std::filesystem::path& target);
+
+  /// Renames a staged file to `target` only when nothing is there; false (the staged file then goes with the
+  /// area) when something is. Throws FileError.
+  bool publish_if_absent(const std::filesystem::path& staged, const std::filesystem::path& target);
+
+ private:
+  void forget(const std::filesystem::path& staged);
+
+  std::filesystem::path meta_;
+  bool made_meta_ = false;
+  std::unordered_set<std::filesystem::path::string_type> pending_;  // staged, not yet published
+};
+
+}  // namespace velkor::projects

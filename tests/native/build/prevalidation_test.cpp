@@ -1,0 +1,164 @@
+// Pre-validation of a mod's files: one table of payloads and the first fault each one reports.
+
+#include "build/prevalidation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velkor::build {
+namespace {
+
+using records::ModFilePayload;
+
+const ModFilePayload kBuild{"build.gradle", "plugins { id 'fabric-loom' }\n"};
+const ModFilePayload kProps{"gradle.properties", "minecraft_version=1.21.1\n"};
+const ModFilePayload kFabric{"src/main/resources/fabric.mod.json", "{\"id\":\"m\"}"};
+
+records::BuildJarPayload payload(std::vector<ModFilePayload> files, std::string version = "1.21.1",
+                                 std::string loader = "Fabric") {
+  records::BuildJarPayload p{};
+  p.mod.name = "M";
+  p.mod.modid = "m";
+  p.mod.files = std::move(files);
+  p.version = std::move(version);
+  p.loader = std::move(loader);
+  return p;
+}
+
+// The base files plus `extra`, in that order.
+std::vector<ModFilePayload> with(std::vector<ModFilePayload> extra) {
+  std::vector<ModFilePayload> files{kBuild, kProps, kFabric};
+  files.insert(files.end(), extra.begin(), extra.end());
+  return files;
+}
+
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(PrepareBuildFiles, FirstFaultWins) {
+  const std::string none = "<ok>";
+  struct Case {
+    const char* name;
+    records::BuildJarPayload payload;
+    std::string fault;
+  };
+  const std::string recipe = "src/main/resources/data/m/recipe/a.json";
+  const std::string recipes = "src/main/resources/data/m/recipes/a.json";
+  const Case cases[] = {
+      {"no files", payload({}), "Payload inválido: mod.files é obrigatório."},
+      {"files checked in order: placeholder in the first before traversal in the third",
+       payload({{"a.txt", "}} x {{"}, kBuild, {"../x", ""}}), "Placeholder não resolvido detectado em a.txt."},
+      {"traversal", payload({kBuild, {"src/../../x", ""}}), "Path traversal detectado: src/../../x"},
+      {"unsafe", payload({{"C:/x", ""}}), "Caminho inseguro detectado: C:/x"},
+      {"empty path", payload({{"//", ""}}), "Caminho inválido detectado."},
+      {"only an opening brace pair passes", payload(with({{"a.txt", "{{ only"}})), none},
+      {"escaped placeholder", payload(with({{"b.java", "x \\${project.version}"}})),
+       "Placeholder escapado inválido detectado em b.java."},
+      {"binary files are not checked, in any letter case",
+       payload(with({{"a.png", "e3t9fQ=={{}}"}, {"b.PNG", "{{}}"}})), none},
+      {"no build script", payload({kProps, kFabric}), "Arquivo obrigatório ausente: build.gradle/build.gradle.kts."},
+      {"a build script in a sub-folder does not count", payload({{"app/build.gradle", ""}, kProps, kFabric}),
+       "Arquivo obrigatório ausente: build.gradle/build.gradle.kts."},
+      {"letter case and a leading backslash still name the root script",
+       payload({{"\\Build.Gradle.KTS", ""}, kProps, kFabric}), none},
+      {"no properties", payload({kBuild, kFabric}), "Arquivo obrigatório ausente: gradle.properties."},
+      {"no Fabric metadata", payload({kBuild, kProps}),
+       "Arquivo obrigatório ausente: src/main/resources/fabric.mod.json."},
+      {"a NeoForge mod needs no Fabric metadata",
+       payload({kBuild, kProps, {"src/main/resources/META-INF/neoforge.mods.toml", ""}}, "1.21.1", "NeoForge"), none},
+      {"1.21 wants recipe/", payload(with({{recipes, "{}"}}), "1.21"),
+       "Para versão 1.21, use pasta recipe/ em vez de recipes/. Arquivo: " + recipes},
+      {"1.20.1 wants recipes/", payload(with({{recipe, "{}"}}), "1.20.1"),
+       "Para versão 1.20.1, use pasta recipes/ em vez de recipe/. Arquivo: " + recipe},
+      {"1.20.1 with recipes/ passes", payload(with({{recipes, "{}"}}), "1.20.1"), none},
+      {"the version is repeated with its spaces", payload(with({{recipes, "{}"}}), " 1.21.4 "),
+       "Para versão  1.21.4 , use pasta recipe/ em vez de recipes/. Arquivo: " + recipes},
+      {"a path starting at data/ is no recipe", payload(with({{"data/m/recipe/a.json", "nope"}}), "1.20.1"), none},
+      {"recipe .JSON in capitals", payload(with({{"src/Data/m/Recipe/A.JSON", "nope"}})),
+       "Receita JSON inválida detectada em src/Data/m/Recipe/A.JSON."},
+      {"recipe: an empty object", payload(with({{recipe, "{}"}})), none},
+      {"recipe: an array with white space", payload(with({{recipe, " \r\n[]\t"}})), none},
+      {"recipe: empty", payload(with({{recipe, ""}})), "Receita JSON inválida detectada em " + recipe + "."},
+      {"recipe: a lone brace", payload(with({{recipe, "{"}})), "Receita JSON inválida detectada em " + recipe + "."},
+      {"recipe: trailing text", payload(with({{recipe, "{} x"}})),
+       "Receita JSON inválida detectada em " + recipe + "."},
+      {"recipe: a comment", payload(with({{recipe, "// c\n{}"}})),
+       "Receita JSON inválida detectada em " + recipe + "."},
+      {"recipe: a byte-order mark", payload(with({{recipe, "\xEF\xBB\xBF{}"}})),
+       "Receita JSON inválida detectada em " + recipe + "."},
+      {"recipe: 127 levels", payload(with({{recipe, nested(127)}})), none},
+      {"recipe: 128 levels", payload(with({{recipe, nested(128)}})),
+       "Receita JSON inválida detectada em " + recipe + "."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(prepare_build_files(c.payload).value_or(none), c.fault) << c.name;
+  }
+}
+
+TEST(PrepareBuildFiles, MappingProfileAndMismatch) {
+  const std::string none = "<ok>";
+  auto mismatch = [](const char* profile, const char* path, const char* found, const char* replacement) {
+    return std::string("Mismatch de mapeamento Fabric detectado antes do Gradle. Perfil ativo: ") + profile +
+           ". Arquivo: " + path + ". Import incompatível: " + found + ". Sugestão Riziz Arudez: substituir por " +
+           replacement + ".";
+  };
+  const ModFilePayload identifier{"src\\main\\java\\A.java", "import net.minecraft.util.Identifier;"};
+  const ModFilePayload item{"src/B.java", "import net.minecraft.world.item.Item;"};
+  const ModFilePayload location{"src/C.java", "net.minecraft.resources.ResourceLocation"};
+  struct Case {
+    const char* name;
+    records::BuildJarPayload payload;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"no markers: mojang", payload(with({identifier})),
+       mismatch("mojang", "src/main/java/A.java", "net.minecraft.util.Identifier",
+                "net.minecraft.resources.ResourceLocation")},
+      {"a mojang name passes under mojang", payload(with({item})), none},
+      {"YARN key beats officialMojangMappings()",
+       payload({{"build.gradle", "mappings loom.officialMojangMappings()"},
+                {"gradle.properties", "velkor_mapping_profile = YARN"},
+                kFabric,
+                item}),
+       mismatch("yarn", "src/B.java", "net.minecraft.world.item.", "net.minecraft.item.")},
+      {"the key in capitals is ignored",
+       payload({kBuild, {"gradle.properties", "VELKOR_MAPPING_PROFILE=yarn"}, kFabric, item}), none},
+      {"an empty yarn_mappings does not select yarn",
+       payload({kBuild, {"gradle.properties", "yarn_mappings="}, kFabric, item}), none},
+      {"yarn_mappings with a value selects yarn",
+       payload({kBuild, {"gradle.properties", "# c\n! c\nyarn_mappings: 1.21.1+build.3\r\n"}, kFabric, item}),
+       mismatch("yarn", "src/B.java", "net.minecraft.world.item.", "net.minecraft.item.")},
+      {"the v2 classifier in the build file gives yarn",
+       payload({{"build.gradle", "mappings \"net.fabricmc:yarn:1.21.1+build.3:v2\""}, kProps, kFabric, item}),
+       mismatch("yarn", "src/B.java", "net.minecraft.world.item.", "net.minecraft.item.")},
+      {"the later of two gradle.properties is read",
+       payload({kBuild, {"gradle.properties", "yarn_mappings=x"}, {"GRADLE.properties", "a=b"}, kFabric, item}), none},
+      {"the earlier file is reported under yarn",
+       payload({kBuild, {"gradle.properties", "yarn_mappings=x"}, kFabric, location, item}),
+       mismatch("yarn", "src/C.java", "net.minecraft.resources.ResourceLocation", "net.minecraft.util.Identifier")},
+      {"NeoForge ends before the mapping check", payload(with({identifier}), "1.21.1", "neoforge"), none},
+      {"a loader in capitals with spaces runs the Fabric steps", payload(with({identifier}), "1.21.1", "  FABRIC "),
+       mismatch("mojang", "src/main/java/A.java", "net.minecraft.util.Identifier",
+                "net.minecraft.resources.ResourceLocation")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(prepare_build_files(c.payload).value_or(none), c.fault) << c.name;
+  }
+  // Names that contain one another do not cross.
+  EXPECT_FALSE(find_mapping_mismatch({{"A.java", "net.minecraft.world.item.Item"}}, "mojang"));
+  EXPECT_FALSE(find_mapping_mismatch({{"A.java", "net.minecraft.entity.player.PlayerEntity"}}, "yarn"));
+  EXPECT_FALSE(find_mapping_mismatch({{"A.java", "net.minecraft.util.Identifier"}}, "other"));
+}
+
+TEST(RecipeFolder, ByGameVersion) {
+  for (const char* version : {"1.21", "1.21.4", "v1.21-pre1", "26.1", "2"}) {
+    EXPECT_TRUE(uses_singular_recipe_folder(version)) << version;
+  }
+  for (const char* version : {"1.20.6", "1", "", "abc", "1.99999999999"}) {
+    EXPECT_FALSE(uses_singular_recipe_folder(version)) << version;
+  }
+}
+
+}  // namespace
+}  // namespace velkor::build

@@ -1,0 +1,186 @@
+// Workspace operations: folder names, the wrapper files, the command lines, the log, the jar choice, output
+// paths and the save dialog.
+
+#include "build/workspace.h"
+
+#include <gtest/gtest.h>
+
+#include "build/save_dialog.h"
+#include "support/failure_text.h"
+#include "support/fake_app.h"
+#include "support/temp_folder.h"
+
+namespace velkor::build {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Workspace, FolderNamesStayOnePlainFolder) {
+  struct Case {
+    const char* modid;
+    const char* safe;
+  };
+  const Case cases[] = {{"  ", "mod"},       {"meu mod/x", "meu_mod_x"}, {" ok-1_2.3 ", "ok-1_2.3"},
+                        {"a:b\\c", "a_b_c"}, {"ação", "a__o"},           {"..", ".."}};
+  for (const Case& c : cases) EXPECT_EQ(safe_modid(c.modid), c.safe) << c.modid;
+  EXPECT_EQ(workspace_folder_name("local-build", "  ", "u"), "local-build-mod-u");
+  EXPECT_EQ(workspace_folder_name("local-test-client", "meu mod/x", "u"), "local-test-client-meu_mod_x-u");
+}
+
+TEST(Workspace, WrapperFilesAreAddedOnlyWhereTheModHasNone) {
+  testing::TempFolder dir;
+  testing::write_bytes(dir / "gradlew.bat", "mine");
+  testing::write_bytes(dir / "gradle/wrapper/gradle-wrapper.properties", "distributionUrl=mine\n");
+  write_gradle_wrapper_files(dir.path());
+  EXPECT_EQ(testing::read_bytes(dir / "gradlew.bat"), "mine");
+  EXPECT_EQ(testing::read_bytes(dir / "gradle/wrapper/gradle-wrapper.properties"), "distributionUrl=mine\n");
+  EXPECT_EQ(testing::read_bytes(dir / "gradlew"), testing::read_bytes(fs::path(TEMPLATE_GRADLE_DIR) / "gradlew"));
+  EXPECT_NE(fs::status(dir / "gradlew").permissions() & fs::perms::owner_exec, fs::perms::none);
+
+  // The page's scaffold writes the same text (tests/fixtures/gradle-wrapper.properties holds it for both).
+  EXPECT_EQ(kGradleWrapperProperties, testing::read_bytes(WRAPPER_PROPERTIES_FIXTURE));
+  testing::TempFolder fresh;
+  write_gradle_wrapper_files(fresh.path());
+  EXPECT_EQ(testing::read_bytes(fresh / "gradle/wrapper/gradle-wrapper.properties"),
+            "distributionBase=GRADLE_USER_HOME\ndistributionPath=wrapper/dists\n"
+            "distributionUrl=https\\://services.gradle.org/distributions/gradle-9.2.1-bin.zip\nnetworkTimeout=10000\n"
+            "validateDistributionUrl=true\nzipStoreBase=GRADLE_USER_HOME\nzipStorePath=wrapper/dists\n");
+}
+
+TEST(Workspace, CommandLinesCarryNoPayload) {
+  const GradleCommand posix = posix_gradle_command(build_task_arguments());
+  EXPECT_EQ(posix.program, "/bin/sh");
+  EXPECT_EQ(posix.args, (std::vector<std::string>{"gradlew", "build", "-x", "test", "--no-daemon", "--parallel",
+                                                  "--build-cache", "--stacktrace"}));
+  const WindowsCommand build = windows_gradle_command("C:\\Windows\\System32\\", build_task_arguments());
+  EXPECT_EQ(build.program, "C:\\Windows\\System32\\cmd.exe");
+  EXPECT_EQ(build.command_line(),
+            "C:\\Windows\\System32\\cmd.exe /d /s /c gradlew.bat build -x test --no-daemon --parallel --build-cache "
+            "--stacktrace");
+  EXPECT_EQ(windows_gradle_command("D:\\Win Dir\\system32", run_client_task_arguments()).command_line(),
+            "\"D:\\Win Dir\\system32\\cmd.exe\" /d /s /c gradlew.bat runClient --no-daemon --stacktrace "
+            "--console=plain");
+}
+
+TEST(Workspace, TheWindowsArgumentListRunsThroughACmdStandIn) {
+  // A stand-in for cmd.exe that checks its first three arguments and runs the named script; the list it
+  // receives is the Windows route's, element by element.
+  testing::TempFolder dir;
+  testing::write_script(dir / "cmd",
+                        "[ \"$1 $2 $3\" = '/d /s /c' ] || exit 90\nshift 3\nscript=$1\nshift\n"
+                        "printf '%s|' \"$@\"\nexec sh \"./$script\"\n");
+  testing::write_bytes(dir / "gradlew.bat", "echo ran\n");
+  const WindowsCommand command = windows_gradle_command("C:\\Windows\\System32", build_task_arguments());
+  platform::ProcessRequest request;
+  request.program = dir / "cmd";
+  request.args = command.args;
+  request.working_dir = dir.path();
+  const platform::ProcessResult result = platform::run_process(request);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stdout_text, "build|-x|test|--no-daemon|--parallel|--build-cache|--stacktrace|ran\n");
+}
+
+TEST(Workspace, LogFileLayout) {
+  EXPECT_EQ(gradle_log_text("out \n\n", "  err\t\r\n"), "===== STDOUT =====\nout\n\n===== STDERR =====\n  err\n");
+  EXPECT_EQ(gradle_log_text("", ""), "===== STDOUT =====\n\n\n===== STDERR =====\n\n");
+  testing::TempFolder dir;
+  EXPECT_EQ(write_gradle_log(dir / "logs", "test-client-j", "a", "b"), dir / "logs" / "gradle-build-test-client-j.log");
+  testing::write_bytes(dir / "file", "x");
+  EXPECT_EQ(write_gradle_log(dir / "file" / "logs", "j", "a", "b"), std::nullopt);
+}
+
+TEST(Workspace, JarChoice) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    std::string chosen;
+  };
+  const Case cases[] = {
+      {"the four-jar set",
+       {"mymod-1.0.0-sources.jar", "mymod-1.0.0.jar", "mymod-1.0.0-javadoc.jar", "mymod-1.0.0-dev.jar"},
+       "mymod-1.0.0.jar"},
+      {"capitals kept", {"MyMod.JAR"}, "MyMod.JAR"},
+      {"the shortest name", {"mymod-1.0.0.jar", "a.jar"}, "a.jar"},
+      {"only sources and javadoc", {"x-sources.jar", "x-JAVADOC.jar", "x.zip"}, "<none>"},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder dir;
+    for (const std::string& file : c.files) testing::write_bytes(dir / file, "x");
+    const std::string text = testing::failure_text([&] { EXPECT_EQ(choose_jar(dir.path()).file_name, c.chosen); });
+    if (c.chosen == "<none>") EXPECT_EQ(text, "Build concluído, mas nenhum .jar foi encontrado em build/libs.");
+  }
+  testing::TempFolder dir;
+  fs::create_directories(dir / "folder.jar");
+  fs::create_symlink(dir / "folder.jar", dir / "link.jar");
+  testing::write_bytes(dir / "target.bin", "x");
+  fs::create_symlink(dir / "target.bin", dir / "followed.jar");
+  EXPECT_EQ(choose_jar(dir.path()).file_name, "followed.jar");
+  EXPECT_EQ(testing::failure_text([&] { choose_jar(dir / "missing"); }), "No such file or directory");
+}
+
+TEST(Workspace, OutputPathExtension) {
+  testing::TempFolder dir;
+  fs::create_directories(dir / "pasta");
+  struct Case {
+    std::optional<std::string> output;
+    fs::path expected;
+  };
+  const fs::path def = dir / "def";
+  const Case cases[] = {
+      {std::nullopt, def / "mod.jar"},
+      {" ", def / "mod.jar"},
+      {(dir / "pasta").string(), dir / "pasta" / "mod.jar"},
+      {(dir / "meu").string(), dir / "meu.jar"},
+      {(dir / "meu.zip").string(), dir / "meu.jar"},
+      {(dir / "meu.JAR").string(), dir / "meu.JAR"},
+      {(dir / "meu.").string(), dir / "meu.jar"},
+      {(dir / ".jar").string(), dir / ".jar.jar"},
+      {(dir / "nada" / "meu/").string(), dir / "nada" / "meu.jar"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(resolve_jar_output_path(c.output, def, "mod.jar"), c.expected) << c.output.value_or("<none>");
+  }
+}
+
+TEST(SaveDialog, OptionsAndAnswers) {
+  testing::TempFolder dir;
+  testing::write_bytes(dir / "file", "x");
+  struct Case {
+    const char* suggested;
+    std::optional<std::string> last;
+    std::optional<std::string> proposed;
+    std::optional<fs::path> folder;
+  };
+  const Case cases[] = {
+      {"meu-mod-1.0.0", " " + dir.path().string() + " ", "meu-mod-1.0.0.jar", dir.path()},
+      {" Meu.JAR ", (dir / "missing").string(), "Meu.JAR", std::nullopt},
+      {"   ", (dir / "file").string(), std::nullopt, std::nullopt},
+      {"x", "  ", "x.jar", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const core::SaveDialogOptions options = jar_save_dialog_options({c.suggested, c.last});
+    EXPECT_EQ(options.title, "Salvar .jar do mod");
+    EXPECT_EQ(options.filter_name, "Java Archive (.jar)");
+    EXPECT_EQ(options.filter_extensions, std::vector<std::string>{"jar"});
+    EXPECT_EQ(options.file_name, c.proposed) << c.suggested;
+    EXPECT_EQ(options.folder, c.folder) << c.suggested;
+  }
+
+  testing::FakeApp app;
+  auto& answers = app.scripted_dialogs().answers;
+  answers.push_back(core::DialogChoice{fs::path("/m/meu"), {}});
+  answers.push_back(core::DialogChoice{fs::path("/m/meu.zip"), {}});
+  answers.push_back(core::DialogChoice{fs::path("/m/meu.Jar"), {}});
+  answers.push_back(std::nullopt);
+  answers.push_back(core::DialogChoice{std::nullopt, "não é um arquivo local"});
+  const records::BuildPickOutputPathPayload payload{"meu", std::nullopt};
+  EXPECT_EQ(build_pick_output_path(app, payload), "/m/meu.jar");
+  EXPECT_EQ(build_pick_output_path(app, payload), "/m/meu.jar");
+  EXPECT_EQ(build_pick_output_path(app, payload), "/m/meu.Jar");
+  EXPECT_EQ(build_pick_output_path(app, payload), std::nullopt);
+  EXPECT_EQ(testing::failure_text([&] { build_pick_output_path(app, payload); }),
+            "Falha ao resolver caminho de saída selecionado: não é um arquivo local");
+}
+
+}  // namespace
+}  // namespace velkor::build

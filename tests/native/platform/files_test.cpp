@@ -1,0 +1,106 @@
+// Replacing by rename, create-only moves, the step hook and the removal of replace leftovers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/file_steps.h"
+#include "platform/files.h"
+#include "support/temp_folder.h"
+
+namespace velkor::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_bytes;
+using testing::write_bytes;
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FileMoves, ReplacingMovesTheNameSoAHardLinkKeepsItsBytes) {
+  testing::TempFolder dir;
+  write_bytes(dir / "outside.txt", "outside");
+  fs::create_hard_link(dir / "outside.txt", dir / "target.txt");
+  write_new_file(dir / "staged", "new", Flush::Later);
+  flush_file_system(dir.path());
+  move_replacing(dir / "staged", dir / "target.txt");
+  EXPECT_EQ(read_bytes(dir / "target.txt"), "new");
+  EXPECT_EQ(read_bytes(dir / "outside.txt"), "outside");
+  EXPECT_NE(file_identity(dir / "target.txt"), file_identity(dir / "outside.txt"));
+
+  // replace_file too: its temporary is renamed over the link.
+  fs::remove(dir / "target.txt");
+  fs::create_hard_link(dir / "outside.txt", dir / "target.txt");
+  EXPECT_EQ(file_identity(dir / "target.txt"), file_identity(dir / "outside.txt"));
+  replace_file(dir / "target.txt", "replaced");
+  EXPECT_EQ(read_bytes(dir / "outside.txt"), "outside");
+  EXPECT_EQ(read_bytes(dir / "target.txt"), "replaced");
+}
+
+TEST(FileMoves, CreateOnlyMovesAndWritesRefuseAnyExistingName) {
+  testing::TempFolder dir;
+  write_bytes(dir / "taken", "old");
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  write_new_file(dir / "staged", "new", Flush::Now);
+  EXPECT_FALSE(move_if_absent(dir / "staged", dir / "taken"));
+  EXPECT_FALSE(move_if_absent(dir / "staged", dir / "dangling"));
+  EXPECT_EQ(read_bytes(dir / "taken"), "old");
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_TRUE(move_if_absent(dir / "staged", dir / "free"));
+  EXPECT_EQ(read_bytes(dir / "free"), "new");
+  EXPECT_FALSE(fs::exists(dir / "staged"));
+
+  for (const char* name : {"taken", "dangling"}) {
+    try {
+      write_new_file(dir / name, "x", Flush::Later);
+      ADD_FAILURE() << "wrote over " << name;
+    } catch (const FileError& error) {
+      EXPECT_STREQ(error.what(), "File exists");
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_THROW(move_replacing(dir / "missing", dir / "taken"), FileError);
+  EXPECT_EQ(read_bytes(dir / "taken"), "old");
+}
+
+TEST(FileMoves, RemovesOnlyTheLeftoversOfItsOwnTarget) {
+  testing::TempFolder dir;
+  for (const char* name : {".a.json.tmp-0123456789az", ".a.json.tmp-abcdefghijkl", "a.json", ".a.json.tmp-ABCDEFGHIJKL",
+                           ".a.json.tmp-0123456789a", ".b.json.tmp-0123456789az", "a.json.tmp-0123456789az"}) {
+    write_bytes(dir / name, "x");
+  }
+  fs::create_directory(dir / ".a.json.tmp-folder000000");
+  remove_replace_leftovers(dir / "a.json");
+  EXPECT_EQ(names_in(dir.path()),
+            (std::vector<std::string>{".a.json.tmp-0123456789a", ".a.json.tmp-ABCDEFGHIJKL", ".a.json.tmp-folder000000",
+                                      ".b.json.tmp-0123456789az", "a.json", "a.json.tmp-0123456789az"}));
+  remove_replace_leftovers(dir / "missing-folder" / "a.json");  // nothing to list: nothing happens
+}
+
+std::vector<FileStep> g_seen;
+void record_step(FileStep step, const fs::path&) { g_seen.push_back(step); }
+
+TEST(FileSteps, EveryChangingOperationTellsTheHookFirst) {
+  testing::TempFolder dir;
+  set_file_step_hook(record_step);
+  create_folders(dir / "sub");
+  replace_file(dir / "sub" / "a.json", "x");
+  write_new_file(dir / "b", "y", Flush::Later);
+  move_if_absent(dir / "b", dir / "c");
+  remove_file(dir / "c");
+  EXPECT_THROW(remove_empty_folder(dir / "sub" / "missing"), FileError);
+  set_file_step_hook(nullptr);
+  read_file(dir / "sub" / "a.json");  // reading is no step
+  const std::vector<FileStep> expected = {
+      FileStep::CreateFolder, FileStep::CreateFile, FileStep::WriteFile, FileStep::FlushFile,  FileStep::Move,
+      FileStep::CreateFile,   FileStep::WriteFile,  FileStep::Move,      FileStep::RemoveFile, FileStep::RemoveFolder};
+  EXPECT_EQ(g_seen, expected);
+}
+
+}  // namespace
+}  // namespace velkor::platform

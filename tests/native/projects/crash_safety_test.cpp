@@ -1,0 +1,213 @@
+// Saves stopped between any two file steps (a forked child ends there, as a kill would end the program), hard
+// links at a target, and the removal of what a stopped save left behind.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <set>
+
+#include "platform/file_steps.h"
+#include "project_fixture.h"
+#include "projects/commands.h"
+#include "projects/manifest.h"
+#include "projects/recents.h"
+#include "projects/staging.h"
+#include "records/codec.h"
+
+namespace velkor::projects {
+namespace {
+
+using testing::put_file;
+using testing::read_bytes;
+namespace fs = std::filesystem;
+
+constexpr int kStoppedStatus = 77;
+int g_steps = 0;
+int g_stop_at = -1;
+
+void count_or_stop(platform::FileStep, const fs::path&) {
+  if (++g_steps == g_stop_at) ::_exit(kStoppedStatus);
+}
+
+struct ChildEnd {
+  bool stopped = false;  // ended at the chosen step
+  int steps = 0;         // steps taken when it ran to the end
+};
+
+// Runs `work` in a child process that ends abruptly just before its `stop_at`-th changing file step (never,
+// for -1), without unwinding or cleaning up anything, as a killed program would.
+ChildEnd run_child(int stop_at, const std::function<void()>& work) {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    g_steps = 0;
+    g_stop_at = stop_at;
+    platform::set_file_step_hook(count_or_stop);
+    int status = 0;
+    try {
+      work();
+    } catch (...) {
+      status = 1;
+    }
+    platform::set_file_step_hook(nullptr);
+    (void)!::write(fds[1], &g_steps, sizeof g_steps);
+    ::_exit(status);
+  }
+  ::close(fds[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ChildEnd end;
+  if (::read(fds[0], &end.steps, sizeof end.steps) != sizeof end.steps) end.steps = -1;
+  ::close(fds[0]);
+  EXPECT_TRUE(WIFEXITED(status));
+  end.stopped = WIFEXITED(status) && WEXITSTATUS(status) == kStoppedStatus;
+  if (!end.stopped) EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed in the child";
+  return end;
+}
+
+// Every file below `folder` whose name is one of the writers' temporaries.
+std::vector<std::string> temporaries_below(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (is_temporary_name(name) || name.find(".tmp-") != std::string::npos) found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+records::GeneratedModPayload version_one() {
+  return {"Crash", "crash", "", {{"a.txt", "a1"}, {"dir/b.png", "AAEC"}, {"gone/x.txt", "gone"}, {"link.txt", "l1"}}};
+}
+records::GeneratedModPayload version_two() {
+  return {
+      "Crash", "crash", "", {{"a.txt", "a2 longer"}, {"dir/b.png", "AAE="}, {"new/c.txt", "c2"}, {"link.txt", "l2"}}};
+}
+
+class CrashSafety : public testing::ProjectFixture {
+ protected:
+  // A project saved at version one, with `link.txt` a hard link to a file outside the project.
+  fs::path fresh_project(const std::string& name) {
+    const fs::path project = root_ / name;
+    records::DesktopProjectCreatePayload create;
+    create.basePath = project.string();
+    create.version = "1.21";
+    create.loader = "Fabric";
+    create.mod = version_one();
+    project_create(create);
+    fs::remove(project / "link.txt");
+    put_file(outside_, "outside bytes");
+    fs::create_hard_link(outside_, project / "link.txt");
+    return project;
+  }
+
+  records::DesktopProjectSavePayload save_of(const fs::path& project, const records::GeneratedModPayload& mod) {
+    records::DesktopProjectSavePayload save;
+    save.path = project.string();
+    save.version = "1.21";
+    save.loader = "Fabric";
+    save.mod = mod;
+    return save;
+  }
+
+  fs::path outside_ = root_ / "outside.txt";
+};
+
+TEST_F(CrashSafety, SaveStoppedAtEveryStepLeavesAWholeProject) {
+  const auto one = version_one();
+  const auto two = version_two();
+  // The bytes each version puts at each path.
+  std::map<std::string, std::set<std::string>> allowed = {
+      {"a.txt", {"a1", "a2 longer"}},
+      {"dir/b.png", {std::string("\0\1\2", 3), std::string("\0\1", 2)}},
+      {"gone/x.txt", {"gone"}},
+      {"new/c.txt", {"c2"}},
+      {"link.txt", {"outside bytes", "l2"}}};
+
+  const fs::path probe = fresh_project("probe");
+  const ChildEnd whole = run_child(-1, [&] { project_save(save_of(probe, two)); });
+  ASSERT_FALSE(whole.stopped);
+  ASSERT_GT(whole.steps, 10);
+
+  for (int stop_at = 1; stop_at <= whole.steps + 1; ++stop_at) {
+    SCOPED_TRACE("stopped before step " + std::to_string(stop_at) + " of " + std::to_string(whole.steps));
+    const fs::path project = fresh_project("p" + std::to_string(stop_at));
+    const ChildEnd end = run_child(stop_at, [&] { project_save(save_of(project, two)); });
+    EXPECT_EQ(end.stopped, stop_at <= whole.steps);
+
+    // The manifest reads, lists one version's files, and every listed file is whole.
+    const auto m = read_project_manifest(project.string());
+    const std::vector<std::string> one_list = {"a.txt", "dir/b.png", "gone/x.txt", "link.txt"};
+    const std::vector<std::string> two_list = {"a.txt", "dir/b.png", "link.txt", "new/c.txt"};
+    EXPECT_TRUE(m.managedFiles == one_list || m.managedFiles == two_list);
+    EXPECT_TRUE(m.mod == one || m.mod == two);
+    for (const std::string& path : m.managedFiles) {
+      ASSERT_TRUE(fs::exists(project / path)) << path << " is listed but gone";
+      EXPECT_EQ(allowed[path].count(read_bytes(project / path)), 1u) << path << " is not whole";
+    }
+    // A hard link at a target is replaced, never written through.
+    EXPECT_EQ(read_bytes(outside_), "outside bytes");
+    for (const auto& entry : fs::directory_iterator(project / ".velkor/snapshots")) {
+      EXPECT_NO_THROW(records::from_json_text<records::DesktopLocalProjectSnapshot>(read_bytes(entry.path())))
+          << entry.path();
+    }
+    if (fs::exists(recents_file())) {
+      EXPECT_NO_THROW(records::from_json_text<records::DesktopRecentProjectsStore>(read_bytes(recents_file())));
+    }
+
+    // The next open works and leaves no temporary anywhere.
+    const auto opened = project_open({project.string()});
+    EXPECT_TRUE(opened.managedFiles == one_list || opened.managedFiles == two_list);
+    EXPECT_EQ(temporaries_below(project), std::vector<std::string>{});
+    // The files the saved version no longer lists are gone once the save, or the open after it, is through.
+    EXPECT_EQ(fs::exists(project / "gone/x.txt"), opened.managedFiles == one_list);
+    EXPECT_FALSE(fs::exists(project / ".velkor/.pending-removals.json"));
+    EXPECT_EQ(temporaries_below(recents_file().parent_path()), std::vector<std::string>{});
+  }
+}
+
+TEST_F(CrashSafety, HardLinkedTargetKeepsTheOutsideBytes) {
+  const fs::path project = fresh_project("p");
+  project_save(save_of(project, version_two()));
+  EXPECT_EQ(read_bytes(outside_), "outside bytes");
+  EXPECT_EQ(read_bytes(project / "link.txt"), "l2");
+  EXPECT_EQ(fs::hard_link_count(outside_), 1u);
+  EXPECT_FALSE(fs::exists(project / "gone"));  // stale files still go, after the manifest
+}
+
+TEST_F(CrashSafety, LeftoversOfAStoppedSaveAreRemovedByTheNextSaveOrOpen) {
+  const fs::path project = fresh_project("p");
+  const std::vector<std::string> leftovers = {".velkor/.write-0123abcd-0123-4567-89ab-0123456789ab.tmp",
+                                              ".velkor/.project.json.tmp-abcdefghij01"};
+  // Names close to the patterns are someone else's and stay.
+  const std::vector<std::string> kept = {".velkor/.write-x.tmp", ".velkor/.project.json.tmp-ABCDEFGHIJ01",
+                                         ".velkor/.sync.json.tmp-abcdefghij01",
+                                         "dir/.write-0123abcd-0123-4567-89ab-0123456789ab.tmp"};
+  const auto plant = [&] {
+    for (const auto& name : leftovers) put_file(project / name, "partial");
+    for (const auto& name : kept) put_file(project / name, "kept");
+  };
+  const auto check = [&](const char* after) {
+    for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(project / name)) << name << " after " << after;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(project / name)) << name << " after " << after;
+  };
+  plant();
+  project_open({project.string()});
+  check("open");
+  plant();
+  project_save(save_of(project, version_two()));
+  check("save");
+
+  const fs::path recents_leftover = recents_file().parent_path() / ".recent-projects.json.tmp-0123456789ab";
+  put_file(recents_leftover, "{");
+  project_list_recent();
+  EXPECT_FALSE(fs::exists(recents_leftover));
+  put_file(recents_leftover, "{");
+  remember_recent_workspace("/ws");
+  EXPECT_FALSE(fs::exists(recents_leftover));
+}
+
+}  // namespace
+}  // namespace velkor::projects
