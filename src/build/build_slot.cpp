@@ -9,6 +9,14 @@ BuildSlotHold::BuildSlotHold(BuildState& state) : state_(state) {
   state_.build_queue_waiting.fetch_sub(1);
 }
 
+BuildSlotHold::BuildSlotHold(BuildState& state, std::adopt_lock_t) : state_(state) {
+  state_.build_queue_waiting.fetch_sub(1);
+}
+
+bool park_for_build_slot(BuildState& state, std::function<void()> resume) {
+  return state.build_slot.lock_or_park(std::move(resume));
+}
+
 BuildSlotHold::~BuildSlotHold() { state_.build_slot.unlock(); }
 
 records::DesktopBuildProgressEvent queue_event(const char* message, std::int32_t eta_seconds, const std::string& job_id,

@@ -60,14 +60,17 @@ std::string failed_test_client_answer(const std::string& failure_text) {
 
 std::string new_job_id() { return projects::random_uuid_v4(); }
 
-records::DesktopBuildJarResult build_jar(core::AppHandle& app, BuildState& state,
-                                         const records::BuildJarPayload& payload, const LocalBuildPipeline& pipeline,
-                                         const SlotCleanup& cleanup) {
-  const std::string job_id = new_job_id();
+std::string queue_build_jar(core::AppHandle& app, BuildState& state) {
+  std::string job_id = new_job_id();
   const std::uint64_t position = join_build_queue(state);
   events::emit_build_progress(app, queue_event("Fila: aguardando slot de compilação local...", 620, job_id, position));
+  return job_id;
+}
 
-  const BuildSlotHold slot(state);
+records::DesktopBuildJarResult build_jar_holding_slot(const BuildSlotHold&, core::AppHandle& app,
+                                                      const records::BuildJarPayload& payload,
+                                                      const std::string& job_id, const LocalBuildPipeline& pipeline,
+                                                      const SlotCleanup& cleanup) {
   records::DesktopBuildJarResult result{};
   try {
     result = pipeline(payload, app, job_id);
@@ -82,10 +85,16 @@ records::DesktopBuildJarResult build_jar(core::AppHandle& app, BuildState& state
   return result;
 }
 
-records::DesktopTestClientResult run_test_client(core::AppHandle& app, BuildState& state,
-                                                 const records::BuildJarPayload& payload,
-                                                 const TestClientPipeline& pipeline, const SlotCleanup& cleanup) {
-  const std::string job_id = new_job_id();
+records::DesktopBuildJarResult build_jar(core::AppHandle& app, BuildState& state,
+                                         const records::BuildJarPayload& payload, const LocalBuildPipeline& pipeline,
+                                         const SlotCleanup& cleanup) {
+  const std::string job_id = queue_build_jar(app, state);
+  const BuildSlotHold slot(state);
+  return build_jar_holding_slot(slot, app, payload, job_id, pipeline, cleanup);
+}
+
+std::string queue_test_client(core::AppHandle& app, BuildState& state) {
+  std::string job_id = new_job_id();
   const std::uint64_t position = join_build_queue(state);
   records::DesktopTestClientProgressEvent stage{};
   stage.stage = "queue";
@@ -93,8 +102,14 @@ records::DesktopTestClientResult run_test_client(core::AppHandle& app, BuildStat
   stage.jobId = job_id;
   events::emit_test_client_progress(app, stage);
   events::emit_build_progress(app, queue_event("Fila: runClient aguardando slot local...", 900, job_id, position));
+  return job_id;
+}
 
-  const BuildSlotHold slot(state);
+records::DesktopTestClientResult run_test_client_holding_slot(const BuildSlotHold&, core::AppHandle& app,
+                                                              const records::BuildJarPayload& payload,
+                                                              const std::string& job_id,
+                                                              const TestClientPipeline& pipeline,
+                                                              const SlotCleanup& cleanup) {
   records::DesktopTestClientResult result{};
   std::optional<std::string> failure_text;
   std::optional<std::string> log_path;
@@ -119,6 +134,14 @@ records::DesktopTestClientResult run_test_client(core::AppHandle& app, BuildStat
     events::emit_test_client_progress(app, failed);
   }
   return result;
+}
+
+records::DesktopTestClientResult run_test_client(core::AppHandle& app, BuildState& state,
+                                                 const records::BuildJarPayload& payload,
+                                                 const TestClientPipeline& pipeline, const SlotCleanup& cleanup) {
+  const std::string job_id = queue_test_client(app, state);
+  const BuildSlotHold slot(state);
+  return run_test_client_holding_slot(slot, app, payload, job_id, pipeline, cleanup);
 }
 
 }  // namespace velkor::build

@@ -1,6 +1,8 @@
 // Body of auth_open_external: hands an address to the system's default handler, but only addresses that
-// cannot start a program: web, mail and telephone addresses, and local folders or files that are not
-// programs. The address may come from a remote answer, so anything else is refused.
+// cannot start a program or give local files away: web and telephone addresses, mail addresses without a
+// field that attaches files, and the program's own logs (files ending in ".log" inside the data folder, which
+// the page opens after a build or a test-client run). The address may come from a remote answer, so anything
+// else is refused.
 
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "base/external_links.h"
 #include "base/utf8.h"
 #include "core/commands.h"
+#include "core/paths.h"
 #include "core/services.h"
 
 namespace velkor::core {
@@ -63,6 +66,32 @@ std::optional<std::filesystem::path> local_path_of(std::string_view address) {
   return raw;
 }
 
+/// True when `inner` lies inside `outer`, both resolved paths.
+bool is_inside(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+  auto o = outer.begin();
+  auto i = inner.begin();
+  for (; o != outer.end(); ++o, ++i) {
+    if (o->empty()) continue;  // the empty last element of a path that ends in a separator
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return i != inner.end();
+}
+
+/// The resolved path of a log of the program: an existing regular file whose resolved path ends in ".log"
+/// (any letter case) and lies inside the resolved data folder, so that neither a link nor ".." leads out of
+/// it; nullopt for anything else.
+std::optional<std::filesystem::path> program_log(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
+  if (ec) return std::nullopt;
+  const std::filesystem::path data = std::filesystem::canonical(app_data_dir(), ec);
+  if (ec || !is_inside(resolved, data)) return std::nullopt;
+  if (!base::ascii_iequals(resolved.extension().string(), ".log")) return std::nullopt;
+  if (!std::filesystem::is_regular_file(resolved, ec)) return std::nullopt;
+  if (!platform::may_open_local_path(resolved)) return std::nullopt;
+  return resolved;
+}
+
 }  // namespace
 
 bool auth_open_external(const std::string& url) {
@@ -71,16 +100,16 @@ bool auth_open_external(const std::string& url) {
   const std::string scheme = scheme_of(address);
   std::shared_ptr<platform::Opener> opener;
   try {
-    if (base::is_external_link_scheme(scheme)) {
+    if (base::is_external_link_scheme(scheme) && !base::mailto_names_attachment(address)) {
       opener = current_opener();
       opener->open_uri(address);
       return true;
     }
     if (scheme == "file") {
       const auto path = local_path_of(address);
-      if (path && platform::may_open_local_path(*path)) {
+      if (const auto log = path ? program_log(*path) : std::nullopt) {
         opener = current_opener();
-        opener->open_path(*path);
+        opener->open_path(*log);
         return true;
       }
     }

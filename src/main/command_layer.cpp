@@ -59,40 +59,86 @@ const CommandEntry* find_command(std::string_view name) {
   return found == index.end() ? nullptr : found->second;
 }
 
-void run_command(shell::Invocation& invocation, const CommandEntry& command, core::AppHandle& app, AppState& state) {
-  const json::Value empty_args{json::Object{}};
-  const json::Value& args = invocation.args.is_object() ? invocation.args : empty_args;
-  CommandCall call(invocation.command, args, app, state);
+namespace {
+
+/// How a step of a command ended: the text that resolves the call, or the one that rejects it.
+struct Outcome {
+  bool resolved = true;
+  std::string text;
+  bool returned = false;  // the step ended normally, not by an error
+
+  void answer(shell::Invocation& invocation) && {
+    if (resolved) {
+      invocation.resolve(std::move(text));
+    } else {
+      invocation.reject(std::move(text));
+    }
+  }
+};
+
+/// Runs one step of a command (its body, or the rest of a run once it holds the build slot).
+Outcome run_step(const shell::Invocation& invocation, const CommandEntry& command,
+                 const std::function<std::string()>& step) {
   // An error that is no failure text of the body: the row's rule says whether it is still a record.
   const auto internal_error = [&](const std::string& text) {
-    if (command.failures.failed_record != nullptr) {
-      invocation.resolve(command.failures.failed_record(text));
-    } else {
-      invocation.reject(text);
-    }
+    if (command.failures.failed_record != nullptr) return Outcome{true, command.failures.failed_record(text)};
+    return Outcome{false, text};
   };
-  std::string answer;
   try {
-    answer = command.body(call);
+    return Outcome{true, step(), true};
   } catch (const Failure& failure) {
-    invocation.reject(failure.what());
-    return;
+    return Outcome{false, failure.what()};
   } catch (const std::exception& error) {
-    internal_error("Erro interno no comando " + invocation.command + ": " + error.what());
-    return;
+    return internal_error("Erro interno no comando " + invocation.command + ": " + error.what());
   } catch (...) {
-    internal_error("Erro interno no comando " + invocation.command + ".");
-    return;
+    return internal_error("Erro interno no comando " + invocation.command + ".");
   }
-  invocation.resolve(std::move(answer));
+}
+
+/// A run parked until the build slot is handed to it.
+struct ParkedRun {
+  shell::Invocation invocation;
+  CommandCall::SlotRest rest;
+  const CommandEntry* command;
+  std::shared_ptr<AppState> state;
+
+  void resume() {
+    Outcome outcome;
+    {
+      const build::BuildSlotHold slot(*state, std::adopt_lock);
+      outcome = run_step(invocation, *command, [&] { return rest(slot); });
+    }
+    // The slot is free again before the page hears the answer, as for a run that waited with a thread.
+    std::move(outcome).answer(invocation);
+  }
+};
+
+}  // namespace
+
+void run_command(shell::Invocation& invocation, const CommandEntry& command, core::AppHandle& app,
+                 std::shared_ptr<AppState> state) {
+  const json::Value empty_args{json::Object{}};
+  const json::Value& args = invocation.args.is_object() ? invocation.args : empty_args;
+  CommandCall call(invocation.command, args, app, *state);
+  Outcome outcome = run_step(invocation, command, [&] { return command.body(call); });
+  CommandCall::SlotRest rest = call.take_slot_rest();
+  if (!outcome.returned || !rest) return std::move(outcome).answer(invocation);
+
+  auto run = std::make_shared<ParkedRun>(ParkedRun{std::move(invocation), std::move(rest), &command, state});
+  if (build::park_for_build_slot(*state, [run] { spawn_task_first([run] { run->resume(); }); })) run->resume();
 }
 
 bool command_invoke_handler(shell::Invocation&& invocation, core::AppHandle& app, std::shared_ptr<AppState> state) {
   const CommandEntry* command = find_command(invocation.command);
   if (command == nullptr) return false;
-  spawn_task([invocation = std::move(invocation), command, &app, state = std::move(state)]() mutable {
-    run_command(invocation, *command, app, *state);
-  });
+  auto task = [invocation = std::move(invocation), command, &app, state = std::move(state)]() mutable {
+    run_command(invocation, *command, app, std::move(state));
+  };
+  if (command->lane == Lane::Window) {
+    spawn_window_task(std::move(task));
+  } else {
+    spawn_task(std::move(task));
+  }
   return true;
 }
 

@@ -2,12 +2,15 @@
 // The command layer: the table of native commands, reading each command's arguments from the call, and
 // turning a body's answer or failure into the reply to the page.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "build/build_slot.h"
 #include "core/window_port.h"
 #include "main/app_state.h"
 #include "records/failure.h"
@@ -31,6 +34,18 @@ class CommandCall {
   std::string text(std::string_view key) const;
   /// An optional text argument: an absent key or null gives no value.
   std::optional<std::string> optional_text(std::string_view key) const;
+  /// The rest of a run that waits for the build slot, called with the slot held. It owns what it uses: the
+  /// call and its arguments are gone by the time it runs.
+  using SlotRest = std::function<std::string(const build::BuildSlotHold& slot)>;
+  /// Ends the body here (return what this answers): the layer waits for the build slot without holding a
+  /// thread, then runs `rest` on a worker with the slot held, and `rest`'s answer is the command's answer.
+  std::string after_build_slot(SlotRest rest) const {
+    after_slot_ = std::move(rest);
+    return {};
+  }
+  /// What after_build_slot left to run, taken out of the call.
+  SlotRest take_slot_rest() const { return std::exchange(after_slot_, nullptr); }
+
   /// The required `payload` argument read as its record.
   template <class T>
   T payload() const {
@@ -50,6 +65,7 @@ class CommandCall {
   const json::Value& args_;
   core::AppHandle& app_;
   AppState& state_;
+  mutable SlotRest after_slot_;
 };
 
 /// A command body as the table runs it: reads its arguments, runs, and answers compact JSON. Throws
@@ -67,10 +83,15 @@ constexpr FailureRule answers_in_record(std::string (*failed_record)(const std::
   return FailureRule{failed_record};
 }
 
+/// Where a command's task runs (task_pool.h): on the workers, or on the window lane for a body that waits
+/// for a dialog, that is for the main thread.
+enum class Lane { Workers, Window };
+
 struct CommandEntry {
   std::string_view name;
   CommandBody body;
   FailureRule failures;
+  Lane lane = Lane::Workers;
 };
 
 /// Every command of the program, in table order.
@@ -79,10 +100,13 @@ const std::vector<CommandEntry>& command_table();
 /// The row for an exact, case-sensitive name; nullptr when there is none.
 const CommandEntry* find_command(std::string_view name);
 
-/// Runs one command to its end on the calling thread and answers through the invocation.
-void run_command(shell::Invocation& invocation, const CommandEntry& command, core::AppHandle& app, AppState& state);
+/// Runs one command on the calling thread and answers through the invocation; a run that waits for the build
+/// slot is parked there and resumed on a worker (the invocation moves with it).
+void run_command(shell::Invocation& invocation, const CommandEntry& command, core::AppHandle& app,
+                 std::shared_ptr<AppState> state);
 
-/// The dispatcher: false for an unknown name; otherwise starts the command as its own task and returns true.
+/// The dispatcher: false for an unknown name; otherwise queues the command as its own task on its lane and
+/// returns true.
 /// The task holds `app`: run_app destroys the application only after its loop has ended, and then ends the
 /// process without waiting for the tasks still running.
 bool command_invoke_handler(shell::Invocation&& invocation, core::AppHandle& app, std::shared_ptr<AppState> state);

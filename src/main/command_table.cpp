@@ -5,11 +5,14 @@
 #include "build/pipelines.h"
 #include "build/save_dialog.h"
 #include "core/commands.h"
+#include "java_runtime/download.h"
 #include "java_runtime/java_status.h"
 #include "main/command_layer.h"
 #include "projects/commands.h"
 #include "records/failure.h"
 #include "records/records.h"
+#include "updater/install_at_exit.h"
+#include "updater/update_check.h"
 
 namespace velkor::app {
 namespace {
@@ -24,11 +27,6 @@ std::string json_optional_record(const std::optional<T>& value) {
   return value ? to_compact_json(*value) : "null";
 }
 
-/// The failure of a command whose body comes with a later version of the program.
-[[noreturn]] void not_yet_available(const CommandCall& call) {
-  throw Failure("O comando " + std::string(call.name()) + " ainda não está disponível nesta versão.");
-}
-
 }  // namespace
 
 // The table. Each body reads its arguments first, so a malformed call is refused before any work starts. Each
@@ -38,25 +36,31 @@ const std::vector<CommandEntry>& command_table() {
       {"build_jar",
        [](const CommandCall& c) {
          auto payload = c.payload<records::BuildJarPayload>();
-         const build::BuildEnvironment environment = build::program_build_environment();
-         return to_compact_json(build::build_jar(
-             c.app(), c.state(), payload,
-             [&](const records::BuildJarPayload& p, core::AppHandle& app, const std::string& job_id) {
-               return build::run_local_build(p, app, job_id, environment);
-             },
-             build::build_cache_cleanup_task));
+         std::string job_id = build::queue_build_jar(c.app(), c.state());
+         return c.after_build_slot([&app = c.app(), payload = std::move(payload), job_id = std::move(job_id),
+                                    environment = build::program_build_environment()](const build::BuildSlotHold& slot) {
+           return to_compact_json(build::build_jar_holding_slot(
+               slot, app, payload, job_id,
+               [&](const records::BuildJarPayload& p, core::AppHandle& a, const std::string& id) {
+                 return build::run_local_build(p, a, id, environment);
+               },
+               build::build_cache_cleanup_task));
+         });
        },
        answers_in_record(build::failed_build_answer)},
       {"run_test_client",
        [](const CommandCall& c) {
          auto payload = c.payload<records::BuildJarPayload>();
-         const build::BuildEnvironment environment = build::program_build_environment();
-         return to_compact_json(build::run_test_client(
-             c.app(), c.state(), payload,
-             [&](const records::BuildJarPayload& p, core::AppHandle& app, const std::string& job_id) {
-               return build::run_test_client_pipeline(p, app, job_id, environment);
-             },
-             build::build_cache_cleanup_task));
+         std::string job_id = build::queue_test_client(c.app(), c.state());
+         return c.after_build_slot([&app = c.app(), payload = std::move(payload), job_id = std::move(job_id),
+                                    environment = build::program_build_environment()](const build::BuildSlotHold& slot) {
+           return to_compact_json(build::run_test_client_holding_slot(
+               slot, app, payload, job_id,
+               [&](const records::BuildJarPayload& p, core::AppHandle& a, const std::string& id) {
+                 return build::run_test_client_pipeline(p, a, id, environment);
+               },
+               build::build_cache_cleanup_task));
+         });
        },
        answers_in_record(build::failed_test_client_answer)},
       {"build_pick_output_path",
@@ -64,11 +68,12 @@ const std::vector<CommandEntry>& command_table() {
          auto payload = c.payload<records::BuildPickOutputPathPayload>();
          return json_optional_text(build::build_pick_output_path(c.app(), payload));
        },
-       kRejects},
+       kRejects, Lane::Window},
       {"java_status", [](const CommandCall&) { return to_compact_json(java_runtime::java_status()); }, kRejects},
       {"java_select",
        [](const CommandCall& c) { return to_compact_json(java_runtime::java_select(c.text("path"))); }, kRejects},
-      {"java_download", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
+      {"java_download", [](const CommandCall& c) { return to_compact_json(java_runtime::java_download(c.app())); },
+       kRejects},
       {"project_create",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectCreatePayload>();
@@ -102,24 +107,38 @@ const std::vector<CommandEntry>& command_table() {
       {"project_list_recent", [](const CommandCall&) { return to_compact_json(projects::project_list_recent()); },
        kRejects},
       {"project_pick_folder",
-       [](const CommandCall& c) { return json_optional_text(projects::project_pick_folder(c.app())); }, kRejects},
+       [](const CommandCall& c) { return json_optional_text(projects::project_pick_folder(c.app())); }, kRejects,
+       Lane::Window},
       {"project_pick_workspace",
-       [](const CommandCall& c) { return json_optional_text(projects::project_pick_workspace(c.app())); }, kRejects},
+       [](const CommandCall& c) { return json_optional_text(projects::project_pick_workspace(c.app())); }, kRejects,
+       Lane::Window},
       {"project_reveal_in_explorer",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopRevealPathPayload>();
          return json_bool(projects::project_reveal_in_explorer(payload));
        },
        kRejects},
-      {"updater_check", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
-      {"updater_download", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
-      {"updater_install_on_quit",
-       [](const CommandCall& c) -> std::string {
-         c.optional_text("mode");
-         not_yet_available(c);
+      {"updater_check",
+       [](const CommandCall& c) {
+         return to_compact_json(updater::fetch_update_feed(c.state(), c.app().package_version()));
        },
        kRejects},
-      {"updater_get_boot_status", [](const CommandCall& c) -> std::string { not_yet_available(c); }, kRejects},
+      {"updater_download",
+       [](const CommandCall& c) {
+         return to_compact_json(updater::updater_download(c.state(), c.app().package_version(),
+                                                          updater::this_platform_publisher_check()));
+       },
+       kRejects},
+      {"updater_install_on_quit",
+       [](const CommandCall& c) {
+         return to_compact_json(updater::updater_install_on_quit(c.state(), c.optional_text("mode")));
+       },
+       kRejects},
+      {"updater_get_boot_status",
+       [](const CommandCall& c) {
+         return to_compact_json(updater::updater_get_boot_status(c.app().package_version()));
+       },
+       kRejects},
       {"state_store_read",
        [](const CommandCall& c) { return json_optional_text(core::state_store_read(c.text("key"))); }, kRejects},
       {"state_store_write",

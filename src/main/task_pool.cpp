@@ -1,6 +1,6 @@
 #include "main/task_pool.h"
 
-#include <chrono>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -9,32 +9,38 @@
 namespace velkor::app {
 namespace {
 
-class TaskPool {
+/// A queue served by at most `limit` threads, started as the queue first needs them and kept from then on.
+class TaskQueue {
  public:
-  void spawn(std::function<void()> task) {
-    std::unique_lock guard(mutex_);
-    queue_.push_back(std::move(task));
-    // Each waiting worker takes one queued task; more tasks than waiting workers need a new worker.
-    if (idle_ >= queue_.size()) {
-      wake_.notify_one();
-      return;
+  explicit TaskQueue(std::size_t limit) : limit_(limit) {}
+
+  void push(std::function<void()> task, bool first) {
+    bool start = false;
+    {
+      std::lock_guard guard(mutex_);
+      if (first) {
+        queue_.push_front(std::move(task));
+      } else {
+        queue_.push_back(std::move(task));
+      }
+      // A new thread only when the queue holds more tasks than threads wait for, and the limit allows one.
+      start = queue_.size() > idle_ && threads_ < limit_;
+      if (start) ++threads_;
     }
-    guard.unlock();
-    std::thread([this] { work(); }).detach();
+    if (start) {
+      std::thread([this] { work(); }).detach();
+    } else {
+      wake_.notify_one();
+    }
   }
 
  private:
   void work() {
     std::unique_lock guard(mutex_);
     for (;;) {
-      if (queue_.empty()) {
-        // An idle worker lingers a while for the next task, then ends. It counts as idle exactly while it
-        // waits, however it wakes (notified, timed out with a task queued, or spuriously).
-        ++idle_;
-        const bool woken = wake_.wait_for(guard, std::chrono::seconds(30), [&] { return !queue_.empty(); });
-        --idle_;
-        if (!woken) return;
-      }
+      ++idle_;
+      wake_.wait(guard, [&] { return !queue_.empty(); });
+      --idle_;
       std::function<void()> task = std::move(queue_.front());
       queue_.pop_front();
       guard.unlock();
@@ -42,24 +48,38 @@ class TaskPool {
         task();
       } catch (...) {
       }
+      task = nullptr;  // what the task held goes before the next wait
       guard.lock();
     }
   }
 
+  const std::size_t limit_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
+  std::size_t threads_ = 0;
   std::size_t idle_ = 0;
 };
 
-TaskPool& pool() {
-  // Never destroyed: tasks may still run while the process ends.
-  static TaskPool* instance = new TaskPool();
-  return *instance;
+// Never destroyed: tasks may still run while the process ends.
+TaskQueue& workers() {
+  static TaskQueue* queue = new TaskQueue(worker_limit());
+  return *queue;
+}
+
+TaskQueue& window_lane() {
+  static TaskQueue* queue = new TaskQueue(1);
+  return *queue;
 }
 
 }  // namespace
 
-void spawn_task(std::function<void()> task) { pool().spawn(std::move(task)); }
+std::size_t worker_limit() noexcept { return std::max<std::size_t>(4, std::thread::hardware_concurrency()); }
+
+void spawn_task(std::function<void()> task) { workers().push(std::move(task), false); }
+
+void spawn_task_first(std::function<void()> task) { workers().push(std::move(task), true); }
+
+void spawn_window_task(std::function<void()> task) { window_lane().push(std::move(task), false); }
 
 }  // namespace velkor::app

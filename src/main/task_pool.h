@@ -1,13 +1,34 @@
 #pragma once
-// Worker threads for command tasks. Every task gets a worker at once: an idle one is reused, otherwise a
-// new one is started, so a task that blocks (a lock, a dialog, a child process) never delays another.
+// The threads that command tasks run on.
+//
+// Workers: a fixed number of threads (the core count, at least four) serving one queue in order of arrival,
+// so that a flood of calls waits in the queue instead of starting thousands of threads. A task on a worker
+// waits only for its own work (files, child processes, the network), never for the main thread and never for
+// another task, so every queued task is reached:
+// - a body that waits for a dialog waits for the main thread: it runs on the window lane, one thread of its
+//   own outside the workers that serves such bodies one after the other (one dialog at a time);
+// - a run waiting for the build slot holds no thread at all: it is parked with the slot and resumed on a
+//   worker, at the front of the queue, once the slot has been handed to it;
+// - the main thread never waits for a worker; at exit it takes the updater's locks, whose holders wait for
+//   nothing on the main thread.
 
+#include <cstddef>
 #include <functional>
 
 namespace velkor::app {
 
-/// Starts `task` on a worker thread and returns without waiting. Exceptions escaping `task` are swallowed
+/// Queues `task` for a worker and returns without waiting. Exceptions escaping `task` are swallowed
 /// (callers catch what they mean to report).
 void spawn_task(std::function<void()> task);
+
+/// Queues `task` for a worker ahead of the tasks already waiting (a resumed run that holds the build slot:
+/// every other run waits for it).
+void spawn_task_first(std::function<void()> task);
+
+/// Queues `task` for the window lane.
+void spawn_window_task(std::function<void()> task);
+
+/// How many workers the pool runs at most.
+std::size_t worker_limit() noexcept;
 
 }  // namespace velkor::app

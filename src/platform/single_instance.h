@@ -4,6 +4,8 @@
 // The first start takes an exclusive lock beside a local socket and listens on it; a later start finds the
 // lock held, hands its command line and working directory to the running instance over the socket, waits for
 // the acknowledgement and then ends. Only peers of the same user are served on either side of the socket.
+// The running instance serves many peers at once, each for a short time, so that connections that never
+// send keep no later start out; a later start that tries again is still handed over once.
 
 #include <filesystem>
 #include <functional>
@@ -27,7 +29,7 @@ class InstanceServer {
  public:
   virtual ~InstanceServer() = default;
   /// Starts serving later starts on a thread of its own; `on_message` is called on that thread, once per
-  /// accepted hand-over, after the sender has been acknowledged. Call at most once.
+  /// hand-over (however often its sender tried), after the sender has been acknowledged. Call at most once.
   virtual void start(std::function<void(InstanceMessage)> on_message) = 0;
 };
 

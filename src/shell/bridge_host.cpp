@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "base/external_links.h"
 #include "shell/app_origin.h"
 #include "shell/bridge_script.h"
 #include "shell/deep_link.h"
@@ -227,7 +228,10 @@ void BridgeHost::page_message(const std::string& text) {
     case RequestKind::Alert:
       return handle_message_box(request);
     case RequestKind::Open:
-      if (settings_.opener && allowed("opener:default")) backend_->open_external(request.name);
+      // A mail address that attaches local files would hand them to the mail program: such a link stays shut.
+      if (settings_.opener && allowed("opener:default") && !base::mailto_names_attachment(request.name)) {
+        backend_->open_external(request.name);
+      }
       return;
   }
 }

@@ -23,7 +23,39 @@ constexpr std::string_view kPageCore = R"JS((() => {
   const pending = new Map();
   const handlers = new Map();
 
-  const send = (message) => dispatch(new CustomEventCtor(OUT, { detail: stringify(message) }));
+  // A lone UTF-16 surrogate has no UTF-8 form: the native side could not read a message holding one, so
+  // every text (keys included) travels as U+FFFD in its place, as the native side writes such a character.
+  const hasWellFormed = typeof String.prototype.isWellFormed === 'function';
+  const isWellFormed = hasWellFormed
+    ? (text) => text.isWellFormed()
+    : (text) => !/[\uD800-\uDFFF]/.test(text) || text === wellFormedLoop(text);
+  const wellFormedLoop = (text) => {
+    let out = '';
+    for (let i = 0; i < text.length; i += 1) {
+      const unit = text.charCodeAt(i);
+      if (unit >= 0xd800 && unit <= 0xdbff && i + 1 < text.length) {
+        const next = text.charCodeAt(i + 1);
+        if (next >= 0xdc00 && next <= 0xdfff) {
+          out += text[i] + text[i + 1];
+          i += 1;
+          continue;
+        }
+      }
+      out += unit >= 0xd800 && unit <= 0xdfff ? '\uFFFD' : text[i];
+    }
+    return out;
+  };
+  const wellFormed = (text) => (isWellFormed(text) ? text : hasWellFormed ? text.toWellFormed() : wellFormedLoop(text));
+  const encodable = (key, value) => {
+    if (typeof value === 'string') return wellFormed(value);
+    if (value === null || typeof value !== 'object' || Array.isArray(value)) return value;
+    const keys = Object.keys(value);
+    if (keys.every(isWellFormed)) return value;
+    const copy = {};
+    for (const name of keys) copy[wellFormed(name)] = value[name];
+    return copy;
+  };
+  const send = (message) => dispatch(new CustomEventCtor(OUT, { detail: stringify(message, encodable) }));
   const request = (message) => new Promise((resolve, reject) => {
     const id = nextId++;
     pending.set(id, { resolve, reject });

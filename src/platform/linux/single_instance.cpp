@@ -1,9 +1,15 @@
 // Single instance on POSIX: flock(2) on `<key>.lock` and a Unix stream socket `<key>.sock` beside it.
 //
-// Wire form of a hand-over (client → server): "VKSI", a 32-bit count of texts, then each text as a 32-bit
-// length and its bytes: the arguments in order, then the working directory. The server answers one byte
-// (ACK) once it has read the whole message. Integers are in host byte order (both ends are the same program
-// on the same machine).
+// Wire form of a hand-over (client → server): "VKS2", 16 random bytes that name this hand-over, a 32-bit
+// count of texts, then each text as a 32-bit length and its bytes: the arguments in order, then the working
+// directory. The server answers one byte (ACK) once it has read the whole message. Integers are in host byte
+// order (both ends are the same program on the same machine).
+//
+// The server serves many peers at once from one thread: each has a short time to send its whole message, at
+// most kMaxPeers are held at a time (a new peer pushes out the one held longest), and a message is read as
+// soon as its peer is accepted, so that stalled connections, however many, cannot keep a real second start
+// out. A client that gets no answer tries again with the same name, and the server hands each name over
+// once, so a retried hand-over never arrives twice.
 
 #include "platform/single_instance.h"
 #include "platform/linux/unique_fd.h"
@@ -22,9 +28,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <set>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace velkor::platform {
 namespace {
@@ -32,12 +43,16 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr char kMagic[4] = {'V', 'K', 'S', 'I'};
+constexpr char kMagic[4] = {'V', 'K', 'S', '2'};
+constexpr std::size_t kNonceSize = 16;
 constexpr unsigned char kAck = 0x06;
 constexpr std::uint32_t kMaxTexts = 65536;
 constexpr std::uint32_t kMaxText = 1u << 20;               // one argument
 constexpr std::size_t kMaxMessage = std::size_t{8} << 20;  // the whole hand-over
-constexpr int kIoTimeoutMs = 5000;
+constexpr auto kPeerLimit = std::chrono::seconds(2);       // for a peer to send its whole message
+constexpr std::size_t kMaxPeers = 32;                      // held at the same time
+constexpr std::size_t kRememberedHandOvers = 1024;         // names of delivered hand-overs kept
+constexpr auto kAttemptLimit = std::chrono::seconds(2);    // a client's wait for one attempt's answer
 constexpr auto kClaimDeadline = std::chrono::seconds(10);
 
 std::string errno_text(const char* what) { return std::string(what) + ": " + system_error_text(errno); }
@@ -96,8 +111,9 @@ bool peer_is_same_user(int fd) {
 
 void append_u32(std::string& out, std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
 
-std::string encode(const InstanceMessage& message) {
+std::string encode(const InstanceMessage& message, const std::string& nonce) {
   std::string out(kMagic, sizeof kMagic);
+  out += nonce;
   append_u32(out, static_cast<std::uint32_t>(message.args.size() + 1));
   for (const auto& arg : message.args) {
     append_u32(out, static_cast<std::uint32_t>(arg.size()));
@@ -108,28 +124,50 @@ std::string encode(const InstanceMessage& message) {
   return out;
 }
 
-// Reads one hand-over; false on a short, oversized or malformed message.
-bool read_message(int fd, InstanceMessage& out) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kIoTimeoutMs);
-  char magic[sizeof kMagic];
-  std::uint32_t count = 0;
-  if (!read_all(fd, magic, sizeof magic, deadline) || std::memcmp(magic, kMagic, sizeof kMagic) != 0) return false;
-  if (!read_all(fd, &count, sizeof count, deadline) || count == 0 || count > kMaxTexts) return false;
-  std::vector<std::string> texts;
-  std::size_t total = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::uint32_t len = 0;
-    if (!read_all(fd, &len, sizeof len, deadline) || len > kMaxText) return false;
-    total += len;
-    if (total > kMaxMessage) return false;
-    std::string text(len, '\0');
-    if (len > 0 && !read_all(fd, text.data(), len, deadline)) return false;
-    texts.push_back(std::move(text));
+/// A fresh name for one hand-over.
+std::string new_nonce() {
+  std::string nonce(kNonceSize, '\0');
+  std::random_device random;
+  for (char& c : nonce) c = static_cast<char>(random() & 0xFF);
+  return nonce;
+}
+
+enum class Parse { Incomplete, Malformed, Complete };
+
+std::uint32_t read_u32(std::string_view bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, bytes.data() + at, sizeof v);
+  return v;
+}
+
+/// Reads one hand-over from what a peer sent so far.
+Parse parse_message(std::string_view bytes, std::string& nonce, InstanceMessage& out) {
+  const std::size_t header = sizeof kMagic + kNonceSize + sizeof(std::uint32_t);
+  if (bytes.size() < sizeof kMagic) {
+    return std::memcmp(bytes.data(), kMagic, bytes.size()) == 0 ? Parse::Incomplete : Parse::Malformed;
   }
+  if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return Parse::Malformed;
+  if (bytes.size() < header) return Parse::Incomplete;
+  const std::uint32_t count = read_u32(bytes, header - sizeof(std::uint32_t));
+  if (count == 0 || count > kMaxTexts) return Parse::Malformed;
+  std::vector<std::string> texts;
+  std::size_t at = header;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (bytes.size() < at + sizeof(std::uint32_t)) return Parse::Incomplete;
+    const std::uint32_t len = read_u32(bytes, at);
+    if (len > kMaxText) return Parse::Malformed;
+    at += sizeof(std::uint32_t);
+    if (at + len > header + kMaxMessage) return Parse::Malformed;
+    if (bytes.size() < at + len) return Parse::Incomplete;
+    texts.emplace_back(bytes.substr(at, len));
+    at += len;
+  }
+  if (at != bytes.size()) return Parse::Malformed;  // nothing may follow the message
+  nonce.assign(bytes.substr(sizeof kMagic, kNonceSize));
   out.cwd = std::move(texts.back());
   texts.pop_back();
   out.args = std::move(texts);
-  return true;
+  return Parse::Complete;
 }
 
 sockaddr_un socket_address(const fs::path& path) {
@@ -172,30 +210,111 @@ class PosixInstanceServer final : public InstanceServer {
   }
 
  private:
+  struct Peer {
+    Fd fd;
+    std::string received;
+    Clock::time_point deadline;
+  };
+
   void serve(const std::function<void(InstanceMessage)>& handler) {
+    std::deque<Peer> peers;  // oldest first
+    std::vector<pollfd> fds;
     for (;;) {
-      pollfd fds[2] = {{listener_.get(), POLLIN, 0}, {wake_read_.get(), POLLIN, 0}};
-      const int n = ::poll(fds, 2, -1);
+      // Peers whose time is up are let go; the nearest deadline bounds the wait.
+      const auto now = Clock::now();
+      std::erase_if(peers, [&](const Peer& peer) { return peer.deadline <= now; });
+      int timeout = -1;
+      for (const Peer& peer : peers) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(peer.deadline - now).count();
+        timeout = timeout < 0 ? static_cast<int>(left) : std::min(timeout, static_cast<int>(left));
+      }
+      fds.assign({{listener_.get(), POLLIN, 0}, {wake_read_.get(), POLLIN, 0}});
+      for (const Peer& peer : peers) fds.push_back({peer.fd.get(), POLLIN, 0});
+      const int n = ::poll(fds.data(), fds.size(), timeout);
       if (n < 0) {
         if (errno == EINTR) continue;
         return;
       }
       if (fds[1].revents != 0) return;
-      if ((fds[0].revents & POLLIN) == 0) continue;
-      Fd peer(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (peer.get() < 0) continue;
-      if (!peer_is_same_user(peer.get())) continue;  // another user's process: closed unheard
-      InstanceMessage message;
-      if (!read_message(peer.get(), message)) continue;
-      const auto deadline = Clock::now() + std::chrono::milliseconds(kIoTimeoutMs);
-      write_all(peer.get(), &kAck, 1, deadline);
-      peer.reset();
-      try {
-        if (handler) handler(std::move(message));
-      } catch (...) {
-        // The handler's failure must not end the server.
+
+      std::vector<InstanceMessage> arrived;
+      // Peers first: those that were accepted before this wait.
+      std::size_t index = 2;
+      std::erase_if(peers, [&](Peer& peer) {
+        const short events = fds[index++].revents;
+        return events != 0 && !read_peer(peer, arrived);
+      });
+      if ((fds[0].revents & POLLIN) != 0) accept_peers(peers, arrived);
+
+      for (auto& message : arrived) {
+        try {
+          if (handler) handler(std::move(message));
+        } catch (...) {
+          // The handler's failure must not end the server.
+        }
       }
     }
+  }
+
+  void accept_peers(std::deque<Peer>& peers, std::vector<InstanceMessage>& arrived) {
+    for (;;) {
+      Fd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+      if (fd.get() < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        return;  // EAGAIN: no more waiting; anything else: try again on the next wake
+      }
+      if (!peer_is_same_user(fd.get())) continue;  // another user's process: closed unheard
+      Peer peer{std::move(fd), {}, Clock::now() + kPeerLimit};
+      // A real second start has written its whole message before it waits: it is served at once.
+      if (!read_peer(peer, arrived)) continue;
+      if (peers.size() == kMaxPeers) peers.pop_front();  // the peer held longest makes room
+      peers.push_back(std::move(peer));
+    }
+  }
+
+  /// Reads what the peer has sent; false when the peer is done with (served, malformed or gone).
+  bool read_peer(Peer& peer, std::vector<InstanceMessage>& arrived) {
+    char buffer[64 * 1024];
+    bool closed = false;  // a whole message that its sender stopped waiting for still counts
+    for (;;) {
+      const ssize_t n = ::recv(peer.fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n == 0) {
+        closed = true;
+        break;
+      }
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+        return false;
+      }
+      peer.received.append(buffer, static_cast<std::size_t>(n));
+      if (peer.received.size() > kMaxMessage + 64) return false;
+    }
+    std::string nonce;
+    InstanceMessage message;
+    switch (parse_message(peer.received, nonce, message)) {
+      case Parse::Incomplete:
+        return !closed;
+      case Parse::Malformed:
+        return false;
+      case Parse::Complete:
+        break;
+    }
+    // Acknowledged whether or not it is new: a client that missed an earlier answer asks again.
+    [[maybe_unused]] const ssize_t sent = ::send(peer.fd.get(), &kAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (remember(nonce)) arrived.push_back(std::move(message));
+    return false;
+  }
+
+  /// True the first time a hand-over's name is seen.
+  bool remember(const std::string& nonce) {
+    if (!seen_.insert(nonce).second) return false;
+    seen_order_.push_back(nonce);
+    if (seen_order_.size() > kRememberedHandOvers) {
+      seen_.erase(seen_order_.front());
+      seen_order_.pop_front();
+    }
+    return true;
   }
 
   Fd lock_;
@@ -204,33 +323,36 @@ class PosixInstanceServer final : public InstanceServer {
   Fd wake_read_;
   Fd wake_write_;
   std::thread thread_;
+  std::set<std::string> seen_;
+  std::deque<std::string> seen_order_;
 };
 
 std::unique_ptr<InstanceServer> listen_as_primary(Fd lock, const fs::path& socket_path) {
   const sockaddr_un addr = socket_address(socket_path);
   // We hold the lock, so a socket file left here belongs to an instance that has ended.
   ::unlink(socket_path.c_str());
-  Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (listener.get() < 0) throw SingleInstanceError(errno_text("single instance: socket"));
   const mode_t old_mask = ::umask(0077);
   const int bound = ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
   ::umask(old_mask);
   if (bound != 0) throw SingleInstanceError(errno_text("single instance: bind"));
-  if (::listen(listener.get(), 16) != 0) throw SingleInstanceError(errno_text("single instance: listen"));
+  if (::listen(listener.get(), SOMAXCONN) != 0) throw SingleInstanceError(errno_text("single instance: listen"));
   return std::make_unique<PosixInstanceServer>(std::move(lock), std::move(listener), socket_path);
 }
 
 // One attempt to hand the message over; false when nobody answered at the socket (yet).
 bool try_hand_over(const fs::path& socket_path, const std::string& wire) {
   const sockaddr_un addr = socket_address(socket_path);
-  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  // Not blocking: a full queue of connections at the socket means "try again", never a wait without end.
+  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (fd.get() < 0) throw SingleInstanceError(errno_text("single instance: socket"));
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return false;
   // The command line may carry sign-in codes: give it only to an instance of the same user.
   if (!peer_is_same_user(fd.get())) {
     throw SingleInstanceError("single instance: the socket " + socket_path.native() + " belongs to another user");
   }
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kIoTimeoutMs);
+  const auto deadline = Clock::now() + kAttemptLimit;
   unsigned char ack = 0;
   return write_all(fd.get(), wire.data(), wire.size(), deadline) && read_all(fd.get(), &ack, 1, deadline) &&
          ack == kAck;
@@ -271,7 +393,8 @@ InstanceClaim claim_single_instance(std::string_view key, const InstanceMessage&
   Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (lock.get() < 0) throw SingleInstanceError(errno_text(("single instance: open " + lock_path.native()).c_str()));
 
-  const std::string wire = encode(mine);
+  // Every attempt carries the same name, so that the running instance takes the hand-over once.
+  const std::string wire = encode(mine, new_nonce());
   const auto deadline = Clock::now() + kClaimDeadline;
   for (;;) {
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {

@@ -41,41 +41,109 @@ TEST_F(OpenExternalTest, OpensWebMailAndPhoneAddressesTrimmed) {
                                                        "uri mailto:a@b.test", "uri tel:+5511999999999"}));
 }
 
-TEST_F(OpenExternalTest, OpensOnlyLocalFoldersAndFilesThatAreNotPrograms) {
-  const auto logs = root_ / "build logs";
+// Local files: only the program's logs, that is files ending in ".log" inside the data folder, resolved.
+TEST_F(OpenExternalTest, OpensOnlyTheProgramsLogsAmongLocalFiles) {
+  const auto logs = data() / "build-cache" / "logs";
+  const auto outside = root_ / "outside";
   std::filesystem::create_directories(logs);
+  std::filesystem::create_directories(data() / "state");
+  std::filesystem::create_directories(outside);
   testing::write_bytes(logs / "run 1.log", "log");
+  testing::write_bytes(logs / "CLIENT.LOG", "log");
+  testing::write_bytes(data() / "updates.log", "log");
+  testing::write_bytes(data() / "state" / "a.json", "{}");
+  for (const char* name : {"mod.jar", "tool.py", "setup.exe", "app.desktop", "notes.txt"}) {
+    testing::write_bytes(logs / name, "x");
+  }
   testing::write_script(logs / "run.sh", "echo hi\n");
-  testing::write_bytes(logs / "app.desktop", "[Desktop Entry]\n");
-  std::filesystem::create_symlink(logs / "run.sh", logs / "link.log");
+  testing::write_script(logs / "exec.log", "echo hi\n");
+  testing::write_bytes(outside / "secret.log", "secret");
+  testing::write_bytes(outside / "secret.txt", "secret");
+  std::filesystem::create_symlink(outside / "secret.log", logs / "out.log");
+  std::filesystem::create_symlink(outside / "secret.txt", logs / "link.log");
+  std::filesystem::create_symlink(logs / "notes.txt", logs / "notes.log");
+  std::filesystem::create_symlink(outside, logs / "elsewhere");
 
   const std::string base = "file://" + logs.string();
-  EXPECT_TRUE(auth_open_external(base));
-  EXPECT_TRUE(auth_open_external(base + "/run 1.log"));
-  EXPECT_TRUE(auth_open_external("file://localhost" + logs.string() + "/run%201.log"));
-  EXPECT_EQ(opener_->opened, (std::vector<std::string>{"path " + logs.string(), "path " + logs.string() + "/run 1.log",
-                                                       "path " + logs.string() + "/run 1.log"}));
-  opener_->opened.clear();
-
-  const std::string refused[] = {
-      base + "/run.sh",
-      base + "/app.desktop",
-      base + "/link.log",
-      base + "/missing.log",
-      "file://other.host" + logs.string(),
-      "file:relative/run.log",
-      "javascript:alert(1)",
-      "velkor://auth/callback?code=1",
-      "ftp://x.test/f",
-      "C:\\Windows\\notepad.exe",
-      "/usr/bin/sh",
-      "data:text/html,<b>x</b>",
-      "smb://host/share",
+  struct Case {
+    std::string address;
+    std::string opened;  // empty: refused
   };
-  for (const std::string& url : refused) {
-    EXPECT_EQ(testing::failure_text([&] { auth_open_external(url); }), kNotAllowed) << url;
+  const Case cases[] = {
+      {base + "/run 1.log", "path " + (logs / "run 1.log").string()},
+      {"file://localhost" + logs.string() + "/run%201.log", "path " + (logs / "run 1.log").string()},
+      {"  " + base + "/CLIENT.LOG  ", "path " + (logs / "CLIENT.LOG").string()},
+      {"file://" + data().string() + "/state/../updates.log", "path " + (data() / "updates.log").string()},
+      {base, ""},  // a folder
+      {"file://" + data().string(), ""},
+      {base + "/run.sh", ""},
+      {base + "/exec.log", ""},  // a program, whatever its name
+      {base + "/mod.jar", ""},
+      {base + "/tool.py", ""},
+      {base + "/setup.exe", ""},
+      {base + "/app.desktop", ""},
+      {base + "/notes.txt", ""},
+      {base + "/notes.log", ""},  // a link to a file that is no log
+      {base + "/out.log", ""},    // a link out of the data folder
+      {base + "/link.log", ""},
+      {base + "/elsewhere/secret.log", ""},
+      {base + "/../../../outside/secret.log", ""},
+      {"file://" + (outside / "secret.log").string(), ""},
+      {"file://" + (data() / "state" / "a.json").string(), ""},
+      {base + "/missing.log", ""},
+      {"file:///etc/shadow", ""},
+      {"file:///proc/self/environ", ""},
+      {"file://other.host" + logs.string() + "/run%201.log", ""},
+      {"file:relative/run.log", ""},
+      {"javascript:alert(1)", ""},
+      {"velkor://auth/callback?code=1", ""},
+      {"ftp://x.test/f", ""},
+      {"C:\\Windows\\notepad.exe", ""},
+      {"/usr/bin/sh", ""},
+      {"data:text/html,<b>x</b>", ""},
+      {"smb://host/share", ""},
+  };
+  for (const Case& c : cases) {
+    opener_->opened.clear();
+    if (c.opened.empty()) {
+      EXPECT_EQ(testing::failure_text([&] { auth_open_external(c.address); }), kNotAllowed) << c.address;
+      EXPECT_TRUE(opener_->opened.empty()) << c.address;
+    } else {
+      EXPECT_TRUE(auth_open_external(c.address)) << c.address;
+      EXPECT_EQ(opener_->opened, std::vector<std::string>{c.opened}) << c.address;
+    }
   }
-  EXPECT_TRUE(opener_->opened.empty());
+}
+
+// Mail addresses open unless their query holds a field that attaches files.
+TEST_F(OpenExternalTest, RefusesMailAddressesThatAttachFiles) {
+  const std::pair<const char*, bool> cases[] = {
+      {"mailto:a@b.test", true},
+      {"mailto:a@b.test?subject=attach&body=attachment", true},
+      {"mailto:a@b.test?attached=1&attachments=2", true},
+      {"mailto:a@b.test?attach=/etc/passwd", false},
+      {"mailto:a@b.test?subject=x&ATTACH=/home/u/.ssh/id_ed25519", false},
+      {"mailto:a@b.test?Attachment=y", false},
+      {"mailto:a@b.test?%61ttach=y", false},
+      {"mailto:a@b.test?%41TTACHMENT=y", false},
+      {"mailto:a@b.test?body=x&attach", false},
+      {"mailto:a@b.test?subject=x;attach=y", false},
+      {"mailto:a@b.test?subject=x?attach=y", false},
+      {"mailto:a@b.test?subject=x#&attach=y", false},
+      {"mailto:a@b.test?+attach+=y", false},
+      {"MAILTO:a@b.test?attach=x", false},
+      {"mailto:?attach=x", false},
+  };
+  for (const auto& [address, opens] : cases) {
+    opener_->opened.clear();
+    if (opens) {
+      EXPECT_TRUE(auth_open_external(address)) << address;
+      EXPECT_EQ(opener_->opened, std::vector<std::string>{std::string("uri ") + address});
+    } else {
+      EXPECT_EQ(testing::failure_text([&] { auth_open_external(address); }), kNotAllowed) << address;
+      EXPECT_TRUE(opener_->opened.empty()) << address;
+    }
+  }
 }
 
 TEST_F(OpenExternalTest, OpenerFailureIsReported) {

@@ -310,5 +310,25 @@ TEST_F(WindowsRouteTest, SignatureChecks) {
   EXPECT_EQ(record.message, "assinatura digital inválida");
 }
 
+TEST_F(WindowsRouteTest, HangingToolsAreEndedAtTheirLimits) {
+  const fs::path exe = temp_ / "A" / "bin" / "java.exe";
+  write_fake_java(exe);
+  write_java_selection(exe);
+  // `where` hangs for signtool and for java; PowerShell hangs too.
+  write_script(bin_ / "where", record("where") + "exec /bin/sleep 30\n");
+  write_script(bin_ / "powershell", record("powershell") + "exec /bin/sleep 30\n");
+  const ExamLimits limits{.java = std::chrono::milliseconds(5000),
+                          .tool = std::chrono::milliseconds(200),
+                          .powershell = std::chrono::milliseconds(300)};
+  const auto started = std::chrono::steady_clock::now();
+  const auto status = resolve_java_status(*make_windows_host({"where", "signtool", "powershell"}, limits));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  // No signtool as far as anyone can tell, PowerShell ended: "invalid"; no system runtimes.
+  ASSERT_EQ(status.detected.size(), 1u);
+  EXPECT_EQ(status.detected[0].signature, "invalid");
+  EXPECT_EQ(status.detected[0].message, "assinatura digital inválida");
+  EXPECT_EQ(status.status, "invalid");
+}
+
 }  // namespace
 }  // namespace velkor::java_runtime

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "main/command_layer.h"
+#include "main/task_pool.h"
 #include "records/json.h"
 #include "support/fake_app.h"
 #include "support/temp_folder.h"
@@ -107,18 +109,14 @@ TEST_F(CommandLayerTest, ArgumentFailuresRejectWithTheInvalidArgsText) {
 }
 
 TEST_F(CommandLayerTest, AnAbsentOrNullOptionalModeRunsTheBody) {
-  // The body of this command comes with the updater; what matters is that the arguments were accepted.
+  // With nothing downloaded the body answers its own failure: the arguments were accepted.
   for (const char* args : {"{}", R"({"mode":null})", R"({"mode":"reinstall"})"}) {
     const Reply reply = rejected("updater_install_on_quit", args);
-    EXPECT_EQ(reply.text, "O comando updater_install_on_quit ainda não está disponível nesta versão.") << args;
+    EXPECT_EQ(reply.text, "Nenhum update baixado para instalar.") << args;
   }
 }
 
-TEST_F(CommandLayerTest, BodiesNotBuiltYetFailClearly) {
-  for (const char* name :
-       {"java_download", "updater_check", "updater_download", "updater_get_boot_status"}) {
-    EXPECT_EQ(rejected(name, "{}").text, std::string("O comando ") + name + " ainda não está disponível nesta versão.");
-  }
+TEST_F(CommandLayerTest, ARefusedRunAnswersItsFailedRecord) {
   // The runs answer their failed record instead of failing the call (here an empty mod, refused first).
   auto reply = call("build_jar", R"({"payload":{"mod":{"name":"a","modid":"a","description":"","files":[]},)"
                                  R"("version":"1.21.1","loader":"Fabric"}})");
@@ -172,6 +170,180 @@ TEST_F(CommandLayerTest, OtherCommandsAreAnsweredWhileARunWaitsForTheSlot) {
   ASSERT_EQ(built.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_TRUE(built.get().resolved);
   EXPECT_EQ(state_->build_queue_waiting.load(), 0u);
+}
+
+/// The threads of this process right now.
+std::size_t thread_count() {
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
+
+/// Samples the thread count on a thread of its own until stopped; `peak` is the highest count seen, the
+/// sampler itself included.
+class ThreadSampler {
+ public:
+  ThreadSampler()
+      : thread_([this] {
+          while (!stop_) {
+            peak = std::max(peak.load(), thread_count());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+          }
+        }) {}
+  ~ThreadSampler() { stop(); }
+  void stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  std::atomic<std::size_t> peak{0};
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+/// Counts the answers of many calls dispatched at once.
+struct Settled {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t resolved = 0;
+  std::size_t rejected = 0;
+  std::vector<std::string> texts;
+
+  shell::Invocation invocation(const std::string& command, const std::string& args_json) {
+    shell::Invocation call;
+    call.command = command;
+    call.args = json::parse(args_json);
+    call.resolve = [this](std::string text) { settle(true, std::move(text)); };
+    call.reject = [this](std::string text) { settle(false, std::move(text)); };
+    return call;
+  }
+  void settle(bool ok, std::string text) {
+    std::lock_guard guard(mutex);
+    (ok ? resolved : rejected) += 1;
+    texts.push_back(std::move(text));
+    changed.notify_all();
+  }
+  bool wait_for(std::size_t count, std::chrono::seconds limit) {
+    std::unique_lock guard(mutex);
+    return changed.wait_for(guard, limit, [&] { return resolved + rejected >= count; });
+  }
+};
+
+TEST_F(CommandLayerTest, AFloodOfCallsQueuesOnABoundedNumberOfWorkers) {
+  EXPECT_GE(worker_limit(), 4u);
+  const std::size_t before = thread_count();
+  ThreadSampler sampler;
+  Settled settled;
+  constexpr std::size_t kCalls = 5000;
+  for (std::size_t i = 0; i < kCalls; ++i) {
+    const std::string args = R"({"payload":{"key":"flood.)" + std::to_string(i) + R"(","value":"v"}})";
+    ASSERT_TRUE(command_invoke_handler(settled.invocation("state_store_write", args), app_, state_));
+  }
+  ASSERT_TRUE(settled.wait_for(kCalls, std::chrono::seconds(120)));
+  sampler.stop();
+  EXPECT_EQ(settled.resolved, kCalls);
+  EXPECT_EQ(settled.rejected, 0u);
+  // The workers, and the sampler itself; workers started by earlier tests are already counted in `before`.
+  EXPECT_LE(sampler.peak.load(), before + worker_limit() + 1);
+  EXPECT_TRUE(std::filesystem::exists(data_ / "VelkorAI" / "state" / "flood.4999.json"));
+}
+
+TEST_F(CommandLayerTest, RunsWaitingForTheSlotHoldNoWorker) {
+  state_->build_slot.lock();  // a run in progress holds the slot
+  const std::size_t before = thread_count();
+  Settled runs;
+  const std::size_t waiting = worker_limit() * 3;
+  for (std::size_t i = 0; i < waiting; ++i) {
+    ASSERT_TRUE(command_invoke_handler(
+        runs.invocation(i % 2 == 0 ? "build_jar" : "run_test_client",
+                        R"({"payload":{"mod":{"name":"a","modid":"a","description":"","files":[]},)"
+                        R"("version":"1.21.1","loader":"Fabric"}})"),
+        app_, state_));
+  }
+  for (int i = 0; i < 500 && state_->build_queue_waiting.load() < waiting; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(state_->build_queue_waiting.load(), waiting);
+  // More runs wait than there are workers, and the workers still serve other calls.
+  Settled other;
+  ASSERT_TRUE(command_invoke_handler(other.invocation("auth_consume_pending_oauth_callback", "{}"), app_, state_));
+  ASSERT_TRUE(other.wait_for(1, std::chrono::seconds(10)));
+  EXPECT_EQ(other.texts, std::vector<std::string>{"null"});
+  EXPECT_LE(thread_count(), before + worker_limit());
+  // Each run told the page its place on arrival (a run counts itself as waiting just before it tells).
+  const auto queue_events = [&] {
+    std::size_t count = 0;
+    for (const auto& event : app_.events()) {
+      if (event.name == "velkor://build-progress" && event.payload.find(R"("phase":"queue")") != std::string::npos) {
+        ++count;
+      }
+    }
+    return count;
+  };
+  for (int i = 0; i < 500 && queue_events() < waiting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(queue_events(), waiting);
+  EXPECT_EQ(runs.resolved + runs.rejected, 0u);
+
+  state_->build_slot.unlock();
+  ASSERT_TRUE(runs.wait_for(waiting, std::chrono::seconds(30)));
+  EXPECT_EQ(runs.resolved, waiting);  // a failed run is an answer
+  EXPECT_EQ(state_->build_queue_waiting.load(), 0u);
+  EXPECT_EQ(state_->build_slot.occupancy(), 0u);
+}
+
+/// Dialogs that stay open until released.
+class HeldDialogs : public core::Dialogs {
+ public:
+  std::optional<core::DialogChoice> pick_folder(const core::FolderDialogOptions&) override {
+    std::unique_lock guard(mutex_);
+    ++open_;
+    changed_.notify_all();
+    changed_.wait(guard, [&] { return released_; });
+    return std::nullopt;
+  }
+  std::optional<core::DialogChoice> save_file(const core::SaveDialogOptions&) override { return std::nullopt; }
+  void release() {
+    std::lock_guard guard(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  int open() {
+    std::lock_guard guard(mutex_);
+    return open_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int open_ = 0;
+  bool released_ = false;
+};
+
+class HeldDialogApp : public testing::FakeApp {
+ public:
+  core::Dialogs& dialogs() override { return held; }
+  HeldDialogs held;
+};
+
+TEST_F(CommandLayerTest, BodiesWaitingForADialogWaitOneAfterTheOtherOutsideTheWorkers) {
+  static HeldDialogApp app;  // outlives the lane's tasks
+  Settled picks;
+  const std::size_t count = worker_limit() + 2;
+  for (std::size_t i = 0; i < count; ++i) {
+    ASSERT_TRUE(command_invoke_handler(
+        picks.invocation(i % 2 == 0 ? "project_pick_folder" : "project_pick_workspace", "{}"), app, state_));
+  }
+  for (int i = 0; i < 500 && app.held.open() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(app.held.open(), 1);  // one dialog at a time
+
+  Settled other;
+  ASSERT_TRUE(command_invoke_handler(other.invocation("auth_consume_pending_oauth_callback", "{}"), app, state_));
+  ASSERT_TRUE(other.wait_for(1, std::chrono::seconds(10)));
+
+  app.held.release();
+  ASSERT_TRUE(picks.wait_for(count, std::chrono::seconds(10)));
+  EXPECT_EQ(picks.resolved, count);
+  EXPECT_EQ(app.held.open(), static_cast<int>(count));
 }
 
 TEST_F(CommandLayerTest, AnswersAreCompactJson) {

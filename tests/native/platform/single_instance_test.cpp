@@ -13,6 +13,9 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/single_instance.h"
 
@@ -142,6 +145,144 @@ TEST_F(SingleInstanceTest, GarbageOnTheSocketDoesNotStopTheServer) {
   ASSERT_TRUE(inbox.wait_for(1));
   EXPECT_EQ(inbox.messages.size(), 1u);
   EXPECT_EQ(inbox.messages[0].args, (std::vector<std::string>{"prog", "after"}));
+}
+
+/// A local connection to the running instance's socket; -1 when it could not be made.
+int connect_to(const fs::path& socket_path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, socket_path.c_str(), sizeof addr.sun_path - 1);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+/// A hand-over in the wire form, under a name of the test's choosing.
+std::string hand_over_bytes(const std::string& nonce, const std::vector<std::string>& texts) {
+  std::string out = "VKS2" + nonce;
+  const auto u32 = [&](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  u32(static_cast<std::uint32_t>(texts.size()));
+  for (const auto& text : texts) {
+    u32(static_cast<std::uint32_t>(text.size()));
+    out += text;
+  }
+  return out;
+}
+
+class Connections {
+ public:
+  ~Connections() {
+    for (int fd : fds) ::close(fd);
+  }
+  std::vector<int> fds;
+};
+
+// Stalled peers, a few or a flood, while a real second start comes: it is handed over at once, and once.
+TEST_F(SingleInstanceTest, StalledConnectionsDoNotKeepASecondStartOut) {
+  InstanceClaim first = claim_single_instance(kKey, {{"prog"}, "/"});
+  ASSERT_EQ(first.status, InstanceStatus::Primary);
+  Inbox inbox;
+  first.server->start([&](InstanceMessage m) { inbox.put(std::move(m)); });
+  const fs::path socket_path = dir_ / "com.velkor.desktop.sock";
+
+  for (const std::size_t stalled : {std::size_t{3}, std::size_t{1000}}) {
+    SCOPED_TRACE(stalled);
+    Connections peers;
+    for (std::size_t i = 0; i < stalled; ++i) {
+      const int fd = connect_to(socket_path);
+      ASSERT_GE(fd, 0) << "connection " << i;
+      peers.fds.push_back(fd);
+    }
+    // One peer that sent half a message and stalls.
+    const std::string half = hand_over_bytes(std::string(16, 'h'), {"prog", "velkor://auth/callback?code=half", "/"});
+    const int partial = connect_to(socket_path);
+    ASSERT_GE(partial, 0);
+    peers.fds.push_back(partial);
+    ASSERT_GT(::send(partial, half.data(), half.size() / 2, MSG_NOSIGNAL), 0);
+
+    // More stalled peers arrive while the second start hands over.
+    std::thread more([&] {
+      for (std::size_t i = 0; i < stalled; ++i) {
+        const int fd = connect_to(socket_path);
+        if (fd >= 0) ::close(fd);
+      }
+    });
+    const std::size_t before = inbox.messages.size();
+    const std::string link = "velkor://auth/callback?code=" + std::to_string(stalled);
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<InstanceClaim> handed;
+    std::string error;
+    try {
+      handed = claim_single_instance(kKey, {{"prog", link}, "/"});
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    const auto took = std::chrono::steady_clock::now() - started;
+    more.join();
+    ASSERT_TRUE(handed.has_value()) << error;
+    EXPECT_EQ(handed->status, InstanceStatus::HandedOver);
+    EXPECT_LT(took, std::chrono::seconds(3));
+    ASSERT_TRUE(inbox.wait_for(before + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::lock_guard lock(inbox.mutex);
+    ASSERT_EQ(inbox.messages.size(), before + 1);
+    EXPECT_EQ(inbox.messages.back().args, (std::vector<std::string>{"prog", link}));
+  }
+}
+
+// A client that missed the answer and asks again under the same name is answered, and heard once.
+TEST_F(SingleInstanceTest, AHandOverRetriedUnderItsNameArrivesOnce) {
+  InstanceClaim first = claim_single_instance(kKey, {{"prog"}, "/"});
+  ASSERT_EQ(first.status, InstanceStatus::Primary);
+  Inbox inbox;
+  first.server->start([&](InstanceMessage m) { inbox.put(std::move(m)); });
+  const fs::path socket_path = dir_ / "com.velkor.desktop.sock";
+
+  const std::string nonce = "0123456789abcdef";
+  const std::string wire = hand_over_bytes(nonce, {"prog", "velkor://auth/callback?code=1", "/home"});
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd = connect_to(socket_path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::send(fd, wire.data(), wire.size(), MSG_NOSIGNAL), static_cast<ssize_t>(wire.size()));
+    char ack = 0;
+    EXPECT_EQ(::recv(fd, &ack, 1, 0), 1) << "attempt " << attempt;
+    EXPECT_EQ(ack, 0x06);
+    ::close(fd);
+  }
+  // Another hand-over, under another name, is heard.
+  EXPECT_EQ(claim_single_instance(kKey, {{"prog", "next"}, "/"}).status, InstanceStatus::HandedOver);
+  ASSERT_TRUE(inbox.wait_for(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::lock_guard lock(inbox.mutex);
+  ASSERT_EQ(inbox.messages.size(), 2u);
+  EXPECT_EQ(inbox.messages[0].args, (std::vector<std::string>{"prog", "velkor://auth/callback?code=1"}));
+  EXPECT_EQ(inbox.messages[0].cwd, "/home");
+  EXPECT_EQ(inbox.messages[1].args, (std::vector<std::string>{"prog", "next"}));
+}
+
+// The running instance answers late (still starting): the second start gives up on its first attempts and
+// tries again, and the instance, which finds the same hand-over on every connection, takes it once.
+TEST_F(SingleInstanceTest, AHandOverThatWaitedForALateInstanceArrivesOnce) {
+  InstanceClaim first = claim_single_instance(kKey, {{"prog"}, "/"});
+  ASSERT_EQ(first.status, InstanceStatus::Primary);
+  std::optional<InstanceClaim> handed;
+  std::thread second([&] {
+    handed = claim_single_instance(kKey, {{"prog", "velkor://auth/callback?code=late"}, "/"});
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(5500));  // beyond the first attempts of the second start
+  Inbox inbox;
+  first.server->start([&](InstanceMessage m) { inbox.put(std::move(m)); });
+  second.join();
+  ASSERT_TRUE(handed.has_value());
+  EXPECT_EQ(handed->status, InstanceStatus::HandedOver);
+  ASSERT_TRUE(inbox.wait_for(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::lock_guard lock(inbox.mutex);
+  ASSERT_EQ(inbox.messages.size(), 1u);
+  EXPECT_EQ(inbox.messages[0].args, (std::vector<std::string>{"prog", "velkor://auth/callback?code=late"}));
 }
 
 TEST_F(SingleInstanceTest, WithoutARuntimeFolderAPrivateTemporaryFolderIsUsed) {

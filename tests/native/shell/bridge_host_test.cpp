@@ -199,6 +199,22 @@ TEST_F(HostTest, RequestsAreRoutedAndRefusalsCarryTheirTexts) {
   EXPECT_TRUE(send(R"({"kind":"invoke","id":8,"cmd":"echo"})").empty());
 }
 
+TEST_F(HostTest, CallsWhoseArgumentsCannotBeReadAreRefusedUnderTheirId) {
+  start(echo_handler);
+  const auto got = send(R"({"kind":"invoke","cmd":"echo","args":{"payload":{"key":"k\ud800"}},"id":41})");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(kind_of(got[0]), "reject");
+  EXPECT_EQ(got[0].find("id")->as_int(), 41);
+  EXPECT_EQ(text_of(got[0]), "invalid args `payload` for command `echo`: unexpected end of hex escape");
+}
+
+TEST_F(HostTest, MailLinksThatAttachFilesAreNotOpened) {
+  start(echo_handler);
+  EXPECT_TRUE(send(R"({"kind":"open","url":"mailto:a@b.test?subject=x&Attach=/etc/passwd"})").empty());
+  EXPECT_TRUE(send(R"({"kind":"open","url":"mailto:a@b.test?subject=x"})").empty());
+  EXPECT_EQ(window->opened, std::vector<std::string>{"mailto:a@b.test?subject=x"});
+}
+
 TEST_F(HostTest, WithoutTheirPermissionOrPlugInRequestsAreRefused) {
   start(echo_handler, {.dialogs = false,
                        .opener = false,

@@ -222,6 +222,63 @@ TEST(BridgeProtocol, MalformedRequestsAreRefusedWithTheirIdWhenKnown) {
   }
 }
 
+// Arguments the reader refuses still leave the envelope readable: the call is refused under its id with the
+// reader's text (without position), naming the argument it stands in.
+TEST(BridgeProtocol, UnreadableArgumentsAreRefusedUnderTheirId) {
+  const auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  struct Case {
+    std::string text;
+    std::int64_t id;
+    std::string reason;
+  };
+  const std::string write = R"({"kind":"invoke","cmd":"state_store_write","args":)";
+  const Case cases[] = {
+      {write + R"({"payload":{"key":"k\ud800","value":"v"}},"id":7})", 7,
+       "invalid args `payload` for command `state_store_write`: unexpected end of hex escape"},
+      {write + R"({"payload":{"key":"k","value":"\udfff"}},"id":8})", 8,
+       "invalid args `payload` for command `state_store_write`: lone leading surrogate in hex escape"},
+      {R"({"id":9,"kind":"invoke","cmd":"auth_secure_set_session","args":{"payload":{"accessToken":"a\ud800",)"
+       R"("refreshToken":"r"}}})",
+       9, "invalid args `payload` for command `auth_secure_set_session`: unexpected end of hex escape"},
+      // The arguments object is the reader's first level: the payload its second, so 126 more reach the 128th.
+      {write + R"({"payload":{"key":"k","value":"v","deep":)" + nested(126) + "}},\"id\":10}", 10,
+       "invalid args `payload` for command `state_store_write`: recursion limit exceeded"},
+      {write + R"({"k\ud800":1},"id":11})", 11,
+       "invalid args for command `state_store_write`: unexpected end of hex escape"},
+      {write + R"({"payload":{"key":"k","value":"v"},"url":"\u0000\udc00"},"id":12})", 12,
+       "invalid args `url` for command `state_store_write`: lone leading surrogate in hex escape"},
+      {R"({"kind":"invoke","cmd":"project_save","args":{"payload":{"path":"/p","mod":{"name":"m","modid":"m",)"
+       R"("description":"","files":[{"path":"a.txt","content":"x\udfff"}]}}},"id":16})",
+       16, "invalid args `payload` for command `project_save`: lone leading surrogate in hex escape"},
+      {write + R"({"payload":[1,2}},"id":13})", 13,
+       "invalid args `payload` for command `state_store_write`: expected `,` or `]`"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse_page_request(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const BadRequest& e) {
+      EXPECT_EQ(e.id, c.id) << c.text;
+      EXPECT_EQ(std::string(e.what()), c.reason) << c.text;
+    }
+  }
+
+  // One level less is read, and the unknown member skipped by the record reader later.
+  const PageRequest deep =
+      parse_page_request(write + R"({"payload":{"key":"k","value":"v","deep":)" + nested(125) + "}},\"id\":14}");
+  EXPECT_EQ(deep.id, 14);
+  EXPECT_EQ(deep.args.find("payload")->find("key")->as_string(), "k");
+
+  // Other members of the envelope that cannot be read refuse the message under its id as well.
+  try {
+    parse_page_request(R"({"kind":"confirm","text":"a\ud800","id":15})");
+    ADD_FAILURE() << "accepted a confirm text with a lone surrogate";
+  } catch (const BadRequest& e) {
+    EXPECT_EQ(e.id, 15);
+    EXPECT_EQ(std::string(e.what()), "malformed bridge message: unexpected end of hex escape");
+  }
+}
+
 TEST(BridgeProtocol, AnswersCarryTheirJsonAsText) {
   const json::Value resolved = json::parse(resolve_message(12, R"({"a":[1,"é"]})"));
   EXPECT_EQ(resolved.find("kind")->as_string(), "resolve");

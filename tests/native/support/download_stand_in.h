@@ -28,7 +28,11 @@ namespace velkor::testing {
 
 class DownloadStandIn {
  public:
-  explicit DownloadStandIn(std::filesystem::path state_dir) : state_(std::move(state_dir)) {
+  /// `script`: the stand-in's server, relative to the source tree (the update feed's speaks the same
+  /// scenario and log forms, over plain HTTP only).
+  explicit DownloadStandIn(std::filesystem::path state_dir,
+                           const std::string& script = "tests/stand-ins/downloads/server.mjs")
+      : state_(std::move(state_dir)) {
     std::filesystem::create_directories(state_);
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
@@ -36,9 +40,9 @@ class DownloadStandIn {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
-    const std::string script = std::string(VELKOR_SOURCE_DIR) + "/tests/stand-ins/downloads/server.mjs";
+    const std::string script_path = std::string(VELKOR_SOURCE_DIR) + "/" + script;
     const std::string state = state_.string();
-    std::vector<char*> argv = {const_cast<char*>("node"), const_cast<char*>(script.c_str()),
+    std::vector<char*> argv = {const_cast<char*>("node"), const_cast<char*>(script_path.c_str()),
                                const_cast<char*>(state.c_str()), nullptr};
     const int rc = ::posix_spawnp(&pid_, "node", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -52,8 +56,9 @@ class DownloadStandIn {
     if (!std::filesystem::exists(ports_file)) throw std::runtime_error("the download stand-in did not start");
     const json::Value ports = json::parse(read_bytes(ports_file));
     http_port_ = static_cast<int>(ports.find("http")->as_int());
-    https_port_ = static_cast<int>(ports.find("https")->as_int());
-    ca_pem_ = read_bytes(ports.find("ca")->as_string());
+    if (const json::Value* https = ports.find("https")) https_port_ = static_cast<int>(https->as_int());
+    if (const json::Value* ca = ports.find("ca")) ca_pem_ = read_bytes(ca->as_string());
+    if (const json::Value* off_list = ports.find("offList")) off_list_port_ = static_cast<int>(off_list->as_int());
   }
   ~DownloadStandIn() {
     ::close(stdin_);
@@ -73,6 +78,10 @@ class DownloadStandIn {
   }
   std::string https(const std::string& path = "") const {
     return "https://127.0.0.1:" + std::to_string(https_port_) + path;
+  }
+  /// The listener on 127.0.0.2, off the download host allow-list (the update stand-in only).
+  std::string off_list(const std::string& path = "") const {
+    return "http://127.0.0.2:" + std::to_string(off_list_port_) + path;
   }
   /// The PEM of the test CA that signed the HTTPS certificate.
   const std::string& ca_pem() const { return ca_pem_; }
@@ -109,6 +118,7 @@ class DownloadStandIn {
   int stdin_ = -1;
   int http_port_ = 0;
   int https_port_ = 0;
+  int off_list_port_ = 0;
   std::string ca_pem_;
 };
 

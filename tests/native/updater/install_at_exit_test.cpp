@@ -1,45 +1,337 @@
-// Install at exit: the launcher acts only when asked, clears the request and the mode, and keeps the
-// pending update; until the installer comes with the updater it says so on the standard error stream.
+// Install on quit, the launch at exit (the runner through a recording cmd, the direct fallback, the waits
+// for a running download) and the boot status at the next start.
 
 #include "updater/install_at_exit.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <future>
+
+#include "base/clock.h"
+#include "base/path_text.h"
+#include "core/paths.h"
+#include "records/records.h"
+#include "support/failure_text.h"
+#include "updater/update_check.h"
+#include "updater/windows_commands.h"
+#include "updater_fixture.h"
 
 namespace velkor::updater {
 namespace {
 
-TEST(InstallAtExit, ActsOnlyWhenAskedAndOnlyOnce) {
+using records::to_compact_json;
+using testing::failure_text;
+
+class InstallTest : public UpdaterTest {
+ protected:
+  /// A downloaded, verified installer: a script that records its arguments, so a direct start shows them.
+  fs::path downloaded(const std::string& version = "0.7.0") {
+    const fs::path installer = updates() / ("Velkor Desktop v" + version + "-x64-setup.exe");
+    testing::write_script(installer, "printf '%s|' \"$#\" \"$@\" > \"$(dirname \"$0\")/installer-ran\"\n");
+    PendingUpdate p;
+    p.version = version;
+    p.installer_url = "http://localhost/i.exe";
+    p.downloaded_path = installer;
+    p.verified_sha256 = sha256_hex(testing::read_bytes(installer));
+    *state_.pending_update.lock() = p;
+    return installer;
+  }
+  std::string record_text() const { return testing::read_bytes(updates() / "pending-update.json"); }
+  std::vector<fs::path> scripts() const {
+    std::vector<fs::path> found;
+    if (!fs::exists(updates())) return found;
+    for (const auto& e : fs::directory_iterator(updates())) {
+      if (e.path().filename().string().starts_with("run-update-")) found.push_back(e.path());
+    }
+    return found;
+  }
+  /// Runs the launch with the standard error stream captured; answers what it received.
+  std::string launch(const ExitOptions& options) {
+    ::testing::internal::CaptureStderr();
+    launch_pending_installer(state_, options);
+    return ::testing::internal::GetCapturedStderr();
+  }
+  ExitOptions with_cmd() { return default_exit_options(); }  // "cmd" on PATH: the fake
+  ExitOptions without_cmd() {
+    ExitOptions o;
+    o.cmd = bin() / "no-such-cmd";
+    return o;
+  }
+};
+
+TEST_F(InstallTest, InstallOnQuitNeedsTheVerifiedFile) {
+  const std::string nothing = "Nenhum update baixado para instalar.";
+  const std::function<void()> setups[] = {
+      [&] { state_.pending_update.lock()->reset(); },
+      [&] {
+        downloaded();
+        (*state_.pending_update.lock())->downloaded_path.reset();
+      },
+      [&] { fs::remove(downloaded()); },
+      [&] { testing::write_bytes(downloaded(), "changed after its checks"); },
+      [&] {
+        const fs::path file = downloaded();
+        fs::remove(file);
+        fs::create_directories(file);  // no longer a regular file
+      },
+  };
+  for (const auto& setup : setups) {
+    fs::remove_all(updates());
+    setup();
+    EXPECT_EQ(failure_text([&] { updater_install_on_quit(state_, "reinstall"); }), nothing);
+    EXPECT_FALSE(state_.install_on_quit.load());
+    EXPECT_FALSE(state_.install_mode.lock()->has_value());
+  }
+}
+
+TEST_F(InstallTest, InstallOnQuitStoresTheModeTheLastCallWinning) {
+  downloaded();
   struct Case {
-    bool asked;
-    bool pending;
-    const char* error_line;  // what the standard error stream receives
+    std::optional<std::string> mode;
+    const char* answer;
   };
   const Case cases[] = {
-      {false, true, ""},
-      {true, false, ""},
-      {true, true, "UPDATER_INSTALL_LAUNCH_FAILED: a instalação ao sair ainda não está disponível nesta versão.\n"},
+      {"reinstall", R"({"mode":"reinstall","scheduled":true})"},
+      {" REINSTALL\t", R"({"mode":"reinstall","scheduled":true})"},
+      {"\xC2\xA0Reinstall\xE3\x80\x80", R"({"mode":"reinstall","scheduled":true})"},  // Unicode blanks
+      {"update", R"({"mode":"update","scheduled":true})"},
+      {"re install", R"({"mode":"update","scheduled":true})"},
+      {"", R"({"mode":"update","scheduled":true})"},
+      {std::nullopt, R"({"mode":"update","scheduled":true})"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "asked " << c.asked << ", pending " << c.pending);
-    UpdaterState state;
-    state.install_on_quit.store(c.asked);
-    *state.install_mode.lock() = false;
-    if (c.pending) {
-      PendingUpdate update;
-      update.version = "0.7.0";
-      update.installer_url = "https://example.test/setup.exe";
-      *state.pending_update.lock() = update;
-    }
-
-    testing::internal::CaptureStderr();
-    launch_pending_installer(state);
-    launch_pending_installer(state);  // a second exit event finds nothing to do
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.error_line);
-
-    EXPECT_FALSE(state.install_on_quit.load());
-    EXPECT_EQ(state.install_mode.lock()->has_value(), !c.asked);  // the mode is taken only when asked
-    EXPECT_EQ(state.pending_update.lock()->has_value(), c.pending);
+    SCOPED_TRACE(c.mode.value_or("<none>"));
+    EXPECT_EQ(to_compact_json(updater_install_on_quit(state_, c.mode)), c.answer);
+    EXPECT_TRUE(state_.install_on_quit.load());
+    EXPECT_EQ(*state_.install_mode.lock(), std::string(c.answer).find("reinstall") != std::string::npos);
   }
+  updater_install_on_quit(state_, "reinstall");
+  updater_install_on_quit(state_, "update");
+  EXPECT_EQ(*state_.install_mode.lock(), false);
+}
+
+TEST_F(InstallTest, TheExitStartsTheRunnerThroughCmdAndRecordsTheLaunch) {
+  FakeProgram cmd(bin(), "cmd");
+  for (bool reinstall : {false, true}) {
+    SCOPED_TRACE(reinstall);
+    fs::remove_all(updates());
+    fs::remove_all(cmd.calls_dir());
+    const fs::path installer = downloaded();
+    *state_.install_mode.lock() = reinstall;
+    state_.install_on_quit = true;
+    const auto before = base::unix_millis(std::chrono::system_clock::now().time_since_epoch());
+
+    EXPECT_EQ(launch(with_cmd()), "");
+    ASSERT_TRUE(wait_for_file(cmd.calls_dir() / "0" / "1"));
+    EXPECT_FALSE(state_.install_on_quit.load());
+    EXPECT_FALSE(state_.install_mode.lock()->has_value());
+
+    const auto calls = cmd.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].size(), 2u);
+    EXPECT_EQ(calls[0][0], "/C");
+    const std::vector<fs::path> written = scripts();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(calls[0][1], base::path_text(written[0]));
+    const std::string name = written[0].filename().string();  // run-update-<uuid v4>.cmd
+    ASSERT_EQ(name.size(), std::string("run-update-").size() + 36 + 4);
+    EXPECT_EQ(name[11 + 14], '4');
+    EXPECT_TRUE(name.ends_with(".cmd"));
+
+    const auto record = records::from_json_text<records::DesktopUpdaterPendingStatusFile>(record_text());
+    EXPECT_EQ(record.targetVersion, "0.7.0");
+    EXPECT_EQ(record.mode, reinstall ? "reinstall" : "update");
+    EXPECT_GE(record.scheduledAt, before);
+    ASSERT_TRUE(record.logPath.has_value());
+    const fs::path log = base::text_path(*record.logPath);
+    EXPECT_EQ(log.parent_path(), updates());
+    EXPECT_TRUE(log.filename().string().starts_with("install-"));
+    EXPECT_TRUE(log.filename().string().ends_with(".log"));
+    EXPECT_EQ(testing::read_bytes(written[0]), runner_script(static_cast<std::uint32_t>(::getpid()), reinstall,
+                                                             base::path_text(installer), *record.logPath));
+    EXPECT_FALSE(fs::exists(updates() / "installer-ran"));  // the runner runs it, not the program
+  }
+}
+
+TEST_F(InstallTest, WithoutCmdTheInstallerStartsDirectlyWithS) {
+  downloaded();
+  state_.install_on_quit = true;
+  const std::string line = launch(without_cmd());
+  EXPECT_TRUE(
+      line.starts_with("Falha ao agendar instalador desktop: UPDATER_INSTALL_LAUNCH_FAILED: Falha ao agendar "
+                       "instalador no encerramento ("))
+      << line;
+  EXPECT_TRUE(line.ends_with(")\n")) << line;
+  ASSERT_TRUE(wait_for_file(updates() / "installer-ran"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(testing::read_bytes(updates() / "installer-ran"), "1|/S|");
+  const auto record = records::from_json_text<records::DesktopUpdaterPendingStatusFile>(record_text());
+  EXPECT_EQ(record.mode, "update");
+  EXPECT_FALSE(record.logPath.has_value());
+  EXPECT_NE(record_text().find("\"logPath\": null"), std::string::npos);
+}
+
+TEST_F(InstallTest, AnUpdatesFolderThatCannotBeMadeStillStartsTheInstaller) {
+  // The installer lies elsewhere; `updates` is a file, so neither the runner nor the record can be written.
+  const fs::path installer = temp_.path() / "elsewhere" / "setup.exe";
+  testing::write_script(installer, "printf '%s|' \"$#\" \"$@\" > \"$(dirname \"$0\")/installer-ran\"\n");
+  testing::write_bytes(updates(), "not a folder");
+  PendingUpdate p;
+  p.version = "0.7.0";
+  p.downloaded_path = installer;
+  p.verified_sha256 = sha256_hex(testing::read_bytes(installer));
+  *state_.pending_update.lock() = p;
+  state_.install_on_quit = true;
+  FakeProgram cmd(bin(), "cmd");
+
+  const std::string line = launch(with_cmd());
+  EXPECT_TRUE(line.starts_with("Falha ao agendar instalador desktop: ")) << line;
+  EXPECT_EQ(line.find("UPDATER_INSTALL_LAUNCH_FAILED"), std::string::npos) << line;
+  ASSERT_TRUE(wait_for_file(installer.parent_path() / "installer-ran"));
+  EXPECT_TRUE(cmd.calls().empty());
+  EXPECT_EQ(testing::read_bytes(updates()), "not a folder");
+}
+
+TEST_F(InstallTest, NothingHappensWithoutAReadyInstaller) {
+  FakeProgram cmd(bin(), "cmd");
+  struct Case {
+    const char* name;
+    bool asked;
+    std::function<void()> setup;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"not asked", false, [&] { downloaded(); }, ""},
+      {"nothing pending", true, [&] { state_.pending_update.lock()->reset(); }, ""},
+      {"file vanished", true, [&] { fs::remove(downloaded()); }, ""},
+      {"file changed", true, [&] { testing::write_bytes(downloaded(), "other bytes"); },
+       "Falha ao agendar instalador desktop: o instalador baixado não é mais o arquivo verificado; a instalação foi "
+       "ignorada.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(updates());
+    c.setup();
+    *state_.install_mode.lock() = true;
+    state_.install_on_quit = c.asked;
+    EXPECT_EQ(launch(with_cmd()), c.line);
+    EXPECT_FALSE(state_.install_on_quit.load());
+    EXPECT_EQ(state_.install_mode.lock()->has_value(), !c.asked);
+    EXPECT_TRUE(scripts().empty());
+    EXPECT_FALSE(fs::exists(updates() / "pending-update.json"));
+    EXPECT_TRUE(cmd.calls().empty());
+  }
+}
+
+TEST_F(InstallTest, TheExitWaitsForARunningDownloadThenUsesItsFile) {
+  FakeProgram powershell(bin(), "powershell");
+  FakeProgram cmd(bin(), "cmd");
+  for (const bool bounded : {false, true}) {
+    SCOPED_TRACE(bounded ? "the wait runs out" : "the download finishes first");
+    fs::remove_all(updates());
+    fs::remove_all(cmd.calls_dir());
+    state_.pending_update.lock()->reset();
+    routes(feed_with(R"({"version":"0.7.0","installerUrl":")" + local("/i.exe") + "\"}") +
+           R"(,"/i.exe":{"body":"slow installer bytes","slowMs":)" + (bounded ? "2500" : "1200") + "}");
+    auto download = std::async(std::launch::async, [&] {
+      return updater_download(state_, "0.6.4", powershell_publisher_check("powershell"));
+    });
+    // The transfer has begun once the installer was asked for: the download holds the pending update.
+    for (int i = 0; i < 250 && server().request_urls().find("/i.exe") == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    *state_.install_mode.lock() = false;
+    state_.install_on_quit = true;
+    ExitOptions options = with_cmd();
+    if (bounded) options.lock_wait = std::chrono::milliseconds(300);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string line = launch(options);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(download.get().downloaded);
+
+    if (bounded) {
+      EXPECT_EQ(line,
+                "Falha ao agendar instalador desktop: o download do update ainda não terminou; a instalação foi "
+                "ignorada.\n");
+      EXPECT_LT(waited, std::chrono::milliseconds(2000));
+      EXPECT_TRUE(scripts().empty());
+      EXPECT_TRUE(cmd.calls().empty());
+    } else {
+      EXPECT_EQ(line, "");
+      EXPECT_GE(waited, std::chrono::milliseconds(500));
+      ASSERT_TRUE(wait_for_file(cmd.calls_dir() / "0" / "1"));
+      const std::string script = testing::read_bytes(scripts().at(0));
+      const std::string installer = base::path_text(updates() / "Velkor Desktop v0.7.0-x64-setup.exe");
+      EXPECT_NE(script.find("set \"INSTALLER_PATH=" + installer + "\"\r\n"), std::string::npos) << script;
+    }
+  }
+}
+
+class BootStatusTest : public UpdaterTest {
+ protected:
+  fs::path record() const { return updates() / "pending-update.json"; }
+};
+
+TEST_F(BootStatusTest, ComparesTheTargetByteForByteAndDeletesTheRecord) {
+  struct Case {
+    std::string file;
+    std::string answer;
+  };
+  const std::string none = R"({"status":"none","targetVersion":null,"mode":null,"logPath":null})";
+  const Case cases[] = {
+      {R"({"targetVersion":"0.6.4","mode":"update","scheduledAt":1700000000000,"logPath":"C:\\u\\install-1.log"})",
+       R"({"status":"completed","targetVersion":"0.6.4","mode":"update","logPath":"C:\\u\\install-1.log"})"},
+      {R"({"targetVersion":"0.6.4","mode":"reinstall","scheduledAt":0,"logPath":null})",
+       R"({"status":"completed","targetVersion":"0.6.4","mode":"reinstall","logPath":null})"},
+      {R"({"targetVersion":"0.7.0","mode":"update","scheduledAt":1})",
+       R"({"status":"not_completed","targetVersion":"0.7.0","mode":"update","logPath":null})"},
+      {R"({"targetVersion":"v0.6.4","mode":"update","scheduledAt":1,"logPath":null})",
+       R"({"status":"not_completed","targetVersion":"v0.6.4","mode":"update","logPath":null})"},
+      {R"({"targetVersion":" 0.6.4","mode":"update","scheduledAt":1,"logPath":null})",
+       R"({"status":"not_completed","targetVersion":" 0.6.4","mode":"update","logPath":null})"},
+      {R"(["0.6.4","update",5,null])",
+       R"({"status":"completed","targetVersion":"0.6.4","mode":"update","logPath":null})"},
+      {R"({"targetVersion":"0.6.4","mode":"update","scheduledAt":1,"logPath":null,"extra":true})",
+       R"({"status":"completed","targetVersion":"0.6.4","mode":"update","logPath":null})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing::write_bytes(record(), c.file);
+    EXPECT_EQ(to_compact_json(updater_get_boot_status("0.6.4")), c.answer);
+    EXPECT_FALSE(fs::exists(record()));
+    EXPECT_EQ(to_compact_json(updater_get_boot_status("0.6.4")), none);
+  }
+}
+
+TEST_F(BootStatusTest, AnInvalidRecordIsNoneAndStays) {
+  const char* files[] = {
+      "{not json",
+      R"({"targetVersion":"0.6.4","mode":"update"})",
+      R"({"targetVersion":"0.6.4","mode":"update","scheduledAt":1.5})",
+      R"({"targetVersion":"0.6.4","mode":"update","scheduledAt":1} x)",
+      R"({"targetVersion":6,"mode":"update","scheduledAt":1})",
+      "\xEF\xBB\xBF{\"targetVersion\":\"0.6.4\",\"mode\":\"update\",\"scheduledAt\":1}",
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    testing::write_bytes(record(), file);
+    EXPECT_EQ(to_compact_json(updater_get_boot_status("0.6.4")),
+              R"({"status":"none","targetVersion":null,"mode":null,"logPath":null})");
+    EXPECT_EQ(testing::read_bytes(record()), file);
+  }
+}
+
+TEST_F(BootStatusTest, TheRecordIsPrettyJsonWithEveryKeyAndNoFinalNewline) {
+  records::DesktopUpdaterPendingStatusFile r{"0.7.0", "update", 1700000000123, std::nullopt};
+  write_pending_update_status(r);
+  EXPECT_EQ(testing::read_bytes(core::pending_update_path()),
+            "{\n  \"targetVersion\": \"0.7.0\",\n  \"mode\": \"update\",\n  \"scheduledAt\": 1700000000123,\n"
+            "  \"logPath\": null\n}");
+  EXPECT_EQ(read_pending_update_status(), r);
+  clear_pending_update_status();
+  clear_pending_update_status();  // nothing to delete: ignored
+  EXPECT_FALSE(read_pending_update_status().has_value());
 }
 
 }  // namespace

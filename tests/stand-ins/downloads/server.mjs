@@ -41,19 +41,65 @@ function makeTls(dir) {
   const file = (name) => path.join(dir, name);
   if (existsSync(file('server.pem'))) return;
   const openssl = (...args) => execFileSync('openssl', args, { stdio: ['ignore', 'ignore', 'pipe'] });
-  openssl('req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '2', '-subj', '/CN=Velkor test CA',
-    '-keyout', file('ca-key.pem'), '-out', file('ca.pem'), '-addext', 'basicConstraints=critical,CA:TRUE',
-    '-addext', 'keyUsage=critical,keyCertSign,cRLSign');
-  openssl('req', '-newkey', 'rsa:2048', '-nodes', '-subj', '/CN=127.0.0.1', '-keyout', file('server-key.pem'),
-    '-out', file('server.csr'));
+  openssl(
+    'req',
+    '-x509',
+    '-newkey',
+    'rsa:2048',
+    '-nodes',
+    '-days',
+    '2',
+    '-subj',
+    '/CN=Velkor test CA',
+    '-keyout',
+    file('ca-key.pem'),
+    '-out',
+    file('ca.pem'),
+    '-addext',
+    'basicConstraints=critical,CA:TRUE',
+    '-addext',
+    'keyUsage=critical,keyCertSign,cRLSign',
+  );
+  openssl(
+    'req',
+    '-newkey',
+    'rsa:2048',
+    '-nodes',
+    '-subj',
+    '/CN=127.0.0.1',
+    '-keyout',
+    file('server-key.pem'),
+    '-out',
+    file('server.csr'),
+  );
   writeFileSync(file('server.ext'), 'subjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n');
-  openssl('x509', '-req', '-in', file('server.csr'), '-CA', file('ca.pem'), '-CAkey', file('ca-key.pem'),
-    '-CAcreateserial', '-days', '2', '-extfile', file('server.ext'), '-out', file('server.pem.tmp'));
+  openssl(
+    'x509',
+    '-req',
+    '-in',
+    file('server.csr'),
+    '-CA',
+    file('ca.pem'),
+    '-CAkey',
+    file('ca-key.pem'),
+    '-CAcreateserial',
+    '-days',
+    '2',
+    '-extfile',
+    file('server.ext'),
+    '-out',
+    file('server.pem.tmp'),
+  );
   renameSync(file('server.pem.tmp'), file('server.pem'));
 }
 
+// Computed once per file version: the answer is asked for at every download, the archive may be large.
+const digests = new Map();
 function sha256(file) {
-  return createHash('sha256').update(readFileSync(file)).digest('hex');
+  const { size, mtimeMs } = statSync(file);
+  const key = `${file}\0${size}\0${mtimeMs}`;
+  if (!digests.has(key)) digests.set(key, createHash('sha256').update(readFileSync(file)).digest('hex'));
+  return digests.get(key);
 }
 
 // An answer shaped like the real service's, with many keys beside the four the program reads.
@@ -67,7 +113,12 @@ function assetsBody(assets) {
         download_count: 12345,
         heap_size: 'normal',
         image_type: 'jdk',
-        installer: { checksum: 'f'.repeat(64), link: 'https://example.invalid/installer', name: 'x.msi', size: 1 },
+        installer: {
+          checksum: 'f'.repeat(64),
+          link: 'https://example.invalid/installer',
+          name: 'x.msi',
+          size: 1,
+        },
         jvm_impl: 'hotspot',
         os: assets.os ?? 'linux',
         package: {
@@ -87,7 +138,14 @@ function assetsBody(assets) {
       release_link: 'https://github.com/adoptium/temurin21-binaries/releases/tag/jdk-21.0.5%2B11',
       release_name: 'jdk-21.0.5+11',
       vendor: 'eclipse',
-      version: { build: 11, major: 21, minor: 0, openjdk_version: '21.0.5+11-LTS', patch: null, security: 5 },
+      version: {
+        build: 11,
+        major: 21,
+        minor: 0,
+        openjdk_version: '21.0.5+11-LTS',
+        patch: null,
+        security: 5,
+      },
     },
   ]);
 }
@@ -110,7 +168,12 @@ function answer(res, route, url) {
       return;
     }
     const body = assetsBody(route.assets);
-    res.writeHead(200, { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) }).end(body);
+    res
+      .writeHead(200, {
+        'Content-Type': 'application/json',
+        'Content-Length': Buffer.byteLength(body),
+      })
+      .end(body);
     return;
   }
   const headers = { ...(route.headers ?? {}) };
@@ -138,11 +201,17 @@ function answer(res, route, url) {
 
 function handle(req, res) {
   const url = new URL(req.url, 'http://127.0.0.1');
-  const entry = { method: req.method, url: req.url, headers: headerPairs(req.rawHeaders) };
+  const entry = {
+    method: req.method,
+    url: req.url,
+    headers: headerPairs(req.rawHeaders),
+  };
   requests.push(entry);
   if (stateFiles) {
     appendFileSync(stateFiles.log, `${JSON.stringify(entry)}\n`);
-    routes = existsSync(stateFiles.scenario) ? (JSON.parse(readFileSync(stateFiles.scenario, 'utf8')).routes ?? {}) : {};
+    routes = existsSync(stateFiles.scenario)
+      ? (JSON.parse(readFileSync(stateFiles.scenario, 'utf8')).routes ?? {})
+      : {};
   }
   const route = routes[url.pathname + url.search] ?? routes[url.pathname];
   if (!route) {
@@ -157,13 +226,26 @@ export async function startStandIn(stateDir) {
   makeTls(tls);
   const http = createHttpServer(handle);
   const https = createHttpsServer(
-    { key: readFileSync(path.join(tls, 'server-key.pem')), cert: readFileSync(path.join(tls, 'server.pem')) },
+    {
+      key: readFileSync(path.join(tls, 'server-key.pem')),
+      cert: readFileSync(path.join(tls, 'server.pem')),
+    },
     handle,
   );
-  const listen = (server) => new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server.address().port)));
-  const ports = { http: await listen(http), https: await listen(https), ca: path.join(tls, 'ca.pem') };
+  const listen = (server) =>
+    new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server.address().port)));
+  const ports = {
+    http: await listen(http),
+    https: await listen(https),
+    ca: path.join(tls, 'ca.pem'),
+  };
   const close = () => Promise.all([http, https].map((s) => new Promise((r) => s.close(r))));
-  return { ports, close, setRoutes: (r) => ((routes = r), (requests = [])), requests: () => requests };
+  return {
+    ports,
+    close,
+    setRoutes: (r) => ((routes = r), (requests = [])),
+    requests: () => requests,
+  };
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {
@@ -173,7 +255,10 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     process.exit(2);
   }
   mkdirSync(stateDir, { recursive: true });
-  stateFiles = { scenario: path.join(stateDir, 'scenario.json'), log: path.join(stateDir, 'requests.jsonl') };
+  stateFiles = {
+    scenario: path.join(stateDir, 'scenario.json'),
+    log: path.join(stateDir, 'requests.jsonl'),
+  };
   const { ports } = await startStandIn(stateDir);
   writeFileSync(path.join(stateDir, 'ports.json.tmp'), JSON.stringify(ports));
   renameSync(path.join(stateDir, 'ports.json.tmp'), path.join(stateDir, 'ports.json'));

@@ -1,0 +1,169 @@
+#include "java_runtime/archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/ascii.h"
+#include "base/path_text.h"
+#include "platform/file_transfer.h"
+#include "records/failure.h"
+
+namespace velkor::java_runtime {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+
+bool is_device_name(std::string_view component) noexcept {
+  // The stem before the first dot, without trailing blanks (Windows ignores them).
+  std::string_view stem = component.substr(0, component.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  static constexpr std::array<std::string_view, 4> kPlain = {"con", "prn", "aux", "nul"};
+  for (std::string_view device : kPlain) {
+    if (base::ascii_iequals(stem, device)) return true;
+  }
+  if (stem.size() == 4 &&
+      (base::ascii_iequals(stem.substr(0, 3), "com") || base::ascii_iequals(stem.substr(0, 3), "lpt"))) {
+    return stem[3] >= '1' && stem[3] <= '9';
+  }
+  return false;
+}
+
+struct ReaderState {
+  explicit ReaderState(platform::InputFile& f) : file(&f), buffer(kBufferSize) {}
+  platform::InputFile* file;
+  std::vector<char> buffer;
+  std::string error;  // the file system's text of a failed read
+};
+
+la_ssize_t read_callback(struct archive* a, void* data, const void** out) {
+  auto* state = static_cast<ReaderState*>(data);
+  try {
+    const std::size_t got = state->file->read(state->buffer.data(), state->buffer.size());
+    *out = state->buffer.data();
+    return static_cast<la_ssize_t>(got);
+  } catch (const Failure& error) {
+    state->error = error.what();
+    archive_set_error(a, EIO, "%s", error.what());
+    return -1;
+  }
+}
+
+la_int64_t seek_callback(struct archive* a, void* data, la_int64_t offset, int whence) {
+  auto* state = static_cast<ReaderState*>(data);
+  try {
+    return state->file->seek(offset, whence);
+  } catch (const Failure& error) {
+    archive_set_error(a, EIO, "%s", error.what());
+    return ARCHIVE_FATAL;
+  }
+}
+
+std::string reader_text(struct archive* a) {
+  const char* text = archive_error_string(a);
+  return text ? text : "erro desconhecido do leitor de arquivos";
+}
+
+}  // namespace
+
+bool is_safe_entry_name(std::string_view name) noexcept {
+  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+  if (name.find("..") != std::string_view::npos) return false;
+  for (const char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\\' || c == ':' || b < 0x20 || b == 0x7F) return false;
+  }
+  std::size_t start = 0;
+  while (start < name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    if (is_device_name(name.substr(start, end - start))) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+void extract_archive(const fs::path& archive_path, const fs::path& target) {
+  platform::InputFile file(archive_path);
+  ReaderState state(file);
+  std::unique_ptr<struct archive, decltype(&archive_read_free)> reader(archive_read_new(), archive_read_free);
+  struct archive* a = reader.get();
+  if (!a) throw Failure("Falha ao abrir ZIP de Java: sem memória");
+  archive_read_support_format_zip(a);
+  archive_read_support_format_tar(a);
+  archive_read_support_filter_gzip(a);
+  archive_read_set_callback_data(a, &state);
+  archive_read_set_read_callback(a, read_callback);
+  archive_read_set_seek_callback(a, seek_callback);
+  if (archive_read_open1(a) != ARCHIVE_OK) throw Failure("Falha ao abrir ZIP de Java: " + reader_text(a));
+
+  const fs::path root = target.lexically_normal();
+  const std::vector<char> zeros(kBufferSize, '\0');
+  bool first = true;
+  for (;;) {
+    struct archive_entry* entry = nullptr;
+    const int rc = archive_read_next_header(a, &entry);
+    if (rc == ARCHIVE_EOF) break;
+    if (rc < ARCHIVE_WARN) {
+      // The format is recognised at the first header: failing there is failing to open the archive.
+      throw Failure((first ? "Falha ao abrir ZIP de Java: " : "Falha ao ler entrada do ZIP: ") + reader_text(a));
+    }
+    first = false;
+    const char* utf8 = archive_entry_pathname_utf8(entry);
+    const char* raw = utf8 ? utf8 : archive_entry_pathname(entry);
+    const std::string name = raw ? raw : "";
+    if (!is_safe_entry_name(name)) throw Failure("Entrada insegura no ZIP detectada: " + name);
+    const fs::path out = (target / base::text_path(name)).lexically_normal();
+    const auto [root_end, out_it] = std::mismatch(root.begin(), root.end(), out.begin(), out.end());
+    if (root_end != root.end() || out == root) throw Failure("Entrada insegura no ZIP detectada: " + name);
+
+    const auto type = archive_entry_filetype(entry);
+    if (type == AE_IFDIR || name.back() == '/') {
+      platform::create_folders(out);
+      continue;
+    }
+    if (type != AE_IFREG || archive_entry_hardlink(entry) != nullptr) continue;  // never a link or device
+    platform::create_folders(out.parent_path());
+    const bool executable = (archive_entry_perm(entry) & 0100) != 0;
+    platform::OutputFile output(out, executable ? 0777 : 0666);
+    // Blocks straight from the reader, without a copy. A block may start past the end of the last one (a
+    // sparse entry): the gap is written as zeros, so the file is whole.
+    la_int64_t written = 0;
+    for (;;) {
+      const void* block = nullptr;
+      size_t size = 0;
+      la_int64_t offset = 0;
+      const int data_rc = archive_read_data_block(a, &block, &size, &offset);
+      if (data_rc == ARCHIVE_EOF) break;
+      if (data_rc < ARCHIVE_WARN) {
+        if (!state.error.empty()) throw Failure(state.error);
+        throw Failure(reader_text(a));
+      }
+      while (written < offset) {
+        const auto gap = static_cast<std::size_t>(std::min<la_int64_t>(offset - written, kBufferSize));
+        output.write(std::string_view(zeros.data(), gap));
+        written += static_cast<la_int64_t>(gap);
+      }
+      output.write(std::string_view(static_cast<const char*>(block), size));
+      written += static_cast<la_int64_t>(size);
+    }
+    // A sparse entry may end in a hole.
+    while (written < archive_entry_size(entry)) {
+      const auto gap = static_cast<std::size_t>(std::min<la_int64_t>(archive_entry_size(entry) - written, kBufferSize));
+      output.write(std::string_view(zeros.data(), gap));
+      written += static_cast<la_int64_t>(gap);
+    }
+    output.close();
+  }
+}
+
+}  // namespace velkor::java_runtime

@@ -1,0 +1,25 @@
+#pragma once
+// The archive reader of the Java download (libarchive): the ZIP of the Windows runtime and the .tar.gz of
+// the Linux one. Only plain folders and files are written, each below the target folder; an entry whose
+// name could reach elsewhere ends the extraction, and links are never created.
+
+#include <filesystem>
+#include <string_view>
+
+namespace velkor::java_runtime {
+
+/// Whether an entry name is a plain relative path that stays inside the target folder on every system:
+/// not empty, no leading "/" or "\", no backslash, no ":" (drives, alternate streams), no ".." anywhere
+/// (a doubled full stop in a file name included), no control character, and no Windows device name (CON,
+/// PRN, AUX, NUL, COM1–9, LPT1–9, with or without an extension) as a component.
+bool is_safe_entry_name(std::string_view name) noexcept;
+
+/// Extracts every entry in archive order into `target` (which must exist). Folders are created with
+/// their missing parents, files created or emptied and filled; on Linux a file keeps the owner's execute
+/// bit from the archive, other times and attributes are not applied. Entries that are neither files nor
+/// folders (links, devices) are skipped. Throws Failure with the file system's text, "Falha ao abrir ZIP
+/// de Java: {}", "Falha ao ler entrada do ZIP: {}" (the reader's text) or "Entrada insegura no ZIP
+/// detectada: {name}"; entries written before a failure stay.
+void extract_archive(const std::filesystem::path& archive, const std::filesystem::path& target);
+
+}  // namespace velkor::java_runtime

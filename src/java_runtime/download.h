@@ -1,0 +1,67 @@
+#pragma once
+// The download of the official Java 21 runtime: the assets API's answer, redirects followed by hand with
+// every hop checked against the allow-list before it is requested, the archive streamed to disk and
+// hashed as it arrives, the SHA-256 check, extraction into a fresh staging folder, the examination of the
+// new runtime, and its installation as the managed runtime, with progress events throughout.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/window_port.h"
+#include "java_runtime/host.h"
+#include "net/http_client.h"
+#include "records/java_records.h"
+
+namespace velkor::java_runtime {
+
+inline constexpr std::string_view kAssetsPath = "/v3/assets/latest/21/hotspot";
+inline constexpr int kMaxRedirects = 8;
+
+/// Renames a file or folder; throws Failure with the file system's text.
+using Renamer = std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>;
+
+struct DownloadSettings {
+  /// Where the assets API is reached: net::kJavaApiBaseUrl, or VELKOR_JAVA_API_BASE_URL when it is set (it
+  /// must name a host of the allow-list, like every address of the download).
+  std::string api_base_url;
+  /// The asset's system ("windows" or "linux") and the archive's file-name ending (".zip" or ".tar.gz").
+  std::string os;
+  std::string archive_extension;
+  net::ClientOptions client;
+  Renamer rename;  // platform::rename_path when empty
+};
+
+/// The settings of this build and environment.
+DownloadSettings this_system_download_settings();
+
+/// The API query:
+/// {base}/v3/assets/latest/21/hotspot?architecture=x64&image_type=jdk&jvm_impl=hotspot&os={os}&vendor=eclipse
+std::string assets_query_url(std::string_view api_base_url, std::string_view os);
+
+/// Body of `java_download`: answers the status after the new runtime is installed. On failure the archive
+/// and the staging folder are deleted, one "failed" event is sent, and Failure is thrown with its text.
+records::DesktopJavaStatus java_download(core::AppHandle& app);
+records::DesktopJavaStatus java_download(core::AppHandle& app, const JavaHost& host, const DownloadSettings& settings);
+
+/// The pipeline (every event but "failed"). Throws Failure.
+void download_java_runtime(core::AppHandle& app, const std::filesystem::path& runtime_dir,
+                           const std::filesystem::path& staging_dir, const std::filesystem::path& archive,
+                           const JavaHost& host, const DownloadSettings& settings);
+
+/// The first `program_name` (ASCII case ignored) found depth first below `staging`, a plain file (links not
+/// followed) under a folder named "bin" at least two levels below `staging`, so that its Java home is a
+/// folder of its own inside. The test is made on the path relative to `staging`, never on the folders
+/// above it.
+std::optional<std::filesystem::path> find_java_home_in_dir(const std::filesystem::path& staging,
+                                                           std::string_view program_name);
+
+/// Installs `java_home` as `managed` without deleting the working runtime first: the old folder is renamed
+/// aside, the new one renamed into place, and the old one deleted after; when the second rename fails, the
+/// old one is renamed back. Throws Failure with the file system's text.
+void install_java_home(const std::filesystem::path& java_home, const std::filesystem::path& managed,
+                       const Renamer& rename);
+
+}  // namespace velkor::java_runtime

@@ -1,0 +1,450 @@
+// The Java download against the loopback stand-in of the download service: metadata answers, redirects,
+// body and checksum, extraction refusals, installation; every failure sends one "failed" event and leaves
+// no staging folder behind.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "archive_maker.h"
+#include "java_fixture.h"
+#include "java_runtime/archive.h"
+#include "java_runtime/download.h"
+#include "java_runtime/java_status.h"
+#include "platform/files.h"
+#include "records/records.h"
+#include "support/download_stand_in.h"
+#include "support/failure_text.h"
+#include "support/fake_app.h"
+
+namespace velkor::java_runtime {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ArchiveEntry;
+using testing::failure_text;
+using testing::make_archive;
+using testing::read_bytes;
+using testing::write_bytes;
+
+constexpr char kQuery[] =
+    "/v3/assets/latest/21/hotspot?architecture=x64&image_type=jdk&jvm_impl=hotspot&os=linux&vendor=eclipse";
+constexpr char kFailedNulls[] =
+    R"(,"sourceUrl":null,"destinationPath":null,"downloadedBytes":null,"totalBytes":null,"percent":null})";
+
+std::string sha256_hex(const fs::path& file) {
+  // The stand-in computes the same; here it is computed independently through the system's tool.
+  const std::string command = "/usr/bin/sha256sum '" + file.string() + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  char buffer[65] = {};
+  if (!pipe || std::fread(buffer, 1, 64, pipe) != 64) throw std::runtime_error("sha256sum failed");
+  ::pclose(pipe);
+  return std::string(buffer, 64);
+}
+
+class DownloadTest : public testing::JavaFixture {
+ protected:
+  static void SetUpTestSuite() {
+    suite_temp_ = new testing::TempFolder;
+    stand_in_ = new testing::DownloadStandIn(suite_temp_->path() / "stand-in");
+  }
+  static void TearDownTestSuite() {
+    delete stand_in_;
+    delete suite_temp_;
+  }
+
+  DownloadSettings settings() {
+    DownloadSettings s;
+    s.api_base_url = stand_in_->http();
+    s.os = "linux";
+    s.archive_extension = ".tar.gz";
+    return s;
+  }
+  std::unique_ptr<JavaHost> host() { return make_linux_host({}); }
+
+  /// A good runtime archive (a top folder with bin/java, executable, and a release file).
+  fs::path good_archive(const std::string& version = "21.0.5") {
+    const fs::path file = temp_ / ("jdk-" + version + ".tar.gz");
+    make_archive(file, "tar.gz",
+                 {{"jdk-21.0.5+11/", "", 0755, ArchiveEntry::Folder},
+                  {"jdk-21.0.5+11/bin/java", testing::fake_java_script(version), 0755},
+                  {"jdk-21.0.5+11/release", "JAVA_VERSION=\"" + version + "\"\n"},
+                  {"jdk-21.0.5+11/legal/LICENSE", "license", 0644, ArchiveEntry::Link, "../release"}});
+    return file;
+  }
+
+  /// The scenario: the assets API names `link`; extra routes as given (JSON members).
+  void serve(const std::string& link, const fs::path& file, const std::string& routes,
+             const std::string& checksum_json = "") {
+    stand_in_->scenario(R"({"routes":{")" + std::string(kQuery).substr(0, std::string(kQuery).find('?')) +
+                        R"(":{"assets":{"link":")" + link + R"(","file":")" + file.string() + "\"" + checksum_json +
+                        "}}" + (routes.empty() ? "" : "," + routes) + "}}");
+  }
+
+  /// Runs the command with a fresh window handle; answers its failure text, or "<no failure>".
+  std::string run(const DownloadSettings& s) {
+    app_ = std::make_unique<testing::FakeApp>();
+    return failure_text([&] { java_download(*app_, *host(), s); });
+  }
+  std::vector<testing::EmittedEvent> events() { return app_->events(); }
+  /// Asserts the run ended with exactly one failed event carrying `message`, and nothing of the download left.
+  void expect_failed_cleanly(const std::string& message) {
+    const auto all = events();
+    ASSERT_FALSE(all.empty());
+    records::DesktopJavaDownloadProgressEvent failed_event;
+    failed_event.stage = "failed";
+    failed_event.message = message;
+    EXPECT_EQ(all.back().payload, records::to_compact_json(failed_event));
+    EXPECT_NE(all.back().payload.find(kFailedNulls), std::string::npos);
+    int failed = 0;
+    for (const auto& e : all) failed += e.payload.find(R"("stage":"failed")") != std::string::npos;
+    EXPECT_EQ(failed, 1);
+    std::error_code ec;
+    for (fs::directory_iterator it(runtime(), ec), end; !ec && it != end; it.increment(ec)) {
+      EXPECT_EQ(it->path().filename().string().rfind("java-staging-", 0), std::string::npos) << it->path();
+    }
+  }
+
+  static testing::TempFolder* suite_temp_;
+  static testing::DownloadStandIn* stand_in_;
+  std::unique_ptr<testing::FakeApp> app_ = std::make_unique<testing::FakeApp>();
+  testing::ScopedEnv path_{"PATH", (temp_ / "empty-path").string()};
+};
+testing::TempFolder* DownloadTest::suite_temp_ = nullptr;
+testing::DownloadStandIn* DownloadTest::stand_in_ = nullptr;
+
+TEST_F(DownloadTest, DownloadsVerifiesAndInstallsTheRuntime) {
+  // A runtime installed before, and a selection of another one.
+  write_bytes(runtime() / "java" / "old-file", "old");
+  write_java_selection(temp_ / "elsewhere" / "bin" / "java");
+  const fs::path archive = good_archive();
+  const std::string size = std::to_string(fs::file_size(archive));
+  serve(stand_in_->http("/mirror/a"), archive,
+        R"("/mirror/a":{"status":302,"headers":{"Location":"../files/b"}},)"
+        R"("/files/b":{"status":307,"headers":{"Location":")" +
+            stand_in_->http("/jdk.tar.gz") +
+            R"("}},)"
+            R"("/jdk.tar.gz":{"file":")" +
+            archive.string() + "\"}");
+
+  const records::DesktopJavaStatus status = java_download(*app_, *host(), settings());
+
+  // The new runtime is the selection, examined once as manual, and in use.
+  const fs::path managed = runtime() / "java";
+  EXPECT_EQ(status.status, "ready");
+  ASSERT_EQ(status.detected.size(), 1u);
+  EXPECT_EQ(status.detected[0].source, "manual");
+  EXPECT_EQ(status.detected[0].path, (managed / "bin" / "java").string());
+  EXPECT_EQ(status.detected[0].javaHome, managed.string());
+  EXPECT_EQ(read_bytes(runtime() / "java-selection.json"),
+            "{\n  \"selected_path\": \"" + (managed / "bin" / "java").string() + "\"\n}");
+  EXPECT_TRUE(fs::exists(managed / "release"));
+  EXPECT_FALSE(fs::exists(managed / "old-file"));
+  EXPECT_FALSE(fs::exists(managed / "legal" / "LICENSE")) << "links are never created";
+  EXPECT_NE(fs::status(managed / "bin" / "java").permissions() & fs::perms::owner_exec, fs::perms::none);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(runtime())) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"java", "java-selection.json"}));
+
+  // The requests: the query as documented, then each hop, and no header of the program's own.
+  EXPECT_EQ(stand_in_->request_urls(), std::string(kQuery) + " /mirror/a /files/b /jdk.tar.gz");
+  for (const auto& request : stand_in_->requests()) {
+    EXPECT_EQ(request.find("headers")->as_array().size(), 2u);  // Host and Accept
+  }
+
+  // The events, field by field.
+  const auto all = events();
+  ASSERT_GE(all.size(), 6u);
+  for (const auto& e : all) EXPECT_EQ(e.name, "velkor://java-download-progress");
+  const std::regex archive_path(runtime().string() + "/java-staging-[0-9a-f-]{36}/java-21-[0-9a-f-]{36}\\.tar\\.gz");
+  const json::Value first = json::parse(all[0].payload);
+  const std::string archive_text = first.find("destinationPath")->as_string();
+  EXPECT_TRUE(std::regex_match(archive_text, archive_path)) << archive_text;
+  const std::string staging_text = fs::path(archive_text).parent_path().string();
+  EXPECT_NE(fs::path(archive_text).filename().string().substr(8, 36),
+            fs::path(staging_text).filename().string().substr(13));
+  const std::string link = stand_in_->http("/mirror/a");
+  const std::string final_url = stand_in_->http("/jdk.tar.gz");
+  EXPECT_EQ(all[0].payload,
+            R"({"stage":"resolving","message":"Resolvendo URL oficial do Java (Adoptium).","sourceUrl":")" + link +
+                R"(","destinationPath":")" + archive_text +
+                R"(","downloadedBytes":0,"totalBytes":null,"percent":0.0})");
+  std::size_t i = 1;
+  std::uint64_t previous = 0;
+  for (; i < all.size() && all[i].payload.find(R"("stage":"downloading")") != std::string::npos; ++i) {
+    const json::Value e = json::parse(all[i].payload);
+    EXPECT_EQ(e.find("sourceUrl")->as_string(), final_url);
+    EXPECT_EQ(e.find("totalBytes")->as_uint(), fs::file_size(archive));
+    EXPECT_GT(e.find("downloadedBytes")->as_uint(), previous);
+    previous = e.find("downloadedBytes")->as_uint();
+  }
+  ASSERT_GE(i, 2u) << "at least one downloading event";
+  EXPECT_EQ(all[i - 1].payload,
+            R"({"stage":"downloading","message":"Baixando Java 21 oficial (Temurin / Adoptium).","sourceUrl":")" +
+                final_url + R"(","destinationPath":")" + archive_text + R"(","downloadedBytes":)" + size +
+                R"(,"totalBytes":)" + size + R"(,"percent":100.0})");
+  const std::vector<std::string> rest = {
+      R"({"stage":"verifying","message":"Validando checksum SHA-256 do pacote Java.","sourceUrl":")" + final_url +
+          R"(","destinationPath":")" + archive_text + R"(","downloadedBytes":null,"totalBytes":null,"percent":100.0})",
+      R"({"stage":"extracting","message":"Extraindo runtime Java para staging seguro.","sourceUrl":")" + final_url +
+          R"(","destinationPath":")" + staging_text + R"(","downloadedBytes":null,"totalBytes":null,"percent":100.0})",
+      R"({"stage":"validating","message":"Validando assinatura digital, versão e arquitetura do Java.","sourceUrl":")" +
+          final_url + R"(","destinationPath":")" + staging_text +
+          R"(/jdk-21.0.5+11/bin/java","downloadedBytes":null,"totalBytes":null,"percent":100.0})",
+      R"({"stage":"completed","message":"Java 21 oficial instalado e validado com sucesso.","sourceUrl":null,)"
+      R"("destinationPath":")" +
+          managed.string() + R"(","downloadedBytes":null,"totalBytes":null,"percent":100.0})",
+  };
+  ASSERT_EQ(all.size() - i, rest.size());
+  for (std::size_t k = 0; k < rest.size(); ++k) EXPECT_EQ(all[i + k].payload, rest[k]);
+}
+
+TEST_F(DownloadTest, MetadataAnswers) {
+  const fs::path archive = good_archive();
+  struct Case {
+    std::string routes;  // replaces the assets route
+    std::string message;
+  };
+  const std::string api = std::string(kQuery).substr(0, std::string(kQuery).find('?'));
+  const Case cases[] = {
+      {R"(")" + api + R"(":{"status":503})",
+       "Falha ao consultar metadata do Adoptium (status 503 Service Unavailable)."},
+      {R"(")" + api + R"(":{"status":302,"headers":{"Location":"/elsewhere"}})",
+       "Falha ao consultar metadata do Adoptium (status 302 Found)."},
+      {R"(")" + api + R"(":{"json":[]})", "Resposta do Adoptium sem assets compatíveis."},
+      {R"(")" + api + R"(":{"json":{"binary":{}}})", "error decoding response body"},
+      {R"(")" + api +
+           R"(":{"json":[{"binary":{"package":{"link":"x"}}},{"binary":{"package":{"link":"y","checksum":"z"}}}]})",
+       "error decoding response body"},
+      {R"(")" + api + R"(":{"body":"[{\"binary\":{\"package\":{\"link\":\"a\",\"link\":\"b\",\"checksum\":\"c\"}}}]"})",
+       "error decoding response body"},
+      {R"(")" + api + R"(":{"json":[{"binary":{"package":{"link":"https://example.com/jdk.zip","checksum":"c"}}}]})",
+       "Host de download não permitido: example.com. Hosts permitidos: api.adoptium.net, github.com, "
+       "raw.githubusercontent.com, objects.githubusercontent.com, release-assets.githubusercontent.com, api.velkor.ai, "
+       "api-beta.velkor.ai, api-dev.velkor.ai, files.velkor.ai, downloads.velkor.ai, storage.googleapis.com, "
+       "storage.velkor.ai, localhost, 127.0.0.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.routes);
+    stand_in_->scenario(R"({"routes":{)" + c.routes + "}}");
+    EXPECT_EQ(run(settings()), c.message);
+    expect_failed_cleanly(c.message);
+    // Every one of these fails before any folder is made.
+    EXPECT_FALSE(fs::exists(runtime()));
+  }
+  // The override of the API address must name an allowed host as well.
+  DownloadSettings elsewhere = settings();
+  elsewhere.api_base_url = "http://example.com:1";
+  EXPECT_EQ(run(elsewhere).rfind("Host de download não permitido: example.com. Hosts", 0), 0u);
+}
+
+TEST_F(DownloadTest, Redirects) {
+  const fs::path archive = good_archive();
+  // /r/N redirects to /r/N+1 up to /r/<hops>, which serves the archive.
+  auto chain = [&](int hops, const std::string& last_location = "") {
+    std::string routes;
+    for (int n = 0; n < hops; ++n) {
+      const std::string next =
+          (n + 1 == hops && !last_location.empty()) ? last_location : "/r/" + std::to_string(n + 1);
+      routes += R"("/r/)" + std::to_string(n) + R"(":{"status":302,"headers":{"Location":")" + next + R"("}},)";
+    }
+    routes += R"("/r/)" + std::to_string(hops) + R"(":{"file":")" + archive.string() + "\"}";
+    serve(stand_in_->http("/r/0"), archive, routes);
+  };
+  chain(8);
+  EXPECT_EQ(run(settings()), "<no failure>");
+  EXPECT_EQ(stand_in_->requests().size(), 10u);  // the query and nine requests of the archive
+
+  chain(9);
+  EXPECT_EQ(run(settings()), "Muitos redirecionamentos ao baixar Java (limite: 8).");
+  expect_failed_cleanly("Muitos redirecionamentos ao baixar Java (limite: 8).");
+  // A 9th hop to a refused host reports the host: its target is checked before the limit.
+  chain(9, "http://example.net/x");
+  EXPECT_EQ(run(settings()).rfind("Host de download não permitido: example.net. Hosts", 0), 0u);
+  EXPECT_EQ(stand_in_->requests().size(), 10u);
+
+  const std::pair<std::string, std::string> bad[] = {
+      {R"("/r/0":{"status":301})", "Redirecionamento sem header Location."},
+      {R"("/r/0":{"status":302,"headers":{"Location":"/caf\u00e9"}})",
+       "Location inválido: failed to convert header to a str"},
+      {R"("/r/0":{"status":302,"headers":{"Location":"/a b"}})", "URL de redirecionamento inválida: leftover"},
+      {R"("/r/0":{"status":303,"headers":{"Location":"https://github.com.example.org/x"}})",
+       "Host de download não permitido: github.com.example.org. Hosts permitidos: api.adoptium.net, github.com, "
+       "raw.githubusercontent.com, objects.githubusercontent.com, release-assets.githubusercontent.com, api.velkor.ai, "
+       "api-beta.velkor.ai, api-dev.velkor.ai, files.velkor.ai, downloads.velkor.ai, storage.googleapis.com, "
+       "storage.velkor.ai, localhost, 127.0.0.1"},
+      {R"("/r/0":{"status":404})", "Falha ao baixar Java oficial (status 404 Not Found)."},
+      {R"("/r/0":{"status":302,"headers":{"Location":"file://localhost/etc/passwd"}})", ""},
+  };
+  for (const auto& [route, message] : bad) {
+    SCOPED_TRACE(route);
+    serve(stand_in_->http("/r/0"), archive, route);
+    const std::string failure = run(settings());
+    if (message.empty()) {
+      // A non-HTTP target passes the host check and is refused by the client.
+      EXPECT_NE(failure.find("not supported"), std::string::npos) << failure;
+    } else {
+      EXPECT_EQ(failure, message);
+    }
+    expect_failed_cleanly(failure);
+  }
+
+  // A protocol-relative Location keeps the scheme and takes the host given.
+  serve(stand_in_->http("/r/0"), archive,
+        R"("/r/0":{"status":302,"headers":{"Location":"//localhost:)" + stand_in_->http().substr(17) +
+            R"(/r/1"}},"/r/1":{"file":")" + archive.string() + "\"}");
+  EXPECT_EQ(run(settings()), "<no failure>");
+}
+
+TEST_F(DownloadTest, BodyAndChecksum) {
+  const fs::path archive = good_archive();
+  const std::string digest = sha256_hex(archive);
+
+  // No announced length: downloading events without total or percent.
+  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + archive.string() + R"(","chunked":true})");
+  EXPECT_EQ(run(settings()), "<no failure>");
+  bool saw = false;
+  for (const auto& e : events()) {
+    if (e.payload.find(R"("stage":"downloading")") == std::string::npos) continue;
+    saw = true;
+    EXPECT_NE(e.payload.find(R"("totalBytes":null,"percent":null})"), std::string::npos) << e.payload;
+  }
+  EXPECT_TRUE(saw);
+
+  // An upper-case expected checksum matches the lower-case digest.
+  std::string upper = digest;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + archive.string() + "\"}",
+        R"(,"checksum":")" + upper + "\"");
+  EXPECT_EQ(run(settings()), "<no failure>");
+
+  // A mismatch: the expected value lower-cased first, then the digest received.
+  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + archive.string() + "\"}", R"(,"checksum":"ABCDEF")");
+  const std::string mismatch = "Checksum SHA-256 inválido. esperado=abcdef, recebido=" + digest;
+  EXPECT_EQ(run(settings()), mismatch);
+  expect_failed_cleanly(mismatch);
+
+  // An empty answer with a length of 0: one event at 0 %, an empty archive that is no archive.
+  const fs::path empty = temp_ / "empty";
+  write_bytes(empty, "");
+  serve(stand_in_->http("/e"), empty, R"("/e":{"body":""})");
+  const std::string failure = run(settings());
+  EXPECT_EQ(failure.rfind("Falha ao abrir ZIP de Java: ", 0), 0u) << failure;
+  expect_failed_cleanly(failure);
+}
+
+TEST_F(DownloadTest, UnusableArchives) {
+  struct Case {
+    std::vector<ArchiveEntry> entries;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{{"jdk/release", "x"}}, "Não foi encontrado java.exe após extração."},
+      // A program at the archive's root, or not below a bin folder, is no Java home.
+      {{{"bin/java", testing::fake_java_script(), 0755}, {"jdk/java", testing::fake_java_script(), 0755}},
+       "Não foi encontrado java.exe após extração."},
+      {{{"jdk/bin/java", testing::fake_java_script("17.0.9"), 0755}},
+       "versão 17.0.9 (major 17) incompatível, esperado Java 21"},
+      {{{"ok.txt", "fine"}, {"../escape", "x"}}, "Entrada insegura no ZIP detectada: ../escape"},
+  };
+  write_bytes(runtime() / "java" / "bin" / "java", testing::fake_java_script());
+  fs::permissions(runtime() / "java" / "bin" / "java", fs::perms::owner_all);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const fs::path archive = temp_ / "bad.tar.gz";
+    fs::remove(archive);
+    make_archive(archive, "tar.gz", c.entries);
+    serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + archive.string() + "\"}");
+    EXPECT_EQ(run(settings()), c.message);
+    expect_failed_cleanly(c.message);
+    EXPECT_FALSE(fs::exists(runtime() / "escape"));
+    // The managed runtime is untouched.
+    EXPECT_EQ(read_bytes(runtime() / "java" / "bin" / "java"), testing::fake_java_script());
+  }
+}
+
+TEST_F(DownloadTest, AFailedRenameKeepsTheWorkingRuntime) {
+  write_bytes(runtime() / "java" / "bin" / "java", "the working runtime");
+  write_java_selection(runtime() / "java" / "bin" / "java");
+  const std::string selection = read_bytes(runtime() / "java-selection.json");
+  const fs::path archive = good_archive();
+  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + archive.string() + "\"}");
+  DownloadSettings s = settings();
+  int renames = 0;
+  s.rename = [&](const fs::path& from, const fs::path& to) {
+    if (++renames == 2) throw platform::FileError("Device or resource busy", EBUSY);
+    fs::rename(from, to);
+  };
+  EXPECT_EQ(run(s), "Device or resource busy");
+  expect_failed_cleanly("Device or resource busy");
+  EXPECT_EQ(renames, 3);  // aside, the failed one, back
+  EXPECT_EQ(read_bytes(runtime() / "java" / "bin" / "java"), "the working runtime");
+  EXPECT_EQ(read_bytes(runtime() / "java-selection.json"), selection);
+  for (const auto& entry : fs::directory_iterator(runtime())) {
+    EXPECT_EQ(entry.path().filename().string().rfind("java-old-", 0), std::string::npos);
+  }
+}
+
+TEST_F(DownloadTest, HttpsWithTheTestAuthorityOnly) {
+  const fs::path archive = good_archive();
+  serve(stand_in_->https("/a"), archive, R"("/a":{"file":")" + archive.string() + "\"}");
+  DownloadSettings s = settings();
+  s.api_base_url = stand_in_->https();
+  s.client.trust_roots_pem = stand_in_->ca_pem();
+  EXPECT_EQ(run(s), "<no failure>");
+  s.client.trust_roots_pem.reset();
+  const std::string failure = run(s);
+  EXPECT_NE(failure.find("certificate"), std::string::npos) << failure;
+  expect_failed_cleanly(failure);
+}
+
+TEST(ArchiveEntries, SafeNames) {
+  for (const char* name : {"jdk-21/bin/java.exe", "jdk/", "a/b.c/d", "./x", "conf/console.txt", "lib/com10.dll"}) {
+    EXPECT_TRUE(is_safe_entry_name(name)) << name;
+  }
+  for (const char* name : {"", "../x", "a/../x", "a..b", "..", "\\x", "/x", "C:x", "c:/x", "a:b", "jdk\\bin\\",
+                           "bin/CON", "nul.txt", "a/Com1.log", "LPT9", "aux .txt", "a\tb", "a\x7F", "a\nb"}) {
+    EXPECT_FALSE(is_safe_entry_name(name)) << name;
+  }
+}
+
+TEST(ArchiveEntries, ZipAndTarAreReadAlike) {
+  testing::TempFolder temp;
+  for (const char* format : {"zip", "tar.gz"}) {
+    const fs::path archive = temp / (std::string("a.") + format);
+    const fs::path target = temp / format;
+    fs::create_directories(target);
+    make_archive(archive, format,
+                 {{"jdk/", "", 0755, ArchiveEntry::Folder},
+                  {"jdk/bin/java.exe", "MZ", 0755},
+                  {"jdk/lib/big", std::string(3 << 20, 'x')},
+                  {"jdk/lib/big", "replaced"},
+                  {"jdk/link", "", 0, ArchiveEntry::Link, "/etc/passwd"}});
+    extract_archive(archive, target);
+    EXPECT_EQ(read_bytes(target / "jdk" / "bin" / "java.exe"), "MZ") << format;
+    EXPECT_EQ(read_bytes(target / "jdk" / "lib" / "big"), "replaced") << format;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target / "jdk" / "link"))) << format;
+    EXPECT_EQ(fs::status(target / "jdk" / "lib" / "big").permissions() & fs::perms::owner_exec, fs::perms::none);
+  }
+  EXPECT_EQ(failure_text([&] { extract_archive(temp / "missing.zip", temp.path()); }), "No such file or directory");
+  write_bytes(temp / "junk.zip", "not an archive at all");
+  EXPECT_EQ(
+      failure_text([&] { extract_archive(temp / "junk.zip", temp.path()); }).rfind("Falha ao abrir ZIP de Java: ", 0),
+      0u);
+}
+
+TEST(JavaHomeSearch, TheBinTestLooksBelowTheStagingFolderOnly) {
+  testing::TempFolder temp;
+  // The data folder itself lies under a folder named bin: that must not count.
+  const fs::path staging = temp / "bin" / "java-staging-x";
+  write_bytes(staging / "jdk" / "java", "x");
+  write_bytes(staging / "java", "x");
+  EXPECT_EQ(find_java_home_in_dir(staging, "java"), std::nullopt);
+  write_bytes(staging / "jdk" / "BIN" / "Java", "x");
+  EXPECT_EQ(find_java_home_in_dir(staging, "java"), staging / "jdk" / "BIN" / "Java");
+}
+
+}  // namespace
+}  // namespace velkor::java_runtime
