@@ -337,7 +337,8 @@ test('the title bar maximises, restores, minimises, drags and closes the window'
       (await program.session.executeSync(`return document.querySelector('${maximize}').title`)) === 'Maximizar',
   );
 
-  await click(program, '[data-testid=titlebar-minimize]');
+  // Clicked from the page: a minimised window paints no more frames, which a driver click would wait for.
+  await program.session.executeSync("document.querySelector('[data-testid=titlebar-minimize]').click()");
   await waitFor('the window minimised', async () => !(await productWindows()).includes(mainWindow));
   await xdotool('windowactivate', '--sync', mainWindow).catch(() => {});
 

@@ -181,6 +181,13 @@ export function AppShell({ runtimeVariant = 'web' }: AppShellProps) {
   useEffect(() => {
     if (isDesktop) prefetchReadyAnswers(services);
   }, [services, isDesktop]);
+  useEffect(() => {
+    if (!isDesktop) return undefined;
+    // The window manager maximises and restores after the request's answer: the size change tells when.
+    const onResize = () => void services.ops.refreshMaximized();
+    window.addEventListener('resize', onResize);
+    return () => window.removeEventListener('resize', onResize);
+  }, [services, isDesktop]);
   const onNotice = (notice: SessionNotice) => services.ops.pushToast(notice.text, toastType(notice.kind));
 
   return (

@@ -5,7 +5,8 @@ import { Button } from '../ui/Button';
 import { MAKER_SERVICE_ADDRESS } from '../mod/scaffold';
 import { gameVersions, licenseOptions, loaderNames } from '../mod/versions';
 import { useShell, useShellServices } from './context';
-import { hasOfficialDocumentation, NOT_AVAILABLE_YET } from './pending';
+import { hasOfficialDocumentation } from '../mod/knowledge';
+import { NOT_AVAILABLE_YET } from './pending';
 import './GenerationSettingsPanel.css';
 
 export const MIN_PROMPT_LENGTH = 10;
@@ -77,7 +78,7 @@ export function GenerationSettingsPanel() {
         </div>
       </div>
 
-      {documented === true ? (
+      {documented ? (
         <div className="gen-panel__doc gen-panel__doc--active">
           <p className="gen-panel__doc-title">
             Knowledge Base Ativa <span className="gen-panel__badge">PRO</span>
@@ -93,16 +94,12 @@ export function GenerationSettingsPanel() {
             ))}
           </div>
         </div>
-      ) : documented === false ? (
+      ) : (
         <div className="gen-panel__doc">
           <p className="gen-panel__doc-title">Modo Padrão</p>
           <p className="gen-panel__doc-text">
             Conhecimento genérico. Para melhores resultados, use Fabric 1.21.11 ou NeoForge 1.21/1.21.1
           </p>
-        </div>
-      ) : (
-        <div className="gen-panel__doc" data-testid="gen-doc-pending">
-          <p className="gen-panel__doc-text">A base de conhecimento {NOT_AVAILABLE_YET}</p>
         </div>
       )}
 
