@@ -185,10 +185,51 @@ bool create_new_file(const std::filesystem::path& path, std::string_view bytes) 
 }
 
 void write_new_file(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
-  before_file_step(FileStep::CreateFile, path);
-  Handle file(create_new(path));
-  if (!file) throw_last_error();
-  finish_new_file(file, path, bytes, flush);
+  NewFile file(path);
+  file.write(bytes);
+  file.finish(flush);
+}
+
+NewFile::NewFile(const std::filesystem::path& path) : path_(path) {
+  before_file_step(FileStep::CreateFile, path_);
+  const HANDLE created = create_new(path_);
+  if (created == INVALID_HANDLE_VALUE) throw_last_error();
+  handle_ = reinterpret_cast<std::intptr_t>(created);
+}
+
+NewFile::~NewFile() {
+  if (!open_) return;
+  ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  ::DeleteFileW(path_.c_str());
+}
+
+void NewFile::fail(unsigned long code) {
+  ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  ::DeleteFileW(path_.c_str());
+  open_ = false;
+  throw_last_error(static_cast<DWORD>(code));
+}
+
+void NewFile::write(std::string_view bytes) {
+  if (!wrote_) {
+    before_file_step(FileStep::WriteFile, path_);
+    wrote_ = true;
+  }
+  if (!write_all(reinterpret_cast<HANDLE>(handle_), bytes)) fail(::GetLastError());
+}
+
+void NewFile::finish(Flush flush) {
+  if (!wrote_) write({});
+  if (flush == Flush::Now) {
+    before_file_step(FileStep::FlushFile, path_);
+    if (!::FlushFileBuffers(reinterpret_cast<HANDLE>(handle_))) fail(::GetLastError());
+  }
+  open_ = false;
+  if (!::CloseHandle(reinterpret_cast<HANDLE>(handle_))) {
+    const DWORD error = ::GetLastError();
+    ::DeleteFileW(path_.c_str());
+    throw_last_error(error);
+  }
 }
 
 // A whole-volume flush needs administrator rights on Windows; the moves that publish a batch are made with
