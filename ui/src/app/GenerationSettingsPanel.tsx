@@ -5,7 +5,8 @@ import { Button } from '../ui/Button';
 import { MAKER_SERVICE_ADDRESS } from '../mod/scaffold';
 import { gameVersions, licenseOptions, loaderNames } from '../mod/versions';
 import { useShell, useShellServices } from './context';
-import { hasOfficialDocumentation, NOT_AVAILABLE_YET } from './pending';
+import { generationActions } from './generation';
+import { hasOfficialDocumentation } from '../mod/knowledge';
 import './GenerationSettingsPanel.css';
 
 export const MIN_PROMPT_LENGTH = 10;
@@ -16,7 +17,9 @@ export function canGenerate(prompt: string, thinking: boolean): boolean {
 }
 
 export function GenerationSettingsPanel() {
-  const { store, ops, openDialog } = useShellServices();
+  const services = useShellServices();
+  const { store, openDialog } = services;
+  const generation = generationActions(services);
   const prompt = useShell((s) => s.prompt);
   const version = useShell((s) => s.gameVersion);
   const loader = useShell((s) => s.loader);
@@ -30,7 +33,6 @@ export function GenerationSettingsPanel() {
   const documented = hasOfficialDocumentation(version, loader);
   const setDetail = (key: keyof typeof details, value: string | File | null) =>
     store.update((s) => ({ details: { ...s.details, [key]: value } }));
-  const notYet = (what: string) => ops.pushToast(`${what} ${NOT_AVAILABLE_YET}`, 'error');
 
   return (
     <aside className="gen-panel custom-scrollbar" data-testid="generation-panel">
@@ -77,7 +79,7 @@ export function GenerationSettingsPanel() {
         </div>
       </div>
 
-      {documented === true ? (
+      {documented ? (
         <div className="gen-panel__doc gen-panel__doc--active">
           <p className="gen-panel__doc-title">
             Knowledge Base Ativa <span className="gen-panel__badge">PRO</span>
@@ -93,16 +95,12 @@ export function GenerationSettingsPanel() {
             ))}
           </div>
         </div>
-      ) : documented === false ? (
+      ) : (
         <div className="gen-panel__doc">
           <p className="gen-panel__doc-title">Modo Padrão</p>
           <p className="gen-panel__doc-text">
             Conhecimento genérico. Para melhores resultados, use Fabric 1.21.11 ou NeoForge 1.21/1.21.1
           </p>
-        </div>
-      ) : (
-        <div className="gen-panel__doc" data-testid="gen-doc-pending">
-          <p className="gen-panel__doc-text">A base de conhecimento {NOT_AVAILABLE_YET}</p>
         </div>
       )}
 
@@ -208,7 +206,8 @@ export function GenerationSettingsPanel() {
                 variant="ghost"
                 icon={<Wand2 size={13} />}
                 disabled={improving || prompt.length === 0 || thinking}
-                onClick={() => notYet('Melhorar a descrição com IA')}
+                onClick={() => void generation.improvePrompt()}
+                data-testid="gen-improve"
               >
                 Melhorar
               </Button>
@@ -241,7 +240,7 @@ export function GenerationSettingsPanel() {
         variant="primary"
         icon={<Sparkles size={15} />}
         disabled={!canGenerate(prompt, thinking)}
-        onClick={() => notYet('A geração com IA')}
+        onClick={() => void generation.generate()}
         data-testid="gen-submit"
       >
         {thinking ? (hasMod ? 'Atualizando...' : 'Criando Mod...') : hasMod ? 'Aplicar Alterações' : 'Gerar Mod'}
