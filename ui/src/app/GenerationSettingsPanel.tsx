@@ -5,8 +5,8 @@ import { Button } from '../ui/Button';
 import { MAKER_SERVICE_ADDRESS } from '../mod/scaffold';
 import { gameVersions, licenseOptions, loaderNames } from '../mod/versions';
 import { useShell, useShellServices } from './context';
-import { generationActions } from './generation';
 import { hasOfficialDocumentation } from '../mod/knowledge';
+import { generationActions } from './generation';
 import './GenerationSettingsPanel.css';
 
 export const MIN_PROMPT_LENGTH = 10;
