@@ -136,8 +136,11 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   // A Fabric 1.21.11 mod: the answer laid over the scaffold, saved into the project's folder.
   gateway.enqueue('generateContent', cannedAnswers.fabricMod('Ruby Mod'));
   await generate(program, 'um mod que adiciona um rubi brilhante');
-  await idle(program);
-  assert.match(await consoleText(program), /✅ Sucesso! Mod "Ruby Mod" foi gerado\./);
+  await waitFor(
+    'the success line',
+    async () => (await consoleText(program)).includes('✅ Sucesso! Mod "Ruby Mod" foi gerado.'),
+    { timeoutMs: 30_000 },
+  );
   const [request] = gateway.requests.filter((entry) => entry.action === 'generateContent');
   const body = JSON.parse(request.rawBody);
   assert.equal(body.version, '1.21.11');
@@ -172,8 +175,10 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   withSword.files.push({ path: SWORD_CLASS, content: 'package com.velkor.rubymod;\n\npublic class RubySword {}\n' });
   gateway.enqueue('generateContent', cannedAnswers.text(JSON.stringify(withSword)));
   await generate(program, 'adicione uma espada de rubi');
+  await waitFor('the edited mod', async () => (await filesOnScreen(program)).includes(SWORD_CLASS), {
+    timeoutMs: 30_000,
+  });
   await idle(program);
-  assert.ok((await filesOnScreen(program)).includes(SWORD_CLASS));
   await waitFor('the sword on disk', () => existsSync(path.join(first.projectPath, SWORD_CLASS)));
   await click(program, '[data-testid=mod-history-toggle]');
   await click(program, '[data-testid=mod-history-entry]');
@@ -195,13 +200,14 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   await shown(program, '[data-testid=chat-message-model]');
   const rendered = await program.session.executeSync(`
     const box = document.querySelector('[data-testid=chat-message-model]');
-    const link = Array.from(box.querySelectorAll('a')).find((a) => a.textContent === 'clique aqui');
-    if (link) link.click();
+    const link = Array.from(box.querySelectorAll('a, span')).find((e) => e.textContent === 'clique aqui');
+    link?.click();
     return {
       text: box.textContent,
       images: box.querySelectorAll('img').length,
       scripts: box.querySelectorAll('script').length,
       hrefs: Array.from(box.querySelectorAll('a'), (a) => a.getAttribute('href')),
+      link: link ? link.tagName : null,
       bold: box.querySelector('strong')?.textContent ?? null,
       ran: window.__chatXss ?? null,
     };`);
@@ -210,6 +216,7 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   assert.equal(rendered.images, 0);
   assert.equal(rendered.scripts, 0);
   assert.ok(rendered.hrefs.every((href) => !href || !/^\s*javascript:/i.test(href)), JSON.stringify(rendered.hrefs));
+  assert.equal(rendered.link, 'SPAN', 'the javascript: link is plain text');
   assert.equal(rendered.bold, 'negrito');
   assert.equal(rendered.ran, null);
   const [chatRequest] = gateway.requests.filter((entry) => entry.action === 'chat');
