@@ -10,10 +10,9 @@ namespace velkor::platform {
 
 std::optional<std::filesystem::file_time_type> own_last_write_time(const std::filesystem::path& path) {
   // The entry itself: a reparse point (link, junction) is opened as it is, not followed.
-  windows::UniqueHandle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                           nullptr));
+  windows::UniqueHandle file(
+      ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) return std::nullopt;
   FILETIME written{};
   if (!::GetFileTime(file.get(), nullptr, nullptr, &written)) return std::nullopt;

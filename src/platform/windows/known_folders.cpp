@@ -3,6 +3,7 @@
 #include "platform/known_folders.h"
 
 #include <windows.h>
+// After windows.h, whose macros they use.
 #include <knownfolders.h>
 #include <shlobj.h>
 

@@ -3,6 +3,7 @@
 #include "platform/opener.h"
 
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <shellapi.h>
 
 #include <algorithm>
@@ -18,15 +19,14 @@ namespace {
 
 void shell_open(const std::wstring& target) {
   // ShellExecuteW answers a value above 32 on success; the real cause is in the last error.
-  const auto answer = reinterpret_cast<INT_PTR>(
-      ::ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  const auto answer =
+      reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   if (answer > 32) return;
   const DWORD error = ::GetLastError();
   wchar_t* buffer = nullptr;
-  const DWORD size =
-      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error != 0 ? error : ERROR_NO_ASSOCIATION, 0, reinterpret_cast<wchar_t*>(&buffer), 0,
-                       nullptr);
+  const DWORD size = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      error != 0 ? error : ERROR_NO_ASSOCIATION, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string text;
   if (size > 0 && buffer != nullptr) text = windows::narrow(std::wstring_view(buffer, size)).value_or("");
   ::LocalFree(buffer);
@@ -46,8 +46,9 @@ class ShellOpener final : public Opener {
 
 // Extensions that the shell runs rather than shows: programs, scripts, shortcuts, installers.
 constexpr std::array<std::string_view, 27> kRunnableExtensions = {
-    ".exe", ".com", ".bat", ".cmd", ".ps1", ".psm1", ".vbs", ".vbe", ".js",  ".jse", ".wsf", ".wsh", ".msc", ".msi",
-    ".msp", ".mst", ".scr", ".pif", ".lnk", ".url", ".hta", ".cpl", ".reg", ".inf", ".jar", ".appref-ms", ".application"};
+    ".exe", ".com", ".bat", ".cmd", ".ps1", ".psm1", ".vbs", ".vbe",       ".js",
+    ".jse", ".wsf", ".wsh", ".msc", ".msi", ".msp",  ".mst", ".scr",       ".pif",
+    ".lnk", ".url", ".hta", ".cpl", ".reg", ".inf",  ".jar", ".appref-ms", ".application"};
 
 }  // namespace
 

@@ -60,9 +60,8 @@ std::wstring child_environment(const ProcessRequest& request) {
       // Entries such as "=C:=C:\work" (a drive's current folder) begin with '='; their name goes on to the next.
       const std::size_t eq = text.find(L'=', 1);
       const std::wstring_view name = text.substr(0, eq);
-      const bool drop = std::any_of(dropped.begin(), dropped.end(), [&](const std::wstring& d) {
-        return iequals_ordinal(d, name);
-      });
+      const bool drop =
+          std::any_of(dropped.begin(), dropped.end(), [&](const std::wstring& d) { return iequals_ordinal(d, name); });
       if (!drop) entries.emplace_back(text);
     }
     ::FreeEnvironmentStringsW(block);
@@ -71,8 +70,8 @@ std::wstring child_environment(const ProcessRequest& request) {
     entries.push_back(windows::widen_lossy(name) + L"=" + windows::widen_lossy(value));
   }
   std::sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
-    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
-                                  TRUE) == CSTR_LESS_THAN;
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_LESS_THAN;
   });
   std::wstring out;
   for (const auto& entry : entries) {
@@ -103,7 +102,8 @@ std::filesystem::path resolve_program(const std::filesystem::path& program) {
     while (begin <= list.size()) {
       const std::size_t end = std::min(list.find(L';', begin), list.size());
       std::wstring folder = list.substr(begin, end - begin);
-      if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') folder = folder.substr(1, folder.size() - 2);
+      if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"')
+        folder = folder.substr(1, folder.size() - 2);
       if (!folder.empty()) {
         for (const auto& name : names) {
           std::filesystem::path candidate = std::filesystem::path(folder) / name;
@@ -118,7 +118,8 @@ std::filesystem::path resolve_program(const std::filesystem::path& program) {
 
 /// The whole command line, program first, each piece quoted by the MSVCRT rules.
 std::wstring command_line(const std::filesystem::path& program, const std::vector<std::string>& args) {
-  std::wstring line = windows::widen_lossy(base::windows_quote_argument(windows::narrow(program.native()).value_or("")));
+  std::wstring line =
+      windows::widen_lossy(base::windows_quote_argument(windows::narrow(program.native()).value_or("")));
   for (const auto& arg : args) {
     line.push_back(L' ');
     line += windows::widen_lossy(base::windows_quote_argument(arg));
@@ -200,8 +201,8 @@ Started start(const ProcessRequest& request, HANDLE in, HANDLE out, HANDLE err, 
 
   const std::wstring working_dir = request.working_dir ? request.working_dir->native() : std::wstring();
   PROCESS_INFORMATION info{};
-  const DWORD flags = CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW | CREATE_SUSPENDED |
-                      extra_flags;
+  const DWORD flags =
+      CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW | CREATE_SUSPENDED | extra_flags;
   if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, flags, environment.data(),
                         request.working_dir ? working_dir.c_str() : nullptr, &startup.StartupInfo, &info)) {
     throw_spawn();
