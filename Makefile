@@ -2,13 +2,14 @@
 # make test  — install what is missing, build, run every test
 # make build — build only (the program is build/velkor-desktop)
 # make check-windows — compile the shared sources for Windows (syntax only, MinGW-w64)
+# make test-windows — cross-build the native libraries for Windows and run their tests under Wine
 # make install — install for the current user (PREFIX=/usr/local for a system install)
 # make package — build the Debian package (build/packages/*.deb)
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-windows install package clean
+.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-windows test-windows install package clean
 
 all: build
 
@@ -52,6 +53,10 @@ test-e2e: build
 # The shared sources compiled for Windows with the MinGW-w64 cross compiler (syntax only).
 check-windows:
 	@JOBS=$(JOBS) bash scripts/check-windows-syntax $(BUILD_DIR)
+
+# The native libraries and their window-free tests cross-built with MinGW-w64 and run under Wine.
+test-windows: bootstrap
+	@JOBS=$(JOBS) bash scripts/windows-tests $(BUILD_DIR)
 
 install: build
 	@PREFIX="$(PREFIX)" bash scripts/install $(BUILD_DIR)

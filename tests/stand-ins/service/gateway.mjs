@@ -29,7 +29,7 @@ public class RubyMod implements ModInitializer {
 }
 `;
 
-/** Canned answers, each { status, body }. */
+/** Canned answers, each { status, body } and, for a late answer, delayMs. */
 export const cannedAnswers = {
   fabricMod(name = 'Ruby Mod') {
     return modAnswer({
@@ -153,6 +153,8 @@ export function createGatewayRoute(options = {}) {
       ctx.json(503, { error: `Nenhuma resposta preparada para ${action}` });
       return true;
     }
+    // A late answer: the page may have moved on (another project) before it arrives.
+    if (answer.delayMs > 0) await new Promise((done) => setTimeout(done, answer.delayMs));
     ctx.json(answer.status ?? 200, answer.body ?? {});
     return true;
   };

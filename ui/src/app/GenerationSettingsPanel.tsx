@@ -6,7 +6,7 @@ import { MAKER_SERVICE_ADDRESS } from '../mod/scaffold';
 import { gameVersions, licenseOptions, loaderNames } from '../mod/versions';
 import { useShell, useShellServices } from './context';
 import { hasOfficialDocumentation } from '../mod/knowledge';
-import { NOT_AVAILABLE_YET } from './pending';
+import { generationActions } from './generation';
 import './GenerationSettingsPanel.css';
 
 export const MIN_PROMPT_LENGTH = 10;
@@ -17,7 +17,9 @@ export function canGenerate(prompt: string, thinking: boolean): boolean {
 }
 
 export function GenerationSettingsPanel() {
-  const { store, ops, openDialog } = useShellServices();
+  const services = useShellServices();
+  const { store, openDialog } = services;
+  const generation = generationActions(services);
   const prompt = useShell((s) => s.prompt);
   const version = useShell((s) => s.gameVersion);
   const loader = useShell((s) => s.loader);
@@ -31,7 +33,6 @@ export function GenerationSettingsPanel() {
   const documented = hasOfficialDocumentation(version, loader);
   const setDetail = (key: keyof typeof details, value: string | File | null) =>
     store.update((s) => ({ details: { ...s.details, [key]: value } }));
-  const notYet = (what: string) => ops.pushToast(`${what} ${NOT_AVAILABLE_YET}`, 'error');
 
   return (
     <aside className="gen-panel custom-scrollbar" data-testid="generation-panel">
@@ -205,7 +206,8 @@ export function GenerationSettingsPanel() {
                 variant="ghost"
                 icon={<Wand2 size={13} />}
                 disabled={improving || prompt.length === 0 || thinking}
-                onClick={() => notYet('Melhorar a descrição com IA')}
+                onClick={() => void generation.improvePrompt()}
+                data-testid="gen-improve"
               >
                 Melhorar
               </Button>
@@ -238,7 +240,7 @@ export function GenerationSettingsPanel() {
         variant="primary"
         icon={<Sparkles size={15} />}
         disabled={!canGenerate(prompt, thinking)}
-        onClick={() => notYet('A geração com IA')}
+        onClick={() => void generation.generate()}
         data-testid="gen-submit"
       >
         {thinking ? (hasMod ? 'Atualizando...' : 'Criando Mod...') : hasMod ? 'Aplicar Alterações' : 'Gerar Mod'}

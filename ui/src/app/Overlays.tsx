@@ -5,7 +5,9 @@ import { AlertCircle, CheckCircle2, Info } from 'lucide-react';
 import type { DialogId, ToastType } from '../projects/types';
 import { Button } from '../ui/Button';
 import { Modal } from '../ui/Modal';
+import { generationErrorHint } from '../generation/flows';
 import { useShell, useShellServices } from './context';
+import { generationActions } from './generation';
 import { NOT_AVAILABLE_YET } from './pending';
 import { ShellDoctor, ShellRuntimePanel, ShellUpdateDialog } from './BuildArea';
 import './Overlays.css';
@@ -31,7 +33,8 @@ function Toasts() {
 }
 
 function FileContextMenu() {
-  const { store, ops, openDialog } = useShellServices();
+  const services = useShellServices();
+  const { store, ops, openDialog } = services;
   const menu = useShell((s) => s.contextMenu);
   useEffect(() => {
     if (!menu) return undefined;
@@ -68,8 +71,8 @@ function FileContextMenu() {
       <button
         type="button"
         onClick={choose(() => {
-          store.update({ sideTab: 'chat' });
-          ops.pushToast(`O chat com a IA ${NOT_AVAILABLE_YET}`, 'error');
+          store.update({ sideTab: 'chat', chatOpen: true });
+          void generationActions(services).sendChat(`Poderia me explicar o que o arquivo ${file.path} faz?`);
         })}
       >
         Perguntar à IA
@@ -103,10 +106,21 @@ function CompileGuide() {
 }
 
 function GenerationErrorDialog({ message }: { message: string }) {
-  const { store } = useShellServices();
+  const services = useShellServices();
+  const { store } = services;
   return (
     <Modal title="Erro na Geração" onClose={() => store.update({ generationError: null })} testId="generation-error">
       <p className="generation-error__text">{message}</p>
+      <p className="generation-error__hint" data-testid="generation-error-hint">
+        <strong>Sugestão:</strong> {generationErrorHint(message)}
+      </p>
+      <Button
+        variant="primary"
+        onClick={() => generationActions(services).askAboutError()}
+        data-testid="generation-error-ask"
+      >
+        Perguntar à IA
+      </Button>
     </Modal>
   );
 }

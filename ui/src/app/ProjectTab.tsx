@@ -1,8 +1,10 @@
 // The "Projeto" tab: generation form on the left, the mod's files in the centre with the console strip under
 // them, the chat drawer on the right and the round chat button.
-import { Bot, FileCode2, MessageSquare, X } from 'lucide-react';
+import { FileCode2, MessageSquare, X } from 'lucide-react';
 import { EmptyState } from '../ui/EmptyState';
+import { ChatPanel } from './ChatPanel';
 import { useShell, useShellServices } from './context';
+import { ModHistoryMenu } from './ModHistoryMenu';
 import { GenerationLog } from './GenerationLog';
 import { GenerationSettingsPanel } from './GenerationSettingsPanel';
 import { NOT_AVAILABLE_YET } from './pending';
@@ -22,9 +24,12 @@ function ControlPanelSlot() {
     <section className="control-panel" data-testid="control-panel">
       {mod ? (
         <div className="control-panel__files custom-scrollbar">
-          <p className="control-panel__mod">
-            {mod.name} <span>({mod.modid})</span>
-          </p>
+          <div className="control-panel__head">
+            <p className="control-panel__mod">
+              {mod.name} <span>({mod.modid})</span>
+            </p>
+            <ModHistoryMenu />
+          </div>
           <ul>
             {mod.files.map((file) => (
               <li key={file.path}>
@@ -91,15 +96,7 @@ function ChatDrawer() {
   const { store } = useShellServices();
   return (
     <aside className="chat-drawer" data-testid="chat-drawer">
-      <header className="chat-drawer__header">
-        <span>
-          <Bot size={15} /> Chat IA
-        </span>
-        <button type="button" aria-label="Fechar Chat IA" onClick={() => store.update({ chatOpen: false })}>
-          <X size={15} />
-        </button>
-      </header>
-      <EmptyState icon={<MessageSquare size={28} />} title="Chat com a IA" text={`O chat ${NOT_AVAILABLE_YET}`} />
+      <ChatPanel onClose={() => store.update({ chatOpen: false })} />
     </aside>
   );
 }
