@@ -121,8 +121,10 @@ class Portal:
         invocation.return_value(GLib.Variant("(o)", (request_path,)))
 
         def respond():
+            # A real portal's answer always carries "uris", also when the user cancels (an empty list): GTK
+            # reads the list without checking that it is there.
             if answer.get("cancel"):
-                body = GLib.Variant("(ua{sv})", (1, {}))
+                body = GLib.Variant("(ua{sv})", (1, {"uris": GLib.Variant("as", [])}))
             else:
                 body = GLib.Variant("(ua{sv})", (0, {"uris": GLib.Variant("as", answer.get("uris", []))}))
             connection.emit_signal(sender, request_path, REQUEST_INTERFACE, "Response", body)

@@ -1,13 +1,13 @@
 // The root of the page: the shell's state and services, the boot sequence, and one of the two screens with
 // the overlays above it.
 import { useEffect, useState } from 'react';
-import { TriangleAlert } from 'lucide-react';
 import { hasDesktopBridge } from '../bridge/detection';
 import { createProjectFlows } from '../projects/flows';
 import { ProjectsHome } from '../projects/ProjectsHome';
 import type { DialogId } from '../projects/types';
 import { SessionGate, SessionProvider, useSession, type SessionNotice } from '../session/SessionGate';
-import { afterGateReady, bootBannerText, prefetchReadyAnswers, startDesktopBoot } from './boot';
+import { afterGateReady, prefetchReadyAnswers, startDesktopBoot } from './boot';
+import { BootStatusBanner, ShellBuildTab } from './BuildArea';
 import { createDialogResults } from './dialogResults';
 import { ShellContext, useShell, useShellServices, type ShellServices } from './context';
 import { createShellOperations, pageQuestions } from './operations';
@@ -15,7 +15,7 @@ import { Overlays } from './Overlays';
 import { scaffoldModProject } from '../mod/scaffold';
 import { ProjectTab } from './ProjectTab';
 import { createShellStore, initialShellState, type RuntimeVariant } from './state';
-import { BuildTab, IntegrationsTab, LearnTab } from './Tabs';
+import { IntegrationsTab, LearnTab } from './Tabs';
 import { TitleBar } from './TitleBar';
 import './AppShell.css';
 
@@ -61,17 +61,6 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
   };
 }
 
-function BootBanner() {
-  const status = useShell((s) => s.bootStatus);
-  if (!status || status.status === 'none') return null;
-  return (
-    <div className={`boot-banner boot-banner--${status.status}`} data-testid="boot-banner">
-      <TriangleAlert size={14} />
-      {bootBannerText(status)}
-    </div>
-  );
-}
-
 function HomeScreen() {
   const { flows } = useShellServices();
   const project = useShell((s) => s.project);
@@ -110,13 +99,13 @@ function DesktopMain() {
   const tab = useShell((s) => s.desktopTab);
   let content;
   if (home) content = <HomeScreen />;
-  else if (tab === 'build') content = <BuildTab />;
+  else if (tab === 'build') content = <ShellBuildTab />;
   else if (tab === 'learn') content = <LearnTab />;
   else if (tab === 'integrations') content = <IntegrationsTab />;
   else content = <ProjectTab />;
   return (
     <main className="app-main" data-testid="app-main">
-      <BootBanner />
+      <BootStatusBanner />
       <div className="app-main__content">
         <SessionGate>{content}</SessionGate>
       </div>

@@ -9,6 +9,7 @@ import { generationErrorHint } from '../generation/flows';
 import { useShell, useShellServices } from './context';
 import { generationActions } from './generation';
 import { NOT_AVAILABLE_YET } from './pending';
+import { ShellDoctor, ShellRuntimePanel, ShellUpdateDialog } from './BuildArea';
 import './Overlays.css';
 
 const TOAST_ICONS: Record<ToastType, ReactNode> = {
@@ -168,8 +169,6 @@ const DIALOG_ORDER: readonly DialogId[] = [
   'referenceCode',
   'learnGuide',
   'builderChooser',
-  'buildJavaPanel',
-  'riziz',
   'versions',
   'githubExport',
   'testReport',
@@ -201,7 +200,9 @@ export function Overlays() {
         .map((id) => (
           <PendingDialog key={id} id={id} />
         ))}
-      {dialogs.update && <PendingDialog id="update" />}
+      <ShellRuntimePanel />
+      <ShellDoctor />
+      <ShellUpdateDialog />
     </>
   );
 }

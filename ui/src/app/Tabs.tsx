@@ -1,33 +1,9 @@
-// The desktop tabs other than "Projeto".
-import { BookOpen, GraduationCap, Hammer } from 'lucide-react';
+// The desktop tabs other than "Projeto" and the Build tab (which comes with the build area).
+import { BookOpen, GraduationCap } from 'lucide-react';
 import { Button } from '../ui/Button';
-import { EmptyState } from '../ui/EmptyState';
 import type { DialogId } from '../projects/types';
 import { useShell, useShellServices } from './context';
-import { NOT_AVAILABLE_YET } from './pending';
 import './Tabs.css';
-
-export function BuildTab() {
-  const message = useShell((s) => s.actionMessage);
-  const hints = useShell((s) => s.actionHints);
-  return (
-    <div className="tab-page" data-testid="build-tab">
-      <EmptyState icon={<Hammer size={32} />} title="Build (.jar)" text={`O build local ${NOT_AVAILABLE_YET}`} />
-      {message && (
-        <div className="tab-page__advice">
-          <p>{message}</p>
-          {hints.length > 0 && (
-            <ol>
-              {hints.map((hint) => (
-                <li key={hint}>{hint}</li>
-              ))}
-            </ol>
-          )}
-        </div>
-      )}
-    </div>
-  );
-}
 
 export function LearnTab() {
   const { openDialog } = useShellServices();

@@ -149,8 +149,6 @@ export interface ShellRefs {
   bootStarted?: boolean;
   /** The answers asked for at boot for the first "ready" steps, until those take them. */
   prefetched?: { config: Promise<DesktopRuntimeConfig>; lists: Promise<DesktopRecentProjectsStore> };
-  /** Set once the updater's boot status has been asked for. */
-  bootStatusRead?: boolean;
   flushRunning: boolean;
   currentProjectPath: string | null;
   autosaveCounter: number;

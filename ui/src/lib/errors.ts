@@ -1,90 +1,93 @@
-// One shape for whatever a flow catches (native failure texts, Error objects, service error bodies) and one
-// line of text for it, so every activity line and toast reports failures the same way.
+// Every page flow reports a failure as one line of text; these turn any thrown value into it.
+// Native failure texts arrive as plain strings and pass through unchanged as the message.
 
 export interface NormalizedError {
   name: string;
   message: string;
   code?: string;
-  status?: string;
+  status?: number | string;
   details?: string;
   hint?: string;
   stack?: string;
   cause?: string;
 }
 
-const UNKNOWN_MESSAGE = 'erro desconhecido';
+export const UNKNOWN_ERROR_TEXT = 'erro desconhecido';
 
-/** A field counts only as a non-empty trimmed text; numbers and booleans are turned into text. */
-function textOf(value: unknown): string | undefined {
+/** A field counts only as non-empty trimmed text; numbers and booleans become text. */
+function text(value: unknown): string | undefined {
   if (typeof value === 'number' || typeof value === 'boolean') return String(value);
   if (typeof value !== 'string') return undefined;
   return value.trim() ? value : undefined;
 }
 
-function jsonText(value: unknown): string | undefined {
-  try {
-    return JSON.stringify(value);
-  } catch {
-    return undefined;
-  }
+function statusOf(value: unknown): number | string | undefined {
+  if (typeof value === 'number') return value;
+  return text(value);
 }
 
-function withOptional(target: NormalizedError, source: Record<string, unknown>, keys: readonly string[]) {
-  for (const key of keys) {
-    const text = textOf(source[key]);
-    if (text !== undefined) (target as unknown as Record<string, string>)[key] = text;
-  }
-}
-
-export function normalizeError(value: unknown): NormalizedError {
-  if (value === undefined || value === null) return { name: 'UnknownError', message: UNKNOWN_MESSAGE };
-  if (typeof value === 'string') return { name: 'Error', message: value };
-  if (value instanceof Error) {
-    const source = value as unknown as Record<string, unknown>;
-    const result: NormalizedError = {
-      name: textOf(value.name) ?? 'Error',
-      message: textOf(value.message) ?? UNKNOWN_MESSAGE,
-    };
-    withOptional(result, source, ['code', 'status', 'details', 'hint', 'stack']);
-    const cause = source.cause;
-    if (cause instanceof Error) {
-      const causeText = textOf(cause.message);
-      if (causeText !== undefined) result.cause = causeText;
-    } else if (cause !== undefined && cause !== null) {
-      const causeText = textOf(cause) ?? (typeof cause === 'object' ? jsonText(cause) : String(cause));
-      if (causeText !== undefined) result.cause = causeText;
+function causeText(cause: unknown): string | undefined {
+  if (cause instanceof Error) return text(cause.message);
+  if (cause === undefined || cause === null) return undefined;
+  if (typeof cause === 'object') {
+    try {
+      return text(JSON.stringify(cause));
+    } catch {
+      return undefined;
     }
-    return result;
   }
-  if (typeof value === 'object') {
-    const source = value as Record<string, unknown>;
-    const result: NormalizedError = {
-      name: textOf(source.name) ?? 'Error',
-      message:
-        textOf(source.message) ?? textOf(source.error) ?? textOf(source.detail) ?? jsonText(value) ?? UNKNOWN_MESSAGE,
-    };
-    withOptional(result, source, ['code', 'status', 'details', 'hint', 'cause']);
-    return result;
+  return text(String(cause));
+}
+
+export function normalizeError(error: unknown): NormalizedError {
+  if (error === undefined || error === null) return { name: 'UnknownError', message: UNKNOWN_ERROR_TEXT };
+  if (typeof error === 'string') return { name: 'Error', message: error };
+  if (typeof error !== 'object') return { name: 'Error', message: String(error) };
+  const record = error as Record<string, unknown>;
+  const normalized: NormalizedError = {
+    name: text(record.name) ?? 'Error',
+    message: UNKNOWN_ERROR_TEXT,
+  };
+  if (error instanceof Error) {
+    normalized.message = text(error.message) ?? UNKNOWN_ERROR_TEXT;
+    const stack = text(error.stack);
+    if (stack) normalized.stack = stack;
+  } else {
+    let json: string | undefined;
+    try {
+      json = JSON.stringify(error);
+    } catch {
+      json = undefined;
+    }
+    normalized.message =
+      text(record.message) ?? text(record.error) ?? text(record.detail) ?? text(json) ?? UNKNOWN_ERROR_TEXT;
   }
-  return { name: 'Error', message: String(value) };
+  const code = text(record.code);
+  if (code) normalized.code = code;
+  const status = statusOf(record.status);
+  if (status !== undefined) normalized.status = status;
+  const details = text(record.details);
+  if (details) normalized.details = details;
+  const hint = text(record.hint);
+  if (hint) normalized.hint = hint;
+  const cause = causeText(record.cause);
+  if (cause) normalized.cause = cause;
+  return normalized;
 }
 
 export function formatErrorText(error: NormalizedError): string {
   const parts: string[] = [];
   if (error.message) parts.push(error.message);
-  const labelled: Array<[string, string | undefined]> = [
-    ['code', error.code],
-    ['status', error.status],
-    ['details', error.details],
-    ['hint', error.hint],
-    ['cause', error.cause],
-    ['name', error.name],
-  ];
-  for (const [label, value] of labelled) if (value) parts.push(`${label}=${value}`);
-  return parts.length > 0 ? parts.join(' | ') : UNKNOWN_MESSAGE;
+  if (error.code) parts.push(`code=${error.code}`);
+  if (error.status !== undefined && error.status !== '') parts.push(`status=${error.status}`);
+  if (error.details) parts.push(`details=${error.details}`);
+  if (error.hint) parts.push(`hint=${error.hint}`);
+  if (error.cause) parts.push(`cause=${error.cause}`);
+  if (error.name) parts.push(`name=${error.name}`);
+  return parts.length ? parts.join(' | ') : UNKNOWN_ERROR_TEXT;
 }
 
-/** The text of a caught value, as every flow writes it into its activity line. */
-export function errorText(value: unknown): string {
-  return formatErrorText(normalizeError(value));
+/** Shorthand used by the flows: the formatted text of any thrown value. */
+export function errorText(error: unknown): string {
+  return formatErrorText(normalizeError(error));
 }

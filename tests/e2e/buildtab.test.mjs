@@ -1,0 +1,369 @@
+// The Build tab in the real window: a mod built with the fake Gradle wrapper and a fake Java 21 selected
+// through "Selecionar Java" (the save dialog answered through the desktop portal), a failing build that
+// explains itself and opens the doctor, the Java panel from "Java ausente" to a selected runtime, the test
+// client refused for NeoForge, and the update offer from the feed stand-in whose install cannot go ahead
+// without a verified download. Screenshots of the Build tab and the Java panel go to the test output.
+
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { chmod, mkdir, mkdtemp, readFile, rm, symlink, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { createServiceStandIn } from '../stand-ins/service/server.mjs';
+import { startStandIn as startFeedStandIn } from '../stand-ins/updates/server.mjs';
+import { startDesktopBus } from './lib/desktop-bus.mjs';
+import { isRunning, resolved, startProgram, waitFor } from './lib/program.mjs';
+
+const EMAIL = 'bia.costa@example.com';
+const PASSWORD = 'segredo-build-1';
+const LONG = { timeoutMs: 60_000 };
+
+const FAKE_GRADLEW = readFileSync(
+  path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'native', 'build', 'fixtures', 'fake-gradlew'),
+  'utf8',
+);
+
+/** A Fabric mod that carries the fake wrapper; `mode` picks its scenario. */
+function fakeMod(mode, loader = 'Fabric') {
+  return {
+    name: 'Meu Mod',
+    modid: 'mymod',
+    description: 'teste',
+    files: [
+      { path: 'build.gradle', content: "plugins { id 'fabric-loom' }\n" },
+      { path: 'settings.gradle', content: "rootProject.name = 'mymod'\n" },
+      { path: 'gradle.properties', content: 'minecraft_version=1.21.1\n' },
+      { path: 'src/main/resources/fabric.mod.json', content: '{"id":"mymod"}' },
+      {
+        path: 'src/main/java/com/example/MyMod.java',
+        content: 'package com.example;\npublic class MyMod {}\n',
+      },
+      { path: 'gradlew', content: FAKE_GRADLEW },
+      { path: 'fake-gradle.mode', content: mode },
+    ],
+  };
+}
+
+// A Java home whose `java` answers like a Java 21 x64 runtime.
+async function fakeJava21(folder) {
+  const bin = path.join(folder, 'bin');
+  await mkdir(bin, { recursive: true });
+  await writeFile(
+    path.join(bin, 'java'),
+    "#!/bin/sh\nprintf '%s\\n' 'Property settings:' '    java.version = 21.0.5' '    os.arch = amd64' '' " +
+      '\'openjdk version "21.0.5" 2024-10-15\' >&2\n',
+  );
+  await chmod(path.join(bin, 'java'), 0o755);
+  return folder;
+}
+
+// A PATH of its own without any `java`: links to the few tools the fake wrapper uses.
+async function toolsFolder(t) {
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'velkor-e2e-tools-'));
+  t.after(() => rm(dir, { recursive: true, force: true }));
+  const searched = (process.env.PATH ?? '').split(':').filter(Boolean);
+  for (const tool of ['sh', 'cat', 'mkdir', 'printf', 'head', 'tr', 'sleep', 'cp', 'pwd']) {
+    const found = searched.map((d) => path.join(d, tool)).find((candidate) => existsSync(candidate));
+    if (found) await symlink(found, path.join(dir, tool));
+  }
+  return dir;
+}
+
+async function typeInto(program, testId, value) {
+  await program.session.executeSync(
+    `const input = document.querySelector('[data-testid="' + arguments[0] + '"]');
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
+     input.dispatchEvent(new Event('input', { bubbles: true }));`,
+    [testId, value],
+  );
+}
+
+async function click(program, selector) {
+  const element = await waitFor(selector, () => program.session.findElement(selector));
+  await program.session.click(element);
+}
+
+/** Clicks the enabled button whose text is `label` (inside `scope`). */
+async function clickButton(program, label, scope = 'body') {
+  const done = await waitFor(`the button "${label}"`, () =>
+    program.session.executeSync(
+      `const button = Array.from(document.querySelectorAll(arguments[0] + ' button'))
+         .find((b) => b.textContent.trim() === arguments[1] && !b.disabled);
+       if (!button) return false;
+       // After the script's answer: a button that opens the page's prompt would hold the answer back.
+       setTimeout(() => button.click(), 200);
+       return true;`,
+      [scope, label],
+    ),
+  );
+  assert.equal(done, true);
+}
+
+async function text(program, selector) {
+  return program.session.executeSync(
+    'const e = document.querySelector(arguments[0]); return e ? e.textContent : null;',
+    [selector],
+  );
+}
+
+async function toasts(program) {
+  return program.session.executeSync(
+    'return Array.from(document.querySelectorAll("[data-testid=toast]"), (e) => e.textContent);',
+  );
+}
+
+async function painted(program) {
+  await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
+}
+
+async function answerPrompt(program, expectedText, answer) {
+  const shown = await waitFor(`the prompt "${expectedText}"`, async () => {
+    try {
+      return await program.session.alertText();
+    } catch {
+      return null;
+    }
+  });
+  assert.equal(shown, expectedText);
+  await program.session.sendAlertText(answer);
+  await program.session.acceptAlert();
+}
+
+/** A project folder holding `mod`, opened from the projects home through the folder dialog. */
+async function openProjectWith(program, bus, folder, mod, loader = 'Fabric') {
+  resolved(
+    await program.bridge('workspace.create', {
+      mode: 'exact',
+      basePath: folder,
+      projectName: 'Meu Mod',
+      projectNameMode: 'linked',
+      version: '1.21.1',
+      loader,
+      prompt: 'um mod de teste',
+      mod,
+    }),
+    'workspace.create',
+  );
+  if (!(await program.session.findElement('[data-testid=projects-home]'))) {
+    await click(program, '[data-testid=titlebar-projects]');
+  }
+  await waitFor('the projects home', () => program.session.findElement('[data-testid=projects-home]'));
+  await bus.choose(folder);
+  await click(program, '[data-testid=home-open]');
+  await waitFor('the project tab', () => program.session.findElement('[data-testid=project-tab]'));
+  await click(program, '[data-testid=tab-build]');
+  await waitFor('the Build tab', () => program.session.findElement('[data-testid=build-tab]'));
+}
+
+/** A record of the page's state store, once `accept` takes it (writes are queued behind the page's work). */
+async function closePanel(program) {
+  await clickButton(program, 'Fechar', '[data-testid=runtime-panel]');
+  await waitFor('the panel to close', async () => !(await program.session.findElement('[data-testid=runtime-panel]')));
+}
+
+/** Builds from the Build tab once its button is enabled (every check of the checklist passes). */
+async function clickBuild(program) {
+  await waitFor('the enabled build button', async () => {
+    const state = await program.session.executeSync(
+      `const button = document.querySelector('[data-testid=build-jar-button]');
+       const failing = Array.from(document.querySelectorAll('[data-testid=build-checklist] [data-ok=false]'));
+       return { disabled: !button || button.disabled, failing: failing.map((e) => e.textContent) };`,
+    );
+    if (state.disabled) throw new Error(`failing checks: ${state.failing.join('; ')}`);
+    return true;
+  });
+  await click(program, '[data-testid=build-jar-button]');
+}
+
+async function stored(program, key, accept = (value) => value !== null) {
+  return waitFor(`the stored ${key}`, async () => {
+    const value = resolved(await program.bridge('storage.read', key), `storage.read ${key}`);
+    return value !== null && accept(value) ? value : null;
+  });
+}
+
+test('the Build tab builds, explains a failure, and shows the Java runtime and the update offer', async (t) => {
+  const service = createServiceStandIn();
+  await service.listen();
+  t.after(() => service.close());
+  service.addUser(EMAIL, PASSWORD);
+  const feed = await startFeedStandIn();
+  t.after(() => feed.close());
+  const feedUrl = (p) => `http://127.0.0.1:${feed.ports.http}${p}`;
+  feed.setRoutes({
+    '/feed': {
+      json: {
+        version: '0.7.0',
+        notes: 'Novidades da 0.7.0',
+        installerUrl: feedUrl('/setup.exe'),
+      },
+    },
+    '/setup.exe': { body: 'MZ not a real installer' },
+  });
+  const bus = await startDesktopBus(t, process.env.TMPDIR ?? '/tmp');
+  const program = await startProgram(t, {
+    env: {
+      GTK_USE_PORTAL: '1',
+      VELKOR_DESKTOP_API_BASE_STABLE: service.url,
+      VELKOR_DESKTOP_UPDATE_FEED_URL: feedUrl('/feed'),
+      VELKOR_JVM_DIRS: '',
+      PATH: await toolsFolder(t),
+    },
+  });
+  await program.waitForBridge();
+
+  await t.test('the update offer from the feed; installing refuses without a verified download', async () => {
+    await waitFor('the update dialog', () => program.session.findElement('[data-testid=update-dialog]'), LONG);
+    assert.equal(await text(program, '[data-testid=update-latest]'), '0.7.0');
+    assert.ok((await text(program, '[data-testid=update-dialog]')).includes('Novidades da 0.7.0'));
+    await clickButton(program, 'Atualizar agora', '[data-testid=update-dialog]');
+    const error = await waitFor('the update error', () => text(program, '[data-testid=update-error]'), LONG);
+    assert.match(error, /^UPDATER_PUBLISHER_INVALID: /);
+    assert.ok((await toasts(program)).includes('Falha ao instalar atualização desktop.'));
+    assert.ok(isRunning(await program.programPid()), 'the program stays open');
+    assert.deepEqual(await program.bridge('updater.installOnQuit', 'update'), {
+      ok: false,
+      kind: 'string',
+      error: 'Nenhum update baixado para instalar.',
+    });
+    await clickButton(program, 'Agora não', '[data-testid=update-dialog]');
+    await waitFor(
+      'the update dialog to close',
+      async () => !(await program.session.findElement('[data-testid=update-dialog]')),
+    );
+  });
+
+  await typeInto(program, 'login-email', EMAIL);
+  await typeInto(program, 'login-password', PASSWORD);
+  await click(program, '[data-testid=login-submit]');
+  await waitFor('the projects home', () => program.session.findElement('[data-testid=projects-home]'));
+
+  const projects = path.join(program.dirs.work, 'projetos');
+  const javaHome = await fakeJava21(path.join(program.dirs.work, 'jdk-21'));
+
+  await t.test('the Java panel shows "Java ausente", then the runtime selected through "Selecionar Java"', async () => {
+    await openProjectWith(program, bus, path.join(projects, 'ok'), fakeMod('success'));
+    assert.equal(
+      await program.session.executeSync('return document.querySelector("[data-testid=build-jar-button]").disabled'),
+      true,
+      'no build without Java',
+    );
+    await clickButton(program, 'Abrir Runtime Java', '[data-testid=build-tab]');
+    await waitFor('the Java status', async () =>
+      (await text(program, '[data-testid=java-status-chip]')) === 'Java ausente' ? true : null,
+    );
+    await painted(program);
+    await program.screenshot('java-panel-missing');
+    await closePanel(program);
+
+    await clickButton(program, 'Selecionar Java', '[data-testid=build-tab]');
+    await answerPrompt(program, 'Informe a pasta do Java 21 (ou caminho completo do java.exe):', javaHome);
+    await waitFor('the selected runtime', async () =>
+      (await toasts(program)).includes('Java selecionado e validado.') ? true : null,
+    );
+    await clickButton(program, 'Abrir Runtime Java', '[data-testid=build-tab]');
+    await waitFor('Java pronto', async () =>
+      (await text(program, '[data-testid=java-status-chip]')) === 'Java pronto' ? true : null,
+    );
+    const detected = await text(program, '[data-testid=java-detected]');
+    assert.ok(detected.includes(javaHome), detected);
+    assert.ok(!detected.includes('not_applicable'), 'the signature shows in words');
+    await painted(program);
+    await program.screenshot('java-panel-ready');
+    await closePanel(program);
+  });
+
+  await t.test('a build saves the .jar where the dialog said, in order, with its records', async () => {
+    const output = path.join(program.dirs.work, 'saida', 'meu-mod.jar');
+    await mkdir(path.dirname(output), { recursive: true });
+    await bus.choose(output);
+    await clickBuild(program);
+    await waitFor(
+      'the build to succeed',
+      async () => ((await toasts(program)).some((m) => m.startsWith('Build concluído! .jar salvo em')) ? true : null),
+      LONG,
+    ).catch(async (error) => {
+      throw new Error(`${error.message}; logs: ${await text(program, '[data-testid=build-logs]')}`);
+    });
+    assert.equal((await readFile(output)).toString('latin1'), 'PK\x03\x04mymod-1.0.0.jar');
+
+    // The native run's progress in its order (events of one stage that add nothing new are merged).
+    const logs = await text(program, '[data-testid=build-logs]');
+    const rank = { queue: 0, compiling: 1, packaging: 2, completed: 3 };
+    const phases = [...logs.matchAll(/(queue|compiling|packaging|completed): [^|\n]*\| job /g)].map((m) => rank[m[1]]);
+    assert.deepEqual([...new Set(phases)].slice(-3), [1, 2, 3], logs);
+    assert.deepEqual([...phases].sort(), phases, logs);
+    assert.ok(logs.includes('packaging: Empacotando artefato .jar...'), logs);
+    assert.ok(logs.includes('completed: Build local concluído.'), logs);
+    await painted(program);
+    await program.screenshot('build-tab-success');
+
+    const history = JSON.parse(await stored(program, 'build-history-v1', (v) => v.includes('"success"')));
+    assert.deepEqual(
+      history.entries.map((e) => [e.status, e.modid]),
+      [['success', 'mymod']],
+    );
+    assert.equal(await stored(program, 'desktop.jar.last_output_dir'), path.dirname(output));
+    const manifest = JSON.parse(await readFile(path.join(projects, 'ok', '.velkor', 'project.json'), 'utf8'));
+    assert.equal(manifest.lastBuildStatus, 'success');
+
+    // The next build's save dialog starts in the remembered folder.
+    await bus.choose(null);
+    await clickBuild(program);
+    await waitFor('the cancelled build', async () =>
+      (await toasts(program)).includes('Build cancelado. Selecione um destino para o .jar para continuar.')
+        ? true
+        : null,
+    );
+    const saves = (await bus.calls()).filter((call) => call.method === 'SaveFile');
+    assert.equal(saves.length, 2);
+    assert.equal(saves[0].options.current_name, 'mymod-1.21.1.jar');
+    // The portal carries the folder as NUL-terminated bytes.
+    const folder = Buffer.from(saves[1].options.current_folder.slice(0, -1)).toString('utf8');
+    assert.equal(folder, path.dirname(output));
+  });
+
+  await t.test('a failing build explains itself with next steps and opens the doctor on its main cause', async () => {
+    await openProjectWith(program, bus, path.join(projects, 'falha'), fakeMod('fail'));
+    await bus.choose(path.join(program.dirs.work, 'saida', 'falha.jar'));
+    await clickBuild(program);
+    const advice = await waitFor('the explanation', () => text(program, '[data-testid=action-advice]'), LONG);
+    assert.ok(advice.includes('O que fazer agora:'), advice);
+    assert.ok(advice.includes('Causa principal:'), advice);
+    await waitFor('the doctor', () => program.session.findElement('[aria-labelledby=doctor-title]'));
+    await painted(program);
+    await program.screenshot('build-tab-failure-doctor');
+    await click(program, '[aria-labelledby=doctor-title] button[aria-label=Fechar]');
+    await waitFor(
+      'the doctor to close',
+      async () => !(await program.session.findElement('[aria-labelledby=doctor-title]')),
+    );
+    const history = JSON.parse(await stored(program, 'build-history-v1', (v) => v.includes('"failed"')));
+    const failed = history.entries.find((e) => e.status === 'failed');
+    assert.ok(failed.mainCause, JSON.stringify(failed));
+    const manifest = JSON.parse(await readFile(path.join(projects, 'falha', '.velkor', 'project.json'), 'utf8'));
+    assert.equal(manifest.lastBuildStatus, 'failed');
+  });
+
+  await t.test('the test client is refused for a NeoForge mod', async () => {
+    await openProjectWith(program, bus, path.join(projects, 'neoforge'), fakeMod('success'), 'NeoForge');
+    assert.equal(
+      await program.session.executeSync(
+        'return document.querySelector("[data-testid=run-test-client-button]").disabled',
+      ),
+      true,
+    );
+    const answer = resolved(
+      await program.bridge('runTestClient', {
+        mod: fakeMod('success'),
+        version: '1.21.1',
+        loader: 'NeoForge',
+      }),
+    );
+    assert.equal(answer.success, false);
+    assert.equal(answer.details, 'Run Test Client suporta apenas projetos Fabric nesta versão.');
+  });
+});

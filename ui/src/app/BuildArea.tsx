@@ -1,0 +1,265 @@
+// The build and runtime areas inside the application shell: the reporting operations and the build action's
+// context made from the shell's state, and the Build tab, the runtime panel, the doctor, the update dialog
+// and the boot banner bound to them.
+import { useMemo } from 'react';
+import type { DesktopLocalProjectManifest, GeneratedModPayload } from '../bridge/records';
+import { useShell, useShellServices, type ShellServices } from './context';
+import { reselectFile } from './modFiles';
+import { listLocalSnapshots } from '../projects/localProjects';
+import type { PageMod } from '../projects/types';
+import { startRuntimeFlows } from '../runtime/boot';
+import { createOfflineFlusher, isCloudOnline } from '../session/cloudSync';
+import {
+  downloadJavaRuntime,
+  javaBuildGate,
+  javaState,
+  promptAndSelectJava,
+  refreshJavaStatus,
+  selectJavaFolder,
+  startTestClient,
+  installUpdate,
+  testClientState,
+} from '../runtime/flows';
+import { RuntimePanel } from '../runtime/RuntimePanel';
+import { BootStatusBanner, UpdateDialog } from '../runtime/UpdateDialog';
+import { computeProjectHealth } from '../stores/projectHealth';
+import { useOfflineQueue } from '../stores/hooks';
+import { clearOfflineQueue } from '../stores/offlineQueue';
+import { BuildTab } from '../build/BuildTab';
+import { applyDoctorResult } from '../build/buildResults';
+import { useCell } from '../build/cell';
+import { computeBuildChecklist } from '../build/checklist';
+import { BuildDoctorModal } from '../build/DoctorDialog';
+import type { ShellReporting } from '../build/reporting';
+import { startJarBuild, type BuildFlowContext } from '../build/startJarBuild';
+
+type Services = Pick<ShellServices, 'store' | 'ops' | 'openDialog' | 'closeDialog'>;
+type Reporters = Pick<ShellServices, 'store' | 'ops'>;
+
+/** The shell's reporting operations in the form the build and runtime flows call them. */
+export function shellReporting({ store, ops }: Reporters): ShellReporting {
+  return {
+    pushToast: (kind, text) => ops.pushToast(text, kind),
+    appendActivity: (text) => ops.appendActivity(text),
+    appendRuntimeLine: (text) => ops.appendRuntimeLine(text),
+    replaceRuntimeLog: (lines) => store.update({ runtimeLog: [...lines] }),
+    setActionAdvice: (advice) => ops.setActionAdvice(advice?.message || null, advice?.hints ?? []),
+  };
+}
+
+/** The mod is replaced and the file of the same path selected again (else the first file). */
+function replaceShellMod({ store }: Reporters, mod: GeneratedModPayload): void {
+  store.update((state) => {
+    const next = { ...state.mod, ...mod } as PageMod;
+    return { mod: next, selectedFile: reselectFile(next, state.selectedFile) };
+  });
+}
+
+/** The build action's view of the shell: the latest state on every call, never a copy from a render. */
+export function shellBuildContext(services: Services): BuildFlowContext {
+  const { store } = services;
+  const state = store.getState;
+  return {
+    ...shellReporting(services),
+    desktop: state().isDesktop,
+    mod: () => state().mod,
+    replaceMod: (mod) => replaceShellMod(services, mod),
+    version: () => state().gameVersion,
+    loader: () => state().loader,
+    icon: () => null,
+    // The desktop program builds with its own Java; the web variant asks the build service.
+    availability: () =>
+      state().isDesktop
+        ? javaBuildGate(javaState.get())
+        : { available: state().buildAvailable, reason: state().buildUnavailableReason },
+    openBuildPanel: () => services.openDialog('buildJavaPanel'),
+    currentProject: () => state().project,
+    prompt: () => state().prompt,
+    adoptProject: (manifest: DesktopLocalProjectManifest) => {
+      // The saved manifest of the current project only: a project opened meanwhile keeps its own.
+      if (store.refs.currentProjectPath !== manifest.projectPath) return;
+      store.update({ project: manifest });
+    },
+    reloadSnapshots: () => {
+      const path = store.refs.currentProjectPath;
+      if (!path) return;
+      listLocalSnapshots(path).then(
+        (snapshots) => {
+          if (store.refs.currentProjectPath === path) store.update({ snapshots });
+        },
+        () => undefined, // The list stays as it was.
+      );
+    },
+    reloadTelemetry: () => undefined, // The telemetry store notifies its readers by itself.
+    openDoctor: (mainCause) => {
+      store.update({ rizizMainCause: mainCause });
+      services.openDialog('riziz');
+    },
+  };
+}
+
+/**
+ * Starts the runtime flows once per shell (Java status, test-client events, boot status, update check) and
+ * mirrors the Java status and the test client's run into the shell's state, for the parts of the shell that
+ * read them there.
+ */
+export function startShellRuntime(services: Reporters): () => void {
+  const { store } = services;
+  const stops = [
+    javaState.subscribe(() => store.update({ javaStatus: javaState.get().status })),
+    testClientState.subscribe(() => store.update({ testClientRunning: testClientState.get().running })),
+    startRuntimeFlows(shellReporting(services)),
+  ];
+  return () => stops.forEach((stop) => stop());
+}
+
+/** "Reenviar fila": one flush of the offline queue now, reported in the activity log. */
+function resendOffline({ store, ops }: Reporters): Promise<void> {
+  return createOfflineFlusher({
+    isOnline: () => isCloudOnline(store.getState().user !== null),
+    appendActivity: (text) => ops.appendActivity(text),
+  }).flushNow();
+}
+
+function useServicesHandles() {
+  const services = useShellServices();
+  const reporting = useMemo(() => shellReporting(services), [services]);
+  const context = useMemo(() => shellBuildContext(services), [services]);
+  return { services, reporting, context };
+}
+
+export function ShellBuildTab() {
+  const { services, reporting, context } = useServicesHandles();
+  const mod = useShell((s) => s.mod);
+  const version = useShell((s) => s.gameVersion);
+  const loader = useShell((s) => s.loader);
+  const runtimeLog = useShell((s) => s.runtimeLog);
+  const message = useShell((s) => s.actionMessage);
+  const hints = useShell((s) => s.actionHints);
+  const project = useShell((s) => s.project);
+  const java = useCell(javaState);
+  const offline = useOfflineQueue();
+  const advice = useMemo(
+    () => (message || hints.length > 0 ? { message: message ?? '', hints } : null),
+    [message, hints],
+  );
+  const availability = services.store.getState().isDesktop
+    ? javaBuildGate(java)
+    : { available: services.store.getState().buildAvailable, reason: services.store.getState().buildUnavailableReason };
+  const health = useMemo(() => {
+    const checks = computeBuildChecklist(mod, java.status, version, loader).checks.map((check) => ({
+      id: check.id,
+      label: check.label,
+      passed: check.ok,
+      hint: check.hint,
+    }));
+    return computeProjectHealth({
+      checks,
+      hasCurrentProject: project !== null,
+      hasMod: mod !== null,
+      pendingOfflineCount: offline.pendingCount,
+      actionMessage: message,
+      lastBuildStatus: project?.lastBuildStatus ?? null,
+    }).score;
+  }, [mod, java.status, version, loader, project, offline.pendingCount, message]);
+  const { openDialog } = services;
+  return (
+    <BuildTab
+      mod={mod}
+      version={version}
+      loader={loader}
+      availability={availability}
+      healthScore={health}
+      runtimeLog={runtimeLog}
+      actionAdvice={advice}
+      offlinePending={offline.pendingCount}
+      tools={{
+        openDoctor: () => {
+          services.store.update({ rizizMainCause: null });
+          openDialog('riziz');
+        },
+        openHistory: () => openDialog('buildHistory'),
+        openDependencies: () => openDialog('dependencies'),
+        openTelemetry: () => openDialog('telemetry'),
+        openVersionDiff: () => openDialog('versionDiff'),
+        openProjectHealth: () => openDialog('projectHealth'),
+        openMigration: () => openDialog('migration'),
+        resendOfflineQueue: () => void resendOffline(services),
+        clearOfflineQueue: () => void clearOfflineQueue(),
+      }}
+      onBuild={() => void startJarBuild(context)}
+      onOpenRuntime={() => openDialog('buildJavaPanel')}
+      onDownloadJava={() => void downloadJavaRuntime(reporting)}
+      onSelectJava={() =>
+        void promptAndSelectJava(reporting, (question, defaultValue) => window.prompt(question, defaultValue))
+      }
+      onRunTestClient={() =>
+        void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader })
+      }
+    />
+  );
+}
+
+export function ShellRuntimePanel() {
+  const { services, reporting } = useServicesHandles();
+  const open = useShell((s) => s.dialogs.buildJavaPanel);
+  const isDesktop = useShell((s) => s.isDesktop);
+  const runtimeLog = useShell((s) => s.runtimeLog);
+  const message = useShell((s) => s.actionMessage);
+  const hints = useShell((s) => s.actionHints);
+  const advice = useMemo(
+    () => (message || hints.length > 0 ? { message: message ?? '', hints } : null),
+    [message, hints],
+  );
+  if (!open) return null;
+  return (
+    <RuntimePanel
+      open
+      desktop={isDesktop}
+      initialTab="java"
+      runtimeLog={runtimeLog}
+      actionAdvice={advice}
+      onClose={() => services.closeDialog('buildJavaPanel')}
+      onRefreshJava={() => void refreshJavaStatus()}
+      onDownloadJava={() => void downloadJavaRuntime(reporting)}
+      onSelectJava={(path) => void selectJavaFolder(reporting, path)}
+    />
+  );
+}
+
+export function ShellDoctor() {
+  const { services, reporting } = useServicesHandles();
+  const open = useShell((s) => s.dialogs.riziz);
+  const mod = useShell((s) => s.mod);
+  const version = useShell((s) => s.gameVersion);
+  const loader = useShell((s) => s.loader);
+  const mainCause = useShell((s) => s.rizizMainCause);
+  return (
+    <BuildDoctorModal
+      open={open}
+      mod={mod}
+      version={version}
+      loader={loader}
+      mainCause={mainCause}
+      onClose={() => services.closeDialog('riziz')}
+      onApply={(next, counts) =>
+        applyDoctorResult(
+          {
+            ...reporting,
+            replaceMod: (changed) => replaceShellMod(services, changed),
+            closeDoctor: () => services.closeDialog('riziz'),
+          },
+          next,
+          counts,
+        )
+      }
+    />
+  );
+}
+
+export function ShellUpdateDialog() {
+  const { reporting } = useServicesHandles();
+  return <UpdateDialog onInstall={() => void installUpdate(reporting)} />;
+}
+
+export { BootStatusBanner };

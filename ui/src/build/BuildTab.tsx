@@ -1,0 +1,255 @@
+// The desktop screen's Build tab: the guided steps, the quick status, the actions and tools, the progress
+// strip, the pre-validation checklist, the summarised logs and the advice box.
+import { useMemo } from 'react';
+import type { GeneratedModPayload } from '../bridge/records';
+import { formatEta } from '../runtime/format';
+import { javaState, testClientState } from '../runtime/flows';
+import { useCell } from './cell';
+import { checklistPasses, computeBuildChecklist } from './checklist';
+import type { ActionAdvice } from './reporting';
+import { buildState, type BuildAvailability } from './startJarBuild';
+import './BuildTab.css';
+
+export interface BuildTabTools {
+  openDoctor(): void;
+  openHistory(): void;
+  openDependencies(): void;
+  openTelemetry(): void;
+  openVersionDiff(): void;
+  openProjectHealth(): void;
+  openMigration(): void;
+  resendOfflineQueue(): void;
+  clearOfflineQueue(): void;
+}
+
+export interface BuildTabProps {
+  mod: GeneratedModPayload | null;
+  version: string;
+  loader: string;
+  availability: BuildAvailability;
+  healthScore: number;
+  runtimeLog: readonly string[];
+  actionAdvice: ActionAdvice | null;
+  offlinePending: number;
+  tools: BuildTabTools;
+  onBuild(): void;
+  onOpenRuntime(): void;
+  onDownloadJava(): void;
+  onSelectJava(): void;
+  onRunTestClient(): void;
+}
+
+function tone(ok: boolean, warn = false): string {
+  return ok ? 'build-green' : warn ? 'build-amber' : 'build-red';
+}
+
+export function ActionAdviceBox({ advice }: { advice: ActionAdvice | null }) {
+  if (!advice || (!advice.message && advice.hints.length === 0)) return null;
+  return (
+    <div className="build-advice" data-testid="action-advice">
+      {advice.message && <p className="build-advice__message">{advice.message}</p>}
+      {advice.hints.length > 0 && (
+        <>
+          <p className="build-advice__title">O que fazer agora:</p>
+          <ol className="build-advice__hints">
+            {advice.hints.map((hint) => (
+              <li key={hint}>{hint}</li>
+            ))}
+          </ol>
+        </>
+      )}
+    </div>
+  );
+}
+
+export function BuildProgressStrip({ withQueue = true }: { withQueue?: boolean }) {
+  const state = useCell(buildState);
+  const status = state.statusText || (state.building ? 'Compilando...' : 'Aguardando build.');
+  const percent = Math.min(100, Math.max(0, Math.round(state.percent || 0)));
+  return (
+    <div className="build-progress" data-testid="build-progress">
+      <div className="build-progress__row">
+        <span className="build-progress__phase" data-testid="build-phase">
+          {state.phaseLabel || 'Fila'}
+        </span>
+        <span className="build-progress__status" data-testid="build-status">
+          {status}
+        </span>
+        <span className="build-progress__percent">{percent}%</span>
+        <span className="build-progress__eta">ETA: {formatEta(state.etaSeconds)}</span>
+        {withQueue && typeof state.queuePending === 'number' && (
+          <span className="build-progress__queue">fila: {state.queuePending}</span>
+        )}
+      </div>
+      <div
+        className="build-progress__bar"
+        role="progressbar"
+        aria-valuenow={percent}
+        aria-valuemin={0}
+        aria-valuemax={100}
+      >
+        <div className="build-progress__fill" style={{ width: `${percent}%` }} />
+      </div>
+    </div>
+  );
+}
+
+export function BuildTab(props: BuildTabProps) {
+  const { mod, version, loader, availability, tools } = props;
+  const build = useCell(buildState);
+  const java = useCell(javaState);
+  const testClient = useCell(testClientState);
+  const checklist = useMemo(
+    () => computeBuildChecklist(mod, java.status, version, loader),
+    [mod, java.status, version, loader],
+  );
+  const checksOk = checklistPasses(checklist);
+  const canBuild = Boolean(mod) && !build.building && availability.available && checksOk;
+  const buildTitle = !availability.available
+    ? availability.reason || 'Build indisponível'
+    : !checksOk
+      ? 'Resolva os itens pendentes do checklist antes de compilar.'
+      : 'Compilar e baixar .jar';
+  const javaWord =
+    java.status?.status === 'ready' ? 'pronto' : java.status?.status === 'invalid' ? 'inválido' : 'ausente';
+  const score = Math.round(props.healthScore);
+  const scoreTone = score >= 85 ? 'build-green' : score >= 60 ? 'build-amber' : 'build-red';
+  const logs = props.runtimeLog.slice(-24);
+  const hasMod = Boolean(mod);
+
+  return (
+    <section className="build-tab" data-testid="build-tab">
+      <div className="build-card">
+        <h3>Como Compilar (painel guiado)</h3>
+        <p>A compilação roda localmente no seu PC usando Java 21 x64. O progresso mostra fase, porcentagem e ETA.</p>
+        <ol className="build-steps">
+          <li>1. Gere/atualize seu projeto na aba Projeto.</li>
+          <li>2. Confirme os pré-requisitos abaixo.</li>
+          <li>3. Clique em Build (.jar).</li>
+          <li>4. Acompanhe Fila, Compilando, Empacotando e Concluído.</li>
+          <li>5. Copie o .jar para a pasta mods do Minecraft.</li>
+        </ol>
+      </div>
+
+      <div className="build-card" data-testid="build-quick-status">
+        <h3>Status rápido</h3>
+        <p>
+          Versão: <strong>{version}</strong>
+        </p>
+        <p>
+          Loader: <strong>{loader}</strong>
+        </p>
+        <p>
+          Java: <strong className={tone(javaWord === 'pronto', true)}>{javaWord}</strong>
+        </p>
+        <p>
+          Project Health:{' '}
+          <strong className={scoreTone} data-testid="build-health-score">
+            {score}/100
+          </strong>
+        </p>
+        <p className="build-dim">{java.status?.message || 'Validação de Java pendente.'}</p>
+        {build.jobId && <p>Job atual: {build.jobId.slice(0, 12)}</p>}
+      </div>
+
+      <div className="build-actions">
+        <button
+          type="button"
+          className="build-button build-button--primary"
+          data-testid="build-jar-button"
+          disabled={!canBuild}
+          title={buildTitle}
+          onClick={props.onBuild}
+        >
+          {build.building ? 'Compilando...' : 'Build (.jar)'}
+        </button>
+        <button type="button" className="build-button" onClick={props.onOpenRuntime}>
+          Abrir Runtime Java
+        </button>
+        <button type="button" className="build-button" disabled={java.downloading} onClick={props.onDownloadJava}>
+          {java.downloading ? 'Baixando Java...' : 'Baixar Java 21'}
+        </button>
+        <button type="button" className="build-button" onClick={props.onSelectJava}>
+          Selecionar Java
+        </button>
+      </div>
+
+      <div className="build-tools">
+        <button type="button" className="build-button" disabled={!hasMod} onClick={tools.openDoctor}>
+          Riziz Arudez
+        </button>
+        <button type="button" className="build-button" onClick={tools.openHistory}>
+          Histórico
+        </button>
+        <button type="button" className="build-button" disabled={!hasMod} onClick={tools.openDependencies}>
+          Dependências
+        </button>
+        <button type="button" className="build-button" onClick={tools.openTelemetry}>
+          Telemetria
+        </button>
+        <button type="button" className="build-button" disabled={!hasMod} onClick={tools.openVersionDiff}>
+          Version Diff
+        </button>
+        <button type="button" className="build-button" onClick={tools.openProjectHealth}>
+          Project Health
+        </button>
+        <button
+          type="button"
+          className="build-button"
+          data-testid="run-test-client-button"
+          disabled={!hasMod || loader.trim().toLowerCase() !== 'fabric' || testClient.running}
+          onClick={props.onRunTestClient}
+        >
+          Run Test Client
+        </button>
+        <button type="button" className="build-button" disabled={!hasMod} onClick={tools.openMigration}>
+          Migração
+        </button>
+        {props.offlinePending > 0 && (
+          <>
+            <button type="button" className="build-button" onClick={tools.resendOfflineQueue}>
+              Reenviar fila
+            </button>
+            <button type="button" className="build-button" onClick={tools.clearOfflineQueue}>
+              Limpar fila
+            </button>
+          </>
+        )}
+        <span className="build-dim">
+          Fila offline:{' '}
+          <strong className={props.offlinePending > 0 ? 'build-amber' : 'build-green'}>{props.offlinePending}</strong>
+        </span>
+      </div>
+
+      <BuildProgressStrip />
+
+      <div className="build-card" data-testid="build-checklist">
+        <h3>Checklist de pré-validação</h3>
+        <ul className="build-checklist">
+          {checklist.checks.map((check) => (
+            <li key={check.id} data-check={check.id} data-ok={check.ok ? 'true' : 'false'}>
+              <span className={tone(check.ok)}>{check.ok ? '✔' : '✖'}</span> {check.label}
+              {!check.ok && <div className="build-dim">{check.hint}</div>}
+            </li>
+          ))}
+        </ul>
+      </div>
+
+      <div className="build-card" data-testid="build-logs">
+        <h3>Logs resumidos</h3>
+        {logs.length === 0 ? (
+          <p className="build-dim">Sem logs de build no momento.</p>
+        ) : (
+          <pre className="build-log">{logs.join('\n')}</pre>
+        )}
+      </div>
+
+      <ActionAdviceBox advice={props.actionAdvice} />
+      {!availability.available && availability.reason && (
+        <p className="build-unavailable" data-testid="build-unavailable">
+          {availability.reason}
+        </p>
+      )}
+    </section>
+  );
+}

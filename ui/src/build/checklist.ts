@@ -1,0 +1,114 @@
+// The Build tab's six checks before a local build. The manifest check follows the mod's loader, as the
+// native build does, so a NeoForge or Forge mod with its own manifest can pass.
+import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
+import { isAtLeastVersion } from '../mod/versions';
+import { normalizeLoaderName, slashPath } from './prevalidation';
+
+export type BuildCheckId = 'project' | 'java' | 'gradle' | 'fabric' | 'recipes' | 'placeholders';
+
+export interface BuildCheck {
+  id: BuildCheckId;
+  label: string;
+  ok: boolean;
+  hint: string;
+}
+
+export interface BuildChecklist {
+  checks: BuildCheck[];
+  placeholderFile: string | null;
+  recipeFolder: 'recipe' | 'recipes';
+}
+
+function baseName(path: string): string {
+  const slashed = slashPath(path);
+  return slashed.slice(slashed.lastIndexOf('/') + 1).toLowerCase();
+}
+
+function hasPlaceholder(path: string, content: string): boolean {
+  const name = baseName(path);
+  if (content.includes('{{') || content.includes('}}')) return true;
+  if (name === 'build.gradle' || name === 'build.gradle.kts') return false;
+  return content.includes('${project.');
+}
+
+function manifestCheck(loader: string, names: Set<string>, paths: string[]): Omit<BuildCheck, 'id'> {
+  const kind = normalizeLoaderName(loader);
+  if (kind === 'NeoForge' || kind === 'Forge') {
+    const ok = paths.some((path) => /(?:^|\/)meta-inf\/(?:neoforge\.)?mods\.toml$/.test(path));
+    const manifest = kind === 'NeoForge' ? 'neoforge.mods.toml' : 'mods.toml';
+    return {
+      label: `Manifesto do mod (${manifest})`,
+      ok,
+      hint: `Adicione META-INF/${manifest} em src/main/resources.`,
+    };
+  }
+  return {
+    label: 'Manifesto do mod (fabric.mod.json)',
+    ok: names.has('fabric.mod.json'),
+    hint: 'Adicione fabric.mod.json em src/main/resources.',
+  };
+}
+
+export function computeBuildChecklist(
+  mod: GeneratedModPayload | null | undefined,
+  javaStatus: DesktopJavaStatus | null | undefined,
+  version: string,
+  loader: string,
+): BuildChecklist {
+  const files = Array.isArray(mod?.files) ? mod.files.filter((file) => file && typeof file.path === 'string') : [];
+  const names = new Set(files.map((file) => baseName(file.path)));
+  const paths = files.map((file) => slashPath(file.path).toLowerCase());
+  const recipeFolder: 'recipe' | 'recipes' = isAtLeastVersion(version, 1, 21, 2) ? 'recipe' : 'recipes';
+  const wrongFolder = recipeFolder === 'recipe' ? '/recipes/' : '/recipe/';
+  const recipesOk = files.every((file) => {
+    const path = '/' + slashPath(file.path);
+    return !path.includes('/data/') || !path.includes(wrongFolder);
+  });
+  const placeholderFile =
+    files.find((file) => hasPlaceholder(file.path, typeof file.content === 'string' ? file.content : ''))?.path ?? null;
+  const modid = mod?.modid || 'modid';
+  const checks: BuildCheck[] = [
+    {
+      id: 'project',
+      label: 'Projeto gerado com arquivos',
+      ok: files.length > 0,
+      hint: 'Gere o mod na aba Projeto antes de compilar.',
+    },
+    {
+      id: 'java',
+      label: 'Java 21 x64 válido',
+      ok: javaStatus?.status === 'ready',
+      hint: 'Abra Runtime Java e instale/selecione um Java 21 x64 válido.',
+    },
+    {
+      id: 'gradle',
+      label: 'Arquivos Gradle obrigatórios',
+      ok:
+        (names.has('build.gradle') || names.has('build.gradle.kts')) &&
+        (names.has('settings.gradle') || names.has('settings.gradle.kts')) &&
+        names.has('gradle.properties'),
+      hint: 'Garanta build.gradle, settings.gradle e gradle.properties.',
+    },
+    { id: 'fabric', ...manifestCheck(loader, names, paths) },
+    {
+      id: 'recipes',
+      label: `Pasta de receita compatível (${recipeFolder}/)`,
+      ok: recipesOk,
+      hint:
+        recipeFolder === 'recipe'
+          ? `Para 1.21.2+, use data/${modid}/recipe/.`
+          : `Para versões anteriores, use data/${modid}/recipes/.`,
+    },
+    {
+      id: 'placeholders',
+      label: 'Sem placeholders não resolvidos',
+      ok: placeholderFile === null,
+      hint: placeholderFile ? `Corrija placeholders em ${placeholderFile}.` : 'Verificação de placeholders concluída.',
+    },
+  ];
+  return { checks, placeholderFile, recipeFolder };
+}
+
+export function checklistPasses(checklist: BuildChecklist): boolean {
+  return checklist.checks.every((check) => check.ok);
+}

@@ -1,0 +1,255 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { DesktopLocalProjectManifest, GeneratedModPayload } from '../bridge/records';
+import { desktopBridge } from '../bridge/bridge';
+import { clearDesktopGlobals } from '../bridge/testing/globals';
+import { installFakeNative, type FakeNative } from '../stores/testing/fakeNative';
+import type { BuildFlowContext } from './startJarBuild';
+
+// The stores keep module-wide copies, so each test loads the flow and the stores afresh.
+async function fresh() {
+  vi.resetModules();
+  return {
+    flow: await import('./startJarBuild'),
+    history: await import('../stores/buildHistory'),
+    telemetry: await import('../stores/buildTelemetry'),
+    runtime: await import('../runtime/flows'),
+  };
+}
+
+const settle = async () => {
+  for (let i = 0; i < 30; i += 1) await Promise.resolve();
+};
+
+const mod: GeneratedModPayload = {
+  name: 'Ruby',
+  modid: 'ruby',
+  description: '',
+  files: [{ path: 'src/main/resources/fabric.mod.json', content: '{}' }],
+};
+
+const project: DesktopLocalProjectManifest = {
+  projectPath: '/p/ruby',
+  name: 'Ruby',
+  description: '',
+  projectNameMode: 'linked',
+  version: '1.21.1',
+  loader: 'Fabric',
+  mod,
+};
+
+interface Recorder {
+  ctx: BuildFlowContext;
+  log: string[];
+  toasts: string[];
+  advice: unknown[];
+  doctor: string[];
+  adopted: DesktopLocalProjectManifest[];
+}
+
+function recorder(overrides: Partial<BuildFlowContext> = {}): Recorder {
+  const r: Recorder = { log: [], toasts: [], advice: [], doctor: [], adopted: [], ctx: undefined as never };
+  r.ctx = {
+    desktop: true,
+    pushToast: (kind, text) => r.toasts.push(`${kind}: ${text}`),
+    appendActivity: (text) => r.log.push(`A ${text}`),
+    appendRuntimeLine: (text) => r.log.push(`R ${text}`),
+    replaceRuntimeLog: (lines) => r.log.push(`R= ${lines.join('/')}`),
+    setActionAdvice: (advice) => r.advice.push(advice),
+    mod: () => mod,
+    replaceMod: () => undefined,
+    version: () => '1.21.1',
+    loader: () => 'Fabric',
+    icon: () => null,
+    availability: () => ({ available: true, reason: '' }),
+    openBuildPanel: () => r.log.push('panel'),
+    currentProject: () => project,
+    prompt: () => 'um mod de rubi',
+    adoptProject: (m) => r.adopted.push(m),
+    reloadSnapshots: () => undefined,
+    reloadTelemetry: () => undefined,
+    openDoctor: (cause) => r.doctor.push(cause),
+    ...overrides,
+  };
+  return r;
+}
+
+let native: FakeNative;
+let saves: unknown[];
+
+function wire(buildAnswer: () => Promise<unknown>, picked: string | null = '/out/mods/ruby-1.21.1.jar') {
+  const bridge = desktopBridge()!;
+  saves = [];
+  bridge.buildPickOutputPath = vi.fn(async () => picked);
+  bridge.buildJar = vi.fn(async () => {
+    native.emit('velkor://build-progress', {
+      phase: 'queue',
+      message: 'Aguardando',
+      progressPercent: 5,
+      queuePending: 2,
+      jobId: 'abcdef1234567',
+    });
+    native.emit('velkor://build-progress', {
+      phase: 'compiling',
+      message: 'Compilando',
+      progressPercent: 40,
+      jobId: 'abcdef1234567',
+    });
+    return buildAnswer() as never;
+  });
+  bridge.workspace.save = vi.fn(async (payload) => {
+    saves.push(payload);
+    return { ...project, lastBuildStatus: payload.lastBuildStatus };
+  });
+}
+
+beforeEach(() => {
+  localStorage.clear();
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  native = installFakeNative();
+});
+
+afterEach(() => {
+  clearDesktopGlobals();
+  vi.restoreAllMocks();
+});
+
+describe('startJarBuild', () => {
+  it('cancelling the save dialog ends the build without any record', async () => {
+    const { flow, history, telemetry } = await fresh();
+    wire(async () => ({ success: true, outputPath: '/x.jar' }), null);
+    const r = recorder();
+    await flow.startJarBuild(r.ctx);
+    expect(r.toasts).toEqual(['info: Build cancelado. Selecione um destino para o .jar para continuar.']);
+    expect(r.log).toEqual(['A ℹ️ Build cancelado: nenhum destino de saída selecionado para o .jar.']);
+    expect(await history.listBuildHistory()).toEqual([]);
+    expect(await telemetry.listTelemetryEvents()).toEqual([]);
+    expect(desktopBridge()!.buildJar).not.toHaveBeenCalled();
+    expect(flow.buildState.get().building).toBe(false);
+  });
+
+  it('a successful build reports progress once per stage, remembers the folder and saves the project', async () => {
+    const { flow, history } = await fresh();
+    native.state.set('desktop.jar.last_output_dir', '/out/old');
+    wire(async () => ({ success: true, outputPath: '/out/mods/ruby-1.21.1.jar' }));
+    const r = recorder();
+    await flow.startJarBuild(r.ctx);
+    await settle();
+    expect(desktopBridge()!.buildPickOutputPath).toHaveBeenCalledWith({
+      suggestedFileName: 'ruby-1.21.1.jar',
+      lastDirectory: '/out/old',
+    });
+    expect(r.log).toEqual([
+      'A 🔨 Iniciando compilação Gradle para gerar .jar...',
+      'R= Build iniciado pelo usuário.',
+      'A ⏱️ Fila: preparando arquivos do projeto...',
+      'R queue: Fila: preparando arquivos do projeto...',
+      'A ⏱️ Fila: iniciando build local no desktop...',
+      'R queue: Fila: iniciando build local no desktop...',
+      'A ⏱️ Aguardando | job abcdef12',
+      'R queue: Aguardando | job abcdef12',
+      'A 📋 Fila de build: 2 pendentes.',
+      'R fila: 2 pendentes',
+      'A ⏱️ Compilando | job abcdef12',
+      'R compiling: Compilando | job abcdef12',
+      'A ⏱️ Build local concluído. Arquivo salvo em /out/mods/ruby-1.21.1.jar',
+      'R completed: Build local concluído. Arquivo salvo em /out/mods/ruby-1.21.1.jar',
+      'A ✅ Build concluído! .jar salvo em /out/mods/ruby-1.21.1.jar',
+      'R completed: Build concluído! .jar salvo em /out/mods/ruby-1.21.1.jar',
+    ]);
+    expect(r.toasts).toEqual(['success: Build concluído! .jar salvo em /out/mods/ruby-1.21.1.jar']);
+    const [entry] = await history.listBuildHistory();
+    expect(entry).toMatchObject({
+      status: 'success',
+      phase: 'completed',
+      jobId: 'abcdef1234567',
+      message: 'Build concluído. .jar salvo em /out/mods/ruby-1.21.1.jar.',
+    });
+    expect(native.state.get('desktop.jar.last_output_dir')).toBe('/out/mods');
+    expect(saves).toEqual([
+      expect.objectContaining({
+        path: '/p/ruby',
+        lastBuildStatus: 'success',
+        projectNameMode: 'linked',
+        prompt: 'um mod de rubi',
+      }),
+    ]);
+    expect(saves[0]).not.toHaveProperty('remoteProjectId');
+    expect(r.adopted[0].lastBuildStatus).toBe('success');
+    expect(flow.buildState.get()).toEqual(flow.idleBuildState());
+  });
+
+  it('a failed build explains itself, records history and telemetry, opens the doctor and saves "failed"', async () => {
+    const { flow, history, telemetry, runtime } = await fresh();
+    wire(async () => ({
+      success: false,
+      error: {
+        code: 'JAR_BUILD_GRADLE_FAILED',
+        message: 'Falha ao compilar com Gradle | Causa principal: cannot find symbol | Log completo: /data/logs/b.log',
+        details: '',
+      },
+    }));
+    const r = recorder();
+    await flow.startJarBuild(r.ctx);
+    await settle();
+    const friendly = 'A compilação Gradle falhou para este mod. Revise os arquivos e tente novamente.';
+    expect(r.advice.at(-1)).toEqual({
+      message: friendly,
+      hints: [
+        'Causa principal: cannot find symbol',
+        'Log completo: /data/logs/b.log',
+        'Revise o log técnico para identificar o arquivo que falhou.',
+        'Corrija o arquivo inválido (JSON/Java/Gradle) e gere novamente.',
+      ],
+    });
+    expect(r.log).toContain(`A ❌ ${friendly}`);
+    expect(r.log).toContain(
+      'R detalhe técnico: Falha ao compilar com Gradle | Causa principal: cannot find symbol | Log completo: /data/logs/b.log | code=JAR_BUILD_GRADLE_FAILED | name=JarBuildUnavailableError',
+    );
+    expect(r.toasts).toEqual([`error: ${friendly}`]);
+    expect(r.doctor).toEqual(['cannot find symbol']);
+    const [entry] = await history.listBuildHistory();
+    expect(entry).toMatchObject({
+      status: 'failed',
+      code: 'JAR_BUILD_GRADLE_FAILED',
+      mainCause: 'cannot find symbol',
+      logPath: '/data/logs/b.log',
+    });
+    const [event] = await telemetry.listTelemetryEvents();
+    expect(event).toMatchObject({
+      code: 'JAR_BUILD_GRADLE_FAILED',
+      mainCause: 'cannot find symbol',
+      message: friendly,
+    });
+    expect(saves).toEqual([expect.objectContaining({ lastBuildStatus: 'failed' })]);
+
+    // The reported log path opens; any other path is only copied.
+    const clipboard = { writeText: vi.fn(async () => undefined) };
+    await runtime.openLogPath(r.ctx, '/data/logs/b.log', clipboard);
+    await runtime.openLogPath(r.ctx, '/etc/passwd', clipboard);
+    expect(native.openedUrls).toEqual(['file:///data/logs/b.log']);
+    expect(clipboard.writeText).toHaveBeenCalledWith('/etc/passwd');
+  });
+
+  it('an unavailable build advises and opens the panel in the desktop program', async () => {
+    const { flow } = await fresh();
+    wire(async () => ({ success: true }));
+    const r = recorder({ availability: () => ({ available: false, reason: 'Java ausente. Abra Runtime Java.' }) });
+    await flow.startJarBuild(r.ctx);
+    expect(r.log).toEqual(['A ⚠️ Java ausente. Abra Runtime Java.', 'panel']);
+    expect(r.toasts).toEqual(['info: Configure o Java 21 na aba Runtime Java antes de compilar.']);
+    expect(desktopBridge()!.buildPickOutputPath).not.toHaveBeenCalled();
+  });
+
+  it('a second click while a build runs does nothing', async () => {
+    const { flow } = await fresh();
+    let finish: (v: unknown) => void = () => undefined;
+    wire(() => new Promise((resolve) => (finish = resolve)));
+    const r = recorder();
+    const first = flow.startJarBuild(r.ctx);
+    await settle();
+    await flow.startJarBuild(r.ctx);
+    expect(desktopBridge()!.buildPickOutputPath).toHaveBeenCalledTimes(1);
+    finish({ success: true, outputPath: '/o/r.jar' });
+    await first;
+  });
+});

@@ -1,0 +1,340 @@
+// The shell's build action: where to save, the mapping auto-fix, the build itself with its progress, and
+// every record of the outcome (history, telemetry, the project's build status, the doctor).
+import { desktopBridge } from '../bridge/bridge';
+import type { DesktopLocalProjectManifest, DesktopProjectSavePayload, GeneratedModPayload } from '../bridge/records';
+import { startBuildHistoryEntry, updateBuildHistoryEntry } from '../stores/buildHistory';
+import { recordBuildFailure } from '../stores/buildTelemetry';
+import { noteReportedLogPath } from '../runtime/flows';
+import { readLastOutputDir, rememberOutputPath } from '../stores/lastOutputDir';
+import {
+  buildModJar,
+  buildPhaseLabel,
+  defaultJarFileName,
+  JAR_BUILD_CODES,
+  JarBuildUnavailableError,
+  type BuildModJarResult,
+  type JarBuildProgressUpdate,
+  type JarBuildStage,
+} from './buildClient';
+import { buildNextSteps, extractBuildFailureContext, friendlyBuildError, logClientError } from './buildErrors';
+import { createCell } from './cell';
+import { errorText, formatErrorText, normalizeError } from '../lib/errors';
+import { fixMappingBeforeBuild } from './mapping';
+import type { ShellReporting } from './reporting';
+
+export interface BuildProgressState {
+  building: boolean;
+  statusText: string;
+  jobId: string | null;
+  queuePending: number | null;
+  percent: number;
+  etaSeconds: number | null;
+  phaseLabel: string;
+}
+
+export const idleBuildState = (): BuildProgressState => ({
+  building: false,
+  statusText: '',
+  jobId: null,
+  queuePending: null,
+  percent: 0,
+  etaSeconds: null,
+  phaseLabel: 'Fila',
+});
+
+/** One build at a time per page; the Build tab, the panel and the control panel read this. */
+export const buildState = createCell<BuildProgressState>(idleBuildState);
+
+export interface BuildAvailability {
+  available: boolean;
+  reason: string;
+}
+
+export interface BuildFlowContext extends ShellReporting {
+  desktop: boolean;
+  mod(): GeneratedModPayload | null;
+  /** The shell keeps the selected file by path when the mod is replaced. */
+  replaceMod(mod: GeneratedModPayload): void;
+  version(): string;
+  loader(): string;
+  icon(): Blob | null;
+  availability(): BuildAvailability;
+  openBuildPanel(): void;
+  currentProject(): DesktopLocalProjectManifest | null;
+  prompt(): string;
+  adoptProject(manifest: DesktopLocalProjectManifest): void;
+  reloadSnapshots(): void;
+  reloadTelemetry(): void;
+  openDoctor(mainCause: string): void;
+}
+
+function pendingText(n: number): string {
+  return `${n} pendente${n === 1 ? '' : 's'}`;
+}
+
+function projectSavePayload(
+  ctx: BuildFlowContext,
+  project: DesktopLocalProjectManifest,
+  mod: GeneratedModPayload,
+  status: 'success' | 'failed',
+): DesktopProjectSavePayload {
+  const payload: DesktopProjectSavePayload = {
+    path: project.projectPath,
+    version: ctx.version(),
+    loader: ctx.loader(),
+    prompt: ctx.prompt(),
+    lastBuildStatus: status,
+    projectName: project.name,
+    projectNameMode: project.projectNameMode || 'linked',
+    mod,
+  };
+  if (project.remoteProjectId) payload.remoteProjectId = project.remoteProjectId;
+  return payload;
+}
+
+async function saveBuildStatus(
+  ctx: BuildFlowContext,
+  mod: GeneratedModPayload,
+  status: 'success' | 'failed',
+  failurePrefix: string,
+): Promise<void> {
+  const project = ctx.currentProject();
+  const workspace = desktopBridge()?.workspace;
+  if (!ctx.desktop || !project || !workspace) return;
+  try {
+    const saved = await workspace.save(projectSavePayload(ctx, project, mod, status));
+    ctx.adoptProject(saved);
+    if (status === 'success') ctx.reloadSnapshots();
+  } catch (error) {
+    ctx.appendActivity(`${failurePrefix}${errorText(error)}`);
+  }
+}
+
+/** Asks where to save; null when the user cancelled or the dialog failed (both already reported). */
+async function pickOutputPath(ctx: BuildFlowContext, mod: GeneratedModPayload): Promise<string | null | undefined> {
+  const bridge = desktopBridge();
+  if (!ctx.desktop || typeof bridge?.buildPickOutputPath !== 'function') return undefined;
+  const lastDirectory = ((await readLastOutputDir().catch(() => null)) ?? '').trim();
+  const request = lastDirectory
+    ? { suggestedFileName: defaultJarFileName(mod, ctx.version()), lastDirectory }
+    : { suggestedFileName: defaultJarFileName(mod, ctx.version()) };
+  try {
+    const chosen = await bridge.buildPickOutputPath(request);
+    if (!chosen || !chosen.trim()) {
+      ctx.appendActivity('ℹ️ Build cancelado: nenhum destino de saída selecionado para o .jar.');
+      ctx.pushToast('info', 'Build cancelado. Selecione um destino para o .jar para continuar.');
+      return null;
+    }
+    return chosen;
+  } catch (error) {
+    ctx.appendActivity(`⚠️ Falha ao selecionar destino do .jar: ${errorText(error)}`);
+    ctx.pushToast('error', 'Não foi possível escolher o destino do .jar.');
+    return null;
+  }
+}
+
+export async function startJarBuild(ctx: BuildFlowContext): Promise<void> {
+  const initialMod = ctx.mod();
+  if (!initialMod || buildState.get().building) return;
+
+  const availability = ctx.availability();
+  if (!availability.available) {
+    ctx.appendActivity(`⚠️ ${availability.reason || 'Build .jar indisponível neste ambiente.'}`);
+    if (ctx.desktop) {
+      ctx.setActionAdvice({
+        message: availability.reason || 'Java ausente ou inválido para build local.',
+        hints: [
+          'Abra Runtime Java.',
+          'Clique em `Baixar Java 21` ou use `Selecionar pasta do Java`.',
+          'Depois volte e tente o Build novamente.',
+        ],
+      });
+      ctx.pushToast('info', 'Configure o Java 21 na aba Runtime Java antes de compilar.');
+      ctx.openBuildPanel();
+    } else {
+      ctx.setActionAdvice({
+        message: availability.reason || 'Build .jar indisponível neste ambiente.',
+        hints: ['Tente novamente em alguns instantes.', 'Confirme se o serviço de build está ativo.'],
+      });
+      ctx.pushToast('error', 'Build .jar indisponível neste ambiente no momento.');
+    }
+    return;
+  }
+
+  // Claimed before the first wait, so a second click during the save dialog does nothing.
+  buildState.set({ ...idleBuildState(), building: true, statusText: 'Iniciando build...', percent: 2 });
+  try {
+    await runBuild(ctx, initialMod);
+  } finally {
+    buildState.set(idleBuildState());
+  }
+}
+
+async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload): Promise<void> {
+  const version = ctx.version();
+  const loader = ctx.loader();
+  const outputPath = await pickOutputPath(ctx, initialMod);
+  if (outputPath === null) return;
+
+  let mod = initialMod;
+  const fix = fixMappingBeforeBuild(mod, version, loader);
+  if (fix.changedFiles.length > 0) {
+    mod = fix.mod;
+    ctx.replaceMod(mod);
+    ctx.appendActivity(`🩺 Auto-fix aplicado em ${fix.changedFiles.length} arquivo(s) Java (${fix.mappingProfile}).`);
+    ctx.pushToast('info', 'Auto-fix aplicado para compatibilidade Java antes do build.');
+  }
+
+  buildState.set({ ...idleBuildState(), building: true, statusText: 'Iniciando build...', percent: 2 });
+  ctx.appendActivity('🔨 Iniciando compilação Gradle para gerar .jar...');
+  ctx.replaceRuntimeLog(['Build iniciado pelo usuário.']);
+  ctx.setActionAdvice(null);
+
+  const entry = await startBuildHistoryEntry({
+    version,
+    loader,
+    modid: mod.modid,
+    modName: mod.name,
+    message: 'Build iniciado pelo usuário.',
+  }).catch(() => null);
+
+  const seenStages = new Set<JarBuildStage>();
+  let lastJobId: string | undefined;
+  let lastQueueReported: number | null = null;
+  const onProgress = (update: JarBuildProgressUpdate) => {
+    if (update.jobId) lastJobId = update.jobId;
+    const percent = Number.isFinite(update.progressPercent)
+      ? Math.min(100, Math.max(0, Math.round(update.progressPercent)))
+      : 0;
+    buildState.set((state) => ({
+      ...state,
+      statusText: update.message,
+      jobId: update.jobId ?? null,
+      queuePending: typeof update.queuePending === 'number' ? update.queuePending : null,
+      percent,
+      etaSeconds:
+        typeof update.etaSeconds === 'number' && Number.isFinite(update.etaSeconds)
+          ? Math.max(0, Math.round(update.etaSeconds))
+          : null,
+      phaseLabel: buildPhaseLabel(update.phase),
+    }));
+    if (entry) {
+      void updateBuildHistoryEntry(entry.id, {
+        phase: update.phase,
+        message: update.message,
+        ...(lastJobId ? { jobId: lastJobId } : {}),
+        status: update.phase === 'completed' ? 'success' : 'running',
+      }).catch(() => null);
+    }
+    if (!seenStages.has(update.stage)) {
+      seenStages.add(update.stage);
+      const job = update.jobId ? ` | job ${update.jobId.slice(0, 8)}` : '';
+      ctx.appendActivity(`⏱️ ${update.message}${job}`);
+      ctx.appendRuntimeLine(`${update.phase}: ${update.message}${job}`);
+      const java = update.javaInUse;
+      if (java?.path) {
+        const described = `${java.source} ${java.version} (${java.arch}) -> ${java.path}`;
+        ctx.appendActivity(`☕ Java em uso: ${described}`);
+        ctx.appendRuntimeLine(`java em uso: ${described}`);
+      }
+    }
+    if (
+      update.stage === 'queued' &&
+      typeof update.queuePending === 'number' &&
+      update.queuePending !== lastQueueReported
+    ) {
+      lastQueueReported = update.queuePending;
+      ctx.appendActivity(`📋 Fila de build: ${pendingText(update.queuePending)}.`);
+      ctx.appendRuntimeLine(`fila: ${pendingText(update.queuePending)}`);
+    }
+  };
+
+  let result: BuildModJarResult;
+  try {
+    result = await buildModJar(mod, version, loader, ctx.icon(), onProgress, { desktopOutputPath: outputPath });
+  } catch (error) {
+    await reportFailure(ctx, mod, error, entry?.id ?? null);
+    return;
+  }
+
+  const savedPath = result.outputPath;
+  const text = savedPath
+    ? `Build concluído! .jar salvo em ${savedPath}`
+    : 'Build concluído! Download do .jar iniciado.';
+  ctx.appendActivity(`✅ ${text}`);
+  ctx.appendRuntimeLine(`completed: ${text}`);
+  ctx.pushToast('success', text);
+  if (ctx.desktop && savedPath) rememberOutputPath(savedPath);
+  if (entry) {
+    await updateBuildHistoryEntry(entry.id, {
+      status: 'success',
+      phase: 'completed',
+      message: savedPath
+        ? `Build concluído. .jar salvo em ${savedPath}.`
+        : 'Build concluído. Download do .jar iniciado.',
+      ...(lastJobId ? { jobId: lastJobId } : {}),
+    }).catch(() => null);
+  }
+  await saveBuildStatus(ctx, mod, 'success', '⚠️ Build ok, mas falhou ao salvar status local: ');
+}
+
+async function reportFailure(
+  ctx: BuildFlowContext,
+  mod: GeneratedModPayload,
+  error: unknown,
+  entryId: string | null,
+): Promise<void> {
+  const version = ctx.version();
+  const loader = ctx.loader();
+  const normalized = normalizeError(error);
+  const code = normalized.code ?? (error instanceof JarBuildUnavailableError ? error.code : JAR_BUILD_CODES.error);
+  const technical = formatErrorText(normalized);
+  const friendly = friendlyBuildError(error);
+  const context = extractBuildFailureContext(error);
+  const hints: string[] = [];
+  const addHint = (hint: string | undefined) => {
+    if (hint && hint.trim() && !hints.includes(hint)) hints.push(hint);
+  };
+  if (context.mainCause) addHint(`Causa principal: ${context.mainCause}`);
+  if (context.logPath) addHint(`Log completo: ${context.logPath}`);
+  noteReportedLogPath(context.logPath);
+  for (const step of buildNextSteps(error, { version, desktop: ctx.desktop })) addHint(step);
+
+  logClientError('jar-build-failed', error, {
+    version,
+    loader,
+    modid: mod.modid,
+    fileCount: Array.isArray(mod.files) ? mod.files.length : 0,
+  });
+  ctx.setActionAdvice({ message: friendly, hints });
+  if (error instanceof JarBuildUnavailableError && error.canFallbackToZip) {
+    ctx.appendActivity(`⚠️ ${friendly}`);
+    ctx.appendRuntimeLine(`fallback desabilitado: ${friendly}`);
+  }
+  ctx.appendActivity(`❌ ${friendly}`);
+  ctx.appendRuntimeLine(`erro: ${friendly}`);
+  if (technical !== friendly) {
+    ctx.appendActivity(`ℹ️ Detalhe técnico: ${technical}`);
+    ctx.appendRuntimeLine(`detalhe técnico: ${technical}`);
+  }
+  ctx.pushToast('error', friendly);
+  if (entryId) {
+    await updateBuildHistoryEntry(entryId, {
+      status: 'failed',
+      phase: 'compiling',
+      message: friendly,
+      code,
+      details: technical,
+      ...(context.mainCause ? { mainCause: context.mainCause } : {}),
+      ...(context.logPath ? { logPath: context.logPath } : {}),
+    }).catch(() => null);
+  }
+  await recordBuildFailure({ version, loader, message: friendly, code, mainCause: context.mainCause ?? null }).catch(
+    () => null,
+  );
+  ctx.reloadTelemetry();
+  if (code === JAR_BUILD_CODES.mappingMismatch || context.mainCause) {
+    ctx.openDoctor(context.mainCause ?? friendly);
+  }
+  await saveBuildStatus(ctx, mod, 'failed', '⚠️ Falhou ao registrar status de build local: ');
+}

@@ -1,0 +1,198 @@
+// The build and Java panel: the running build's progress and summarised logs, and everything about the
+// Java 21 runtime the local build uses (status, download, manual selection, what was found).
+import { Loader2, RefreshCw, X } from 'lucide-react';
+import { useState } from 'react';
+import { useCell } from '../build/cell';
+import { ActionAdviceBox, BuildProgressStrip } from '../build/BuildTab';
+import type { ActionAdvice } from '../build/reporting';
+import { formatBytes, javaStatusColour } from './format';
+import { javaState } from './flows';
+import './RuntimePanel.css';
+
+export type RuntimePanelTab = 'build' | 'java';
+
+export interface RuntimePanelProps {
+  open: boolean;
+  desktop: boolean;
+  initialTab?: RuntimePanelTab;
+  runtimeLog: readonly string[];
+  actionAdvice: ActionAdvice | null;
+  onClose(): void;
+  onRefreshJava(): void;
+  onDownloadJava(): void;
+  onSelectJava(path: string): void;
+}
+
+const STATUS_CHIP: Record<string, string> = {
+  ready: 'Java pronto',
+  invalid: 'Java inválido',
+  missing: 'Java ausente',
+};
+
+// Linux has no publisher signature on a Java runtime: that is no warning, it only does not apply there.
+function signatureText(signature: string): string {
+  return signature === 'not_applicable' ? 'não se aplica' : signature;
+}
+
+function signatureTone(signature: string): string {
+  if (signature === 'valid') return 'runtime-green';
+  return signature === 'not_applicable' ? 'runtime-dim' : 'runtime-amber';
+}
+
+function JavaTab(props: RuntimePanelProps) {
+  const java = useCell(javaState);
+  const [path, setPath] = useState('');
+  if (!props.desktop) return <p className="runtime-dim">Esta tela só funciona no aplicativo desktop.</p>;
+  const status = java.status;
+  const kind = status?.status ?? 'missing';
+  const event = java.lastDownloadEvent;
+  const percent =
+    typeof event?.percent === 'number' && Number.isFinite(event.percent) ? `${Math.round(event.percent)}%` : '--';
+  return (
+    <div className="runtime-java" data-testid="runtime-java">
+      <div className="runtime-row">
+        <span className={`runtime-chip runtime-${javaStatusColour(kind)}`} data-testid="java-status-chip">
+          {STATUS_CHIP[kind] ?? 'Java ausente'}
+        </span>
+        <span className="runtime-dim" data-testid="java-status-message">
+          {status?.message ?? ''}
+        </span>
+        <button type="button" className="runtime-button" disabled={java.loading} onClick={props.onRefreshJava}>
+          <RefreshCw size={14} className={java.loading ? 'runtime-spin' : undefined} /> Atualizar
+        </button>
+      </div>
+      {java.error && (
+        <p className="runtime-error" data-testid="java-error">
+          {java.error}
+        </p>
+      )}
+      <dl className="runtime-info">
+        <dt>Origem oficial:</dt>
+        <dd>
+          O Java 21 é baixado da API pública de distribuição do runtime Java do projeto Adoptium (Temurin) ou dos
+          espelhos oficiais do projeto no GitHub, e o arquivo é conferido antes de ser instalado.
+        </dd>
+        <dt>Runtime gerenciado:</dt>
+        <dd>{status?.managedRuntimeDir || '%LOCALAPPDATA%\\VelkorAI\\runtime\\java\\'}</dd>
+        <dt>Cache de build:</dt>
+        <dd>{status?.buildCacheDir || '%LOCALAPPDATA%\\VelkorAI\\build-cache\\'}</dd>
+        <dt>Java selecionado:</dt>
+        <dd>{status?.selectedPath || 'nenhum'}</dd>
+        <dt>Java em uso no build:</dt>
+        <dd data-testid="java-in-use">{status?.inUse?.path || 'não definido'}</dd>
+      </dl>
+      <button
+        type="button"
+        className="runtime-button runtime-button--primary"
+        disabled={java.downloading}
+        onClick={props.onDownloadJava}
+      >
+        {java.downloading && <Loader2 size={14} className="runtime-spin" />} Baixar Java 21
+      </button>
+      {event && (
+        <div className="runtime-box" data-testid="java-download-box">
+          <strong>Download/instalação em andamento</strong>
+          <p>{event.message}</p>
+          {event.sourceUrl && <p>Origem: {event.sourceUrl}</p>}
+          {event.destinationPath && <p>Destino: {event.destinationPath}</p>}
+          <p>
+            Progresso: {percent} • {formatBytes(event.downloadedBytes)} / {formatBytes(event.totalBytes)}
+          </p>
+        </div>
+      )}
+      <div className="runtime-select">
+        <strong>Selecionar pasta do Java já instalado</strong>
+        <div className="runtime-row">
+          <input
+            className="runtime-input"
+            data-testid="java-path-input"
+            value={path}
+            placeholder="C:\Program Files\Eclipse Adoptium\jdk-21.0.5.11-hotspot (ou ...\bin\java.exe)"
+            onChange={(e) => setPath(e.target.value)}
+          />
+          <button type="button" className="runtime-button" onClick={() => props.onSelectJava(path)}>
+            Selecionar pasta do Java
+          </button>
+        </div>
+      </div>
+      <div className="runtime-detected" data-testid="java-detected">
+        <strong>Java detectado</strong>
+        {status?.detected?.length ? (
+          status.detected.map((runtime) => (
+            <div className="runtime-card" key={`${runtime.source}:${runtime.path}`}>
+              <div>
+                {String(runtime.source).toUpperCase()} • {runtime.version} • {runtime.arch}
+              </div>
+              <div className="runtime-dim">{runtime.path}</div>
+              <div>
+                assinatura: <span className={signatureTone(runtime.signature)}>{signatureText(runtime.signature)}</span>{' '}
+                • válido:{' '}
+                <span className={runtime.valid ? 'runtime-green' : 'runtime-red'}>{runtime.valid ? 'sim' : 'não'}</span>
+              </div>
+              {runtime.message && <div className="runtime-dim">{runtime.message}</div>}
+            </div>
+          ))
+        ) : (
+          <p className="runtime-dim">Nenhum Java detectado até agora.</p>
+        )}
+      </div>
+      {kind === 'ready' && <p className="runtime-green">Java pronto para build local.</p>}
+    </div>
+  );
+}
+
+function BuildPanelTab({ runtimeLog }: { runtimeLog: readonly string[] }) {
+  const lines = runtimeLog.slice(-14);
+  return (
+    <div className="runtime-build" data-testid="runtime-build">
+      <BuildProgressStrip withQueue={false} />
+      <strong>Logs resumidos do build</strong>
+      {lines.length === 0 ? (
+        <p className="runtime-dim">Sem logs de build ainda.</p>
+      ) : (
+        <pre className="runtime-log">{lines.join('\n')}</pre>
+      )}
+    </div>
+  );
+}
+
+export function RuntimePanel(props: RuntimePanelProps) {
+  const [tab, setTab] = useState<RuntimePanelTab>(props.initialTab ?? 'build');
+  if (!props.open) return null;
+  return (
+    <div className="runtime-backdrop" role="presentation">
+      <div
+        className="runtime-dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-label="Build Local e Runtime Java"
+        data-testid="runtime-panel"
+      >
+        <header className="runtime-header">
+          <div>
+            <h2>Build Local e Runtime Java</h2>
+            <p className="runtime-dim">Transparência total de Java, build e segurança.</p>
+          </div>
+          <button type="button" className="runtime-button" onClick={props.onClose}>
+            <X size={14} /> Fechar
+          </button>
+        </header>
+        <div className="runtime-tabs" role="tablist">
+          <button type="button" role="tab" aria-selected={tab === 'build'} onClick={() => setTab('build')}>
+            Build
+          </button>
+          <button type="button" role="tab" aria-selected={tab === 'java'} onClick={() => setTab('java')}>
+            Java
+          </button>
+        </div>
+        <div className="runtime-body">
+          <ActionAdviceBox advice={props.actionAdvice} />
+          {tab === 'build' ? <BuildPanelTab runtimeLog={props.runtimeLog} /> : <JavaTab {...props} />}
+        </div>
+      </div>
+    </div>
+  );
+}
+
+/** The panel under the name the shell's layout uses for it. */
+export const buildRuntimePanel = RuntimePanel;

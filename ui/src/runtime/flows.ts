@@ -1,0 +1,375 @@
+// The page side of the Java runtime, the test client and the program's own updates. Each flow keeps its
+// state in a cell that the shell's components read, and reports through the shell's reporting operations.
+import { desktopBridge } from '../bridge/bridge';
+import type {
+  DesktopJavaDownloadProgressEvent,
+  DesktopJavaStatus,
+  DesktopUpdaterBootStatus,
+  DesktopUpdaterCheckResult,
+  DesktopUpdaterInstallMode,
+  GeneratedModPayload,
+} from '../bridge/records';
+import { createCell } from '../build/cell';
+import { errorText, normalizeError } from '../lib/errors';
+import type { ShellReporting } from '../build/reporting';
+import type { BuildAvailability } from '../build/startJarBuild';
+import { javaFailureHints, logPathUrl } from './format';
+import { downloadJavaWithProgress, fetchJavaStatus, selectJavaRuntime } from './java';
+import { invokeTestClient, subscribeTestClientProgress } from './testClient';
+
+export interface JavaState {
+  status: DesktopJavaStatus | null;
+  loading: boolean;
+  error: string;
+  lastDownloadEvent: DesktopJavaDownloadProgressEvent | null;
+  downloading: boolean;
+}
+
+export const javaState = createCell<JavaState>(() => ({
+  status: null,
+  loading: false,
+  error: '',
+  lastDownloadEvent: null,
+  downloading: false,
+}));
+
+export const TEST_CLIENT_LOG_LIMIT = 160;
+
+export interface TestClientState {
+  open: boolean;
+  running: boolean;
+  lines: string[];
+  logPath: string | null;
+}
+
+export const testClientState = createCell<TestClientState>(() => ({
+  open: false,
+  running: false,
+  lines: [],
+  logPath: null,
+}));
+
+export interface UpdateState {
+  result: DesktopUpdaterCheckResult | null;
+  dialogOpen: boolean;
+  installing: boolean;
+  mode: DesktopUpdaterInstallMode;
+  statusText: string;
+  errorText: string;
+  bootStatus: DesktopUpdaterBootStatus | null;
+}
+
+export const updateState = createCell<UpdateState>(() => ({
+  result: null,
+  dialogOpen: false,
+  installing: false,
+  mode: 'update',
+  statusText: '',
+  errorText: '',
+  bootStatus: null,
+}));
+
+/**
+ * Log paths the native side reported for a build or a test-client run of this page. "Abrir log" opens
+ * only these, so a path that came from anywhere else never reaches the system's file opener.
+ */
+const reportedLogPaths = new Set<string>();
+
+export function noteReportedLogPath(path: string | null | undefined): void {
+  if (path && path.trim()) reportedLogPaths.add(path);
+}
+
+export function forgetReportedLogPaths(): void {
+  reportedLogPaths.clear();
+}
+
+function patch<T>(cell: { get(): T; set(next: T): void }, changes: Partial<T>): void {
+  cell.set({ ...cell.get(), ...changes });
+}
+
+// ---------------------------------------------------------------------------------------------- Java
+
+export const JAVA_GATE_CHECKING = 'Verificando runtime Java do desktop...';
+export const JAVA_GATE_MISSING = "Java ausente. Abra Runtime Java e use 'Baixar Java 21' ou selecione um Java válido.";
+export const JAVA_GATE_INVALID = 'Java inválido para build. É necessário Java 21 x64 com assinatura válida.';
+
+/** The desktop program's build availability, which follows the Java status. */
+export function javaBuildGate(state: Pick<JavaState, 'status' | 'loading'>): BuildAvailability {
+  if (state.loading || !state.status) return { available: false, reason: JAVA_GATE_CHECKING };
+  if (state.status.status === 'ready') return { available: true, reason: '' };
+  if (state.status.status === 'missing') return { available: false, reason: JAVA_GATE_MISSING };
+  return { available: false, reason: JAVA_GATE_INVALID };
+}
+
+export async function refreshJavaStatus(): Promise<void> {
+  if (!desktopBridge()?.java) return;
+  patch(javaState, { loading: true, error: '' });
+  try {
+    const status = await fetchJavaStatus();
+    patch(javaState, { status });
+  } catch (error) {
+    patch(javaState, { error: normalizeError(error).message || 'Não foi possível consultar Java.' });
+  } finally {
+    patch(javaState, { loading: false });
+  }
+}
+
+function hostOf(url: string | null | undefined): string | null {
+  if (!url) return null;
+  try {
+    return new URL(url).host || null;
+  } catch {
+    return null;
+  }
+}
+
+export function javaDownloadLine(event: DesktopJavaDownloadProgressEvent): string {
+  let line = `Java ${event.stage}: ${event.message}`;
+  if (typeof event.percent === 'number' && Number.isFinite(event.percent)) line += ` (${Math.round(event.percent)}%)`;
+  const host = hostOf(event.sourceUrl);
+  if (host) line += ` | host ${host}`;
+  return line;
+}
+
+function failureMessage(error: unknown, fallback: string): string {
+  const normalized = normalizeError(error);
+  return normalized.message && normalized.message !== 'erro desconhecido' ? normalized.message : fallback;
+}
+
+export async function downloadJavaRuntime(shell: ShellReporting): Promise<void> {
+  if (!desktopBridge()?.java || javaState.get().downloading) return;
+  patch(javaState, { downloading: true, lastDownloadEvent: null, error: '' });
+  shell.setActionAdvice(null);
+  shell.appendRuntimeLine('🧩 Java: iniciando download sob ação do usuário.');
+  try {
+    const status = await downloadJavaWithProgress((event) => {
+      patch(javaState, { lastDownloadEvent: event });
+      shell.appendRuntimeLine(javaDownloadLine(event));
+    });
+    patch(javaState, { status });
+    shell.setActionAdvice(null);
+    shell.pushToast('success', 'Java 21 instalado e validado com sucesso.');
+    shell.appendActivity(`✅ Java instalado. Em uso: ${status?.inUse?.path || 'não definido'}`);
+  } catch (error) {
+    const message = failureMessage(error, 'Falha ao baixar Java 21.');
+    patch(javaState, { error: message });
+    shell.setActionAdvice({ message, hints: javaFailureHints(error) });
+    shell.pushToast('error', message);
+    shell.appendActivity(`❌ ${message}`);
+    shell.appendRuntimeLine(`❌ Java download: ${message}`);
+  } finally {
+    patch(javaState, { downloading: false });
+    await refreshJavaStatus();
+  }
+}
+
+export async function selectJavaFolder(shell: ShellReporting, rawPath: string): Promise<void> {
+  const path = (rawPath ?? '').trim();
+  if (!path) {
+    shell.pushToast('error', 'Informe um caminho válido para o Java.');
+    return;
+  }
+  patch(javaState, { error: '' });
+  shell.setActionAdvice(null);
+  try {
+    const status = await selectJavaRuntime(path);
+    patch(javaState, { status });
+    shell.setActionAdvice(null);
+    shell.pushToast('success', 'Java selecionado e validado.');
+    shell.appendActivity(`✅ Java manual selecionado: ${status?.inUse?.path || path}`);
+    shell.appendRuntimeLine(`Java manual selecionado: ${path}`);
+  } catch (error) {
+    const message = failureMessage(error, 'Falha ao selecionar Java.');
+    patch(javaState, { error: message });
+    shell.setActionAdvice({ message, hints: javaFailureHints(error) });
+    shell.pushToast('error', message);
+    shell.appendActivity(`❌ ${message}`);
+    shell.appendRuntimeLine(`❌ Java manual inválido: ${path}`);
+  } finally {
+    await refreshJavaStatus();
+  }
+}
+
+export const JAVA_FOLDER_PROMPT = 'Informe a pasta do Java 21 (ou caminho completo do java.exe):';
+
+/** The Build tab's "Selecionar Java": asks for the folder first, with the known path as default. */
+export async function promptAndSelectJava(
+  shell: ShellReporting,
+  ask: (question: string, defaultValue: string) => Promise<string | null> | string | null,
+): Promise<void> {
+  const status = javaState.get().status;
+  const answer = await ask(JAVA_FOLDER_PROMPT, status?.selectedPath || status?.inUse?.path || '');
+  if (!answer || !answer.trim()) return;
+  await selectJavaFolder(shell, answer);
+}
+
+// --------------------------------------------------------------------------------------- Test client
+
+export function appendTestClientLine(line: string): void {
+  testClientState.set((state) => ({ ...state, lines: [...state.lines, line].slice(-TEST_CLIENT_LOG_LIMIT) }));
+}
+
+/** Follows the native test-client events for the page's life; returns the release. */
+export function followTestClientProgress(): () => void {
+  return subscribeTestClientProgress((event) => {
+    appendTestClientLine(`[${event.stage}] ${event.message}`);
+    if (event.logPath) {
+      noteReportedLogPath(event.logPath);
+      patch(testClientState, { logPath: event.logPath });
+    }
+  });
+}
+
+export interface TestClientRequest {
+  mod: GeneratedModPayload | null;
+  version: string;
+  loader: string;
+}
+
+export async function startTestClient(shell: ShellReporting, request: TestClientRequest): Promise<void> {
+  if (!desktopBridge()) return;
+  if (!request.mod) {
+    shell.pushToast('error', 'Gere ou carregue um mod antes de executar runClient.');
+    return;
+  }
+  if ((request.loader ?? '').trim().toLowerCase() !== 'fabric') {
+    shell.pushToast('error', 'Run Test Client está disponível apenas para Fabric nesta versão.');
+    return;
+  }
+  if (testClientState.get().running) return;
+  testClientState.set({ open: true, running: true, logPath: null, lines: ['[queue] Iniciando Run Test Client...'] });
+  try {
+    const answer = await invokeTestClient({ mod: request.mod, version: request.version, loader: request.loader });
+    if (answer?.logPath) {
+      noteReportedLogPath(answer.logPath);
+      patch(testClientState, { logPath: answer.logPath });
+    }
+    if (answer?.success) {
+      shell.appendActivity(`🧪 Run Test Client concluído. job=${answer.jobId}`);
+      shell.pushToast('success', 'Run Test Client concluído com sucesso.');
+    } else {
+      shell.appendActivity(`⚠️ Falha no Run Test Client.${answer?.details ? ` | ${answer.details}` : ''}`);
+      shell.pushToast('error', answer?.message || 'Falha ao executar Run Test Client.');
+    }
+  } catch (error) {
+    shell.appendActivity(`⚠️ Falha ao executar Run Test Client: ${errorText(error)}`);
+    shell.pushToast('error', 'Não foi possível iniciar Run Test Client.');
+  } finally {
+    patch(testClientState, { running: false });
+  }
+}
+
+export interface ClipboardLike {
+  writeText(text: string): Promise<void>;
+}
+
+export async function openLogPath(
+  shell: Pick<ShellReporting, 'pushToast'>,
+  path: string | null | undefined,
+  clipboard: ClipboardLike | undefined = typeof navigator !== 'undefined' ? navigator.clipboard : undefined,
+): Promise<void> {
+  if (!path) return;
+  let opened = false;
+  if (reportedLogPaths.has(path)) {
+    try {
+      opened = (await desktopBridge()?.auth?.openExternal(logPathUrl(path))) === true;
+    } catch {
+      opened = false;
+    }
+  }
+  if (opened) return;
+  try {
+    if (!clipboard) throw new Error('clipboard');
+    await clipboard.writeText(path);
+    shell.pushToast('info', 'Caminho do log copiado para a área de transferência.');
+  } catch {
+    shell.pushToast('error', 'Não foi possível abrir nem copiar o caminho do log.');
+  }
+}
+
+// ------------------------------------------------------------------------------------------- Updates
+
+export async function reportBootStatus(shell: ShellReporting): Promise<void> {
+  const updater = desktopBridge()?.updater;
+  if (typeof updater?.getBootStatus !== 'function') return;
+  let boot: DesktopUpdaterBootStatus;
+  try {
+    boot = await updater.getBootStatus();
+  } catch {
+    return;
+  }
+  if (!boot) return;
+  patch(updateState, { bootStatus: boot });
+  if (boot.status === 'completed' && boot.targetVersion) {
+    shell.appendActivity(`✅ Atualização confirmada após reinício: ${boot.targetVersion}`);
+    shell.pushToast('success', 'Atualização desktop concluída com sucesso.');
+  } else if (boot.status === 'not_completed' && boot.targetVersion) {
+    shell.appendActivity(`⚠️ Atualização pendente não concluída: alvo=${boot.targetVersion}`);
+    shell.pushToast('error', 'A atualização não concluiu após reinício. Verifique o log do instalador.');
+  }
+}
+
+/** A missing feed answers 404; that is "no update published", not a failure worth a line. */
+export function isUpdateNotFound(text: string): boolean {
+  return /\bstatus\b\D*\b404\b/i.test(text) || /desktop_update_not_found/i.test(text);
+}
+
+export async function checkForUpdate(shell: ShellReporting): Promise<void> {
+  const updater = desktopBridge()?.updater;
+  if (typeof updater?.check !== 'function') return;
+  try {
+    const result = await updater.check();
+    if (!result?.hasUpdate || !result.latestVersion) return;
+    patch(updateState, { result, mode: 'update', errorText: '', statusText: '', dialogOpen: true });
+    shell.appendActivity(`⬆️ Atualização desktop disponível: ${result.latestVersion}`);
+    shell.pushToast('info', `Atualização ${result.latestVersion} disponível no desktop.`);
+  } catch (error) {
+    const text = errorText(error);
+    if (!isUpdateNotFound(text)) shell.appendActivity(`⚠️ Falha ao checar update desktop: ${text}`);
+  }
+}
+
+export function dismissUpdateDialog(): void {
+  patch(updateState, { errorText: '', statusText: '', mode: 'update', dialogOpen: false });
+}
+
+export function chooseUpdateMode(mode: DesktopUpdaterInstallMode): void {
+  patch(updateState, { mode });
+}
+
+export async function installUpdate(shell: ShellReporting): Promise<void> {
+  const bridge = desktopBridge();
+  const updater = bridge?.updater;
+  if (!updater || updateState.get().installing) return;
+  patch(updateState, { errorText: '', installing: true });
+  try {
+    const mode = updateState.get().mode;
+    if (updateState.get().result?.downloaded) {
+      patch(updateState, { statusText: 'Instalador desta versão já está baixado. Pulando download...' });
+    } else {
+      patch(updateState, { statusText: 'Baixando instalador da atualização...' });
+      const downloaded = await updater.download();
+      patch(updateState, { result: downloaded });
+    }
+    patch(updateState, {
+      statusText: mode === 'reinstall' ? 'Agendando reinstalação completa...' : 'Agendando atualização...',
+    });
+    await updater.installOnQuit(mode);
+    if (mode === 'reinstall') {
+      shell.appendActivity('⬆️ Reinstalação autorizada. O app será fechado para executar desinstalação + instalação.');
+      shell.pushToast('info', 'Reinstalação agendada. O app será fechado para aplicar.');
+    } else {
+      shell.appendActivity('⬆️ Atualização autorizada. O app será fechado para instalar a nova versão.');
+      shell.pushToast('info', 'Atualização pronta. O app será fechado para instalar.');
+    }
+    patch(updateState, { statusText: 'Fechando o app para iniciar o instalador...' });
+    await bridge.window.close();
+  } catch (error) {
+    const text = errorText(error);
+    patch(updateState, { errorText: text, statusText: '' });
+    shell.appendActivity(`⚠️ Falha ao atualizar desktop: ${text}`);
+    shell.pushToast('error', 'Falha ao instalar atualização desktop.');
+  } finally {
+    patch(updateState, { installing: false });
+  }
+}
