@@ -9,8 +9,8 @@ import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 
 import { resolved, startProgram, waitFor } from './lib/program.mjs';
-import { createServiceStandIn } from '../stand-ins/service/server.mjs';
-import { cannedAnswers, createGatewayRoute } from '../stand-ins/service/gateway.mjs';
+import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
+import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
 
 const EMAIL = 'ana@example.com';
 const PASSWORD = 'segredo-gen-1';
@@ -114,9 +114,7 @@ async function filesOnScreen(program) {
 }
 
 test('generation, errors, edit and restore, chat and a late answer in the real window', async (t) => {
-  const gateway = createGatewayRoute();
-  const service = createServiceStandIn({ routes: [gateway] });
-  await service.listen();
+  const { service, gateway } = await startServiceWithGateway();
   t.after(() => service.close());
   service.addUser(EMAIL, PASSWORD);
 

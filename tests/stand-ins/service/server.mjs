@@ -5,6 +5,7 @@
 //   import { createServiceStandIn } from './server.mjs';
 //   const service = createServiceStandIn({ routes: [myRoute] });
 //   await service.listen();            // a free loopback port; service.port, service.url
+//   const { service, gateway } = await startServiceWithGateway();   // the same, with the AI gateway
 //   service.addUser('ana@example.com', 'segredo');
 //   service.switches.failNext('/api/desktop/me', 500);
 //   service.log                        // every request: method, path, query, headers, raw body
@@ -490,6 +491,14 @@ export function createServiceStandIn({ routes = [] } = {}) {
   };
 }
 
+/** The stand-in with a fresh AI gateway route in front of its own, listening: { service, gateway }. */
+export async function startServiceWithGateway(wantedPort = 0) {
+  const gateway = createGatewayRoute();
+  const service = createServiceStandIn({ routes: [gateway] });
+  await service.listen(wantedPort);
+  return { service, gateway };
+}
+
 async function main(argv) {
   let wantedPort = 0;
   const users = [];
@@ -502,18 +511,18 @@ async function main(argv) {
       process.exit(2);
     }
   }
-  // The AI gateway answers from its queue, scripted through /__standin/gateway/answers.
-  const service = createServiceStandIn({ routes: [createGatewayRoute()] });
-  for (const user of users) {
+  const accounts = users.map((user) => {
     const at = user.indexOf(':');
     if (at <= 0) {
       process.stderr.write(`--user takes EMAIL:PASSWORD, got ${user}\n`);
       process.exit(2);
     }
-    service.addUser(user.slice(0, at), user.slice(at + 1));
-  }
-  const port = await service.listen(wantedPort);
-  process.stdout.write(`${port}\n`);
+    return [user.slice(0, at), user.slice(at + 1)];
+  });
+  // The AI gateway answers from its queue, scripted through /__standin/gateway/answers.
+  const { service } = await startServiceWithGateway(wantedPort);
+  for (const [email, password] of accounts) service.addUser(email, password);
+  process.stdout.write(`${service.port}\n`);
   const stop = () => service.close().then(() => process.exit(0));
   process.on('SIGINT', stop);
   process.on('SIGTERM', stop);

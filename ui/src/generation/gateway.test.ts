@@ -1,38 +1,22 @@
 // @vitest-environment node
 // The gateway client against the loopback gateway stand-in over real HTTP: body keys in order, the schema
 // as a string inside the body, the answers' status handling, and bodies of several megabytes.
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import {
-  startGatewayStandIn,
-  type CannedAnswers,
-  type GatewayRoute,
-  type GatewayStandIn,
-} from './testing/gatewayStandIn';
+import { describe, expect, it } from 'vitest';
+import { startGatewayStandInForFile, type CannedAnswer } from './testing/gatewayStandIn';
 import { callGenerateContent, chatAboutMod, enhanceModIdea, gatewayBody } from './index';
 import { modResponseSchema, modResponseSchemaText } from './schema';
 
-let standIn: GatewayStandIn;
-let gateway: GatewayRoute;
-let cannedAnswers: CannedAnswers;
-
-beforeAll(async () => {
-  standIn = await startGatewayStandIn();
-  ({ gateway, answers: cannedAnswers } = standIn);
-});
-
-afterAll(() => standIn.service.close());
-
-beforeEach(() => gateway.reset());
+const standIn = startGatewayStandInForFile();
 
 function lastBody(): Record<string, unknown> {
-  return JSON.parse(gateway.requests[gateway.requests.length - 1].rawBody);
+  return JSON.parse(standIn.gateway.requests[standIn.gateway.requests.length - 1].rawBody);
 }
 
 describe('gateway request body', () => {
   it('keeps the keys in their order and carries the schema as compact JSON text', async () => {
-    gateway.enqueue('generateContent', cannedAnswers.text('{"name":"x"}'));
+    standIn.gateway.enqueue('generateContent', standIn.answers.text('{"name":"x"}'));
     await callGenerateContent('do it', modResponseSchemaText, '1.21.11', 'Fabric');
-    const [request] = gateway.requests;
+    const [request] = standIn.gateway.requests;
     expect(request.contentType).toBe('application/json');
     expect(Object.keys(JSON.parse(request.rawBody))).toEqual(['action', 'prompt', 'schema', 'version', 'loader']);
     expect(
@@ -54,7 +38,7 @@ describe('gateway request body', () => {
   });
 
   it('sends a body of several megabytes in one request', async () => {
-    gateway.enqueue('generateContent', cannedAnswers.text('ok'));
+    standIn.gateway.enqueue('generateContent', standIn.answers.text('ok'));
     const prompt = 'x'.repeat(4 * 1024 * 1024);
     await expect(callGenerateContent(prompt, modResponseSchemaText, '1.21.1', 'NeoForge')).resolves.toBe('ok');
     expect(lastBody().prompt).toBe(prompt);
@@ -63,25 +47,25 @@ describe('gateway request body', () => {
 
 describe('gateway answers', () => {
   it('turns failures of generateContent into their texts', async () => {
-    const cases: Array<[ReturnType<typeof cannedAnswers.text>, string]> = [
-      [cannedAnswers.rateLimited(), 'Limite de requisições excedido (429). Tente novamente em instantes.'],
-      [cannedAnswers.serverError(), 'Erro interno do gateway (500).'],
+    const cases: Array<[CannedAnswer, string]> = [
+      [standIn.answers.rateLimited(), 'Limite de requisições excedido (429). Tente novamente em instantes.'],
+      [standIn.answers.serverError(), 'Erro interno do gateway (500).'],
       [{ status: 502, body: { message: 'no error key' } }, 'API falhou com status 502'],
-      [cannedAnswers.emptyText(), 'Resposta vazia da API'],
+      [standIn.answers.emptyText(), 'Resposta vazia da API'],
       [{ status: 200, body: { other: 1 } }, 'Resposta vazia da API'],
     ];
     for (const [answer, message] of cases) {
-      gateway.enqueue('generateContent', answer);
+      standIn.gateway.enqueue('generateContent', answer);
       await expect(callGenerateContent('p', '{}', '1.21.11', 'Fabric')).rejects.toThrow(message);
     }
   });
 
   it('returns the rewritten idea, or the idea unchanged when the service refuses or says nothing', async () => {
-    gateway.enqueue(
+    standIn.gateway.enqueue(
       'enhancePrompt',
-      cannedAnswers.text('Um mod técnico'),
-      cannedAnswers.serverError(),
-      cannedAnswers.emptyText(),
+      standIn.answers.text('Um mod técnico'),
+      standIn.answers.serverError(),
+      standIn.answers.emptyText(),
     );
     await expect(enhanceModIdea('um mod')).resolves.toBe('Um mod técnico');
     expect(lastBody()).toEqual({
@@ -97,10 +81,16 @@ describe('gateway answers', () => {
   });
 
   it('answers the chat with the text, a fallback line, or the failure', async () => {
-    gateway.enqueue('chat', cannedAnswers.text('**Olá**'), cannedAnswers.emptyText(), cannedAnswers.rateLimited(), {
-      status: 503,
-      body: {},
-    });
+    standIn.gateway.enqueue(
+      'chat',
+      standIn.answers.text('**Olá**'),
+      standIn.answers.emptyText(),
+      standIn.answers.rateLimited(),
+      {
+        status: 503,
+        body: {},
+      },
+    );
     await expect(chatAboutMod(null, null, [], 'oi', '1.21.11', 'Fabric')).resolves.toBe('**Olá**');
     expect(Object.keys(lastBody())).toEqual(['action', 'prompt']);
     await expect(chatAboutMod(null, null, [], 'oi', '1.21.11', 'Fabric')).resolves.toBe(
@@ -114,7 +104,7 @@ describe('gateway answers', () => {
     const base = standIn.service.url;
     const queued = await fetch(`${base}/__standin/gateway/answers`, {
       method: 'POST',
-      body: JSON.stringify({ action: 'chat', answers: [cannedAnswers.text('roteirizado')] }),
+      body: JSON.stringify({ action: 'chat', answers: [standIn.answers.text('roteirizado')] }),
     });
     expect(await queued.json()).toEqual({ queued: 1 });
     await expect(chatAboutMod(null, null, [], 'oi', '1.21.11', 'Fabric')).resolves.toBe('roteirizado');

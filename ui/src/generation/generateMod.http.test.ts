@@ -1,27 +1,11 @@
 // @vitest-environment node
 // A whole generation over real HTTP against the gateway stand-in, on the shipped scaffold, merge and
 // placeholder steps: what the user gets for Fabric 1.21.11 and NeoForge 1.21.1.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import {
-  startGatewayStandIn,
-  type CannedAnswers,
-  type GatewayRoute,
-  type GatewayStandIn,
-} from './testing/gatewayStandIn';
+import { describe, expect, it, vi } from 'vitest';
+import { startGatewayStandInForFile } from './testing/gatewayStandIn';
 import { generateMod, initialGenerationState, type GenerationShell, type GenerationState } from './flows';
 
-let standIn: GatewayStandIn;
-let gateway: GatewayRoute;
-let cannedAnswers: CannedAnswers;
-
-beforeAll(async () => {
-  standIn = await startGatewayStandIn();
-  ({ gateway, answers: cannedAnswers } = standIn);
-});
-
-afterAll(() => standIn.service.close());
-
-beforeEach(() => gateway.reset());
+const standIn = startGatewayStandInForFile();
 
 function shellFor(version: string, loader: string, name: string) {
   const state: GenerationState = {
@@ -58,11 +42,11 @@ function shellFor(version: string, loader: string, name: string) {
 
 describe('generateMod end to end over HTTP', () => {
   it('creates a Fabric 1.21.11 mod on the built-in project with a real placeholder texture', async () => {
-    gateway.enqueue('generateContent', cannedAnswers.fabricMod('Gemas Brilhantes'));
+    standIn.gateway.enqueue('generateContent', standIn.answers.fabricMod('Gemas Brilhantes'));
     const { shell, state, activity } = shellFor('1.21.11', 'Fabric', 'Gem Mod');
     await generateMod(shell);
 
-    const body = JSON.parse(gateway.requests[0].rawBody);
+    const body = JSON.parse(standIn.gateway.requests[0].rawBody);
     expect(Object.keys(body)).toEqual(['action', 'prompt', 'schema', 'version', 'loader']);
     expect(body.prompt).toContain('minecraft_version=1.21.1\n');
     expect(body.prompt).toContain('=== OFFICIAL FABRIC 1.21.11 DOCUMENTATION ===');
@@ -82,10 +66,10 @@ describe('generateMod end to end over HTTP', () => {
   });
 
   it('creates a NeoForge 1.21.1 mod on the NeoForge template', async () => {
-    gateway.enqueue('generateContent', cannedAnswers.neoforgeMod());
+    standIn.gateway.enqueue('generateContent', standIn.answers.neoforgeMod());
     const { shell, state } = shellFor('1.21.1', 'NeoForge', 'Jade Mod');
     await generateMod(shell);
-    expect(JSON.parse(gateway.requests[0].rawBody).prompt).toContain(
+    expect(JSON.parse(standIn.gateway.requests[0].rawBody).prompt).toContain(
       '=== OFFICIAL NEOFORGE 1.21 / 1.21.1 DOCUMENTATION ===',
     );
     const paths = state.currentMod!.files.map((file) => file.path);
@@ -95,7 +79,7 @@ describe('generateMod end to end over HTTP', () => {
   });
 
   it('takes a mod out of prose around a fenced block', async () => {
-    gateway.enqueue('generateContent', cannedAnswers.proseWithFence('Cercado'));
+    standIn.gateway.enqueue('generateContent', standIn.answers.proseWithFence('Cercado'));
     const { shell, state } = shellFor('1.20.1', 'Forge', 'Fence');
     await generateMod(shell);
     expect(state.currentMod!.name).toBe('Cercado');

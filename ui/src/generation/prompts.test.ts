@@ -34,6 +34,17 @@ const details = (name: string, author = ''): ModDetails => ({
   description: '',
 });
 
+/** A mod of two small files, as the edit and chat prompts list them. */
+const rubyMod = {
+  name: 'Ruby',
+  modid: 'ruby',
+  description: '',
+  files: [
+    { path: 'a.java', content: 'A' },
+    { path: 'b.json', content: '{}' },
+  ],
+};
+
 function order(text: string, parts: string[]): void {
   let at = -1;
   for (const part of parts) {
@@ -181,16 +192,7 @@ describe('creation prompts', () => {
 
 describe('edit prompt', () => {
   it('lists every file of the mod and ends with the return rules', () => {
-    const mod = {
-      name: 'Ruby',
-      modid: 'ruby',
-      description: '',
-      files: [
-        { path: 'a.java', content: 'A' },
-        { path: 'b.json', content: '{}' },
-      ],
-    };
-    const prompt = buildEditPrompt(mod, 'mais rubis', '1.21.1', 'NeoForge', 'REF', '- l');
+    const prompt = buildEditPrompt(rubyMod, 'mais rubis', '1.21.1', 'NeoForge', 'REF', '- l');
     order(prompt, [
       'You are a Strict Code Verification Agent editing an existing Minecraft Mod (NeoForge 1.21.1).',
       'Current Mod Name: Ruby',
@@ -208,7 +210,7 @@ describe('edit prompt', () => {
       buildKnowledgeContext('1.21.1', 'NeoForge'),
       'IMPORTANT: Return ONLY a valid JSON object. Do NOT include markdown code blocks, explanations, or any text before/after the JSON.\nReturn the COMPLETE updated mod structure (all files) as a JSON object matching the schema.',
     ]);
-    expect(buildEditPrompt(mod, 'x', '1.20.1', 'Fabric', '', '')).toContain('Prefer "recipes" and "loot_tables"');
+    expect(buildEditPrompt(rubyMod, 'x', '1.20.1', 'Fabric', '', '')).toContain('Prefer "recipes" and "loot_tables"');
   });
 });
 
@@ -219,16 +221,7 @@ describe('chat prompt', () => {
   ];
 
   it('sends the history, the question, the context and the rules in Portuguese', () => {
-    const mod = {
-      name: 'Ruby',
-      modid: 'ruby',
-      description: '',
-      files: [
-        { path: 'a.java', content: 'A' },
-        { path: 'b.json', content: '{}' },
-      ],
-    };
-    const prompt = buildChatPrompt(mod, mod.files[0], history, 'como?', '1.21.11', 'Fabric');
+    const prompt = buildChatPrompt(rubyMod, rubyMod.files[0], history, 'como?', '1.21.11', 'Fabric');
     order(prompt, [
       'user: oi\nmodel: olá\nUser: como?',
       'CONTEXTO:\n- Modloader: Fabric\n- Versão: 1.21.11',

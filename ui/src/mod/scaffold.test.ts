@@ -170,6 +170,50 @@ describe('scaffoldModProject', () => {
     }
   });
 
+  it.each([
+    {
+      version: '1.21.11',
+      has: [
+        `id 'fabric-loom' version "\${loom_version}"`,
+        'repositories {\n    mavenCentral()\n}',
+        'splitEnvironmentSourceSets()',
+        '"cool_mod" {',
+        'mappings loom.officialMojangMappings()',
+        'fabric-api:${fabric_version}"',
+      ],
+      lacks: ['fabricApi {', 'from("LICENSE")', '//'],
+    },
+    {
+      version: '1.21.10',
+      has: [
+        `id 'net.fabricmc.fabric-loom-remap' version "\${loom_version}"`,
+        '    // Data generation runs on the client side, so client-only providers work too.\n    configureDataGeneration {',
+        'mappings "net.fabricmc:yarn:${project.yarn_mappings}:v2"',
+        '    // The game runs on Java 21.\n    it.options.release = 21',
+        '    // The licence travels inside the jar, named after the mod.\n    from("LICENSE") {',
+      ],
+      lacks: ['loom {', 'mavenCentral()'],
+    },
+    {
+      version: '1.21.1',
+      has: [
+        "id 'fabric-loom' version '1.14-SNAPSHOT'",
+        'repositories {\n}',
+        'fabricApi {\n    configureDataGeneration {',
+        'mappings "net.fabricmc:yarn:${yarn_mappings}:v2"',
+        'from("LICENSE") {',
+      ],
+      lacks: ['loom {', '//'],
+    },
+  ])('writes the Fabric $version build script with its own Loom, mappings and blocks', ({ version, has, lacks }) => {
+    const script = fileOf(scaffoldModProject({ name: 'Cool Mod' }, version, 'Fabric'), 'build.gradle');
+    for (const part of [...has, 'it.options.release = 21', 'withSourcesJar()', 'from components.java'])
+      expect(script).toContain(part);
+    for (const part of lacks) expect(script).not.toContain(part);
+    expect(script.split('{').length).toBe(script.split('}').length);
+    expect(script).not.toMatch(/\n\n\n/);
+  });
+
   it('gives the built-in project the native build’s wrapper properties', () => {
     const fixture = readFileSync(
       fileURLToPath(new URL('../../../tests/fixtures/gradle-wrapper.properties', import.meta.url)),

@@ -1,7 +1,14 @@
 // The scaffold every mod the page creates starts from: a template filled with names made from the mod
 // details, or the Fabric 1.21.11 project built in code.
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
-import { fabric12110Template, fabric1211Template } from './templates/fabric';
+import {
+  FABRIC_GRADLE_DAEMON_PROPERTIES,
+  FABRIC_SETTINGS_GRADLE,
+  fabric12110Template,
+  fabric1211Template,
+  fabricBuildGradle,
+  fabricMainClass,
+} from './templates/fabric';
 import { neoforgeTemplate } from './templates/neoforge';
 import type { ProjectTemplate } from './templates/types';
 
@@ -166,24 +173,11 @@ export function scaffoldFabric1211(details: ScaffoldDetails | null | undefined):
   const homepage = trimmed(details?.website) || MAKER_SERVICE_ADDRESS;
   const license = trimmed(details?.license) || 'MIT';
 
-  const settingsGradle = `pluginManagement {
-    repositories {
-        maven {
-            name = 'Fabric'
-            url = 'https://maven.fabricmc.net/'
-        }
-        mavenCentral()
-        gradlePluginPortal()
-    }
-}
-
+  const settingsGradle = `${FABRIC_SETTINGS_GRADLE}
 rootProject.name = ${groovyQuoted(displayName)}
 `;
 
-  const gradleProperties = `org.gradle.jvmargs=-Xmx1G
-org.gradle.parallel=true
-org.gradle.configuration-cache=false
-
+  const gradleProperties = `${FABRIC_GRADLE_DAEMON_PROPERTIES}
 minecraft_version=1.21.11
 loader_version=0.18.2
 loom_version=1.14.10
@@ -194,23 +188,10 @@ maven_group=com.${authorId}
 archives_base_name=${modid}
 `;
 
-  const buildGradle = `plugins {
-    id 'fabric-loom' version "\${loom_version}"
-    id 'maven-publish'
-}
-
-version = project.mod_version
-group = project.maven_group
-
-base {
-    archivesName = project.archives_base_name
-}
-
-repositories {
-    mavenCentral()
-}
-
-loom {
+  const buildGradle = fabricBuildGradle({
+    loomPlugin: `    id 'fabric-loom' version "\${loom_version}"`,
+    repositories: '    mavenCentral()\n',
+    setup: `loom {
     splitEnvironmentSourceSets()
 
     mods {
@@ -220,44 +201,15 @@ loom {
         }
     }
 }
-
-dependencies {
-    minecraft "com.mojang:minecraft:\${minecraft_version}"
+`,
+    dependencies: `    minecraft "com.mojang:minecraft:\${minecraft_version}"
     mappings loom.officialMojangMappings()
     modImplementation "net.fabricmc:fabric-loader:\${loader_version}"
     modImplementation "net.fabricmc.fabric-api:fabric-api:\${fabric_version}"
-}
-
-processResources {
-    inputs.property "version", project.version
-
-    filesMatching("fabric.mod.json") {
-        expand "version": inputs.properties.version
-    }
-}
-
-tasks.withType(JavaCompile).configureEach {
-    it.options.release = 21
-}
-
-java {
-    withSourcesJar()
-
-    sourceCompatibility = JavaVersion.VERSION_21
-    targetCompatibility = JavaVersion.VERSION_21
-}
-
-publishing {
-    publications {
-        create("mavenJava", MavenPublication) {
-            artifactId = project.archives_base_name
-            from components.java
-        }
-    }
-    repositories {
-    }
-}
-`;
+`,
+    licenceInJar: false,
+    explained: false,
+  });
 
   const packMcmeta = JSON.stringify({ pack: { pack_format: 61, description: `${displayName} resources` } }, null, 2);
 
@@ -279,22 +231,7 @@ publishing {
     2,
   );
 
-  const mainClass = `package ${packageName};
-
-import net.fabricmc.api.ModInitializer;
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
-
-public class ${modClassName} implements ModInitializer {
-    public static final String MOD_ID = "${modid}";
-    public static final Logger LOGGER = LoggerFactory.getLogger(MOD_ID);
-
-    @Override
-    public void onInitialize() {
-        LOGGER.info(${JSON.stringify(`Initializing ${displayName}`)});
-    }
-}
-`;
+  const mainClass = fabricMainClass(packageName, modClassName, modid, JSON.stringify(`Initializing ${displayName}`));
 
   const lang = JSON.stringify({ [`itemGroup.${modid}`]: displayName }, null, 2);
 

@@ -1,8 +1,10 @@
-// The two Fabric templates (1.21.1 and 1.21.10). They share every file but the build script, the properties
-// and the game dependency of fabric.mod.json, so both are built from one set of parts.
+// The two Fabric templates (1.21.1 and 1.21.10). They share every file but parts of the build script, the
+// properties and the game dependency of fabric.mod.json, so both are built from one set of parts; the
+// built-in 1.21.11 project (scaffold.ts) builds its settings, build script and entry point from them too.
 import { GITIGNORE, type ProjectTemplate, type TemplateFile } from './types';
 
-const FABRIC_SETTINGS_GRADLE = `pluginManagement {
+/** The settings script's plugin repositories; the built-in 1.21.11 project adds its root project's name. */
+export const FABRIC_SETTINGS_GRADLE = `pluginManagement {
     repositories {
         maven {
             name = 'Fabric'
@@ -14,8 +16,43 @@ const FABRIC_SETTINGS_GRADLE = `pluginManagement {
 }
 `;
 
-const BUILD_GRADLE_1_21_1 = `plugins {
-    id 'fabric-loom' version '1.14-SNAPSHOT'
+/** The Gradle daemon lines every Fabric project's gradle.properties starts with. */
+export const FABRIC_GRADLE_DAEMON_PROPERTIES = `org.gradle.jvmargs=-Xmx1G
+org.gradle.parallel=true
+org.gradle.configuration-cache=false
+`;
+
+/** What sets one Fabric build script apart from another; the rest of the script is the same in all. */
+export interface FabricBuildScript {
+  /** The Loom plugin's line (with a comment line before it where wanted), indented. */
+  loomPlugin: string;
+  /** The lines inside `repositories { }`, indented; empty for none. */
+  repositories: string;
+  /** The block between the repositories and the dependencies. */
+  setup: string;
+  /** The lines inside `dependencies { }`, indented. */
+  dependencies: string;
+  /** Whether the jar carries the licence, renamed after the mod. */
+  licenceInJar: boolean;
+  /** Whether the script explains its steps in comments. */
+  explained: boolean;
+}
+
+export function fabricBuildGradle(script: FabricBuildScript): string {
+  const note = (indent: string, text: string) => (script.explained ? `${indent}// ${text}\n` : '');
+  const jar = script.licenceInJar
+    ? `jar {
+    inputs.property "archivesName", project.base.archivesName
+
+${note('    ', 'The licence travels inside the jar, named after the mod.')}    from("LICENSE") {
+        rename { "\${it}_\${inputs.properties.archivesName}" }
+    }
+}
+
+`
+    : '';
+  return `plugins {
+${script.loomPlugin}
     id 'maven-publish'
 }
 
@@ -27,20 +64,11 @@ base {
 }
 
 repositories {
-}
+${script.repositories}}
 
-fabricApi {
-    configureDataGeneration {
-        client = true
-    }
-}
-
+${script.setup}
 dependencies {
-    minecraft "com.mojang:minecraft:\${minecraft_version}"
-    mappings "net.fabricmc:yarn:\${yarn_mappings}:v2"
-    modImplementation "net.fabricmc:fabric-loader:\${loader_version}"
-    modImplementation "net.fabricmc.fabric-api:fabric-api:\${fabric_api_version}"
-}
+${script.dependencies}}
 
 processResources {
     inputs.property "version", project.version
@@ -51,25 +79,17 @@ processResources {
 }
 
 tasks.withType(JavaCompile).configureEach {
-    it.options.release = 21
+${note('    ', 'The game runs on Java 21.')}    it.options.release = 21
 }
 
 java {
-    withSourcesJar()
+${note('    ', 'Also publish a sources jar.')}    withSourcesJar()
 
     sourceCompatibility = JavaVersion.VERSION_21
     targetCompatibility = JavaVersion.VERSION_21
 }
 
-jar {
-    inputs.property "archivesName", project.base.archivesName
-
-    from("LICENSE") {
-        rename { "\${it}_\${inputs.properties.archivesName}" }
-    }
-}
-
-publishing {
+${jar}publishing {
     publications {
         create("mavenJava", MavenPublication) {
             artifactId = project.archives_base_name
@@ -77,93 +97,55 @@ publishing {
         }
     }
     repositories {
-    }
+${note('        ', 'Where to publish, for example a local or remote Maven repository.')}    }
 }
 `;
-
-const BUILD_GRADLE_1_21_10 = `plugins {
-    // Loom with remapping: the Yarn-named sources are remapped to the game's names when the jar is built.
-    id 'net.fabricmc.fabric-loom-remap' version "\${loom_version}"
-    id 'maven-publish'
 }
 
-version = project.mod_version
-group = project.maven_group
-
-base {
-    archivesName = project.archives_base_name
-}
-
-repositories {
-    // Extra Maven repositories for dependencies go here; Loom adds the game's and Fabric's on its own.
-}
-
-fabricApi {
-    // Data generation runs on the client side, so client-only providers work too.
-    configureDataGeneration {
+function dataGeneration(explained: boolean): string {
+  const note = explained ? '    // Data generation runs on the client side, so client-only providers work too.\n' : '';
+  return `fabricApi {
+${note}    configureDataGeneration {
         client = true
     }
 }
+`;
+}
 
-dependencies {
-    // Versions come from gradle.properties.
+const BUILD_GRADLE_1_21_1 = fabricBuildGradle({
+  loomPlugin: "    id 'fabric-loom' version '1.14-SNAPSHOT'",
+  repositories: '',
+  setup: dataGeneration(false),
+  dependencies: `    minecraft "com.mojang:minecraft:\${minecraft_version}"
+    mappings "net.fabricmc:yarn:\${yarn_mappings}:v2"
+    modImplementation "net.fabricmc:fabric-loader:\${loader_version}"
+    modImplementation "net.fabricmc.fabric-api:fabric-api:\${fabric_api_version}"
+`,
+  licenceInJar: true,
+  explained: false,
+});
+
+const BUILD_GRADLE_1_21_10 = fabricBuildGradle({
+  loomPlugin: `    // Loom with remapping: the Yarn-named sources are remapped to the game's names when the jar is built.
+    id 'net.fabricmc.fabric-loom-remap' version "\${loom_version}"`,
+  repositories:
+    "    // Extra Maven repositories for dependencies go here; Loom adds the game's and Fabric's on its own.\n",
+  setup: dataGeneration(true),
+  dependencies: `    // Versions come from gradle.properties.
     minecraft "com.mojang:minecraft:\${project.minecraft_version}"
     mappings "net.fabricmc:yarn:\${project.yarn_mappings}:v2"
     modImplementation "net.fabricmc:fabric-loader:\${project.loader_version}"
 
     // Fabric API: the hooks most mods need.
     modImplementation "net.fabricmc.fabric-api:fabric-api:\${project.fabric_api_version}"
-}
-
-processResources {
-    inputs.property "version", project.version
-
-    filesMatching("fabric.mod.json") {
-        expand "version": inputs.properties.version
-    }
-}
-
-tasks.withType(JavaCompile).configureEach {
-    // The game runs on Java 21.
-    it.options.release = 21
-}
-
-java {
-    // Also publish a sources jar.
-    withSourcesJar()
-
-    sourceCompatibility = JavaVersion.VERSION_21
-    targetCompatibility = JavaVersion.VERSION_21
-}
-
-jar {
-    inputs.property "archivesName", project.base.archivesName
-
-    // The licence travels inside the jar, named after the mod.
-    from("LICENSE") {
-        rename { "\${it}_\${inputs.properties.archivesName}" }
-    }
-}
-
-publishing {
-    publications {
-        create("mavenJava", MavenPublication) {
-            artifactId = project.archives_base_name
-            from components.java
-        }
-    }
-    repositories {
-        // Where to publish, for example a local or remote Maven repository.
-    }
-}
-`;
+`,
+  licenceInJar: true,
+  explained: true,
+});
 
 function fabricGradleProperties(game: string, yarn: string, loom: string, fabricApi: string): string {
   return `# Memory for Gradle
-org.gradle.jvmargs=-Xmx1G
-org.gradle.parallel=true
-org.gradle.configuration-cache=false
-
+${FABRIC_GRADLE_DAEMON_PROPERTIES}
 # Fabric (see https://fabricmc.net/develop)
 minecraft_version=${game}
 yarn_mappings=${yarn}
@@ -227,22 +209,32 @@ const MIXINS_JSON = `{
   }
 }`;
 
-const MAIN_CLASS = `package {{MAVEN_GROUP}}.{{MOD_ID}};
+/** The mod's entry point; the arguments are Java source text (tokens or names). */
+export function fabricMainClass(packageName: string, className: string, modId: string, greeting: string): string {
+  return `package ${packageName};
 
 import net.fabricmc.api.ModInitializer;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
-public class {{MOD_NAME}} implements ModInitializer {
-    public static final String MOD_ID = "{{MOD_ID}}";
+public class ${className} implements ModInitializer {
+    public static final String MOD_ID = "${modId}";
     public static final Logger LOGGER = LoggerFactory.getLogger(MOD_ID);
 
     @Override
     public void onInitialize() {
-        LOGGER.info("Initializing {{MOD_NAME}}!");
+        LOGGER.info(${greeting});
     }
 }
 `;
+}
+
+const MAIN_CLASS = fabricMainClass(
+  '{{MAVEN_GROUP}}.{{MOD_ID}}',
+  '{{MOD_NAME}}',
+  '{{MOD_ID}}',
+  '"Initializing {{MOD_NAME}}!"',
+);
 
 const DATAGEN_CLASS = `package {{MAVEN_GROUP}}.{{MOD_ID}};
 
