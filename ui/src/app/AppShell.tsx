@@ -6,7 +6,10 @@ import { createProjectFlows } from '../projects/flows';
 import { ProjectsHome } from '../projects/ProjectsHome';
 import type { DialogId } from '../projects/types';
 import { SessionGate, SessionProvider, useSession, type SessionNotice } from '../session/SessionGate';
-import { afterGateReady, prefetchReadyAnswers, startDesktopBoot } from './boot';
+import { createOfflineFlusher, isCloudOnline } from '../session/cloudSync';
+import { createAutosave, type AutosaveController } from './autosave';
+import { afterGateReady, loadCloudLists, prefetchReadyAnswers, startDesktopBoot, startStores } from './boot';
+import { startModIconEffect } from './modIcon';
 import { BootStatusBanner, ShellBuildTab } from './BuildArea';
 import { createDialogResults } from './dialogResults';
 import { ShellContext, useShell, useShellServices, type ShellServices } from './context';
@@ -30,7 +33,11 @@ export interface AppShellProps {
 export function createShellServices(variant: RuntimeVariant): ShellServices {
   const desktop = variant === 'desktop' || hasDesktopBridge();
   const store = createShellStore(initialShellState(desktop ? 'desktop' : 'web'));
-  const ops = createShellOperations(store, pageQuestions);
+  // The autosave needs the operations and the flows, which wait for it in turn (closing, switching).
+  let autosave: AutosaveController | null = null;
+  const ops = createShellOperations(store, pageQuestions, {
+    beforeClose: () => autosave?.flush() ?? Promise.resolve(),
+  });
   const flows = createProjectFlows({
     getState: store.getState,
     update: store.update,
@@ -40,6 +47,19 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     appendActivity: ops.appendActivity,
     questions: pageQuestions,
     scaffoldModProject,
+    settlePendingSaves: () => autosave?.settle() ?? Promise.resolve(),
+  });
+  autosave = createAutosave({
+    store,
+    appendActivity: ops.appendActivity,
+    persistProjectUiState: flows.persistProjectUiState,
+  });
+  const offline = createOfflineFlusher({
+    isOnline: () => isCloudOnline(store.getState().user !== null),
+    appendActivity: ops.appendActivity,
+    currentChatSessionId: () => store.getState().chatSessionId,
+    adoptChatSessionId: (remoteId) => store.update({ chatSessionId: remoteId }),
+    flag: store.refs,
   });
   const setDialog = (id: DialogId, open: boolean) => store.update((s) => ({ dialogs: { ...s.dialogs, [id]: open } }));
   return {
@@ -48,6 +68,8 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     ops,
     flows,
     results: createDialogResults(store, ops),
+    autosave,
+    offline,
     openDialog: (id) => setDialog(id, true),
     closeDialog: (id) => setDialog(id, false),
     onAuthenticated() {
@@ -180,6 +202,14 @@ export function AppShell({ runtimeVariant = 'web' }: AppShellProps) {
   useNarrowLayout(services);
   useEffect(() => {
     if (isDesktop) prefetchReadyAnswers(services);
+  }, [services, isDesktop]);
+  useEffect(() => {
+    // The stores and the queue's flush, the autosave and the icon of the mod details follow the shell's
+    // changes for as long as it is mounted.
+    const stops = [startStores(services), services.autosave.start(), startModIconEffect(services.store)];
+    // The web variant is "ready" from the start; the desktop program loads these once the gate opens.
+    if (!isDesktop) void loadCloudLists(services);
+    return () => stops.forEach((stop) => stop());
   }, [services, isDesktop]);
   useEffect(() => {
     if (!isDesktop) return undefined;

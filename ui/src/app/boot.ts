@@ -5,6 +5,12 @@ import { listRecentLocalProjects } from '../projects/localProjects';
 import { startShellRuntime } from './BuildArea';
 import { setApiBaseOverride } from '../service/api';
 import { normalizeChannel, type ProjectFlows } from '../projects/flows';
+import { listChatSessions, listCloudProjects } from '../session/cloudHistory';
+import { isCloudOnline } from '../session/cloudSync';
+import { subscribeBuildHistory } from '../stores/buildHistory';
+import { buildTelemetryStore, listTelemetryEvents } from '../stores/buildTelemetry';
+import { subscribeOfflineQueue } from '../stores/offlineQueue';
+import type { ShellServices } from './context';
 import type { ShellOperations } from './operations';
 import type { ShellStore } from './state';
 
@@ -38,6 +44,8 @@ export async function afterGateReady(services: BootServices): Promise<void> {
   await flows.loadProjectLists(prefetched?.lists);
   store.update({ projectsHomeShown: true });
   await config;
+  // The cloud lists go to the service (the configured base) and are not needed to show the home.
+  await loadCloudLists(services);
 }
 
 /**
@@ -75,4 +83,62 @@ export function startDesktopBoot(services: BootServices): void {
   if (services.store.refs.bootStarted) return;
   services.store.refs.bootStarted = true;
   runDesktopBoot(services);
+}
+
+/**
+ * The stores' part of the boot: the build history and the offline queue are read and followed, the failure
+ * telemetry read newest first (and again after each change), and the offline queue's flush armed: at once
+ * and whenever the page comes to be online with items waiting (a sign-in included), on the browser's
+ * "online" event and every 30 s. Answers the function that stops all of it.
+ */
+export function startStores({ store, offline }: Pick<ShellServices, 'store' | 'offline'>): () => void {
+  const stops: (() => void)[] = [];
+  stops.push(subscribeBuildHistory((entries) => store.update({ buildHistory: entries })));
+  const readTelemetry = () =>
+    void listTelemetryEvents().then(
+      (events) => store.update({ telemetry: events }),
+      () => undefined, // The stores answer empty rather than fail; nothing to report.
+    );
+  readTelemetry();
+  stops.push(buildTelemetryStore.subscribe(readTelemetry));
+
+  // A flush when the page turns able to send (online, signed in in the desktop program) with items waiting;
+  // not again while that stays so, or a failing item would be sent over and over (the 30 s timer retries).
+  let able = false;
+  const check = () => {
+    const state = store.getState();
+    const now = isCloudOnline(state.user !== null) && state.offlineQueue.pendingCount > 0;
+    if (now && !able) void offline.flushNow();
+    able = now;
+  };
+  stops.push(subscribeOfflineQueue((view) => store.update({ offlineQueue: view })));
+  stops.push(store.subscribe(check));
+  stops.push(offline.start());
+  return () => stops.forEach((stop) => stop());
+}
+
+export const CHAT_SESSIONS_LIMIT = 10;
+export const CLOUD_PROJECTS_LIMIT = 20;
+
+/**
+ * The user's cloud lists, when the page can reach the service (signed in, in the desktop program): the saved
+ * chat sessions and the cloud projects; a non-empty project list becomes the mod history. Answers that come
+ * after the user changed (a sign-out, another account) are dropped.
+ */
+export async function loadCloudLists({ store }: Pick<ShellServices, 'store'>): Promise<void> {
+  const state = store.getState();
+  const signedIn = state.user !== null;
+  if (!isCloudOnline(signedIn) || (state.isDesktop && !signedIn)) return;
+  const before = state.user;
+  const sameUser = () => {
+    const now = store.getState().user;
+    return before ? now?.id === before.id : now === null;
+  };
+  store.update({ loadingSessions: true });
+  const [sessions, projects] = await Promise.all([
+    listChatSessions(CHAT_SESSIONS_LIMIT).finally(() => store.update({ loadingSessions: false })),
+    listCloudProjects(CLOUD_PROJECTS_LIMIT),
+  ]);
+  if (!sameUser()) return;
+  store.update(projects.length > 0 ? { chatSessions: sessions, modHistory: projects } : { chatSessions: sessions });
 }

@@ -9,6 +9,9 @@ import type {
   DesktopUpdaterCheckResult,
   ModFilePayload,
 } from '../bridge/records';
+import type { BuildHistoryEntry } from '../stores/buildHistory';
+import type { BuildTelemetryEntry } from '../stores/buildTelemetry';
+import type { OfflineQueueView } from '../stores/offlineQueue';
 import {
   closedDialogs,
   freshProjectMetadata,
@@ -58,6 +61,11 @@ export interface ShellState extends ProjectFlowState {
   bootStatus: DesktopUpdaterBootStatus | null;
 
   user: SessionUser | null;
+
+  /** The stores' contents as the boot subscribed to them: the queue's view, builds newest first, failures. */
+  offlineQueue: OfflineQueueView;
+  buildHistory: BuildHistoryEntry[];
+  telemetry: BuildTelemetryEntry[];
 
   maximized: boolean;
   consoleExpanded: boolean;
@@ -127,6 +135,10 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
     bootStatus: null,
 
     user: null,
+
+    offlineQueue: { items: [], sessionIdMap: {}, pendingCount: 0 },
+    buildHistory: [],
+    telemetry: [],
 
     desktopTab: 'project',
     maximized: false,
