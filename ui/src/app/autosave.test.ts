@@ -65,7 +65,15 @@ function openProject(store: ShellStore, path = '/w/ruby') {
   store.refs.currentProjectPath = path;
   store.update({
     restored: true,
-    project: manifest({ path, version: '1.21.11', loader: 'Fabric', mod: mod('v0'), prompt: '' }),
+    project: manifest({
+      path,
+      version: '1.21.11',
+      loader: 'Fabric',
+      mod: mod('v0'),
+      prompt: '',
+      projectName: 'Ruby',
+      projectNameMode: 'linked',
+    }),
     mod: mod('v0'),
   });
 }
