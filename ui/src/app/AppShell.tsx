@@ -8,7 +8,7 @@ import type { DialogId } from '../projects/types';
 import { SessionGate, SessionProvider, useSession, type SessionNotice } from '../session/SessionGate';
 import { createOfflineFlusher, isCloudOnline } from '../session/cloudSync';
 import { createAutosave, type AutosaveController } from './autosave';
-import { afterGateReady, loadCloudLists, prefetchReadyAnswers, startDesktopBoot, startStores } from './boot';
+import { afterGateReady, afterNextPaint, loadCloudLists, startDesktopBoot, startStores } from './boot';
 import { startModIconEffect } from './modIcon';
 import { BootStatusBanner, ShellBuildTab } from './BuildArea';
 import { createDialogResults } from './dialogResults';
@@ -119,8 +119,12 @@ function HomeScreen() {
 function DesktopMain() {
   const home = useShell((s) => s.projectsHomeShown);
   const tab = useShell((s) => s.desktopTab);
+  const hasProject = useShell((s) => s.project !== null);
   let content;
   if (home) content = <HomeScreen />;
+  // Between the gate opening and the home (the "ready" steps, a few milliseconds): no project is current, so
+  // there is no workspace to build, only to throw away at once.
+  else if (!hasProject) content = null;
   else if (tab === 'build') content = <ShellBuildTab />;
   else if (tab === 'learn') content = <LearnTab />;
   else if (tab === 'integrations') content = <IntegrationsTab />;
@@ -148,8 +152,15 @@ function SessionSync() {
     const { store } = services;
     const previous = store.getState().gate;
     store.update({ gate, user: user ? { id: user.id, email: user.email ?? null } : null });
-    if (gate !== 'checking' && previous === 'checking') startDesktopBoot(services);
-    if (gate === 'ready' && previous !== 'ready' && store.getState().isDesktop) void afterGateReady(services);
+    const opening = gate === 'ready' && previous !== 'ready' && store.getState().isDesktop;
+    if (gate !== 'checking' && previous === 'checking') {
+      // The runtime flows (the Java status runs processes) wait until the home has been painted, so they do
+      // not compete with the first screen.
+      if (opening) void afterGateReady(services, () => afterNextPaint(() => startDesktopBoot(services)));
+      else startDesktopBoot(services);
+    } else if (opening) {
+      void afterGateReady(services);
+    }
   }, [services, gate, user]);
   return null;
 }
@@ -200,9 +211,6 @@ export function AppShell({ runtimeVariant = 'web' }: AppShellProps) {
   const [services] = useState(() => createShellServices(runtimeVariant));
   const isDesktop = services.store.getState().isDesktop;
   useNarrowLayout(services);
-  useEffect(() => {
-    if (isDesktop) prefetchReadyAnswers(services);
-  }, [services, isDesktop]);
   useEffect(() => {
     // The stores and the queue's flush, the autosave and the icon of the mod details follow the shell's
     // changes for as long as it is mounted.

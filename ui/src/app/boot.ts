@@ -1,6 +1,7 @@
 // The shell's start-up work, in the order the page needs it. Most steps are asynchronous, so later ones may
 // finish first; each only writes the state it owns.
 import { desktopBridge } from '../bridge/bridge';
+import type { DesktopRecentProjectsStore, DesktopRuntimeConfig } from '../bridge/records';
 import { listRecentLocalProjects } from '../projects/localProjects';
 import { startShellRuntime } from './BuildArea';
 import { setApiBaseOverride } from '../service/api';
@@ -25,12 +26,11 @@ export interface BootServices {
  * asked for in that order without waiting on each other (every answer round-trips through the window), and
  * the home shows once the lists are in.
  */
-export async function afterGateReady(services: BootServices): Promise<void> {
+export async function afterGateReady(services: BootServices, onHomeShown?: () => void): Promise<void> {
   const { store, flows } = services;
   const bridge = desktopBridge();
   // The first time, the answers asked for while the session was being checked.
-  const prefetched = store.refs.prefetched;
-  store.refs.prefetched = undefined;
+  const prefetched = takeReadyAnswers();
   const config = bridge
     ? (prefetched?.config ?? bridge.getRuntimeConfig()).then(
         (answer) => {
@@ -43,6 +43,7 @@ export async function afterGateReady(services: BootServices): Promise<void> {
     : Promise.resolve();
   await flows.loadProjectLists(prefetched?.lists);
   store.update({ projectsHomeShown: true });
+  onHomeShown?.();
   await config;
   // The cloud lists go to the service (the configured base) and are not needed to show the home.
   await loadCloudLists(services);
@@ -60,22 +61,49 @@ export function runDesktopBoot({ store, ops }: BootServices): void {
   startShellRuntime({ store, ops });
 }
 
+export interface ReadyAnswers {
+  config: Promise<DesktopRuntimeConfig>;
+  lists: Promise<DesktopRecentProjectsStore>;
+}
+
+let readyAnswers: ReadyAnswers | undefined;
+
 /**
- * Asks at once for what the "ready" steps show (the runtime configuration and the local project lists: both
- * local, neither shown before the gate opens), so the home does not wait for two more round trips after the
- * session check.
+ * Asks at once, before the page renders, for what the "ready" steps show (the runtime configuration and the
+ * local project lists: both local, neither shown before the gate opens), so the home does not wait for two
+ * more round trips after the session check. The first "ready" steps take them.
  */
-export function prefetchReadyAnswers({ store }: BootServices): void {
+export function prefetchReadyAnswers(): void {
   const bridge = desktopBridge();
-  if (!bridge || store.refs.prefetched !== undefined || store.refs.bootStarted) return;
+  if (!bridge || readyAnswers) return;
   const quiet = <T>(promise: Promise<T>) => {
     promise.catch(() => undefined); // read (and reported) by the "ready" steps
     return promise;
   };
-  store.refs.prefetched = {
-    config: quiet(bridge.getRuntimeConfig()),
-    lists: quiet(listRecentLocalProjects()),
+  readyAnswers = { config: quiet(bridge.getRuntimeConfig()), lists: quiet(listRecentLocalProjects()) };
+}
+
+function takeReadyAnswers(): ReadyAnswers | undefined {
+  const answers = readyAnswers;
+  readyAnswers = undefined;
+  return answers;
+}
+
+export const PAINT_WAIT_LIMIT_MS = 250;
+
+/**
+ * Runs `work` once the browser has painted the next frame, or after 250 ms at the latest (a hidden window
+ * paints no frames).
+ */
+export function afterNextPaint(work: () => void): void {
+  let done = false;
+  const run = () => {
+    if (done) return;
+    done = true;
+    work();
   };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(run, 0));
+  setTimeout(run, PAINT_WAIT_LIMIT_MS);
 }
 
 /** Starts the desktop boot once per shell, also when a development render mounts effects twice. */

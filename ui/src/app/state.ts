@@ -3,8 +3,6 @@
 // drive rendering live beside it as refs.
 import type {
   DesktopJavaStatus,
-  DesktopRecentProjectsStore,
-  DesktopRuntimeConfig,
   DesktopUpdaterBootStatus,
   DesktopUpdaterCheckResult,
   ModFilePayload,
@@ -159,8 +157,6 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
 export interface ShellRefs {
   /** Set once the boot sequence has started, so it runs once per shell. */
   bootStarted?: boolean;
-  /** The answers asked for at boot for the first "ready" steps, until those take them. */
-  prefetched?: { config: Promise<DesktopRuntimeConfig>; lists: Promise<DesktopRecentProjectsStore> };
   flushRunning: boolean;
   currentProjectPath: string | null;
   autosaveCounter: number;

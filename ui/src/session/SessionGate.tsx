@@ -68,6 +68,14 @@ export function useSession(): SessionContextValue | null {
 }
 
 let pendingCheck: Promise<ServiceUser | null> | null = null;
+// The stored user of the check under way, shown while the service is asked (for whoever joins it late too).
+let pendingCachedUser: ServiceUser | null = null;
+const cachedUserListeners = new Set<(user: ServiceUser) => void>();
+
+function tellCachedUser(user: ServiceUser): void {
+  pendingCachedUser = user;
+  for (const listener of [...cachedUserListeners]) listener(user);
+}
 
 async function runCheck(onCachedUser: (user: ServiceUser) => void): Promise<ServiceUser | null> {
   await ensureSessionLoaded();
@@ -89,14 +97,44 @@ async function runCheck(onCachedUser: (user: ServiceUser) => void): Promise<Serv
   }
 }
 
-/** One check at a time, shared by every caller (a remounted gate joins the one under way). */
+/**
+ * One check at a time, shared by every caller (a remounted gate joins the one under way, and so does the
+ * gate that mounts after `startSessionCheck`).
+ */
 function checkSession(onCachedUser: (user: ServiceUser) => void): Promise<ServiceUser | null> {
-  if (!pendingCheck) {
-    pendingCheck = runCheck(onCachedUser).finally(() => {
+  cachedUserListeners.add(onCachedUser);
+  if (pendingCheck) {
+    if (pendingCachedUser) onCachedUser(pendingCachedUser);
+  } else {
+    pendingCachedUser = null;
+    pendingCheck = runCheck(tellCachedUser).finally(() => {
       pendingCheck = null;
+      pendingCachedUser = null;
     });
   }
-  return pendingCheck;
+  const check = pendingCheck;
+  void check.finally(() => cachedUserListeners.delete(onCachedUser)).catch(() => undefined);
+  return check;
+}
+
+/**
+ * Starts the check of the stored session before the page has rendered anything, so its native reads and the
+ * profile request run while the page's first frame is being built; the gate joins it when it mounts.
+ */
+export function startSessionCheck(): void {
+  if (!hasDesktopBridge() || earlyCheck) return;
+  earlyCheck = checkSession(() => undefined);
+}
+
+// The check started before the page rendered, kept (its answer too) until the first gate takes it.
+let earlyCheck: Promise<ServiceUser | null> | null = null;
+
+function takeCheck(onCachedUser: (user: ServiceUser) => void): Promise<ServiceUser | null> {
+  const early = earlyCheck;
+  earlyCheck = null;
+  if (!early) return checkSession(onCachedUser);
+  if (pendingCheck === early) return checkSession(onCachedUser);
+  return early;
 }
 
 export function SessionProvider({
@@ -113,7 +151,7 @@ export function SessionProvider({
   useEffect(() => {
     if (!enabled) return;
     let current = true;
-    void checkSession((cached) => current && setUser(cached)).then((found) => {
+    void takeCheck((cached) => current && setUser(cached)).then((found) => {
       if (!current) return;
       setUser(found);
       setGate(found ? 'ready' : 'locked');
