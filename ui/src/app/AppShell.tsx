@@ -5,10 +5,23 @@ import { hasDesktopBridge } from '../bridge/detection';
 import { createProjectFlows } from '../projects/flows';
 import { ProjectsHome } from '../projects/ProjectsHome';
 import type { DialogId } from '../projects/types';
-import { SessionGate, SessionProvider, useSession, type SessionNotice } from '../session/SessionGate';
+import {
+  SessionGate,
+  SessionProvider,
+  settledSessionCheck,
+  useSession,
+  type SessionNotice,
+} from '../session/SessionGate';
 import { createOfflineFlusher, isCloudOnline } from '../session/cloudSync';
 import { createAutosave, type AutosaveController } from './autosave';
-import { afterGateReady, afterNextPaint, loadCloudLists, startDesktopBoot, startStores } from './boot';
+import {
+  afterGateReady,
+  afterNextPaint,
+  loadCloudLists,
+  settledReadyLists,
+  startDesktopBoot,
+  startStores,
+} from './boot';
 import { startModIconEffect } from './modIcon';
 import { BootStatusBanner, ShellBuildTab } from './BuildArea';
 import { createDialogResults } from './dialogResults';
@@ -17,7 +30,7 @@ import { createShellOperations, pageQuestions } from './operations';
 import { Overlays } from './Overlays';
 import { scaffoldModProject } from '../mod/scaffold';
 import { ProjectTab } from './ProjectTab';
-import { createShellStore, initialShellState, type RuntimeVariant } from './state';
+import { createShellStore, initialShellState, type RuntimeVariant, type ShellStore } from './state';
 import { IntegrationsTab, LearnTab } from './Tabs';
 import { TitleBar } from './TitleBar';
 import './AppShell.css';
@@ -33,6 +46,7 @@ export interface AppShellProps {
 export function createShellServices(variant: RuntimeVariant): ShellServices {
   const desktop = variant === 'desktop' || hasDesktopBridge();
   const store = createShellStore(initialShellState(desktop ? 'desktop' : 'web'));
+  if (desktop) startFromSettledAnswers(store);
   // The autosave needs the operations and the flows, which wait for it in turn (closing, switching).
   let autosave: AutosaveController | null = null;
   const ops = createShellOperations(store, pageQuestions, {
@@ -81,6 +95,24 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
       store.update({ project: null, snapshots: [], projectsHomeShown: true, modHistory: [], chatSessions: [] });
     },
   };
+}
+
+/**
+ * When the session check and the project lists answered before the page rendered, the shell starts with the
+ * gate open and the home shown, so its first frame is the home (the "ready" steps still run and adopt the
+ * runtime configuration). Only a check that found a user gets here: a locked gate shows nothing private.
+ */
+function startFromSettledAnswers(store: ShellStore): void {
+  const session = settledSessionCheck();
+  const lists = settledReadyLists();
+  if (!session?.user || !lists) return;
+  store.update({
+    gate: 'ready',
+    user: { id: session.user.id, email: session.user.email ?? null },
+    recentProjects: lists.recentProjects,
+    recentWorkspaces: lists.recentWorkspaces,
+    projectsHomeShown: true,
+  });
 }
 
 function HomeScreen() {
@@ -150,7 +182,8 @@ function SessionSync() {
   const user = session?.user ?? null;
   useEffect(() => {
     const { store } = services;
-    const previous = store.getState().gate;
+    const previous = store.refs.gateHandled ?? 'checking';
+    store.refs.gateHandled = gate;
     store.update({ gate, user: user ? { id: user.id, email: user.email ?? null } : null });
     const opening = gate === 'ready' && previous !== 'ready' && store.getState().isDesktop;
     if (gate !== 'checking' && previous === 'checking') {

@@ -67,6 +67,8 @@ export interface ReadyAnswers {
 }
 
 let readyAnswers: ReadyAnswers | undefined;
+// The prefetched lists once they have come, for a shell that starts from a session check already answered.
+let settledLists: DesktopRecentProjectsStore | undefined;
 
 /**
  * Asks at once, before the page renders, for what the "ready" steps show (the runtime configuration and the
@@ -81,11 +83,37 @@ export function prefetchReadyAnswers(): void {
     return promise;
   };
   readyAnswers = { config: quiet(bridge.getRuntimeConfig()), lists: quiet(listRecentLocalProjects()) };
+  const answers = readyAnswers;
+  answers.lists.then(
+    (lists) => {
+      if (readyAnswers === answers) settledLists = lists;
+    },
+    () => undefined,
+  );
+}
+
+/** The prefetched project lists when they have come and the "ready" steps have not taken them yet. */
+export function settledReadyLists(): DesktopRecentProjectsStore | undefined {
+  return settledLists;
+}
+
+/**
+ * What the first screen is made of, once known: the session check's answer and, with a user, the project
+ * lists. Answers true when the home can be the first screen.
+ */
+export async function firstScreenAnswers(check: Promise<unknown> | null): Promise<boolean> {
+  if (!check || !readyAnswers) return false;
+  const lists = readyAnswers.lists;
+  const user = await check;
+  if (!user) return false;
+  await lists;
+  return true;
 }
 
 function takeReadyAnswers(): ReadyAnswers | undefined {
   const answers = readyAnswers;
   readyAnswers = undefined;
+  settledLists = undefined;
   return answers;
 }
 

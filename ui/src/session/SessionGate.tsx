@@ -121,17 +121,31 @@ function checkSession(onCachedUser: (user: ServiceUser) => void): Promise<Servic
  * Starts the check of the stored session before the page has rendered anything, so its native reads and the
  * profile request run while the page's first frame is being built; the gate joins it when it mounts.
  */
-export function startSessionCheck(): void {
-  if (!hasDesktopBridge() || earlyCheck) return;
-  earlyCheck = checkSession(() => undefined);
+export function startSessionCheck(): Promise<ServiceUser | null> | null {
+  if (!hasDesktopBridge()) return null;
+  if (!earlyCheck) {
+    const check = checkSession(() => undefined);
+    earlyCheck = check;
+    void check.then((user) => {
+      if (earlyCheck === check) earlyAnswer = { user };
+    });
+  }
+  return earlyCheck;
 }
 
 // The check started before the page rendered, kept (its answer too) until the first gate takes it.
 let earlyCheck: Promise<ServiceUser | null> | null = null;
+let earlyAnswer: { user: ServiceUser | null } | null = null;
+
+/** The early check's answer when it has come and no gate has taken it yet: the gate can start from it. */
+export function settledSessionCheck(): { user: ServiceUser | null } | null {
+  return earlyAnswer;
+}
 
 function takeCheck(onCachedUser: (user: ServiceUser) => void): Promise<ServiceUser | null> {
   const early = earlyCheck;
   earlyCheck = null;
+  earlyAnswer = null;
   if (!early) return checkSession(onCachedUser);
   if (pendingCheck === early) return checkSession(onCachedUser);
   return early;
@@ -144,8 +158,14 @@ export function SessionProvider({
   onSignedOut,
   onNotice,
 }: SessionProviderProps) {
-  const [gate, setGate] = useState<SessionGateState>(enabled ? 'checking' : 'ready');
-  const [user, setUser] = useState<ServiceUser | null>(null);
+  // When the check started before the page rendered has already answered, the gate starts from its answer.
+  const [settled] = useState(() => (enabled ? settledSessionCheck() : null));
+  const [gate, setGate] = useState<SessionGateState>(() => {
+    if (!enabled) return 'ready';
+    if (!settled) return 'checking';
+    return settled.user ? 'ready' : 'locked';
+  });
+  const [user, setUser] = useState<ServiceUser | null>(settled?.user ?? null);
   const [loginOpen, setLoginOpen] = useState(false);
 
   useEffect(() => {
