@@ -1,6 +1,6 @@
 // The root of the page: the shell's state and services, the boot sequence, and one of the two screens with
 // the overlays above it.
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { hasDesktopBridge } from '../bridge/detection';
 import { createProjectFlows } from '../projects/flows';
 import { ProjectsHome } from '../projects/ProjectsHome';
@@ -10,6 +10,7 @@ import {
   SessionProvider,
   settledSessionCheck,
   useSession,
+  type SessionGateState,
   type SessionNotice,
 } from '../session/SessionGate';
 import { createOfflineFlusher, isCloudOnline } from '../session/cloudSync';
@@ -180,10 +181,12 @@ function SessionSync() {
   const session = useSession();
   const gate = session?.gate ?? 'ready';
   const user = session?.user ?? null;
+  // The gate whose steps have run: the shell may start with the gate already open (see startFromSettledAnswers).
+  const handled = useRef<SessionGateState>('checking');
   useEffect(() => {
     const { store } = services;
-    const previous = store.refs.gateHandled ?? 'checking';
-    store.refs.gateHandled = gate;
+    const previous = handled.current;
+    handled.current = gate;
     store.update({ gate, user: user ? { id: user.id, email: user.email ?? null } : null });
     const opening = gate === 'ready' && previous !== 'ready' && store.getState().isDesktop;
     if (gate !== 'checking' && previous === 'checking') {

@@ -157,8 +157,6 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
 export interface ShellRefs {
   /** Set once the boot sequence has started, so it runs once per shell. */
   bootStarted?: boolean;
-  /** The session gate whose steps have run (the gate's changes run the boot's steps once each). */
-  gateHandled?: 'checking' | 'ready' | 'locked';
   flushRunning: boolean;
   currentProjectPath: string | null;
   autosaveCounter: number;
