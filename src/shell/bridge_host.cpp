@@ -185,7 +185,7 @@ void BridgeHost::drain_page() {
     if (message.generation != current) continue;  // meant for a page that has since been replaced
     texts.push_back(std::move(message.text));
   }
-  if (!texts.empty()) backend_->deliver_to_page(texts);
+  if (!texts.empty()) backend_->deliver_to_page(std::move(texts));
 }
 
 void BridgeHost::drain_tasks() {
@@ -205,7 +205,7 @@ bool BridgeHost::allowed(const std::string& permission) const { return permissio
 
 // --- the window's news ---
 
-void BridgeHost::page_message(const std::string& text) {
+void BridgeHost::page_message(std::string_view text) {
   // Only the program's own page, whose top frame alone has the relay, may call the shell.
   if (!is_app_uri(backend_->current_page_address())) return;
   PageRequest request;

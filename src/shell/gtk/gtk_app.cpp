@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "base/external_links.h"
+#include "records/json_writer.h"
 #include "shell/app_origin.h"
 #include "shell/assets.h"
 #include "shell/bridge_script.h"
@@ -46,14 +47,6 @@ void open_externally(const char* uri) {
   if (!is_external_scheme(uri)) return;
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) g_clear_error(&error);
-}
-
-std::string as_text(JSCValue* value) {
-  if (value == nullptr || !jsc_value_is_string(value)) return {};
-  gchar* text = jsc_value_to_string(value);
-  std::string out = text != nullptr ? text : "";
-  g_free(text);
-  return out;
 }
 
 // Runs `task` on the main loop. Callable from any thread, also after the window has gone.
@@ -119,12 +112,14 @@ class GtkWindowBackend final : public WindowBackend {
     return uri != nullptr ? uri : "";
   }
 
-  void deliver_to_page(const std::vector<std::string>& messages) override {
+  void deliver_to_page(std::vector<std::string> messages) override {
     if (view_ == nullptr) return;
+    // Each message reaches the relay as one JS string literal, which compiles at once however long it is;
+    // the page parses the JSON once.
     std::string script;
     for (const auto& message : messages) {
       script += "__velkorDeliver(";
-      script += message;
+      json::append_escaped_string(script, message);
       script += ");\n";
     }
     const std::string world(kBridgeWorld);
@@ -328,7 +323,14 @@ class GtkWindowBackend final : public WindowBackend {
 
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto* self = static_cast<GtkWindowBackend*>(data);
-    self->events_.page_message(as_text(webkit_javascript_result_get_js_value(result)));
+    // The page's text is read in place, without a second copy of a large request.
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (value == nullptr || !jsc_value_is_string(value)) return self->events_.page_message({});
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    gsize size = 0;
+    const auto* data_bytes = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    self->events_.page_message(std::string_view(data_bytes != nullptr ? data_bytes : "", size));
+    g_bytes_unref(bytes);
   }
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
