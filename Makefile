@@ -2,23 +2,37 @@
 # make test  — install what is missing, build, run every test
 # make build — build only (the program is build/velkor-desktop)
 # make check-windows — compile the shared sources for Windows (syntax only, MinGW-w64)
+# make test-windows — cross-build the native libraries for Windows and run their tests under Wine
 # make install — install for the current user (PREFIX=/usr/local for a system install)
 # make package — build the Debian package (build/packages/*.deb)
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-windows install package clean
+.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-windows test-windows install package clean
 
 all: build
 
 bootstrap:
 	@bash scripts/bootstrap
 
+# The page's npm packages, which the build needs (it type-checks and bundles the page): installed here when
+# they are missing or older than the lock file, as scripts/bootstrap does.
+page-packages:
+	@sum=$$(sha256sum ui/package-lock.json | cut -d' ' -f1); \
+	if [ ! -x ui/node_modules/.bin/tsc ] || [ "$$(cat ui/node_modules/.lock-stamp 2>/dev/null)" != "$$sum" ]; then \
+	  if ! command -v npm >/dev/null 2>&1; then \
+	    echo "make build: the page's npm packages are missing and npm is not installed: run make bootstrap" >&2; \
+	    exit 1; \
+	  fi; \
+	  echo "make build: installing the page's npm packages (npm ci in ui)"; \
+	  (cd ui && npm ci --no-audit --no-fund --loglevel=error) && echo "$$sum" > ui/node_modules/.lock-stamp; \
+	fi
+
 configure:
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
-build: configure
+build: page-packages configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: bootstrap build
@@ -39,6 +53,10 @@ test-e2e: build
 # The shared sources compiled for Windows with the MinGW-w64 cross compiler (syntax only).
 check-windows:
 	@JOBS=$(JOBS) bash scripts/check-windows-syntax $(BUILD_DIR)
+
+# The native libraries and their window-free tests cross-built with MinGW-w64 and run under Wine.
+test-windows: bootstrap
+	@JOBS=$(JOBS) bash scripts/windows-tests $(BUILD_DIR)
 
 install: build
 	@PREFIX="$(PREFIX)" bash scripts/install $(BUILD_DIR)

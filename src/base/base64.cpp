@@ -84,6 +84,12 @@ std::string encode(std::string_view bytes) {
 }
 
 std::variant<std::string, DecodeError> decode(std::string_view text) {
+  std::string out;
+  if (auto error = decode_into(text, out)) return std::move(*error);
+  return out;
+}
+
+std::optional<DecodeError> decode_into(std::string_view text, std::string& out) {
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   const std::size_t rem = n % 4;
@@ -96,8 +102,8 @@ std::variant<std::string, DecodeError> decode(std::string_view text) {
   std::size_t body = n - rem;
   if (rem == 0) body = body >= 4 ? body - 4 : 0;
 
-  std::string out;
-  out.resize(body / 4 * 3 + 3);
+  // Only what the buffer lacks is filled before it is overwritten: a reused buffer costs no clearing.
+  if (const std::size_t need = body / 4 * 3 + 3; out.size() < need) out.resize(need);
   char* o = out.data();
   for (std::size_t i = 0; i < body; i += 4) {
     const std::uint32_t v =
@@ -144,7 +150,7 @@ std::variant<std::string, DecodeError> decode(std::string_view text) {
   }
   for (std::size_t k = 0; k < tail_bytes; ++k) *o++ = static_cast<char>(v >> (24 - 8 * k));
   out.resize(static_cast<std::size_t>(o - out.data()));
-  return out;
+  return std::nullopt;
 }
 
 }  // namespace velkor::base::base64

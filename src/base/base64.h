@@ -5,6 +5,7 @@
 // four, and the last symbol must not carry bits that the output does not use. Its failure texts are shown
 // to the user and matched by other parts of the program, so they are fixed word for word.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,5 +23,9 @@ struct DecodeError {
 
 /// Decodes `text` exactly as given (no trimming). Empty text gives no bytes.
 std::variant<std::string, DecodeError> decode(std::string_view text);
+
+/// As decode, into `out` (its bytes replaced, its room reused: for decoding many texts with one buffer).
+/// On failure the content of `out` is unspecified.
+std::optional<DecodeError> decode_into(std::string_view text, std::string& out);
 
 }  // namespace velkor::base::base64

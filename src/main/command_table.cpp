@@ -83,7 +83,7 @@ const std::vector<CommandEntry>& command_table() {
       {"project_save",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectSavePayload>();
-         return to_compact_json(projects::project_save(payload));
+         return to_compact_json(projects::project_save(std::move(payload)));
        },
        kRejects},
       {"project_open",

@@ -55,6 +55,30 @@ enum class Flush : bool { Later, Now };
 /// failure nothing of that name remains. Throws FileError.
 void write_new_file(const std::filesystem::path& path, std::string_view bytes, Flush flush);
 
+/// A file that must not exist yet (never opened through a link), written in pieces: for bytes that are made
+/// while they are written, so that they never have to be held whole. The steps are those of write_new_file
+/// (CreateFile when made, WriteFile before the first bytes, FlushFile before a Flush::Now). A file that is
+/// not finished, or whose writing failed, is removed. Throws FileError.
+class NewFile {
+ public:
+  explicit NewFile(const std::filesystem::path& path);
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+  ~NewFile();
+
+  void write(std::string_view bytes);
+  /// Flushes when asked and closes; afterwards the file stays.
+  void finish(Flush flush);
+
+ private:
+  void fail(unsigned long code);
+
+  std::filesystem::path path_;
+  std::intptr_t handle_;
+  bool open_ = true;
+  bool wrote_ = false;
+};
+
 /// Makes every write so far on the file system that holds `path` durable (one barrier for a batch of files
 /// written with Flush::Later). Throws FileError.
 void flush_file_system(const std::filesystem::path& path);

@@ -171,6 +171,10 @@ records::DesktopLocalProjectManifest project_create(const records::DesktopProjec
 }
 
 records::DesktopLocalProjectManifest project_save(const records::DesktopProjectSavePayload& payload) {
+  return project_save(records::DesktopProjectSavePayload(payload));
+}
+
+records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePayload&& payload) {
   const std::string folder_text = folder_argument(payload.path);
   const fs::path folder = text_path(folder_text);
   const FolderLock lock(folder);
@@ -195,12 +199,13 @@ records::DesktopLocalProjectManifest project_save(const records::DesktopProjectS
   }
   m.modid = payload.mod.modid;
   m.description = payload.mod.description;
-  m.mod = payload.mod;
+  // The mod is moved, not copied: the payload is this save's own.
+  m.mod = std::move(payload.mod);
 
   // The files first, then the manifest that lists them, and only then the removal of the files it no longer
   // lists: a save stopped at any point leaves every listed file on disk and whole.
   const std::vector<std::string> previous = std::move(m.managedFiles);
-  const WrittenMod written = write_mod_files(folder, payload.mod.files);
+  const WrittenMod written = write_mod_files(folder, m.mod.files);
   m.managedFiles = written.managed;
   m.projectPath = path_text(folder);
   const std::vector<std::string> stale = stale_entries(previous, written.managed);

@@ -12,6 +12,8 @@ namespace velkor::projects {
 
 records::DesktopLocalProjectManifest project_create(const records::DesktopProjectCreatePayload& payload);
 records::DesktopLocalProjectManifest project_save(const records::DesktopProjectSavePayload& payload);
+/// The same save, taking the mod from `payload` instead of copying it.
+records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePayload&& payload);
 records::DesktopLocalProjectManifest project_open(const records::DesktopProjectOpenPayload& payload);
 records::DesktopProjectSnapshotList project_list_snapshots(const records::DesktopProjectOpenPayload& payload);
 /// The compact JSON of project_list_snapshots, byte for byte, built without holding every listed snapshot.

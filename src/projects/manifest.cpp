@@ -170,6 +170,26 @@ records::DesktopLocalProjectManifest read_project_manifest(std::string_view fold
   return m;
 }
 
+namespace {
+
+// A record's text goes into its file as it is made, through the writer's one buffer.
+class FileSink final : public json::Sink {
+ public:
+  explicit FileSink(platform::NewFile& file) : file_(file) {}
+  void write(std::string_view bytes) override { file_.write(bytes); }
+
+ private:
+  platform::NewFile& file_;
+};
+
+template <class T>
+void write_pretty_record(platform::NewFile& file, const T& record) {
+  FileSink sink(file);
+  records::write_pretty_json(sink, record);
+}
+
+}  // namespace
+
 void write_project_manifest(const fs::path& folder, const records::DesktopLocalProjectManifest& m) {
   const fs::path manifest_file = layout::manifest_path(folder);
   const ContainedFolder contained(folder);
@@ -178,7 +198,9 @@ void write_project_manifest(const fs::path& folder, const records::DesktopLocalP
   }
   platform::create_folders(layout::meta_folder(folder));
   StagingArea staging(folder, contained);
-  staging.publish_replacing(staging.stage(records::to_pretty_json(m), platform::Flush::Now), manifest_file);
+  staging.publish_replacing(
+      staging.stage_written([&](platform::NewFile& file) { write_pretty_record(file, m); }, platform::Flush::Now),
+      manifest_file);
   const fs::path sync_file = layout::sync_file_path(folder);
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(sync_file, ec))) {
@@ -188,30 +210,45 @@ void write_project_manifest(const fs::path& folder, const records::DesktopLocalP
   platform::flush_folder(layout::meta_folder(folder));
 }
 
-records::DesktopLocalProjectSnapshot write_project_snapshot(const fs::path& folder,
-                                                            const records::DesktopLocalProjectManifest& m,
-                                                            std::string_view source) {
+std::string write_project_snapshot(const fs::path& folder, const records::DesktopLocalProjectManifest& m,
+                                   std::string_view source) {
   const fs::path snapshots = layout::snapshots_folder(folder);
-  records::DesktopLocalProjectSnapshot snapshot;
-  snapshot.id = "snapshot-" + random_uuid_v4();
-  const std::string name = layout::snapshot_file_name(snapshot.id);
+  const std::string id = "snapshot-" + random_uuid_v4();
+  const std::string name = layout::snapshot_file_name(id);
   const std::string relative = layout::snapshot_relative(name);
   const fs::path file = snapshots / name;
   const ContainedFolder contained(folder);
   if (!contained.contains(relative)) throw Failure("Caminho inseguro detectado: " + path_text(file));
   platform::create_folders(snapshots);
-  snapshot.createdAt = now_millis();
-  snapshot.version = m.version;
-  snapshot.loader = m.loader;
-  snapshot.source = std::string(source);
-  snapshot.mod = m.mod;
+  const std::int64_t created_at = now_millis();
   StagingArea staging(folder, contained);
+  // The record DesktopLocalProjectSnapshot, written field by field so that the mod is written from the
+  // manifest rather than from a copy of it.
+  const auto fill = [&](platform::NewFile& out) {
+    FileSink sink(out);
+    json::Writer w(sink, true);
+    w.object_begin();
+    w.member("id", true);
+    w.string(id);
+    w.member("createdAt", false);
+    w.integer(created_at);
+    w.member("version", false);
+    w.string(m.version);
+    w.member("loader", false);
+    w.string(m.loader);
+    w.member("source", false);
+    w.string(source);
+    w.member("mod", false);
+    records::Codec<records::GeneratedModPayload>::write(w, m.mod);
+    w.object_end(false);
+    w.finish();
+  };
   // Snapshots are never replaced: the rename refuses a name that is taken.
-  if (!staging.publish_if_absent(staging.stage(records::to_pretty_json(snapshot), platform::Flush::Now), file)) {
+  if (!staging.publish_if_absent(staging.stage_written(fill, platform::Flush::Now), file)) {
     throw Failure(platform::system_error_text(EEXIST));
   }
   platform::flush_folder(snapshots);
-  return snapshot;
+  return id;
 }
 
 }  // namespace velkor::projects

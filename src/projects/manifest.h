@@ -62,9 +62,9 @@ records::DesktopLocalProjectManifest read_project_manifest(std::string_view fold
 /// Replaces `.velkor/project.json` (atomically) and creates `.velkor/sync.json` when absent.
 void write_project_manifest(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m);
 
-/// Writes a new snapshot file of the manifest's version, loader and mod.
-records::DesktopLocalProjectSnapshot write_project_snapshot(const std::filesystem::path& folder,
-                                                            const records::DesktopLocalProjectManifest& m,
-                                                            std::string_view source);
+/// Writes a new snapshot file (a DesktopLocalProjectSnapshot) of the manifest's version, loader and mod, and
+/// answers its id.
+std::string write_project_snapshot(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m,
+                                   std::string_view source);
 
 }  // namespace velkor::projects

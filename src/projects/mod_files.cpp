@@ -87,17 +87,21 @@ bool is_binary_asset_path(std::string_view path) {
   return binary_file_extensions().count(key) != 0;
 }
 
-std::string decode_binary_content(std::string_view content) {
+void decode_binary_content_into(std::string_view content, std::string& out) {
   std::string_view text = content;
   if (text.substr(0, 5) == "data:") {
     const std::size_t comma = text.find(',');
     if (comma != std::string_view::npos) text.remove_prefix(comma + 1);
   }
-  auto decoded = base::base64::decode(trim(text));
-  if (auto* error = std::get_if<base::base64::DecodeError>(&decoded)) {
+  if (auto error = base::base64::decode_into(trim(text), out)) {
     throw Failure("Falha ao decodificar binário Base64: " + error->text);
   }
-  return std::move(std::get<std::string>(decoded));
+}
+
+std::string decode_binary_content(std::string_view content) {
+  std::string out;
+  decode_binary_content_into(content, out);
+  return out;
 }
 
 std::string file_bytes(std::string_view normalised_path, std::string_view content) {
@@ -187,13 +191,16 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
       binary_text += files[i].content.size();
     }
   }
-  std::vector<std::string> decoded(files.size());
+  // Every binary content is decoded twice: here, spread over threads, only to learn that it decodes, and
+  // again just before it is written, into one buffer. Keeping the decoded bytes of every file in between
+  // would cost fresh memory the size of the mod, which costs more than the second decoding.
   std::vector<std::string> decode_errors(files.size());
   const auto decode_range = [&](std::size_t begin, std::size_t step) {
+    std::string scratch;
     for (std::size_t k = begin; k < binaries.size(); k += step) {
       const std::size_t i = binaries[k];
       try {
-        decoded[i] = decode_binary_content(files[i].content);
+        decode_binary_content_into(files[i].content, scratch);
       } catch (const Failure& failure) {
         decode_errors[i] = failure.what();
       }
@@ -223,14 +230,16 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
   if (files.empty()) return result;
 
   // Every file whole under a temporary name first, one flush for the batch, then one rename per file: a kill
-  // at any moment leaves each file either as it was or as saved now.
+  // at any moment leaves each file either as it was or as saved now. Text goes to the file from where it is
+  // held; binary bytes from the one decoding buffer.
   StagingArea staging(root, folder);
   std::vector<fs::path> staged;
   staged.reserve(files.size());
+  std::string bytes;
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (is_binary_asset_path(paths[i])) {
-      staged.push_back(staging.stage(decoded[i], platform::Flush::Later));
-      std::string().swap(decoded[i]);
+      decode_binary_content_into(files[i].content, bytes);
+      staged.push_back(staging.stage(bytes, platform::Flush::Later));
     } else {
       staged.push_back(staging.stage(files[i].content, platform::Flush::Later));
     }

@@ -42,6 +42,8 @@ bool is_binary_asset_path(std::string_view path);
 /// The bytes of a binary file from its content: an optional "data:...," prefix dropped, white space trimmed,
 /// strict Base64 decoded. Throws Failure "Falha ao decodificar binário Base64: {decoder text}".
 std::string decode_binary_content(std::string_view content);
+/// As decode_binary_content, into `out` (its room reused).
+void decode_binary_content_into(std::string_view content, std::string& out);
 
 /// The bytes to write for a file: decoded Base64 for a binary path, the UTF-8 text unchanged otherwise.
 std::string file_bytes(std::string_view normalised_path, std::string_view content);

@@ -89,6 +89,15 @@ fs::path StagingArea::stage(std::string_view bytes, platform::Flush flush) {
   return staged;
 }
 
+fs::path StagingArea::stage_written(const std::function<void(platform::NewFile&)>& fill, platform::Flush flush) {
+  fs::path staged = meta_ / temporary_name();
+  platform::NewFile file(staged);
+  fill(file);
+  file.finish(flush);
+  pending_.insert(staged.native());
+  return staged;
+}
+
 void StagingArea::flush() const {
   if (!pending_.empty()) platform::flush_file_system(meta_);
 }

@@ -7,6 +7,7 @@
 // old content. Temporaries that a killed save left are removed by the next save or open of the folder.
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <unordered_set>
 
@@ -35,6 +36,10 @@ class StagingArea {
 
   /// Writes `bytes` into a new temporary file and answers its path. Throws FileError.
   std::filesystem::path stage(std::string_view bytes, platform::Flush flush);
+
+  /// Writes into a new temporary file what `fill` hands it, piece by piece, and answers its path. Throws
+  /// FileError, or what `fill` throws (the temporary is then removed).
+  std::filesystem::path stage_written(const std::function<void(platform::NewFile&)>& fill, platform::Flush flush);
 
   /// One durability barrier for everything staged with Flush::Later. Throws FileError.
   void flush() const;

@@ -537,18 +537,22 @@ T from_json_value(const json::Value& v) {
 
 template <class T>
 std::string to_compact_json(const T& v) {
-  std::string out;
-  json::Writer w(out, false);
-  Codec<T>::write(w, v);
-  return out;
+  return json::write_text(
+      false, [](json::Writer& w, const void* p) { Codec<T>::write(w, *static_cast<const T*>(p)); }, &v);
 }
 
 template <class T>
 std::string to_pretty_json(const T& v) {
-  std::string out;
-  json::Writer w(out, true);
+  return json::write_text(
+      true, [](json::Writer& w, const void* p) { Codec<T>::write(w, *static_cast<const T*>(p)); }, &v);
+}
+
+/// Streams the pretty text of `v` into `sink` (the same bytes as to_pretty_json).
+template <class T>
+void write_pretty_json(json::Sink& sink, const T& v) {
+  json::Writer w(sink, true);
   Codec<T>::write(w, v);
-  return out;
+  w.finish();
 }
 
 template <class T>

@@ -1,40 +1,75 @@
 #include "records/json_writer.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "records/utf8.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace velkor::json {
 
-void append_escaped_string(std::string& out, std::string_view s) {
+namespace {
+
+constexpr std::size_t kDirectRun = std::size_t{1} << 14;
+// The largest buffer write_text keeps between documents (a record file of a large mod fits).
+constexpr std::size_t kKeptScratch = std::size_t{16} << 20;
+
+// The first byte at or after p that is '"', '\\', a control character or non-ASCII; `end` when none is.
+inline const char* skip_plain(const char* p, const char* end) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed compare: the bytes 0x80..0xFF are negative, so "below a space" takes them in as well.
+    const __m128i care =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)), _mm_cmplt_epi8(x, space));
+    const int mask = _mm_movemask_epi8(care);
+    if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (end - p >= 8 && !utf8::word_needs_care(p)) p += 8;
+  while (p < end) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+    ++p;
+  }
+  return p;
+}
+
+// Escapes `s` into `out`; each run of bytes that is copied as it stands goes to `run(first, length)`, so
+// that a streaming writer can hand long runs on without copying them into its buffer.
+template <class Run>
+void escape(std::string& out, std::string_view s, Run&& run) {
   static const char* hex = "0123456789abcdef";
   const char* p = s.data();
   const char* end = p + s.size();
-  const char* run = p;
+  const char* start = p;
   out.push_back('"');
   while (p < end) {
-    while (end - p >= 8 && !utf8::word_needs_care(p)) p += 8;
+    p = skip_plain(p, end);
     if (p == end) break;
     const auto c = static_cast<unsigned char>(*p);
     if (c >= 0x80) {
       const base::Utf8Sequence seq = base::decode_utf8(p, end);
-      if (seq.well_formed) {
-        p += seq.length;
-      } else {
-        out.append(run, static_cast<std::size_t>(p - run));
+      if (!seq.well_formed) {
+        run(start, static_cast<std::size_t>(p - start));
         out.append("\xEF\xBF\xBD", 3);
         p += seq.length;
-        run = p;
+        start = p;
+      } else {
+        p += seq.length;
       }
       continue;
     }
-    if (c >= 0x20 && c != '"' && c != '\\') {
-      ++p;
-      continue;
-    }
-    out.append(run, static_cast<std::size_t>(p - run));
+    run(start, static_cast<std::size_t>(p - start));
     switch (c) {
       case '"':
         out.append("\\\"", 2);
@@ -63,10 +98,68 @@ void append_escaped_string(std::string& out, std::string_view s) {
       }
     }
     ++p;
-    run = p;
+    start = p;
   }
-  out.append(run, static_cast<std::size_t>(p - run));
+  run(start, static_cast<std::size_t>(p - start));
   out.push_back('"');
+}
+
+}  // namespace
+
+void append_escaped_string(std::string& out, std::string_view s) {
+  escape(out, s, [&](const char* first, std::size_t n) { out.append(first, n); });
+}
+
+Writer::Writer(Sink& sink, bool pretty) : out_(&buffer_), sink_(&sink), pretty_(pretty) {
+  buffer_.reserve(kSpillAt + kDirectRun + 64);
+}
+
+void Writer::string(std::string_view s) {
+  if (!sink_) {
+    append_escaped_string(*out_, s);
+    return;
+  }
+  escape(*out_, s, [&](const char* first, std::size_t n) {
+    if (n >= kDirectRun) {
+      spill();
+      sink_->write({first, n});
+    } else {
+      out_->append(first, n);
+      if (out_->size() >= kSpillAt) spill();
+    }
+  });
+  if (out_->size() >= kSpillAt) spill();
+}
+
+std::string write_text(bool pretty, void (*fill)(Writer&, const void*), const void* value) {
+  // A document is built in a buffer that this thread keeps, then copied once into a string of its size:
+  // growing a fresh string by doubling copies the text several times and touches new pages each time.
+  thread_local std::string scratch;
+  thread_local bool busy = false;
+  if (busy) {  // a document written while another is (a codec that writes one inside its value)
+    std::string out;
+    Writer w(out, pretty);
+    fill(w, value);
+    return out;
+  }
+  busy = true;
+  struct Done {
+    ~Done() {
+      if (scratch.capacity() > kKeptScratch) std::string().swap(scratch);
+      scratch.clear();
+      busy = false;
+    }
+  } done;
+  scratch.clear();
+  Writer w(scratch, pretty);
+  fill(w, value);
+  return std::string(scratch);
+}
+
+void Writer::spill() {
+  if (buffer_.empty()) return;
+  sink_->write(buffer_);
+  buffer_.clear();
 }
 
 void append_int(std::string& out, std::int64_t v) {

@@ -38,6 +38,19 @@ std::string decompress_asset(const EmbeddedAsset& asset) {
   throw std::runtime_error("embedded asset " + std::string(asset.path) + " is not a valid Brotli stream");
 }
 
+std::string_view content_security_policy() noexcept {
+  return "default-src 'self'; "
+         "script-src 'self'; "
+         "object-src 'none'; "
+         "base-uri 'none'; "
+         "style-src 'self' 'unsafe-inline'; "
+         "img-src 'self' data: blob: https: http://127.0.0.1:* http://localhost:* http://[::1]:*; "
+         "font-src 'self' data:; "
+         "connect-src 'self' https: http://127.0.0.1:* http://localhost:* http://[::1]:*";
+}
+
+bool takes_content_security_policy(std::string_view mime) noexcept { return mime == "text/html"; }
+
 std::optional<std::string> read_asset(const std::vector<EmbeddedAsset>& table, std::string_view path) {
   const EmbeddedAsset* asset = find_asset(table, path);
   if (asset == nullptr) return std::nullopt;

@@ -106,10 +106,50 @@ bool create_new_file(const std::filesystem::path& path, std::string_view bytes) 
 }
 
 void write_new_file(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
-  before_file_step(FileStep::CreateFile, path);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) throw_errno(errno);
-  finish_new_file(fd, path, bytes, flush);
+  NewFile file(path);
+  file.write(bytes);
+  file.finish(flush);
+}
+
+NewFile::NewFile(const std::filesystem::path& path) : path_(path) {
+  before_file_step(FileStep::CreateFile, path_);
+  handle_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (handle_ < 0) throw_errno(errno);
+}
+
+NewFile::~NewFile() {
+  if (!open_) return;
+  ::close(static_cast<int>(handle_));
+  ::unlink(path_.c_str());
+}
+
+void NewFile::fail(unsigned long code) {
+  ::close(static_cast<int>(handle_));
+  ::unlink(path_.c_str());
+  open_ = false;
+  throw_errno(static_cast<int>(code));
+}
+
+void NewFile::write(std::string_view bytes) {
+  if (!wrote_) {
+    before_file_step(FileStep::WriteFile, path_);
+    wrote_ = true;
+  }
+  if (!write_all(static_cast<int>(handle_), bytes)) fail(static_cast<unsigned long>(errno));
+}
+
+void NewFile::finish(Flush flush) {
+  if (!wrote_) write({});
+  if (flush == Flush::Now) {
+    before_file_step(FileStep::FlushFile, path_);
+    if (::fsync(static_cast<int>(handle_)) != 0) fail(static_cast<unsigned long>(errno));
+  }
+  open_ = false;
+  if (::close(static_cast<int>(handle_)) != 0) {
+    const int code = errno;
+    ::unlink(path_.c_str());
+    throw_errno(code);
+  }
 }
 
 void flush_file_system(const std::filesystem::path& path) {

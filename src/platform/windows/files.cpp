@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "platform/file_steps.h"
 
@@ -138,7 +140,12 @@ void replace_file(const std::filesystem::path& target, std::string_view bytes, u
   if (created == INVALID_HANDLE_VALUE) throw_last_error(ERROR_FILE_EXISTS);
   Handle file(created);
   finish_new_file(file, temp, bytes, Flush::Now);
-  move_replacing(temp, target);
+  try {
+    move_replacing(temp, target);
+  } catch (...) {
+    ::DeleteFileW(temp.c_str());  // the target stays as it was, and no temporary remains
+    throw;
+  }
 }
 
 void remove_replace_leftovers(const std::filesystem::path& target) noexcept {
@@ -185,10 +192,51 @@ bool create_new_file(const std::filesystem::path& path, std::string_view bytes) 
 }
 
 void write_new_file(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
-  before_file_step(FileStep::CreateFile, path);
-  Handle file(create_new(path));
-  if (!file) throw_last_error();
-  finish_new_file(file, path, bytes, flush);
+  NewFile file(path);
+  file.write(bytes);
+  file.finish(flush);
+}
+
+NewFile::NewFile(const std::filesystem::path& path) : path_(path) {
+  before_file_step(FileStep::CreateFile, path_);
+  const HANDLE created = create_new(path_);
+  if (created == INVALID_HANDLE_VALUE) throw_last_error();
+  handle_ = reinterpret_cast<std::intptr_t>(created);
+}
+
+NewFile::~NewFile() {
+  if (!open_) return;
+  ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  ::DeleteFileW(path_.c_str());
+}
+
+void NewFile::fail(unsigned long code) {
+  ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  ::DeleteFileW(path_.c_str());
+  open_ = false;
+  throw_last_error(static_cast<DWORD>(code));
+}
+
+void NewFile::write(std::string_view bytes) {
+  if (!wrote_) {
+    before_file_step(FileStep::WriteFile, path_);
+    wrote_ = true;
+  }
+  if (!write_all(reinterpret_cast<HANDLE>(handle_), bytes)) fail(::GetLastError());
+}
+
+void NewFile::finish(Flush flush) {
+  if (!wrote_) write({});
+  if (flush == Flush::Now) {
+    before_file_step(FileStep::FlushFile, path_);
+    if (!::FlushFileBuffers(reinterpret_cast<HANDLE>(handle_))) fail(::GetLastError());
+  }
+  open_ = false;
+  if (!::CloseHandle(reinterpret_cast<HANDLE>(handle_))) {
+    const DWORD error = ::GetLastError();
+    ::DeleteFileW(path_.c_str());
+    throw_last_error(error);
+  }
 }
 
 // A whole-volume flush needs administrator rights on Windows; the moves that publish a batch are made with
@@ -198,11 +246,36 @@ void flush_file_system(const std::filesystem::path& path) { before_file_step(Fil
 // NTFS journals its folder entries itself; a write-through move is durable when it returns.
 void flush_folder(const std::filesystem::path&) noexcept {}
 
+namespace {
+
+// A rename with POSIX semantics (Windows 10 1607 and later, NTFS): the target is replaced even while a reader
+// has it open with delete sharing, which MoveFileExW refuses with "access denied". False where the system
+// or the file system does not offer it.
+bool posix_rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  Handle file(::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                            nullptr));
+  if (!file) return false;
+  const std::wstring& name = to.native();
+  std::vector<unsigned char> storage(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
+  info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+  std::copy(name.begin(), name.end(), info->FileName);
+  // FileRenameInfoEx (22): MinGW's headers declare it only for a later _WIN32_WINNT than the oldest Windows 10.
+  constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+  return ::SetFileInformationByHandle(file.get(), kFileRenameInfoEx, info, static_cast<DWORD>(storage.size())) != 0;
+}
+
+}  // namespace
+
 void move_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
   before_file_step(FileStep::Move, to);
-  if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    throw_last_error();
-  }
+  if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_ACCESS_DENIED && posix_rename_replacing(from, to)) return;
+  throw_last_error(error);
 }
 
 bool move_if_absent(const std::filesystem::path& from, const std::filesystem::path& to) {

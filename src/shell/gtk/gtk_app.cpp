@@ -313,6 +313,9 @@ class GtkWindowBackend final : public WindowBackend {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_replace(headers, "Content-Type", mime.c_str());
     soup_message_headers_replace(headers, "Content-Length", std::to_string(content.size()).c_str());
+    if (found && takes_content_security_policy(mime)) {
+      soup_message_headers_replace(headers, "Content-Security-Policy", std::string(content_security_policy()).c_str());
+    }
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_response_set_status(response, found ? 200 : 404, found ? "OK" : "Not Found");
     webkit_uri_scheme_request_finish_with_response(request, response);

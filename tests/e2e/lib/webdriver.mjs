@@ -92,6 +92,23 @@ export class Session {
     return this.#call('GET', `/element/${elementId}/text`);
   }
 
+  // The page's own prompt dialogs (window.prompt), which the driver answers as the user would.
+  alertText() {
+    return this.#call('GET', '/alert/text');
+  }
+
+  sendAlertText(text) {
+    return this.#call('POST', '/alert/text', { text });
+  }
+
+  acceptAlert() {
+    return this.#call('POST', '/alert/accept', {});
+  }
+
+  dismissAlert() {
+    return this.#call('POST', '/alert/dismiss', {});
+  }
+
   /** The whole window as PNG bytes. */
   async screenshot() {
     const base64 = await this.#call('GET', '/screenshot', undefined, 60_000);

@@ -42,6 +42,45 @@ TEST(FileMoves, ReplacingMovesTheNameSoAHardLinkKeepsItsBytes) {
   EXPECT_EQ(read_bytes(dir / "target.txt"), "replaced");
 }
 
+std::vector<std::pair<FileStep, std::string>> g_named_steps;
+void record_named_step(FileStep step, const fs::path& path) {
+  g_named_steps.emplace_back(step, path.filename().string());
+}
+
+TEST(NewFiles, PiecesMakeOneFileWithTheStepsOfAWholeWriteAndAnUnfinishedOneIsRemoved) {
+  testing::TempFolder dir;
+  g_named_steps.clear();
+  set_file_step_hook(record_named_step);
+  {
+    NewFile file(dir / "pieces");
+    file.write("ab");
+    file.write("");
+    file.write("cd");
+    file.finish(Flush::Now);
+  }
+  {
+    NewFile empty(dir / "empty");
+    empty.finish(Flush::Later);
+  }
+  set_file_step_hook(nullptr);
+  EXPECT_EQ(read_bytes(dir / "pieces"), "abcd");
+  EXPECT_EQ(read_bytes(dir / "empty"), "");
+  const std::vector<std::pair<FileStep, std::string>> expected{{FileStep::CreateFile, "pieces"},
+                                                               {FileStep::WriteFile, "pieces"},
+                                                               {FileStep::FlushFile, "pieces"},
+                                                               {FileStep::CreateFile, "empty"},
+                                                               {FileStep::WriteFile, "empty"}};
+  EXPECT_EQ(g_named_steps, expected);
+
+  {
+    NewFile unfinished(dir / "unfinished");
+    unfinished.write("half");
+  }
+  EXPECT_FALSE(fs::exists(dir / "unfinished"));
+  EXPECT_THROW(NewFile(dir / "pieces"), FileError);  // never over an existing name
+  EXPECT_EQ(read_bytes(dir / "pieces"), "abcd");
+}
+
 TEST(FileMoves, CreateOnlyMovesAndWritesRefuseAnyExistingName) {
   testing::TempFolder dir;
   write_bytes(dir / "taken", "old");

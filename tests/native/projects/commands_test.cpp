@@ -3,9 +3,11 @@
 
 #include <thread>
 
+#include "base/base64.h"
 #include "project_fixture.h"
 #include "projects/commands.h"
 #include "projects/recents.h"
+#include "projects/staging.h"
 #include "records/codec.h"
 #include "records/failure.h"
 #include "support/failure_text.h"
@@ -95,6 +97,7 @@ TEST_F(Commands, CreateWritesTheWholeProject) {
   EXPECT_EQ(snapshot.id.rfind("snapshot-", 0), 0u);
   EXPECT_EQ(snapshot.source, "create");
   EXPECT_EQ(snapshot.mod, m.mod);
+  EXPECT_EQ(snapshot_text, records::to_pretty_json(snapshot));  // written field by field, same bytes
 
   const auto recents = load_recent_projects_store();
   ASSERT_EQ(recents.recentProjects.size(), 1u);
@@ -262,6 +265,36 @@ TEST_F(Commands, SaveReplacesFilesAndWritesOneSnapshotEach) {
     }
   }
   EXPECT_EQ(autosaves, 2u);
+}
+
+TEST_F(Commands, LargeSaveWritesTheRecordsAndTheFilesByteForByte) {
+  // Contents longer than the writer's buffer, with escapes and non-ASCII text around its long runs, and
+  // binaries decoded one after another into one buffer (a longer one, then a shorter one).
+  const fs::path project = root_ / "big";
+  project_create(create_payload(project));
+  std::string text;
+  for (int i = 0; i < 9000; ++i) text += (i % 1000 == 0) ? "\"\\\n\u00e9 \xC3\xA9\x01" : "abcdefghijklmnopq";
+  std::string long_bytes(300000, '\0'), short_bytes = "\x05\x06\x07";
+  for (std::size_t i = 0; i < long_bytes.size(); ++i) long_bytes[i] = static_cast<char>(i * 131 + 7);
+  auto mod = sample_mod();
+  mod.files = {{"assets/long.png", "data:image/png;base64," + base::base64::encode(long_bytes)},
+               {"assets/short.png", base::base64::encode(short_bytes)},
+               {"src/Big.java", text}};
+  const auto m = project_save(save_payload(project.string(), mod));
+  EXPECT_EQ(m.mod, mod);
+  EXPECT_EQ(read_bytes(project / "assets/long.png"), long_bytes);
+  EXPECT_EQ(read_bytes(project / "assets/short.png"), short_bytes);
+  EXPECT_EQ(read_bytes(project / "src/Big.java"), text);
+  EXPECT_EQ(read_bytes(project / ".velkor/project.json"), records::to_pretty_json(m));
+  for (const fs::path& file : snapshot_files(project)) {
+    const std::string stored = read_bytes(file);
+    const auto snapshot = records::from_json_text<records::DesktopLocalProjectSnapshot>(stored);
+    EXPECT_EQ(stored, records::to_pretty_json(snapshot));
+    if (snapshot.source == "autosave") EXPECT_EQ(snapshot.mod, mod);
+  }
+  for (const auto& e : fs::directory_iterator(project / ".velkor")) {
+    EXPECT_FALSE(is_temporary_name(e.path().filename().string())) << e.path();
+  }
 }
 
 TEST_F(Commands, SaveFailures) {

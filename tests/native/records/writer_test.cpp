@@ -161,3 +161,110 @@ TEST(RecordWriter, UnknownKeysAreNotKept) {
   const auto f = from_json_text<ModFilePayload>(R"({"size":3,"path":"p","content":"c"})");
   EXPECT_EQ(to_compact_json(f), R"({"path":"p","content":"c"})");
 }
+
+namespace {
+
+// Collects what a streaming writer hands on, and how many pieces it came in.
+struct CollectingSink final : json::Sink {
+  std::string bytes;
+  std::size_t pieces = 0;
+  void write(std::string_view piece) override {
+    bytes.append(piece);
+    ++pieces;
+  }
+};
+
+// The string escapes one byte at a time, as the rules say them (valid UTF-8 input only).
+std::string escaped_slowly(std::string_view s) {
+  std::string out = "\"";
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (c < 0x20) {
+          static const char* hex = "0123456789abcdef";
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 0xF];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+TEST(RecordWriter, EveryByteThatNeedsCareIsFoundAtEveryPositionOfABlock) {
+  // The scan steps over 16 and 8 bytes at once: each special byte at each offset of a 40-byte text.
+  const std::string specials[] = {"\"", "\\", "\n", "\x01", "\x1f", "\xC3\xA9", "\xF0\x9F\x98\x80", "\x7f", " "};
+  for (const std::string& special : specials) {
+    for (std::size_t at = 0; at < 40; ++at) {
+      const std::string text = std::string(at, 'a') + special + std::string(40 - at, 'b');
+      EXPECT_EQ(to_compact_json(text), escaped_slowly(text)) << at;
+    }
+  }
+  // An invalid byte late in a block is replaced, whatever comes before it.
+  EXPECT_EQ(to_compact_json(std::string(17, 'x') + "\xFF"), "\"" + std::string(17, 'x') + "\xEF\xBF\xBD\"");
+}
+
+TEST(RecordWriter, StreamedTextIsTheSameBytesAsTheString) {
+  // Long plain runs (handed on straight from the value), escapes and repairs next to them, short values
+  // that fill the buffer past its limit, and nesting deeper than the ready indent.
+  std::vector<std::string> texts;
+  texts.push_back(std::string(70000, 'p') + "\"\n" + std::string(20000, 'q') + "\xFF" + std::string(16384, 'r'));
+  texts.push_back(std::string(16383, 's') + "\\");
+  for (int i = 0; i < 20000; ++i) texts.push_back("item " + std::to_string(i) + (i % 7 == 0 ? "\t\xC3\xA9" : ""));
+  texts.push_back("");
+  json::Value deep = json::Value(std::string("leaf"));
+  for (int level = 0; level < 50; ++level) {
+    json::Array a;
+    a.push_back(std::move(deep));
+    deep = json::Value(std::move(a));
+  }
+  for (const bool pretty : {false, true}) {
+    CollectingSink sink;
+    {
+      json::Writer w(sink, pretty);
+      w.array_begin();
+      w.element(true);
+      Codec<std::vector<std::string>>::write(w, texts);
+      w.element(false);
+      json::write_value(w, deep);
+      w.array_end(false);
+      w.finish();
+    }
+    std::string whole;
+    json::Writer w(whole, pretty);
+    w.array_begin();
+    w.element(true);
+    Codec<std::vector<std::string>>::write(w, texts);
+    w.element(false);
+    json::write_value(w, deep);
+    w.array_end(false);
+    EXPECT_EQ(sink.bytes, whole) << pretty;
+    EXPECT_GT(sink.pieces, 3u);  // it did stream
+  }
+}

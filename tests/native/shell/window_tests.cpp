@@ -112,6 +112,11 @@ TEST(Window, PageTalksToTheShellThroughTheBridge) {
   EXPECT_NE(r.find("userAgent")->as_string().find("VelkorShell"), std::string::npos);
   EXPECT_EQ(*r.find("found"), json::parse(R"({"status":200,"type":"application/json","body":{"fixture":true}})"));
   EXPECT_EQ(r.find("missing")->as_int(), 404);
+  // The page's documents carry the content security policy (its scripts only from its own origin); an
+  // inline script does not run.
+  EXPECT_NE(r.find("documentPolicy")->as_string().find("script-src 'self'"), std::string::npos);
+  EXPECT_EQ(*r.find("scriptPolicy"), json::Value(nullptr));
+  EXPECT_EQ(*r.find("inlineRan"), json::Value(false));
   // The message handler lives in the relay's own world, out of the page's reach.
   EXPECT_EQ(*r.find("messageHandlerVisible"), json::Value(false));
   // Navigating the main frame away from the program's page is ignored.

@@ -4,6 +4,11 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include <random>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -19,9 +24,22 @@ namespace velkor::testing {
 class TempFolder {
  public:
   TempFolder() {
+#ifdef _WIN32
+    // No mkdtemp: a random name, created only when it does not exist yet.
+    std::mt19937_64 engine{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      auto candidate = std::filesystem::temp_directory_path() / ("velkor-test-" + std::to_string(engine() % 1000000000));
+      if (::CreateDirectoryW(candidate.c_str(), nullptr)) {
+        path_ = candidate;
+        return;
+      }
+    }
+    throw std::runtime_error("CreateDirectoryW failed");
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "velkor-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+#endif
   }
   ~TempFolder() {
     namespace fs = std::filesystem;
@@ -53,11 +71,24 @@ class ScopedEnv {
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
   void set(const std::optional<std::string>& value) {
+#ifdef _WIN32
+    // The system's block (what the program reads, in UTF-16) and the C runtime's copy (getenv) both.
+    auto wide = [](const std::string& text) {
+      std::wstring out(text.size(), L'\0');
+      const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                                          static_cast<int>(out.size()));
+      out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+      return out;
+    };
+    ::_putenv_s(name_.c_str(), value ? value->c_str() : "");
+    ::SetEnvironmentVariableW(wide(name_).c_str(), value ? wide(*value).c_str() : nullptr);
+#else
     if (value) {
       ::setenv(name_.c_str(), value->c_str(), 1);
     } else {
       ::unsetenv(name_.c_str());
     }
+#endif
   }
 
  private:
@@ -82,7 +113,9 @@ inline void write_bytes(const std::filesystem::path& path, std::string_view byte
 /// Writes an executable shell script.
 inline void write_script(const std::filesystem::path& path, const std::string& body) {
   write_bytes(path, "#!/bin/sh\n" + body);
+#ifndef _WIN32
   ::chmod(path.c_str(), 0755);
+#endif
 }
 
 }  // namespace velkor::testing

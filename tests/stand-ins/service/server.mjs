@@ -22,6 +22,8 @@ import http from 'node:http';
 import { randomUUID } from 'node:crypto';
 import { pathToFileURL } from 'node:url';
 
+import { createGatewayRoute } from './gateway.mjs';
+
 const MAX_BODY_BYTES = 8 * 1024 * 1024;
 const MAX_LOG_ENTRIES = 2_000;
 const MAX_LIST_LIMIT = 100;
@@ -500,7 +502,8 @@ async function main(argv) {
       process.exit(2);
     }
   }
-  const service = createServiceStandIn();
+  // The AI gateway answers from its queue, scripted through /__standin/gateway/answers.
+  const service = createServiceStandIn({ routes: [createGatewayRoute()] });
   for (const user of users) {
     const at = user.indexOf(':');
     if (at <= 0) {

@@ -1,29 +1,218 @@
-import { SessionAccount, SessionGate, SessionProvider } from '../session/SessionGate';
+// The root of the page: the shell's state and services, the boot sequence, and one of the two screens with
+// the overlays above it.
+import { useEffect, useState } from 'react';
+import { TriangleAlert } from 'lucide-react';
+import { hasDesktopBridge } from '../bridge/detection';
+import { createProjectFlows } from '../projects/flows';
+import { ProjectsHome } from '../projects/ProjectsHome';
+import type { DialogId } from '../projects/types';
+import { SessionGate, SessionProvider, useSession, type SessionNotice } from '../session/SessionGate';
+import { afterGateReady, bootBannerText, prefetchReadyAnswers, startDesktopBoot } from './boot';
+import { createDialogResults } from './dialogResults';
+import { ShellContext, useShell, useShellServices, type ShellServices } from './context';
+import { createShellOperations, pageQuestions } from './operations';
+import { Overlays } from './Overlays';
+import { scaffoldModProject } from '../mod/scaffold';
+import { ProjectTab } from './ProjectTab';
+import { createShellStore, initialShellState, type RuntimeVariant } from './state';
+import { BuildTab, IntegrationsTab, LearnTab } from './Tabs';
 import { TitleBar } from './TitleBar';
 import './AppShell.css';
 
-export type RuntimeVariant = 'desktop' | 'web';
+export type { RuntimeVariant } from './state';
+
+export const NARROW_LAYOUT_QUERY = '(max-width: 1024px)';
 
 export interface AppShellProps {
   runtimeVariant?: RuntimeVariant;
 }
 
-export function AppShell({ runtimeVariant = 'web' }: AppShellProps) {
+export function createShellServices(variant: RuntimeVariant): ShellServices {
+  const desktop = variant === 'desktop' || hasDesktopBridge();
+  const store = createShellStore(initialShellState(desktop ? 'desktop' : 'web'));
+  const ops = createShellOperations(store, pageQuestions);
+  const flows = createProjectFlows({
+    getState: store.getState,
+    update: store.update,
+    refs: store.refs,
+    isDesktop: () => store.getState().isDesktop,
+    pushToast: ops.pushToast,
+    appendActivity: ops.appendActivity,
+    questions: pageQuestions,
+    scaffoldModProject,
+  });
+  const setDialog = (id: DialogId, open: boolean) => store.update((s) => ({ dialogs: { ...s.dialogs, [id]: open } }));
+  return {
+    variant,
+    store,
+    ops,
+    flows,
+    results: createDialogResults(store, ops),
+    openDialog: (id) => setDialog(id, true),
+    closeDialog: (id) => setDialog(id, false),
+    onAuthenticated() {
+      // A new account starts from the projects home; the gate opening runs the "ready" steps.
+      store.update({ projectsHomeShown: true, chatMessages: [], chatSessionId: null });
+    },
+    onSignedOut() {
+      store.refs.currentProjectPath = null;
+      store.update({ project: null, snapshots: [], projectsHomeShown: true, modHistory: [], chatSessions: [] });
+    },
+  };
+}
+
+function BootBanner() {
+  const status = useShell((s) => s.bootStatus);
+  if (!status || status.status === 'none') return null;
   return (
-    <div className="app-shell" data-testid="app-shell" data-runtime-variant={runtimeVariant}>
-      <SessionProvider enabled={runtimeVariant === 'desktop'}>
-        {runtimeVariant === 'desktop' && <TitleBar />}
-        <main className="app-main" data-testid="app-main">
-          <SessionGate>
-            <SessionAccount />
-            <div className="app-welcome">
-              <img className="app-welcome__logo" src="/icon.svg" alt="" width={72} height={72} draggable={false} />
-              <h1 className="app-welcome__title">Bem-vindo ao Velkor Desktop</h1>
-              <p className="app-welcome__text">Descreva seu mod, gere os arquivos e compile o .jar localmente.</p>
-            </div>
-          </SessionGate>
-        </main>
-      </SessionProvider>
+    <div className={`boot-banner boot-banner--${status.status}`} data-testid="boot-banner">
+      <TriangleAlert size={14} />
+      {bootBannerText(status)}
     </div>
+  );
+}
+
+function HomeScreen() {
+  const { flows } = useShellServices();
+  const project = useShell((s) => s.project);
+  const snapshots = useShell((s) => s.snapshots.length);
+  const recentProjects = useShell((s) => s.recentProjects);
+  const recentWorkspaces = useShell((s) => s.recentWorkspaces);
+  const cloud = useShell((s) => s.modHistory);
+  const channel = useShell((s) => s.runtimeChannel);
+  const override = useShell((s) => s.apiBaseOverride);
+  const busy = useShell((s) => s.projectsBusy);
+  return (
+    <ProjectsHome
+      currentProject={project}
+      snapshotCount={snapshots}
+      recentProjects={recentProjects}
+      recentWorkspaces={recentWorkspaces}
+      cloudProjects={cloud}
+      runtimeChannel={channel}
+      runtimeOverride={override}
+      busy={busy}
+      onRefresh={() => void flows.loadProjectLists()}
+      onCreateInFolder={() => void flows.createProjectInFolder()}
+      onCreateInWorkspace={() => void flows.createProjectInWorkspace()}
+      onOpenFolder={() => void flows.openProjectFromFolder()}
+      onOpenRecent={(path) => void flows.openLocalProject(path)}
+      onCloneCloud={(mod) => void flows.cloneCloudProject(mod)}
+      onContinue={flows.continueCurrentProject}
+      onRevealCurrent={() => void flows.revealCurrentProject()}
+      onSaveRuntime={(settings) => void flows.saveRuntimeSettings(settings)}
+    />
+  );
+}
+
+function DesktopMain() {
+  const home = useShell((s) => s.projectsHomeShown);
+  const tab = useShell((s) => s.desktopTab);
+  let content;
+  if (home) content = <HomeScreen />;
+  else if (tab === 'build') content = <BuildTab />;
+  else if (tab === 'learn') content = <LearnTab />;
+  else if (tab === 'integrations') content = <IntegrationsTab />;
+  else content = <ProjectTab />;
+  return (
+    <main className="app-main" data-testid="app-main">
+      <BootBanner />
+      <div className="app-main__content">
+        <SessionGate>{content}</SessionGate>
+      </div>
+    </main>
+  );
+}
+
+/**
+ * Mirrors the session gate into the shell's state, where the title bar and the project flows read it, and
+ * runs the "ready" steps (configuration, boot status, lists, projects home) each time the gate opens.
+ */
+function SessionSync() {
+  const services = useShellServices();
+  const session = useSession();
+  const gate = session?.gate ?? 'ready';
+  const user = session?.user ?? null;
+  useEffect(() => {
+    const { store } = services;
+    const previous = store.getState().gate;
+    store.update({ gate, user: user ? { id: user.id, email: user.email ?? null } : null });
+    if (gate !== 'checking' && previous === 'checking') startDesktopBoot(services);
+    if (gate === 'ready' && previous !== 'ready' && store.getState().isDesktop) void afterGateReady(services);
+  }, [services, gate, user]);
+  return null;
+}
+
+function toastType(kind: SessionNotice['kind']) {
+  return kind === 'warning' ? 'error' : kind;
+}
+
+function DesktopScreen() {
+  return (
+    <div className="app-shell" data-testid="app-shell" data-runtime-variant="desktop">
+      <TitleBar />
+      <DesktopMain />
+    </div>
+  );
+}
+
+/** The page without the desktop program: the workspace only; the web variant's header comes with its area. */
+function WebScreen() {
+  return (
+    <div className="app-shell" data-testid="app-shell" data-runtime-variant="web">
+      <main className="app-main" data-testid="app-main">
+        <div className="app-main__content">
+          <ProjectTab />
+        </div>
+      </main>
+    </div>
+  );
+}
+
+function useNarrowLayout(services: ShellServices) {
+  useEffect(() => {
+    if (typeof window.matchMedia !== 'function') return undefined;
+    const query = window.matchMedia(NARROW_LAYOUT_QUERY);
+    const apply = () => {
+      const narrow = query.matches;
+      services.store.update(
+        narrow ? { narrow, sidebarOpen: false } : { narrow, sidebarOpen: true, mobileView: 'files' },
+      );
+    };
+    apply();
+    query.addEventListener?.('change', apply);
+    return () => query.removeEventListener?.('change', apply);
+  }, [services]);
+}
+
+export function AppShell({ runtimeVariant = 'web' }: AppShellProps) {
+  const [services] = useState(() => createShellServices(runtimeVariant));
+  const isDesktop = services.store.getState().isDesktop;
+  useNarrowLayout(services);
+  useEffect(() => {
+    if (isDesktop) prefetchReadyAnswers(services);
+  }, [services, isDesktop]);
+  useEffect(() => {
+    if (!isDesktop) return undefined;
+    // The window manager maximises and restores after the request's answer: the size change tells when.
+    const onResize = () => void services.ops.refreshMaximized();
+    window.addEventListener('resize', onResize);
+    return () => window.removeEventListener('resize', onResize);
+  }, [services, isDesktop]);
+  const onNotice = (notice: SessionNotice) => services.ops.pushToast(notice.text, toastType(notice.kind));
+
+  return (
+    <ShellContext.Provider value={services}>
+      <SessionProvider
+        enabled={isDesktop}
+        onAuthenticated={services.onAuthenticated}
+        onSignedOut={services.onSignedOut}
+        onNotice={onNotice}
+      >
+        <SessionSync />
+        {isDesktop ? <DesktopScreen /> : <WebScreen />}
+        <Overlays />
+      </SessionProvider>
+    </ShellContext.Provider>
   );
 }

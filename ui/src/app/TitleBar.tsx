@@ -1,110 +1,167 @@
-import { useCallback, useEffect, useState } from 'react';
-import { desktopBridge } from '../bridge/bridge';
+// The page's own title bar inside the undecorated window. The brand, the label that replaces the tabs and
+// the empty space between tabs and buttons are drag regions: the shell moves the window from a press there.
+import { Blocks, Cpu, FolderKanban, LogIn, LogOut, Minus, Square, Copy, X } from 'lucide-react';
+import type { DesktopTab } from '../projects/types';
+import { useSession } from '../session/SessionGate';
+import { useShell, useShellServices } from './context';
 import './TitleBar.css';
 
-function desktopWindow() {
-  return desktopBridge()?.window;
+export const DESKTOP_TABS: ReadonlyArray<{ id: DesktopTab; label: string }> = [
+  { id: 'project', label: 'Projeto' },
+  { id: 'build', label: 'Build' },
+  { id: 'learn', label: 'Aprender' },
+  { id: 'integrations', label: 'Integrações' },
+];
+
+/** The part of an e-mail address before the at sign. */
+function accountName(email: string | null | undefined): string | null {
+  if (!email) return null;
+  const at = email.indexOf('@');
+  return at > 0 ? email.slice(0, at) : email;
 }
 
-/** The page's own title bar inside the undecorated window. Window operations ignore failures. */
 export function TitleBar() {
-  const [maximized, setMaximized] = useState(false);
+  const { ops, store, openDialog, flows } = useShellServices();
+  const session = useSession();
+  const gate = useShell((s) => s.gate);
+  const homeShown = useShell((s) => s.projectsHomeShown);
+  const tab = useShell((s) => s.desktopTab);
+  const maximized = useShell((s) => s.maximized);
+  const user = useShell((s) => s.user);
+  const ready = gate === 'ready';
+  const home = homeShown && ready;
+  const email = user?.email ?? null;
 
-  const refreshMaximized = useCallback(async () => {
-    const win = desktopWindow();
-    if (!win) return;
-    try {
-      const answer = await win.isMaximized();
-      if (typeof answer === 'boolean') setMaximized(answer);
-    } catch {
-      // Keep the last known state.
-    }
-  }, []);
-
-  useEffect(() => {
-    // The state is set only once the window's answer arrives, never synchronously in the effect.
-    // eslint-disable-next-line react-hooks/set-state-in-effect
-    void refreshMaximized();
-  }, [refreshMaximized]);
-
-  const minimize = async () => {
-    try {
-      await desktopWindow()?.minimize();
-    } catch {
-      // Nothing to report: the window simply stays as it is.
-    }
-  };
-
-  const toggleMaximize = async () => {
-    try {
-      await desktopWindow()?.toggleMaximize();
-    } catch {
-      // Nothing to report: the window simply stays as it is.
-    }
-    await refreshMaximized();
-  };
-
-  const close = async () => {
-    try {
-      await desktopWindow()?.close();
-    } catch {
-      // Nothing to report: the window simply stays open.
-    }
+  const showHome = () => {
+    store.update({ projectsHomeShown: true });
+    void flows.loadProjectLists();
   };
 
   return (
-    <header className="titlebar" data-testid="titlebar" data-velkor-drag-region="">
-      <div className="titlebar__brand">
+    <header className="titlebar" data-testid="titlebar">
+      <div className="titlebar__brand" data-velkor-drag-region="" data-testid="titlebar-brand">
         <img className="titlebar__logo" src="/icon.svg" alt="Logo Velkor" width={20} height={20} draggable={false} />
-        <span className="titlebar__title">Velkor Desktop</span>
+        <span className="titlebar__title">Velkor AI Desktop</span>
       </div>
-      <div className="titlebar__spacer" />
-      <div className="titlebar__controls" data-velkor-no-drag="">
+
+      {home ? (
+        <div className="titlebar__label" data-velkor-drag-region="" data-testid="titlebar-launcher">
+          Launcher de Projetos
+        </div>
+      ) : (
+        <nav className="titlebar__tabs" aria-label="Abas">
+          {DESKTOP_TABS.map((entry) => (
+            <button
+              key={entry.id}
+              type="button"
+              className={`titlebar__tab${tab === entry.id ? ' titlebar__tab--active' : ''}`}
+              aria-current={tab === entry.id ? 'page' : undefined}
+              disabled={!ready}
+              onClick={() => store.update({ desktopTab: entry.id })}
+              data-testid={`tab-${entry.id}`}
+            >
+              {entry.label}
+            </button>
+          ))}
+        </nav>
+      )}
+
+      <div className="titlebar__drag" data-velkor-drag-region="" data-testid="titlebar-drag" />
+
+      <div className="titlebar__actions">
+        {!home && (
+          <>
+            <button
+              type="button"
+              className="titlebar__action"
+              title="Abrir home de projetos"
+              disabled={!ready}
+              onClick={showHome}
+              data-testid="titlebar-projects"
+            >
+              <FolderKanban size={14} />
+              Projetos
+            </button>
+            <button
+              type="button"
+              className="titlebar__action"
+              title="Abrir construtor visual"
+              disabled={!ready}
+              onClick={() => openDialog('builderChooser')}
+              data-testid="titlebar-builder"
+            >
+              <Blocks size={14} />
+              Construtor
+            </button>
+            <button
+              type="button"
+              className="titlebar__action"
+              title="Gerenciar runtime Java"
+              disabled={!ready}
+              onClick={() => openDialog('buildJavaPanel')}
+              data-testid="titlebar-runtime"
+            >
+              <Cpu size={14} />
+              Runtime
+            </button>
+          </>
+        )}
+        <button
+          type="button"
+          className="titlebar__action titlebar__account"
+          title={email ?? 'Entrar no desktop'}
+          disabled={gate === 'checking'}
+          onClick={() => session?.openLogin()}
+          data-testid="session-account-button"
+        >
+          <LogIn size={14} />
+          {accountName(email) ?? 'Entrar'}
+        </button>
+        {user && ready && (
+          <button
+            type="button"
+            className="titlebar__action"
+            title="Sair da sessão desktop"
+            onClick={() => void session?.signOut()}
+            data-testid="session-sign-out"
+          >
+            <LogOut size={14} />
+            Sair
+          </button>
+        )}
+      </div>
+
+      <div className="titlebar__controls">
         <button
           type="button"
           className="titlebar__button"
-          data-testid="titlebar-minimize"
-          data-velkor-no-drag=""
           title="Minimizar"
           aria-label="Minimizar"
-          onClick={minimize}
+          onClick={() => void ops.minimizeAppWindow()}
+          data-testid="titlebar-minimize"
         >
-          <svg viewBox="0 0 12 12" aria-hidden="true">
-            <path d="M2 6.5h8" />
-          </svg>
+          <Minus size={14} />
         </button>
         <button
           type="button"
           className="titlebar__button"
-          data-testid="titlebar-maximize"
-          data-velkor-no-drag=""
-          data-maximized={maximized ? 'true' : 'false'}
           title={maximized ? 'Restaurar' : 'Maximizar'}
           aria-label={maximized ? 'Restaurar' : 'Maximizar'}
-          onClick={toggleMaximize}
+          data-maximized={maximized ? 'true' : 'false'}
+          onClick={() => void ops.toggleMaximizeAppWindow()}
+          data-testid="titlebar-maximize"
         >
-          {maximized ? (
-            <svg viewBox="0 0 12 12" aria-hidden="true">
-              <path d="M3.5 4.5h5v5h-5z M5 4.5V3h4.5v4.5H8.5" />
-            </svg>
-          ) : (
-            <svg viewBox="0 0 12 12" aria-hidden="true">
-              <path d="M2.5 2.5h7v7h-7z" />
-            </svg>
-          )}
+          {maximized ? <Copy size={12} /> : <Square size={12} />}
         </button>
         <button
           type="button"
           className="titlebar__button titlebar__button--close"
-          data-testid="titlebar-close"
-          data-velkor-no-drag=""
           title="Fechar"
           aria-label="Fechar"
-          onClick={close}
+          onClick={() => void ops.closeAppWindow()}
+          data-testid="titlebar-close"
         >
-          <svg viewBox="0 0 12 12" aria-hidden="true">
-            <path d="M3 3l6 6M9 3l-6 6" />
-          </svg>
+          <X size={15} />
         </button>
       </div>
     </header>

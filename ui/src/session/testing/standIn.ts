@@ -42,11 +42,16 @@ function serverAddress(): string {
   throw new Error(`tests/stand-ins/service/server.mjs not found above ${process.cwd()}`);
 }
 
-export async function startServiceStandIn(): Promise<ServiceStandIn> {
+/** The address of a module beside the stand-in's server, for other stand-in routes. */
+export function standInModuleAddress(name: string): string {
+  return serverAddress().replace(/server\.mjs$/, name);
+}
+
+export async function startServiceStandIn(options: { routes?: unknown[] } = {}): Promise<ServiceStandIn> {
   const module = (await import(/* @vite-ignore */ serverAddress())) as {
     createServiceStandIn(options?: { routes?: unknown[] }): ServiceStandIn;
   };
-  const service = module.createServiceStandIn();
+  const service = module.createServiceStandIn(options);
   await service.listen();
   return service;
 }

@@ -34,7 +34,7 @@ function stateKey(key: unknown): string {
   return trimmed.toLowerCase();
 }
 
-/** Installs the fake behind the real bridge (the transport global and `window.velkorDesktop`). */
+/** Installs the fake behind the real bridge, through the bridge's own test installers. */
 export function installFakeNative(): FakeNative {
   const listeners = new Map<number, { event: string; handler: (payload: unknown) => void }>();
   let nextListener = 1;

@@ -1,0 +1,243 @@
+// AI generation in the real window against the loopback stand-in of the maker's service and its AI gateway:
+// a Fabric 1.21.11 mod generated into a local project (its files on disk), the error dialog's hints for a
+// malformed answer and for a 429, an edit that keeps the previous mod for a restore, a chat answer whose
+// markup stays inert text, and a late answer dropped after another project became current.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { mkdir, readFile } from 'node:fs/promises';
+import path from 'node:path';
+
+import { resolved, startProgram, waitFor } from './lib/program.mjs';
+import { createServiceStandIn } from '../stand-ins/service/server.mjs';
+import { cannedAnswers, createGatewayRoute } from '../stand-ins/service/gateway.mjs';
+
+const EMAIL = 'ana@example.com';
+const PASSWORD = 'segredo-gen-1';
+const RUBY_CLASS = 'src/main/java/com/velkor/rubymod/RubyMod.java';
+const SWORD_CLASS = 'src/main/java/com/velkor/rubymod/RubySword.java';
+
+// React keeps its own copy of a field's value: the native setter and an input event are what typing does.
+async function typeInto(program, testId, value) {
+  await program.session.executeSync(
+    `const field = document.querySelector('[data-testid="' + arguments[0] + '"]');
+     const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+     Object.getOwnPropertyDescriptor(proto, 'value').set.call(field, arguments[1]);
+     field.dispatchEvent(new Event('input', { bubbles: true }));`,
+    [testId, value],
+  );
+}
+
+const shown = (program, selector, timeoutMs = 15_000) =>
+  waitFor(selector, () => program.session.findElement(selector), { timeoutMs });
+
+async function click(program, selector) {
+  await program.session.click(await shown(program, selector));
+}
+
+const textOf = (program, selector) =>
+  program.session.executeSync('return document.querySelector(arguments[0])?.textContent ?? null', [selector]);
+
+async function consoleText(program) {
+  if ((await textOf(program, '[data-testid=console-toggle]')) === 'Expandir') {
+    await click(program, '[data-testid=console-toggle]');
+  }
+  return (await textOf(program, '[data-testid=console-strip]')) ?? '';
+}
+
+const toasts = (program) =>
+  program.session.executeSync('return Array.from(document.querySelectorAll("[data-testid=toast]"), (e) => e.textContent)');
+
+/** A small project on disk, made through the bridge as the projects home would, with a one-file mod. */
+async function createProject(program, workspace, name) {
+  return resolved(
+    await program.bridge('workspace.create', {
+      mode: 'workspace',
+      basePath: workspace,
+      folderName: name,
+      version: '1.21.11',
+      loader: 'Fabric',
+      prompt: '',
+      projectName: name,
+      projectNameMode: 'linked',
+      mod: {
+        name,
+        modid: name.toLowerCase().replace(/[^a-z0-9]/g, ''),
+        description: `${name} de teste`,
+        files: [{ path: 'README.md', content: `# ${name}\n` }],
+      },
+    }),
+    'workspace.create',
+  );
+}
+
+/** From the projects home: the recent entry of the project at that path. */
+async function openRecent(program, projectPath) {
+  await click(program, '[data-testid=home-refresh]');
+  const index = await waitFor(`the recent entry of ${projectPath}`, async () => {
+    const found = await program.session.executeSync(
+      `return Array.from(document.querySelectorAll('[data-testid=home-recent-entry]'))
+         .findIndex((e) => e.textContent.includes(arguments[0]))`,
+      [projectPath],
+    );
+    return found >= 0 ? found + 1 : null;
+  });
+  await program.session.executeSync(
+    'document.querySelectorAll("[data-testid=home-recent-entry]")[arguments[0]].click()',
+    [index - 1],
+  );
+  await waitFor('the project tab', async () => {
+    const mod = await textOf(program, '.control-panel__mod');
+    return mod && !(await program.session.findElement('[data-testid=projects-home]'));
+  });
+}
+
+async function generate(program, prompt) {
+  await typeInto(program, 'gen-prompt', prompt);
+  await click(program, '[data-testid=gen-submit]');
+}
+
+const idle = (program) =>
+  waitFor(
+    'the generation to end',
+    async () =>
+      !(await program.session.executeSync(
+        'return document.querySelector("[data-testid=gen-submit]")?.textContent.includes("...") ?? true',
+      )),
+    { timeoutMs: 30_000 },
+  );
+
+async function filesOnScreen(program) {
+  return program.session.executeSync(
+    'return Array.from(document.querySelectorAll(".control-panel__file"), (e) => e.textContent.trim())',
+  );
+}
+
+test('generation, errors, edit and restore, chat and a late answer in the real window', async (t) => {
+  const gateway = createGatewayRoute();
+  const service = createServiceStandIn({ routes: [gateway] });
+  await service.listen();
+  t.after(() => service.close());
+  service.addUser(EMAIL, PASSWORD);
+
+  const program = await startProgram(t, { env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` } });
+  await shown(program, '[data-testid=login-dialog]');
+  await typeInto(program, 'login-email', EMAIL);
+  await typeInto(program, 'login-password', PASSWORD);
+  await click(program, '[data-testid=login-submit]');
+  await shown(program, '[data-testid=projects-home]');
+
+  const workspace = path.join(program.dirs.work, 'workspace');
+  await mkdir(workspace, { recursive: true });
+  const first = await createProject(program, workspace, 'Ruby Mod');
+  const second = await createProject(program, workspace, 'Outro Mod');
+  await openRecent(program, first.projectPath);
+
+  // A Fabric 1.21.11 mod: the answer laid over the scaffold, saved into the project's folder.
+  gateway.enqueue('generateContent', cannedAnswers.fabricMod('Ruby Mod'));
+  await generate(program, 'um mod que adiciona um rubi brilhante');
+  await waitFor(
+    'the success line',
+    async () => (await consoleText(program)).includes('✅ Sucesso! Mod "Ruby Mod" foi gerado.'),
+    { timeoutMs: 30_000 },
+  );
+  const [request] = gateway.requests.filter((entry) => entry.action === 'generateContent');
+  const body = JSON.parse(request.rawBody);
+  assert.equal(body.version, '1.21.11');
+  assert.equal(body.loader, 'Fabric');
+  assert.ok((await filesOnScreen(program)).includes(RUBY_CLASS));
+  const rubyClass = path.join(first.projectPath, RUBY_CLASS);
+  await waitFor('the generated class on disk', () => existsSync(rubyClass));
+  assert.match(await readFile(rubyClass, 'utf8'), /class RubyMod implements ModInitializer/);
+  assert.ok(existsSync(path.join(first.projectPath, 'src/main/resources/fabric.mod.json')), 'the scaffold is there');
+  // The item model's texture had no file: a placeholder is made for it.
+  assert.ok(existsSync(path.join(first.projectPath, 'src/main/resources/assets/ruby_mod/textures/item/ruby.png')));
+  await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
+  await program.screenshot('workspace-with-generated-mod');
+
+  // A malformed answer and a 429: the error dialog with its hint.
+  for (const [answer, hint] of [
+    [cannedAnswers.malformed(), 'A IA gerou um código mal formatado.'],
+    [cannedAnswers.rateLimited(), 'Muitas requisições. Espere um momento antes de tentar de novo.'],
+  ]) {
+    gateway.enqueue('generateContent', answer);
+    await generate(program, 'mude a cor do rubi para vermelho');
+    await shown(program, '[data-testid=generation-error]');
+    assert.match(await textOf(program, '[data-testid=generation-error]'), /Erro na Geração/);
+    assert.equal(await textOf(program, '[data-testid=generation-error-hint]'), `Sugestão: ${hint}`);
+    await click(program, '[data-testid=generation-error] .ui-modal__close');
+    await idle(program);
+  }
+  assert.ok((await filesOnScreen(program)).includes(RUBY_CLASS), 'a failure leaves the mod as it was');
+
+  // An edit: the new mod replaces the old one, which stays in the history for a restore.
+  const withSword = JSON.parse(cannedAnswers.fabricMod('Ruby Mod').body.text);
+  withSword.files.push({ path: SWORD_CLASS, content: 'package com.velkor.rubymod;\n\npublic class RubySword {}\n' });
+  gateway.enqueue('generateContent', cannedAnswers.text(JSON.stringify(withSword)));
+  await generate(program, 'adicione uma espada de rubi');
+  await waitFor('the edited mod', async () => (await filesOnScreen(program)).includes(SWORD_CLASS), {
+    timeoutMs: 30_000,
+  });
+  await idle(program);
+  await waitFor('the sword on disk', () => existsSync(path.join(first.projectPath, SWORD_CLASS)));
+  await click(program, '[data-testid=mod-history-toggle]');
+  await click(program, '[data-testid=mod-history-entry]');
+  await waitFor('the restored mod', async () => !(await filesOnScreen(program)).includes(SWORD_CLASS));
+  assert.ok((await filesOnScreen(program)).includes(RUBY_CLASS));
+  assert.ok((await toasts(program)).includes('Versão anterior restaurada.'));
+  await waitFor('the restored mod on disk', () => !existsSync(path.join(first.projectPath, SWORD_CLASS)));
+
+  // The chat: the model's HTML and a javascript: link stay text; nothing runs.
+  const hostile = [
+    'Veja: <img src=x onerror="window.__chatXss = 1"> e <script>window.__chatXss = 2</script>',
+    '',
+    '[clique aqui](javascript:window.__chatXss=3) e **negrito**',
+  ].join('\n');
+  gateway.enqueue('chat', cannedAnswers.text(hostile));
+  await click(program, '[data-testid=chat-button]');
+  await typeInto(program, 'chat-input', 'O que o meu mod faz?');
+  await click(program, '[data-testid=chat-send]');
+  await shown(program, '[data-testid=chat-message-model]');
+  const rendered = await program.session.executeSync(`
+    const box = document.querySelector('[data-testid=chat-message-model]');
+    const link = Array.from(box.querySelectorAll('a, span')).find((e) => e.textContent === 'clique aqui');
+    link?.click();
+    return {
+      text: box.textContent,
+      images: box.querySelectorAll('img').length,
+      scripts: box.querySelectorAll('script').length,
+      hrefs: Array.from(box.querySelectorAll('a'), (a) => a.getAttribute('href')),
+      link: link ? link.tagName : null,
+      bold: box.querySelector('strong')?.textContent ?? null,
+      ran: window.__chatXss ?? null,
+    };`);
+  assert.match(rendered.text, /<img src=x onerror="window.__chatXss = 1">/);
+  assert.match(rendered.text, /<script>window.__chatXss = 2<\/script>/);
+  assert.equal(rendered.images, 0);
+  assert.equal(rendered.scripts, 0);
+  assert.ok(rendered.hrefs.every((href) => !href || !/^\s*javascript:/i.test(href)), JSON.stringify(rendered.hrefs));
+  assert.equal(rendered.link, 'SPAN', 'the javascript: link is plain text');
+  assert.equal(rendered.bold, 'negrito');
+  assert.equal(rendered.ran, null);
+  const [chatRequest] = gateway.requests.filter((entry) => entry.action === 'chat');
+  assert.ok(chatRequest, 'the question went to the gateway');
+
+  // A late answer: the user opens another project while the gateway is still answering.
+  const manifestBefore = await readFile(path.join(second.projectPath, '.velkor', 'project.json'), 'utf8');
+  gateway.enqueue('generateContent', { ...cannedAnswers.fabricMod('Mod Atrasado'), delayMs: 2_500 });
+  await generate(program, 'adicione um bloco de rubi');
+  await waitFor('the late request', () => gateway.requests.filter((e) => e.action === 'generateContent').length === 5);
+  await click(program, '[data-testid=titlebar-projects]');
+  await openRecent(program, second.projectPath);
+  await waitFor('the late answer dropped', async () =>
+    (await consoleText(program)).includes('⚠️ Geração descartada: o projeto atual mudou antes da resposta chegar.'),
+  );
+  assert.equal(await textOf(program, '.control-panel__mod'), 'Outro Mod (outromod)');
+  assert.deepEqual(await filesOnScreen(program), ['README.md']);
+  assert.equal(await textOf(program, '[data-testid=gen-submit]'), 'Aplicar Alterações', 'not generating');
+  const manifestAfter = JSON.parse(await readFile(path.join(second.projectPath, '.velkor', 'project.json'), 'utf8'));
+  assert.equal(manifestAfter.mod.name, JSON.parse(manifestBefore).mod.name);
+  assert.ok(!existsSync(path.join(second.projectPath, RUBY_CLASS)), 'nothing of the late mod in the other project');
+  const firstManifest = JSON.parse(await readFile(path.join(first.projectPath, '.velkor', 'project.json'), 'utf8'));
+  assert.notEqual(firstManifest.mod.name, 'Mod Atrasado', 'nor in the project that asked for it');
+});

@@ -1,0 +1,350 @@
+// The page's application shell in the real window: boot to the projects home, the project flows with their
+// folder dialogs (through the desktop portal) and questions (the page's prompt and the native yes/no box),
+// the recent list, showing the folder, the runtime settings, and the title bar's window buttons and drag
+// region. Screenshots of the home and the workspace go to the test output.
+
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
+import { mkdir, readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { promisify } from 'node:util';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { createServiceStandIn } from '../stand-ins/service/server.mjs';
+import { startDesktopBus } from './lib/desktop-bus.mjs';
+import { isRunning, resolved, startProgram, waitFor } from './lib/program.mjs';
+
+const run = promisify(execFile);
+const xdotool = async (...args) => (await run('xdotool', args, { timeout: 5_000 })).stdout.trim();
+
+const EMAIL = 'ana.silva@example.com';
+const PASSWORD = 'segredo-home-1';
+
+/** A loopback stand-in of the maker's service, closed after the test. */
+async function serviceStandIn(t) {
+  const service = createServiceStandIn();
+  await service.listen();
+  t.after(() => service.close());
+  return service;
+}
+
+// React keeps its own copy of an input's value: the native setter and an input event are what typing does.
+async function typeInto(program, testId, value) {
+  await program.session.executeSync(
+    `const input = document.querySelector('[data-testid="' + arguments[0] + '"]');
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
+     input.dispatchEvent(new Event('input', { bubbles: true }));`,
+    [testId, value],
+  );
+}
+
+/** Signs in through the login dialog, against the service stand-in, and waits for the projects home. */
+async function signIn(program) {
+  await typeInto(program, 'login-email', EMAIL);
+  await typeInto(program, 'login-password', PASSWORD);
+  await click(program, '[data-testid=login-submit]');
+  await waitFor('the projects home', () => program.session.findElement('[data-testid=projects-home]'));
+}
+
+/** Runs after two frames, so a screenshot shows what the page has painted. */
+async function painted(program) {
+  await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
+}
+
+async function click(program, selector) {
+  const element = await waitFor(selector, () => program.session.findElement(selector));
+  await program.session.click(element);
+}
+
+async function text(program, selector) {
+  return program.session.executeSync(
+    'const e = document.querySelector(arguments[0]); return e ? e.textContent : null;',
+    [selector],
+  );
+}
+
+async function toasts(program) {
+  return program.session.executeSync(
+    'return Array.from(document.querySelectorAll("[data-testid=toast]"), (e) => e.textContent);',
+  );
+}
+
+/** Answers the page's prompt dialog (window.prompt) as the user would: types the answer and confirms. */
+async function answerPrompt(program, expectedText, answer) {
+  const shown = await waitFor(`the prompt "${expectedText}"`, async () => {
+    try {
+      return await program.session.alertText();
+    } catch {
+      return null;
+    }
+  });
+  assert.equal(shown, expectedText);
+  await program.session.sendAlertText(answer);
+  await program.session.acceptAlert();
+}
+
+/** The program's windows titled like the product: the main window and, while one is open, a message box. */
+async function productWindows() {
+  const ids = await xdotool('search', '--onlyvisible', '--name', '^Velkor Desktop$').catch(() => '');
+  return ids ? ids.split('\n') : [];
+}
+
+/** Answers the native yes/no box (the page's confirm) with its Yes or No button's mnemonic. */
+async function answerConfirm(mainWindow, yes) {
+  const box = await waitFor('the native yes/no box', async () => {
+    const others = (await productWindows()).filter((id) => id !== mainWindow);
+    return others[0] ?? null;
+  });
+  await xdotool('windowfocus', '--sync', box);
+  await xdotool('key', '--clearmodifiers', yes ? 'alt+y' : 'alt+n');
+  await waitFor('the yes/no box to close', async () => !(await productWindows()).includes(box));
+}
+
+async function currentProject(program) {
+  return waitFor('the workspace of the new project', async () => {
+    const tab = await program.session.findElement('[data-testid=project-tab]');
+    if (!tab) return null;
+    const path = await program.session.executeSync(
+      'return document.querySelector("[data-testid=control-panel]")?.textContent ?? null',
+    );
+    return path;
+  });
+}
+
+test('the projects home creates, reopens and shows projects, and keeps the runtime settings', async (t) => {
+  const stable = await serviceStandIn(t);
+  stable.addUser(EMAIL, PASSWORD);
+  const beta = await serviceStandIn(t);
+  const bus = await startDesktopBus(t, process.env.TMPDIR ?? '/tmp');
+  const program = await startProgram(t, {
+    env: { GTK_USE_PORTAL: '1', VELKOR_DESKTOP_API_BASE_STABLE: stable.url, VELKOR_DESKTOP_API_BASE_BETA: beta.url },
+  });
+  await program.waitForBridge();
+  const [mainWindow] = await productWindows();
+  assert.ok(mainWindow, 'the main window is on the display');
+
+  // No session: the gate locks, the sign-in dialog is forced open and the tabs are disabled.
+  await waitFor('the locked screen', () => program.session.findElement('[data-testid=session-locked]'));
+  assert.ok(await program.session.findElement('[data-testid=login-dialog]'), 'the sign-in dialog opens by itself');
+  assert.equal(
+    await program.session.executeSync('return document.querySelector("[data-testid=tab-project]").disabled'),
+    true,
+  );
+
+  // The page's own policy: an injected inline script does not run.
+  const blocked = resolved(
+    await program.call(
+      () =>
+        new Promise((done) => {
+          document.addEventListener('securitypolicyviolation', (event) => done(event.violatedDirective), {
+            once: true,
+          });
+          const script = document.createElement('script');
+          script.textContent = 'window.__inlineRan = true';
+          document.head.appendChild(script);
+          setTimeout(() => done(window.__inlineRan ? 'ran' : 'no violation'), 2000);
+        }),
+    ),
+  );
+  assert.match(blocked, /^script-src/);
+
+  await signIn(program);
+  assert.equal(await text(program, '[data-testid=titlebar-launcher]'), 'Launcher de Projetos');
+  assert.equal(await text(program, '[data-testid=session-account-button]'), 'ana.silva');
+  assert.equal(stable.requests('/api/desktop/auth/login').length, 1, 'signed in at the stable service');
+  assert.ok((await text(program, '[data-testid=home-recent]')).includes('Nenhum projeto local recente.'));
+  await painted(program);
+  await program.screenshot('projects-home-empty');
+
+  const workspace = path.join(program.dirs.work, 'workspace');
+  await mkdir(workspace, { recursive: true });
+
+  // A new project in a workspace with the mod named like the project.
+  await bus.choose(workspace);
+  await click(program, '[data-testid=home-create-workspace]');
+  await answerPrompt(program, 'Nome do projeto:', 'Meu Projeto');
+  await answerConfirm(mainWindow, true);
+  await currentProject(program);
+  // The workspace folder is named after the project (as the native side spells folder names).
+  const linkedPath = path.join(workspace, 'meu-projeto');
+  const linked = JSON.parse(await readFile(path.join(linkedPath, '.velkor', 'project.json'), 'utf8'));
+  assert.equal(linked.name, 'Meu Projeto');
+  assert.equal(linked.projectNameMode, 'linked');
+  assert.equal(linked.mod.name, 'Meu Projeto');
+  assert.equal(linked.mod.modid, 'meu_projeto');
+  assert.ok((await toasts(program)).includes('Projeto local carregado.'));
+  await painted(program);
+  await program.screenshot('workspace-layout');
+
+  // Another one with a separate mod name.
+  await click(program, '[data-testid=titlebar-projects]');
+  await waitFor('the projects home', () => program.session.findElement('[data-testid=projects-home]'));
+  await bus.choose(workspace);
+  await click(program, '[data-testid=home-create-workspace]');
+  await answerPrompt(program, 'Nome do projeto:', 'Projeto Separado');
+  await answerConfirm(mainWindow, false);
+  await answerPrompt(program, 'Nome do mod (separado do projeto):', 'Ruby Tools');
+  await currentProject(program);
+  const separatePath = path.join(workspace, 'projeto-separado');
+  const separate = JSON.parse(await readFile(path.join(separatePath, '.velkor', 'project.json'), 'utf8'));
+  assert.equal(separate.name, 'Projeto Separado');
+  assert.equal(separate.projectNameMode, 'independent');
+  assert.equal(separate.mod.name, 'Ruby Tools');
+  assert.equal(separate.mod.modid, 'ruby_tools');
+
+  const dialogs = (await bus.calls()).filter((call) => call.method === 'OpenFile');
+  assert.deepEqual(
+    dialogs.map((call) => [call.title, call.options.directory]),
+    [
+      ['Selecione a pasta workspace', true],
+      ['Selecione a pasta workspace', true],
+    ],
+  );
+
+  // Both are recent, the newest first; the first project opens again from the list.
+  await click(program, '[data-testid=titlebar-projects]');
+  await waitFor('two recent projects', async () => {
+    const entries = await program.session.executeSync(
+      'return Array.from(document.querySelectorAll("[data-testid=home-recent-entry]"), (e) => e.textContent)',
+    );
+    return entries.length === 2 ? entries : null;
+  });
+  assert.match(
+    await text(program, '[data-testid=home-current]'),
+    /^Projeto atual: .*projeto-separado \| snapshots locais: 1$/,
+  );
+  assert.ok((await text(program, '[data-testid=home-workspaces]')).includes(workspace));
+  await painted(program);
+  await program.screenshot('projects-home-recent');
+  const reopened = await program.session.executeSync(`
+    const entry = Array.from(document.querySelectorAll("[data-testid=home-recent-entry]"))
+      .find((e) => e.textContent.startsWith("Meu Projeto"));
+    entry.click();
+    return entry.textContent;`);
+  assert.match(reopened, /meu_projeto \| Fabric 1\.21\.11/);
+  await currentProject(program);
+  await click(program, '[data-testid=titlebar-projects]');
+  await waitFor('the reopened project as the current one', async () => {
+    const line = await text(program, '[data-testid=home-current]');
+    return line && line.includes('meu-projeto |') ? line : null;
+  });
+
+  // "Abrir pasta atual" asks the session's file manager to show the folder.
+  await click(program, '[data-testid=home-reveal]');
+  const shown = await waitFor('the file manager request', async () =>
+    (await bus.calls()).find((call) => call.method === 'ShowFolders'),
+  );
+  assert.deepEqual(shown.uris, [pathToFileURL(linkedPath).href]);
+
+  // An override that is not an http(s) address is refused and nothing is stored.
+  const before = resolved(await program.bridge('getRuntimeConfig'));
+  await program.session.executeSync(`
+    const set = (el, value) => {
+      const proto = el instanceof HTMLSelectElement ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
+      Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, value);
+      el.dispatchEvent(new Event(el instanceof HTMLSelectElement ? 'change' : 'input', { bubbles: true }));
+    };
+    set(document.querySelector('[data-testid=home-runtime-channel]'), 'beta');
+    set(document.querySelector('[data-testid=home-runtime-override]'), 'ftp://example.com');
+    document.querySelector('[data-testid=home-runtime-save]').click();`);
+  await waitFor('the refusal', async () =>
+    (await toasts(program)).some((m) => m.startsWith('API Base Override inválido')),
+  );
+  assert.deepEqual(resolved(await program.bridge('getRuntimeConfig')), before);
+
+  // The beta channel without an override: the answer's base (the beta service) is adopted at once, so the
+  // next request of the page (the sign-out) goes there.
+  await program.session.executeSync(`
+    const input = document.querySelector('[data-testid=home-runtime-override]');
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, '   ');
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    document.querySelector('[data-testid=home-runtime-save]').click();`);
+  await waitFor('the saved settings', async () =>
+    (await toasts(program)).includes('Configuração de runtime desktop atualizada.'),
+  );
+  const saved = resolved(await program.bridge('getRuntimeConfig'));
+  assert.equal(saved.channel, 'beta');
+  assert.equal(saved.apiBaseUrl, beta.url);
+  assert.equal(
+    await program.session.executeSync("return document.querySelector('[data-testid=home-runtime-channel]').value"),
+    'beta',
+  );
+  await click(program, '[data-testid=session-sign-out]');
+  await waitFor('the locked screen after the sign-out', () =>
+    program.session.findElement('[data-testid=session-locked]'),
+  );
+  await waitFor('the sign-out at the beta service', () => beta.requests('/api/desktop/auth/logout').length === 1);
+  assert.equal(stable.requests('/api/desktop/auth/logout').length, 0);
+});
+
+/** A window manager on the test's display for the window buttons, which ask the manager to act. */
+async function startWindowManager(t) {
+  const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
+  t.after(() => wm.kill('SIGTERM'));
+  await sleep(500);
+  return wm;
+}
+
+async function geometry(windowId) {
+  const out = await xdotool('getwindowgeometry', '--shell', windowId);
+  return Object.fromEntries(
+    out
+      .split('\n')
+      .map((line) => line.split('='))
+      .map(([k, v]) => [k, Number(v)]),
+  );
+}
+
+test('the title bar maximises, restores, minimises, drags and closes the window', async (t) => {
+  await startWindowManager(t);
+  const program = await startProgram(t);
+  await program.waitForBridge();
+  await waitFor('the title bar', () => program.session.findElement('[data-testid=titlebar]'));
+  const [mainWindow] = await productWindows();
+
+  // Dragging the brand moves the window by the pointer's way.
+  const start = await geometry(mainWindow);
+  await xdotool('mousemove', '--sync', String(start.X + 60), String(start.Y + 18));
+  await xdotool('mousedown', '1');
+  for (let step = 1; step <= 10; step += 1) {
+    await xdotool('mousemove', '--sync', String(start.X + 60 + step * 8), String(start.Y + 18 + step * 5));
+  }
+  await xdotool('mouseup', '1');
+  const moved = await waitFor('the window to move', async () => {
+    const now = await geometry(mainWindow);
+    return now.X !== start.X || now.Y !== start.Y ? now : null;
+  });
+  // Down and to the right, as the pointer went (the last motion may land after the release).
+  assert.ok(moved.X - start.X >= 40 && moved.Y - start.Y >= 25, JSON.stringify({ start, moved }));
+
+  const maximize = '[data-testid=titlebar-maximize]';
+  await click(program, maximize);
+  await waitFor('the window maximised', async () => resolved(await program.bridge('window.isMaximized')) === true);
+  await waitFor(
+    'the restore title',
+    async () =>
+      (await program.session.executeSync(`return document.querySelector('${maximize}').title`)) === 'Restaurar',
+  );
+  await painted(program);
+  await program.screenshot('maximised');
+  await click(program, maximize);
+  await waitFor('the window restored', async () => resolved(await program.bridge('window.isMaximized')) === false);
+  await waitFor(
+    'the maximise title',
+    async () =>
+      (await program.session.executeSync(`return document.querySelector('${maximize}').title`)) === 'Maximizar',
+  );
+
+  // Clicked from the page: a minimised window paints no more frames, which a driver click would wait for.
+  await program.session.executeSync("document.querySelector('[data-testid=titlebar-minimize]').click()");
+  await waitFor('the window minimised', async () => !(await productWindows()).includes(mainWindow));
+  await xdotool('windowactivate', '--sync', mainWindow).catch(() => {});
+
+  const pid = await program.programPid();
+  await program.session.click(await program.session.findElement('[data-testid=titlebar-close]')).catch(() => {});
+  await waitFor('the program to end', () => !isRunning(pid), {
+    timeoutMs: 10_000,
+  });
+});

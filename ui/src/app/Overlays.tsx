@@ -1,0 +1,207 @@
+// Everything above the screens, in this order: toasts, the file context menu, the compile guide, the
+// generation error, the dialogs, the update dialog last.
+import { useEffect, type ReactNode } from 'react';
+import { AlertCircle, CheckCircle2, Info } from 'lucide-react';
+import type { DialogId, ToastType } from '../projects/types';
+import { Button } from '../ui/Button';
+import { Modal } from '../ui/Modal';
+import { generationErrorHint } from '../generation/flows';
+import { useShell, useShellServices } from './context';
+import { generationActions } from './generation';
+import { NOT_AVAILABLE_YET } from './pending';
+import './Overlays.css';
+
+const TOAST_ICONS: Record<ToastType, ReactNode> = {
+  success: <CheckCircle2 size={15} />,
+  error: <AlertCircle size={15} />,
+  info: <Info size={15} />,
+};
+
+function Toasts() {
+  const toasts = useShell((s) => s.toasts);
+  return (
+    <div className="toasts" aria-live="polite" data-testid="toasts">
+      {toasts.map((toast) => (
+        <div key={toast.id} className={`toast toast--${toast.type}`} data-testid="toast" data-type={toast.type}>
+          {TOAST_ICONS[toast.type]}
+          <span>{toast.message}</span>
+        </div>
+      ))}
+    </div>
+  );
+}
+
+function FileContextMenu() {
+  const services = useShellServices();
+  const { store, ops, openDialog } = services;
+  const menu = useShell((s) => s.contextMenu);
+  useEffect(() => {
+    if (!menu) return undefined;
+    const close = () => store.update({ contextMenu: null });
+    window.addEventListener('mousedown', close);
+    return () => window.removeEventListener('mousedown', close);
+  }, [menu, store]);
+  if (!menu) return null;
+  const { file } = menu;
+  const isModel = file.path.includes('/models/') && file.path.endsWith('.json');
+  const choose = (action: () => void) => () => {
+    store.update({ contextMenu: null });
+    action();
+  };
+  return (
+    <div
+      className="context-menu"
+      style={{ left: menu.x, top: menu.y }}
+      onMouseDown={(event) => event.stopPropagation()}
+      data-testid="file-context-menu"
+    >
+      <p className="context-menu__path">{file.path}</p>
+      {isModel && (
+        <button
+          type="button"
+          onClick={choose(() => {
+            store.update({ previewModelFile: file });
+            openDialog('preview3d');
+          })}
+        >
+          Visualizar em 3D
+        </button>
+      )}
+      <button
+        type="button"
+        onClick={choose(() => {
+          store.update({ sideTab: 'chat', chatOpen: true });
+          void generationActions(services).sendChat(`Poderia me explicar o que o arquivo ${file.path} faz?`);
+        })}
+      >
+        Perguntar à IA
+      </button>
+      <button type="button" onClick={choose(() => void ops.renameFileInteractively(file))}>
+        Renomear
+      </button>
+      <button type="button" className="context-menu__danger" onClick={choose(() => void ops.deleteFile(file))}>
+        Excluir
+      </button>
+    </div>
+  );
+}
+
+function CompileGuide() {
+  const { closeDialog } = useShellServices();
+  return (
+    <Modal title="Como Compilar" onClose={() => closeDialog('compileGuide')} testId="compile-guide">
+      <p>Para compilar no app desktop, siga estes passos:</p>
+      <ol className="compile-guide__steps">
+        <li>Abra a aba Runtime Java.</li>
+        <li>Instale Java 21 (botão Baixar Java 21) ou selecione uma instalação Java 21 x64 válida.</li>
+        <li>Volte ao projeto e clique em Build (.jar).</li>
+        <li>Acompanhe o progresso: Fila, Compilando, Empacotando, Concluído.</li>
+        <li>
+          Após concluir, mova o arquivo .jar para a pasta <code>mods</code> do Minecraft.
+        </li>
+      </ol>
+    </Modal>
+  );
+}
+
+function GenerationErrorDialog({ message }: { message: string }) {
+  const services = useShellServices();
+  const { store } = services;
+  return (
+    <Modal title="Erro na Geração" onClose={() => store.update({ generationError: null })} testId="generation-error">
+      <p className="generation-error__text">{message}</p>
+      <p className="generation-error__hint" data-testid="generation-error-hint">
+        <strong>Sugestão:</strong> {generationErrorHint(message)}
+      </p>
+      <Button
+        variant="primary"
+        onClick={() => generationActions(services).askAboutError()}
+        data-testid="generation-error-ask"
+      >
+        Perguntar à IA
+      </Button>
+    </Modal>
+  );
+}
+
+/** Titles of the dialogs whose content arrives with its own area. */
+export const DIALOG_TITLES: Partial<Record<DialogId, string>> = {
+  referenceCode: 'Base de Conhecimento',
+  learnGuide: 'Escola de Modding',
+  versions: 'Versões',
+  githubExport: 'GitHub',
+  testReport: 'Testes',
+  preview3d: 'Visualizar em 3D',
+  builderChooser: 'Construtor Visual',
+  buildJavaPanel: 'Runtime Java',
+  riziz: 'Riziz Arudez',
+  buildHistory: 'Histórico',
+  dependencies: 'Dependências',
+  versionDiff: 'Version Diff',
+  telemetry: 'Telemetria',
+  migration: 'Migração',
+  projectHealth: 'Project Health',
+  testClient: 'Run Test Client',
+  feedback: 'Feedback',
+  update: 'Atualização',
+};
+
+/** Dialogs that need a mod to show anything. */
+const NEEDS_MOD: ReadonlySet<DialogId> = new Set(['versions', 'githubExport', 'testReport']);
+
+function PendingDialog({ id }: { id: DialogId }) {
+  const { closeDialog } = useShellServices();
+  const title = DIALOG_TITLES[id] ?? id;
+  return (
+    <Modal title={title} onClose={() => closeDialog(id)} testId={`dialog-${id}`}>
+      <p className="pending-dialog__text">
+        {title} {NOT_AVAILABLE_YET}
+      </p>
+      <div className="pending-dialog__actions">
+        <Button onClick={() => closeDialog(id)}>Fechar</Button>
+      </div>
+    </Modal>
+  );
+}
+
+const DIALOG_ORDER: readonly DialogId[] = [
+  'referenceCode',
+  'learnGuide',
+  'builderChooser',
+  'buildJavaPanel',
+  'riziz',
+  'versions',
+  'githubExport',
+  'testReport',
+  'feedback',
+  'testClient',
+  'buildHistory',
+  'dependencies',
+  'versionDiff',
+  'telemetry',
+  'migration',
+  'projectHealth',
+  'preview3d',
+];
+
+export function Overlays() {
+  const dialogs = useShell((s) => s.dialogs);
+  const hasMod = useShell((s) => s.mod !== null);
+  const previewFile = useShell((s) => s.previewModelFile);
+  const generationError = useShell((s) => s.generationError);
+  return (
+    <>
+      <Toasts />
+      <FileContextMenu />
+      {dialogs.compileGuide && <CompileGuide />}
+      {generationError && <GenerationErrorDialog message={generationError} />}
+      {DIALOG_ORDER.filter((id) => dialogs[id])
+        .filter((id) => !NEEDS_MOD.has(id) || hasMod)
+        .filter((id) => id !== 'preview3d' || previewFile !== null)
+        .map((id) => (
+          <PendingDialog key={id} id={id} />
+        ))}
+      {dialogs.update && <PendingDialog id="update" />}
+    </>
+  );
+}

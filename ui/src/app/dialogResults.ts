@@ -1,0 +1,72 @@
+// What the shell does with the answer of a dialog that changes the mod: the mod is replaced, the file of the
+// same path is selected again, and the result is reported with the dialog's own texts.
+import type { CloudVersion } from '../session/cloudHistory';
+import type { PageMod } from '../projects/types';
+import { reselectFile } from './modFiles';
+import type { ShellOperations } from './operations';
+import type { ShellStore } from './state';
+
+export interface DependenciesResult {
+  mod: PageMod;
+  added: number;
+  removed: number;
+  warnings: string[];
+}
+
+export interface MigrationResult {
+  mod: PageMod;
+  targetVersion: string;
+  applied: number;
+  skipped: number;
+}
+
+export interface VersionDiffResult {
+  mod: PageMod;
+  restored: number;
+  removed: number;
+}
+
+export function createDialogResults(store: ShellStore, ops: Pick<ShellOperations, 'appendActivity' | 'pushToast'>) {
+  const replaceMod = (mod: PageMod) =>
+    store.update((state) => ({ mod, selectedFile: reselectFile(mod, state.selectedFile) }));
+  const close = (id: 'migration' | 'versionDiff' | 'versions') =>
+    store.update((state) => ({ dialogs: { ...state.dialogs, [id]: false } }));
+
+  return {
+    dependenciesApplied({ mod, added, removed, warnings }: DependenciesResult) {
+      replaceMod(mod);
+      const warning = warnings.length > 0 ? ` | aviso: ${warnings[0]}` : '';
+      ops.appendActivity(`📦 Dependências atualizadas. +${added} / -${removed}${warning}`);
+      ops.pushToast('Dependências aplicadas no projeto.', 'success');
+    },
+    migrationApplied({ mod, targetVersion, applied, skipped }: MigrationResult) {
+      replaceMod(mod);
+      store.update({ gameVersion: targetVersion });
+      close('migration');
+      ops.appendActivity(`🧭 Migração para ${targetVersion}: ${applied} ação(ões) aplicadas, ${skipped} ignoradas.`);
+      ops.pushToast(`Migração para ${targetVersion} aplicada.`, applied > 0 ? 'success' : 'info');
+    },
+    versionDiffApplied({ mod, restored, removed }: VersionDiffResult) {
+      replaceMod(mod);
+      close('versionDiff');
+      ops.appendActivity(`🧬 Version Diff restaurou ${restored} arquivo(s) e removeu ${removed}.`);
+      ops.pushToast('Version Diff aplicado no working copy.', 'success');
+    },
+    /** The versions dialog loads a cloud version as the current mod. */
+    cloudVersionLoaded(version: CloudVersion) {
+      const current = store.getState().mod;
+      const createdAt = Date.parse(String(version.created_at ?? ''));
+      replaceMod({
+        name: current?.name ?? '',
+        modid: current?.modid ?? '',
+        description: current?.description ?? '',
+        files: Array.isArray(version.files) ? version.files : [],
+        timestamp: Number.isFinite(createdAt) ? createdAt : Date.now(),
+      });
+      close('versions');
+      ops.pushToast(`Versão ${version.version_number ?? ''} carregada!`, 'success');
+    },
+  };
+}
+
+export type DialogResults = ReturnType<typeof createDialogResults>;

@@ -1,0 +1,528 @@
+import { Base64 } from 'js-base64';
+import { inflate } from 'pako';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import {
+  addCustomKnowledge,
+  askAiAboutError,
+  copyShareLink,
+  generateMod,
+  generationErrorHint,
+  improvePrompt,
+  initialGenerationState,
+  resetWorkspace,
+  restoreModVersion,
+  sendChatMessage,
+  updateFileContent,
+  type GenerationShell,
+  type GenerationState,
+} from './flows';
+import type { GeneratedMod, ModDetails, ModFile } from './types';
+
+// The mod-building steps, reduced to what the flows rely on: a scaffold per details, a merge by path that
+// keeps the scaffold's build files, and an icon step that stamps the mod.
+vi.mock('./workshop', () => {
+  const buildFiles = ['settings.gradle', 'gradle.properties', 'build.gradle'];
+  return {
+    projectTemplateFiles: () => [{ path: 'build.gradle', content: 'template' }],
+    scaffoldModProject: (details: ModDetails) => ({
+      name: details.name,
+      modid: details.name.toLowerCase().replace(/\s+/g, '_'),
+      description: 'scaffold description',
+      files: [
+        { path: 'build.gradle', content: 'scaffold build' },
+        { path: 'src/main/resources/fabric.mod.json', content: '{}' },
+      ],
+      timestamp: 1,
+    }),
+    mergeGeneratedFiles: (base: GeneratedMod, files: ModFile[]) => {
+      const byPath = new Map(base.files.map((file) => [file.path, file]));
+      for (const file of files) {
+        if (buildFiles.includes(file.path) && byPath.has(file.path)) continue;
+        byPath.set(file.path, file);
+      }
+      return { ...base, files: [...byPath.values()], timestamp: Date.now() };
+    },
+    applyPlaceholderTextures: (files: ModFile[]) => {
+      for (const file of files) if (file.path.endsWith('.png')) file.content = 'PNG-BASE64';
+    },
+    injectModIcon: async (mod: GeneratedMod) => ({ ...mod, iconed: true }),
+    applyVisualAssets: (_files: ModFile[], modid: string) => ({
+      files: [{ path: `src/main/resources/assets/${modid}/models/item/gem.json`, content: '{}' }],
+      preferredFile: `src/main/resources/assets/${modid}/models/item/gem.json`,
+      summary: 'Item visual aplicado',
+    }),
+  };
+});
+
+const initialDetails = (): ModDetails => ({ name: '', author: '', website: '', license: 'MIT', description: '' });
+
+function makeShell(patch: Partial<GenerationState> = {}) {
+  const state: GenerationState = {
+    ...initialGenerationState({ ...initialDetails(), name: 'Ruby Mod' }),
+    prompt: 'um mod de rubi',
+    ...patch,
+  };
+  const activity: string[] = [];
+  const toasts: Array<[string, string]> = [];
+  const progressSeen: number[] = [];
+  let scope = 1;
+  const shell = {
+    get: () => state,
+    update: (next: Partial<GenerationState>) => {
+      Object.assign(state, next);
+      if (next.progress !== undefined) progressSeen.push(next.progress);
+    },
+    scope: () => scope,
+    pushToast: (message: string, kind: string) => toasts.push([message, kind]),
+    appendActivity: (line: string) => activity.push(line),
+    clearActivity: () => activity.splice(0),
+    isNarrowLayout: () => false,
+    setActiveTab: vi.fn(),
+    setView: vi.fn(),
+    closeSidebar: vi.fn(),
+    closeHelp: vi.fn(),
+    closeHistoryList: vi.fn(),
+    closeReferenceDialog: vi.fn(),
+    setFeedbackGiven: vi.fn(),
+    resetBuildAndDialogs: vi.fn(),
+    initialDetails,
+    cloud: {
+      saveChatSession: vi.fn(async () => 'session-1'),
+      saveChatMessage: vi.fn(async (_id: string, _role: string, _text: string, _time: number) => undefined),
+      saveModHistory: vi.fn(async () => undefined),
+    },
+    writeClipboard: vi.fn(async (_text: string) => undefined),
+    pageAddress: () => 'http://velkor.localhost/index.html',
+  } satisfies GenerationShell;
+  return { shell, state, activity, toasts, progressSeen, switchProject: () => (scope += 1) };
+}
+
+type Answer = { status: number; body: unknown };
+let answers: Answer[] = [];
+let sent: Array<Record<string, string>> = [];
+let gate: Promise<void> | null = null;
+
+beforeEach(() => {
+  answers = [];
+  sent = [];
+  gate = null;
+  vi.stubGlobal(
+    'fetch',
+    vi.fn(async (_url: string, init: RequestInit) => {
+      sent.push(JSON.parse(String(init.body)));
+      if (gate) await gate;
+      const answer = answers.shift();
+      if (!answer) throw new TypeError('Failed to fetch');
+      return new Response(JSON.stringify(answer.body), { status: answer.status });
+    }),
+  );
+});
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+const modText = (mod: unknown): Answer => ({ status: 200, body: { text: JSON.stringify(mod) } });
+
+describe('generateMod', () => {
+  it('sends nothing while the mod has no name', async () => {
+    const { shell, activity, toasts, state } = makeShell({ details: { ...initialDetails(), name: '  ' } });
+    await generateMod(shell);
+    expect(sent).toEqual([]);
+    expect(toasts).toEqual([["Informe primeiro o nome do mod em 'Detalhes do Mod'.", 'error']]);
+    expect(activity).toEqual(['❌ Geração bloqueada: nome do mod não informado.']);
+    expect(state.status).toBe('IDLE');
+  });
+
+  it('creates a mod on the scaffold, keeps its id and build files, and drops unsafe paths', async () => {
+    const { shell, state, activity, progressSeen } = makeShell();
+    activity.push('old line');
+    answers.push(
+      modText({
+        name: 'Rubis!',
+        modid: 'ignored_id',
+        files: [
+          { path: 'build.gradle', content: 'ai build' },
+          { path: 'src\\main\\java\\Ruby.java', content: 'class Ruby {}' },
+          { path: '../../.bashrc', content: 'rm -rf ~' },
+          { path: 'src/main/resources/assets/ruby_mod/textures/item/ruby.png', content: '#ff0000' },
+        ],
+      }),
+    );
+    await generateMod(shell);
+
+    expect(sent[0].action).toBe('generateContent');
+    expect(sent[0].version).toBe('1.21.11');
+    expect(sent[0].prompt.startsWith('\nYou are an expert Minecraft Fabric mod developer for version 1.21.11.')).toBe(
+      true,
+    );
+    const mod = state.currentMod!;
+    expect(mod.name).toBe('Rubis!');
+    expect(mod.modid).toBe('ruby_mod');
+    expect(mod.description).toBe('scaffold description');
+    expect((mod as unknown as Record<string, unknown>).iconed).toBe(true);
+    expect(mod.files.map((f) => [f.path, f.content])).toEqual([
+      ['build.gradle', 'scaffold build'],
+      ['src/main/resources/fabric.mod.json', '{}'],
+      ['src/main/java/Ruby.java', 'class Ruby {}'],
+      ['src/main/resources/assets/ruby_mod/textures/item/ruby.png', 'PNG-BASE64'],
+    ]);
+    expect(state.status).toBe('COMPLETED');
+    expect(state.selectedFile?.path).toBe('build.gradle');
+    expect(state.progress).toBe(0);
+    expect(progressSeen.slice(0, 1)).toEqual([5]);
+    expect(progressSeen.slice(-2)).toEqual([100, 0]);
+    expect(activity).toEqual([
+      '🚀 Criando mod Fabric 1.21.11...',
+      '⚠️ Arquivo ignorado: caminho inválido "../../.bashrc".',
+      '🎨 Processando texturas geradas pela IA...',
+      '✅ Sucesso! Mod "Rubis!" foi gerado.',
+      "📦 Verifique os arquivos e clique em 'Build (.jar)' para compilar.",
+    ]);
+    expect(shell.cloud.saveModHistory).not.toHaveBeenCalled();
+  });
+
+  it('reports an unusable answer and a refused request with their hints, keeping the current mod', async () => {
+    const { shell, state, activity } = makeShell();
+    answers.push({ status: 200, body: { text: 'Desculpe, não consigo.' } });
+    await generateMod(shell);
+    const malformed =
+      'A IA gerou um código mal formatado. Erro: Nao foi possivel encontrar JSON valido na resposta da IA. Tente simplificar seu pedido.';
+    expect(state.generationError).toBe(malformed);
+    expect(state.status).toBe('ERROR');
+    expect(state.currentMod).toBeNull();
+    expect(state.progress).toBe(0);
+    expect(activity.at(-1)).toBe(`❌ Erro: ${malformed}`);
+    expect(generationErrorHint(malformed)).toBe('A IA gerou um código mal formatado.');
+
+    answers.push({ status: 429, body: { error: 'Quota excedida (429)' } });
+    await generateMod(shell);
+    expect(state.generationError).toBe('Quota excedida (429)');
+    expect(generationErrorHint(state.generationError)).toBe(
+      'Muitas requisições. Espere um momento antes de tentar de novo.',
+    );
+
+    answers.push(modText({ name: '', files: [{ path: 'a', content: 'a' }] }));
+    await generateMod(shell);
+    expect(state.generationError).toBe(
+      'A IA gerou um código mal formatado. Erro: JSON gerado não contém campos obrigatórios (name, modid, files). Tente simplificar seu pedido.',
+    );
+
+    await generateMod(shell); // nothing queued: the network fails
+    expect(state.generationError).toBe('Failed to fetch');
+  });
+
+  it('edits the current mod, keeping it as the previous mod and at the front of the history', async () => {
+    const current: GeneratedMod = {
+      name: 'Ruby Mod',
+      modid: 'ruby_mod',
+      description: 'd',
+      files: [{ path: 'src/A.java', content: 'A' }],
+      timestamp: 5,
+    };
+    const older = Array.from({ length: 10 }, (_, i) => ({ ...current, timestamp: i }));
+    const { shell, state, activity } = makeShell({
+      currentMod: current,
+      modHistory: older,
+      prompt: 'mais rubis',
+      chatSessionId: 's',
+      selectedFile: current.files[0],
+    });
+    activity.push('kept line');
+    answers.push(modText({ name: 'Ruby Mod 2', modid: 'x', files: [{ path: 'src/B.java', content: 'B' }] }));
+    await generateMod(shell);
+
+    expect(sent[0].prompt).toContain('// File: src/A.java\nA\n');
+    expect(sent[0].prompt).toContain('User Request for Changes: "mais rubis"');
+    expect(state.previousMod).toBe(current);
+    expect(state.modHistory).toHaveLength(10);
+    expect(state.modHistory[0]).toBe(current);
+    expect(state.currentMod!.files.map((f) => f.path)).toEqual([
+      'build.gradle',
+      'src/main/resources/fabric.mod.json',
+      'src/B.java',
+    ]);
+    expect(state.selectedFile).toBe(current.files[0]);
+    expect(activity.slice(0, 3)).toEqual([
+      'kept line',
+      '--- INICIANDO ATUALIZAÇÃO ---',
+      '♻️ Editando mod: "mais rubis"',
+    ]);
+    expect(shell.cloud.saveModHistory).toHaveBeenCalledWith(state.currentMod, '1.21.11', 'Fabric', 'mais rubis');
+
+    answers.push({ status: 200, body: { text: '{"name":"x","files":[]}' } });
+    await generateMod(shell);
+    expect(state.generationError).toBe(
+      'A IA gerou um código mal formatado durante a edição. Erro: Falha ao interpretar resposta da IA: O mod não contém nenhum arquivo. Tente ser mais específico.',
+    );
+  });
+
+  it('lays pending visual-builder assets over the result and selects their file', async () => {
+    const { shell, state, activity } = makeShell({ pendingVisualAssets: { type: 'item', settings: {} } });
+    answers.push(modText({ name: 'Gem', files: [{ path: 'a.txt', content: 'a' }] }));
+    await generateMod(shell);
+    expect(state.pendingVisualAssets).toBeNull();
+    expect(state.selectedFile?.path).toBe('src/main/resources/assets/ruby_mod/models/item/gem.json');
+    expect(activity).toContain('🖼️ Item visual aplicado');
+  });
+
+  it('drops an answer that arrives after another project became current', async () => {
+    const { shell, state, activity, switchProject } = makeShell();
+    let release!: () => void;
+    gate = new Promise((resolve) => (release = resolve));
+    answers.push(modText({ name: 'Late', files: [{ path: 'a', content: 'a' }] }));
+    const run = generateMod(shell);
+    await vi.waitFor(() => expect(sent).toHaveLength(1));
+    switchProject();
+    const otherProjectsMod = { name: 'Other', modid: 'other', description: '', files: [] };
+    state.currentMod = otherProjectsMod;
+    release();
+    await run;
+    expect(state.currentMod).toBe(otherProjectsMod);
+    expect(state.status).toBe('IDLE');
+    expect(state.progress).toBe(0);
+    expect(activity.at(-1)).toBe('⚠️ Geração descartada: o projeto atual mudou antes da resposta chegar.');
+  });
+
+  it('leaves a newer run in the new project alone when a late answer is dropped', async () => {
+    const { shell, state, activity, switchProject } = makeShell();
+    let releaseLate!: () => void;
+    let releaseNewer!: () => void;
+    gate = new Promise((resolve) => (releaseLate = resolve));
+    answers.push(modText({ name: 'Late', files: [{ path: 'a', content: 'a' }] }));
+    const late = generateMod(shell);
+    await vi.waitFor(() => expect(sent).toHaveLength(1));
+    switchProject();
+    shell.update({ currentMod: null, status: 'IDLE' });
+    gate = new Promise((resolve) => (releaseNewer = resolve));
+    answers.push(modText({ name: 'Newer', files: [{ path: 'b', content: 'b' }] }));
+    const newer = generateMod(shell);
+    await vi.waitFor(() => expect(sent).toHaveLength(2));
+    shell.update({ progress: 42 });
+
+    releaseLate();
+    await late;
+    expect(activity.at(-1)).toBe('⚠️ Geração descartada: o projeto atual mudou antes da resposta chegar.');
+    expect(state.status).toBe('THINKING');
+    expect(state.progress).toBe(42);
+
+    releaseNewer();
+    await newer;
+    expect(shell.get().currentMod?.name).toBe('Newer');
+    expect(state.status).toBe('COMPLETED');
+  });
+
+  it('moves the progress up by at most 4 a tick, never past 90, logging "Processando..."', async () => {
+    vi.useFakeTimers();
+    const random = vi.spyOn(Math, 'random').mockReturnValue(0.99); // +4 every tick, no log
+    const { shell, state, activity } = makeShell();
+    let release!: () => void;
+    gate = new Promise((resolve) => (release = resolve));
+    answers.push(modText({ name: 'A', files: [{ path: 'a', content: 'a' }] }));
+    const run = generateMod(shell);
+    await vi.advanceTimersByTimeAsync(800 * 5);
+    expect(state.progress).toBe(25);
+    await vi.advanceTimersByTimeAsync(800 * 50);
+    expect(state.progress).toBe(90);
+    random.mockReturnValue(0.1);
+    await vi.advanceTimersByTimeAsync(800);
+    expect(state.progress).toBe(90);
+    expect(activity.filter((line) => line === 'Processando...')).toHaveLength(1);
+    release();
+    await run;
+    expect(state.progress).toBe(0);
+    const lines = activity.length;
+    await vi.advanceTimersByTimeAsync(800 * 5);
+    expect(activity).toHaveLength(lines);
+  });
+});
+
+describe('sendChatMessage', () => {
+  it('asks without a mod and creates no session', async () => {
+    const { shell, state } = makeShell({ chatInput: 'como faço um bloco?' });
+    answers.push({ status: 200, body: { text: 'Assim.' } });
+    await sendChatMessage(shell);
+    expect(sent[0].action).toBe('chat');
+    expect(sent[0].prompt).toContain('Nenhum mod está carregado no momento.');
+    expect(state.chatMessages.map((m) => [m.role, m.text])).toEqual([
+      ['user', 'como faço um bloco?'],
+      ['model', 'Assim.'],
+    ]);
+    expect(state.chatInput).toBe('');
+    expect(state.chatLoading).toBe(false);
+    expect(shell.cloud.saveChatSession).not.toHaveBeenCalled();
+    await sendChatMessage(shell, '   ');
+    expect(sent).toHaveLength(1);
+  });
+
+  it('opens a session for the loaded mod and records both lines; a failure shows the error line', async () => {
+    const mod: GeneratedMod = { name: 'Ruby', modid: 'ruby', description: '', files: [{ path: 'a', content: 'b' }] };
+    const { shell, state } = makeShell({ currentMod: mod });
+    answers.push({ status: 200, body: { text: 'Resposta' } });
+    await sendChatMessage(shell, 'oi');
+    expect(shell.cloud.saveChatSession).toHaveBeenCalledWith('Ruby', '1.21.11', 'Fabric');
+    expect(shell.cloud.saveModHistory).toHaveBeenCalledWith(mod, '1.21.11', 'Fabric', 'um mod de rubi');
+    expect(state.chatSessionId).toBe('session-1');
+    expect(shell.cloud.saveChatMessage.mock.calls.map((call) => [call[0], call[1], call[2]])).toEqual([
+      ['session-1', 'user', 'oi'],
+      ['session-1', 'model', 'Resposta'],
+    ]);
+
+    answers.push({ status: 500, body: { error: 'falhou' } });
+    await sendChatMessage(shell, 'de novo');
+    // The earlier exchange goes with the prompt; the failure is not recorded.
+    expect(sent[1].prompt.startsWith('user: oi\nmodel: Resposta\nUser: de novo\n')).toBe(true);
+    expect(state.chatMessages.at(-1)?.text).toBe('Erro ao processar mensagem.');
+    expect(shell.cloud.saveChatMessage).toHaveBeenCalledTimes(3);
+    expect(state.chatLoading).toBe(false);
+  });
+
+  it('drops an answer that arrives after the workspace changed', async () => {
+    const { shell, state, activity, switchProject } = makeShell();
+    let release!: () => void;
+    gate = new Promise((resolve) => (release = resolve));
+    answers.push({ status: 200, body: { text: 'tarde' } });
+    const run = sendChatMessage(shell, 'oi');
+    await vi.waitFor(() => expect(sent).toHaveLength(1));
+    switchProject();
+    state.chatMessages = [];
+    release();
+    await run;
+    expect(state.chatMessages).toEqual([]);
+    expect(state.chatLoading).toBe(false);
+    expect(activity).toEqual(['⚠️ Resposta do chat descartada: o projeto atual mudou antes da resposta chegar.']);
+  });
+});
+
+describe('smaller shell actions', () => {
+  it('improves the prompt only when the text changed', async () => {
+    const { shell, state, toasts, activity } = makeShell();
+    answers.push({ status: 200, body: { text: 'Um mod técnico de rubi' } }, { status: 500, body: {} });
+    await improvePrompt(shell);
+    expect(state.prompt).toBe('Um mod técnico de rubi');
+    await improvePrompt(shell);
+    expect(state.prompt).toBe('Um mod técnico de rubi');
+    await improvePrompt(shell); // the network fails
+    expect(toasts).toEqual([
+      ['✨ Descrição do mod melhorada!', 'success'],
+      ['A descrição não foi alterada.', 'info'],
+    ]);
+    expect(activity).toEqual(['⚠️ Erro ao melhorar o prompt.']);
+    expect(state.isEnhancing).toBe(false);
+    state.prompt = ' ';
+    await improvePrompt(shell);
+    expect(sent).toHaveLength(3);
+  });
+
+  it('words the error hints', () => {
+    const cases: Array<[string, string]> = [
+      ['', ''],
+      ['Unexpected token in JSON', 'A IA gerou um código mal formatado.'],
+      ['Parse error', 'A IA gerou um código mal formatado.'],
+      ['Request aborted', 'O servidor demorou muito para responder.'],
+      ['Gateway Timeout', 'O servidor demorou muito para responder.'],
+      ['API falhou com status 503', 'Serviço da IA indisponível temporariamente.'],
+      ['erro 500', 'Serviço da IA indisponível temporariamente.'],
+      ['status 429', 'Muitas requisições. Espere um momento antes de tentar de novo.'],
+      ['Failed to fetch', 'Verifique sua conexão e tente ser mais detalhado no prompt.'],
+    ];
+    for (const [text, hint] of cases) expect(generationErrorHint(text), text).toBe(hint);
+  });
+
+  it('hands the error to the chat, adds knowledge, restores a version and edits a file', () => {
+    const { shell, state, activity, toasts } = makeShell({ generationError: 'boom' });
+    askAiAboutError(shell);
+    expect(shell.setActiveTab).toHaveBeenCalledWith('chat');
+    expect(state.chatInput).toBe('Estou recebendo o seguinte erro: "boom". Poderia me ajudar a resolver?');
+    expect(state.generationError).toBeNull();
+
+    addCustomKnowledge(shell, 'class Ref {}');
+    expect(state.customKnowledge).toBe('class Ref {}');
+    expect(shell.closeReferenceDialog).toHaveBeenCalled();
+
+    const current: GeneratedMod = { name: 'B', modid: 'b', description: '', files: [], timestamp: 9 };
+    const old: GeneratedMod = {
+      name: 'A',
+      modid: 'a',
+      description: '',
+      files: [{ path: 'x', content: '1' }],
+      timestamp: 1,
+    };
+    state.currentMod = current;
+    restoreModVersion(shell, old);
+    expect(state.currentMod).toBe(old);
+    expect(state.previousMod).toBe(current);
+    expect(state.selectedFile).toBe(old.files[0]);
+    expect(activity).toContain(`↺ Versão restaurada: ${new Date(1).toLocaleTimeString()}`);
+    expect(toasts).toContainEqual(['Versão anterior restaurada.', 'info']);
+    expect(shell.setFeedbackGiven).toHaveBeenCalledWith(true);
+
+    updateFileContent(shell, 'x', '2');
+    expect(state.currentMod).not.toBe(old);
+    expect(state.currentMod!.files).toEqual([{ path: 'x', content: '2' }]);
+    expect(state.currentMod!.timestamp).toBe(1);
+    expect(old.files[0].content).toBe('1');
+  });
+
+  it('copies a share link that inflates back to the shared session state, without the icon', async () => {
+    const { shell, toasts } = makeShell({ details: { ...initialDetails(), name: 'Ruby', icon: new Blob(['x']) } });
+    await copyShareLink(shell);
+    const link = shell.writeClipboard.mock.calls[0][0] as string;
+    expect(link.startsWith('http://velkor.localhost/index.html#')).toBe(true);
+    const shared = JSON.parse(inflate(Base64.toUint8Array(link.split('#')[1]), { toText: true }));
+    expect(Object.keys(shared)).toEqual([
+      'prompt',
+      'version',
+      'loader',
+      'metadata',
+      'generatedMod',
+      'modHistory',
+      'chatMessages',
+      'customKnowledge',
+      'learnedLessons',
+    ]);
+    expect(shared.metadata).toEqual({ name: 'Ruby', author: '', website: '', license: 'MIT', description: '' });
+    expect(toasts).toEqual([['Link de compartilhamento copiado!', 'success']]);
+
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    shell.writeClipboard.mockRejectedValueOnce(new Error('denied'));
+    await copyShareLink(shell);
+    expect(toasts.at(-1)).toEqual(['Erro ao criar link.', 'error']);
+  });
+
+  it('resets the workspace but keeps version and loader', () => {
+    const mod: GeneratedMod = { name: 'A', modid: 'a', description: '', files: [] };
+    const { shell, state, activity, toasts } = makeShell({
+      currentMod: mod,
+      previousMod: mod,
+      modHistory: [mod],
+      version: '1.21.1',
+      loader: 'NeoForge',
+      chatSessionId: 's',
+      customKnowledge: 'k',
+      learnedLessons: 'l',
+      status: 'COMPLETED',
+    });
+    activity.push('old');
+    resetWorkspace(shell);
+    expect(state).toMatchObject({
+      currentMod: null,
+      previousMod: null,
+      modHistory: [],
+      prompt: '',
+      chatMessages: [],
+      customKnowledge: '',
+      learnedLessons: '',
+      status: 'IDLE',
+      chatSessionId: null,
+      version: '1.21.1',
+      loader: 'NeoForge',
+      details: initialDetails(),
+    });
+    expect(activity).toEqual(['Sistema reiniciado. Crie um novo mod.']);
+    expect(toasts).toEqual([['Novo projeto iniciado.', 'info']]);
+    expect(shell.resetBuildAndDialogs).toHaveBeenCalled();
+  });
+});

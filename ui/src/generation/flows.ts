@@ -1,0 +1,435 @@
+// The application shell's generation, edit and chat flows, written over a small explicit context so the
+// shell keeps its own state and rendering. After every wait a flow checks that the workspace it started in
+// is still the current one (same project, no reset in between) and drops a late answer otherwise.
+import { Base64 } from 'js-base64';
+import { deflate } from 'pako';
+import { enhanceModIdea } from './gateway';
+import { checkModPath } from './paths';
+import { chatAboutMod, editModFiles, generateModFiles } from './producers';
+import type { ChatMessage, GeneratedMod, GenerationStatus, ModDetails, ModFile, PendingVisualAssets } from './types';
+import { randomId } from './types';
+import {
+  applyPlaceholderTextures,
+  applyVisualAssets,
+  injectModIcon,
+  mergeGeneratedFiles,
+  scaffoldModProject,
+} from './workshop';
+
+export interface GenerationState {
+  prompt: string;
+  version: string;
+  loader: string;
+  details: ModDetails;
+  status: GenerationStatus;
+  progress: number;
+  isEnhancing: boolean;
+  currentMod: GeneratedMod | null;
+  previousMod: GeneratedMod | null;
+  modHistory: GeneratedMod[];
+  selectedFile: ModFile | null;
+  generationError: string | null;
+  customKnowledge: string;
+  learnedLessons: string;
+  chatMessages: ChatMessage[];
+  chatInput: string;
+  chatLoading: boolean;
+  chatSessionId: string | null;
+  pendingVisualAssets: PendingVisualAssets | null;
+}
+
+/** The generation state at start: an empty prompt, Fabric 1.21.11, nothing generated, an empty chat. */
+export function initialGenerationState(details: ModDetails): GenerationState {
+  return {
+    prompt: '',
+    version: '1.21.11',
+    loader: 'Fabric',
+    details,
+    status: 'IDLE',
+    progress: 0,
+    isEnhancing: false,
+    currentMod: null,
+    previousMod: null,
+    modHistory: [],
+    selectedFile: null,
+    generationError: null,
+    customKnowledge: '',
+    learnedLessons: '',
+    chatMessages: [],
+    chatInput: '',
+    chatLoading: false,
+    chatSessionId: null,
+    pendingVisualAssets: null,
+  };
+}
+
+export type ToastKind = 'success' | 'error' | 'info' | 'warning';
+
+/** The offline-aware cloud recording of the local stores; each call may be queued while offline. */
+export interface CloudRecorder {
+  saveChatSession(modName: string, version: string, loader: string): Promise<string>;
+  saveChatMessage(sessionId: string, role: ChatMessage['role'], text: string, timestamp: number): Promise<unknown>;
+  saveModHistory(mod: GeneratedMod, version: string, loader: string, prompt: string): Promise<unknown>;
+}
+
+export interface GenerationShell {
+  get(): GenerationState;
+  update(patch: Partial<GenerationState>): void;
+  /** Changes whenever another project becomes current or the workspace is reset. */
+  scope(): unknown;
+  pushToast(message: string, kind: ToastKind): void;
+  /** A line of the console log. */
+  appendActivity(message: string): void;
+  clearActivity(): void;
+  isNarrowLayout(): boolean;
+  setActiveTab(tab: 'logs' | 'chat'): void;
+  setView(view: 'files' | 'editor'): void;
+  closeSidebar(): void;
+  closeHelp(): void;
+  closeHistoryList(): void;
+  closeReferenceDialog(): void;
+  setFeedbackGiven(given: boolean): void;
+  /** Returns the build, Java and dialog state to their initial values. */
+  resetBuildAndDialogs(): void;
+  initialDetails(): ModDetails;
+  cloud: CloudRecorder;
+  writeClipboard(text: string): Promise<void>;
+  /** The page's origin and path, the base of a share link. */
+  pageAddress(): string;
+}
+
+export const progressTickMs = 800;
+const historyLimit = 10;
+
+function droppedLine(what: string): string {
+  return `⚠️ ${what} descartada: o projeto atual mudou antes da resposta chegar.`;
+}
+
+/** Keeps the files whose paths pass the relative-path rules (in their normal form); logs each one dropped. */
+export function keepSafeFiles(files: readonly ModFile[], log: (line: string) => void): ModFile[] {
+  const kept: ModFile[] = [];
+  for (const file of files) {
+    const check = checkModPath(file.path);
+    if (check.ok) kept.push(check.path === file.path ? file : { ...file, path: check.path });
+    else log(`⚠️ Arquivo ignorado: caminho inválido "${file.path.replace(/\0/g, '\\0')}".`);
+  }
+  return kept;
+}
+
+/** Counts generation runs and chat questions, so one dropped as late leaves alone the state of a newer one. */
+let latestRun = 0;
+let latestChat = 0;
+
+function startProgressTimer(shell: GenerationShell, stale: () => boolean): () => void {
+  const timer = setInterval(() => {
+    // Once the workspace changed, this run's progress belongs to nobody on screen.
+    if (stale()) {
+      clearInterval(timer);
+      return;
+    }
+    const { progress } = shell.get();
+    if (progress < 90) shell.update({ progress: Math.min(90, progress + Math.floor(Math.random() * 5)) });
+    if (Math.random() < 0.4) shell.appendActivity('Processando...');
+  }, progressTickMs);
+  return () => clearInterval(timer);
+}
+
+export async function generateMod(shell: GenerationShell): Promise<void> {
+  const start = shell.get();
+  if (!start.details.name?.trim()) {
+    shell.pushToast("Informe primeiro o nome do mod em 'Detalhes do Mod'.", 'error');
+    shell.appendActivity('❌ Geração bloqueada: nome do mod não informado.');
+    return;
+  }
+  const scope = shell.scope();
+  const pending = start.pendingVisualAssets;
+  const { prompt, version, loader, details, customKnowledge, learnedLessons } = start;
+  const editing = start.currentMod;
+
+  shell.update({ pendingVisualAssets: null });
+  if (shell.isNarrowLayout()) shell.closeSidebar();
+  shell.update({ status: 'THINKING', generationError: null, progress: 5 });
+  shell.setActiveTab('logs');
+  shell.setFeedbackGiven(false);
+  shell.closeHelp();
+
+  if (editing) {
+    shell.appendActivity('--- INICIANDO ATUALIZAÇÃO ---');
+    shell.update({ modHistory: [editing, ...start.modHistory].slice(0, historyLimit), previousMod: editing });
+  } else {
+    shell.clearActivity();
+    shell.update({ previousMod: null });
+  }
+
+  const run = ++latestRun;
+  const stale = () => shell.scope() !== scope;
+  let stopTimer: (() => void) | null = startProgressTimer(shell, stale);
+  const stop = () => {
+    stopTimer?.();
+    stopTimer = null;
+  };
+
+  try {
+    let answer: GeneratedMod;
+    if (editing) {
+      shell.appendActivity(`♻️ Editando mod: "${prompt}"`);
+      answer = await editModFiles(editing, prompt, version, loader, customKnowledge, learnedLessons);
+    } else {
+      shell.appendActivity(`🚀 Criando mod ${loader} ${version}...`);
+      answer = await generateModFiles(prompt, version, loader, details, customKnowledge, learnedLessons);
+    }
+    stop();
+    if (stale()) {
+      shell.appendActivity(droppedLine('Geração'));
+      return;
+    }
+    shell.update({ progress: 100 });
+
+    const log = (line: string) => shell.appendActivity(line);
+    const scaffold = scaffoldModProject(details, version, loader);
+    const merged = mergeGeneratedFiles(scaffold, keepSafeFiles(answer.files, log));
+    let result: GeneratedMod = {
+      ...merged,
+      name: answer.name || scaffold.name,
+      modid: scaffold.modid,
+      description: answer.description || scaffold.description,
+    };
+
+    let preferredFile: string | null = null;
+    if (pending) {
+      const visual = applyVisualAssets(result.files, result.modid, pending.type, pending.settings);
+      result = mergeGeneratedFiles(result, keepSafeFiles(visual.files, log));
+      preferredFile = visual.preferredFile ?? null;
+      shell.appendActivity(`🖼️ ${visual.summary}`);
+    }
+
+    shell.appendActivity('🎨 Processando texturas geradas pela IA...');
+    const files = result.files.map((file) => ({ ...file }));
+    applyPlaceholderTextures(files, log);
+    // Texture references in model files name new paths too; they pass the same rules.
+    result = await injectModIcon({ ...result, files: keepSafeFiles(files, log) }, details.icon ?? null);
+    if (stale()) {
+      shell.appendActivity(droppedLine('Geração'));
+      return;
+    }
+
+    shell.update({ currentMod: result, status: 'COMPLETED' });
+    const { chatSessionId, selectedFile } = shell.get();
+    if (chatSessionId) {
+      shell.cloud.saveModHistory(result, version, loader, prompt).catch((error: unknown) => {
+        console.error('Falha ao registrar o mod no histórico:', error);
+      });
+    }
+
+    const preferred = preferredFile ? result.files.find((file) => file.path === preferredFile) : undefined;
+    if (preferred) shell.update({ selectedFile: preferred });
+    else if (!selectedFile) shell.update({ selectedFile: result.files[0] ?? null });
+    else if (shell.isNarrowLayout()) shell.setView('files');
+
+    shell.appendActivity(`✅ Sucesso! Mod "${result.name}" foi gerado.`);
+    shell.appendActivity("📦 Verifique os arquivos e clique em 'Build (.jar)' para compilar.");
+  } catch (error) {
+    stop();
+    const text = error instanceof Error && error.message ? error.message : 'Ocorreu um erro desconhecido.';
+    if (stale()) {
+      shell.appendActivity(`${droppedLine('Falha da geração')} (${text})`);
+      return;
+    }
+    shell.update({ generationError: text, status: 'ERROR' });
+    shell.appendActivity(`❌ Erro: ${text}`);
+  } finally {
+    stop();
+    if (!stale()) {
+      shell.update({ progress: 0 });
+    } else if (run === latestRun) {
+      // The workspace that started this run is gone and no newer run owns the status: it is not generating.
+      if (shell.get().status === 'THINKING') shell.update({ status: 'IDLE' });
+      shell.update({ progress: 0 });
+    }
+  }
+}
+
+export async function sendChatMessage(shell: GenerationShell, text?: string): Promise<void> {
+  const start = shell.get();
+  const question = text ?? start.chatInput;
+  if (!question.trim()) return;
+  const scope = shell.scope();
+  const stale = () => shell.scope() !== scope;
+  const chatRun = ++latestChat;
+  const history = start.chatMessages;
+  const userMessage: ChatMessage = { id: randomId(), role: 'user', text: question, timestamp: Date.now() };
+  shell.update({ chatMessages: [...history, userMessage], chatInput: '', chatLoading: true });
+
+  try {
+    let sessionId = start.chatSessionId;
+    try {
+      if (!sessionId && start.currentMod) {
+        const mod = start.currentMod;
+        sessionId = await shell.cloud.saveChatSession(mod.name, start.version, start.loader);
+        if (stale()) return;
+        shell.update({ chatSessionId: sessionId });
+        await shell.cloud.saveModHistory(mod, start.version, start.loader, start.prompt);
+        if (stale()) return;
+      }
+      if (sessionId) await shell.cloud.saveChatMessage(sessionId, 'user', question, userMessage.timestamp);
+    } catch (error) {
+      // Recording is a side road; the question is still answered.
+      console.error('Falha ao registrar a conversa:', error);
+    }
+    if (stale()) return;
+
+    let answer: ChatMessage;
+    try {
+      const reply = await chatAboutMod(
+        start.currentMod,
+        start.selectedFile,
+        history,
+        question,
+        start.version,
+        start.loader,
+      );
+      if (stale()) {
+        shell.appendActivity(droppedLine('Resposta do chat'));
+        return;
+      }
+      answer = { id: randomId(), role: 'model', text: reply, timestamp: Date.now() };
+      shell.update({ chatMessages: [...shell.get().chatMessages, answer] });
+    } catch {
+      if (stale()) return;
+      answer = { id: randomId(), role: 'model', text: 'Erro ao processar mensagem.', timestamp: Date.now() };
+      shell.update({ chatMessages: [...shell.get().chatMessages, answer] });
+      return;
+    }
+    if (sessionId) {
+      await shell.cloud.saveChatMessage(sessionId, 'model', answer.text, answer.timestamp).catch((error: unknown) => {
+        console.error('Falha ao registrar a conversa:', error);
+      });
+    }
+  } finally {
+    // A late question of another workspace clears the flag only when no newer question is in flight.
+    if (!stale() || chatRun === latestChat) shell.update({ chatLoading: false });
+  }
+}
+
+export async function improvePrompt(shell: GenerationShell): Promise<void> {
+  const { prompt } = shell.get();
+  if (!prompt.trim()) return;
+  shell.update({ isEnhancing: true });
+  try {
+    const improved = await enhanceModIdea(prompt);
+    if (improved !== prompt) {
+      shell.update({ prompt: improved });
+      shell.pushToast('✨ Descrição do mod melhorada!', 'success');
+    } else {
+      shell.pushToast('A descrição não foi alterada.', 'info');
+    }
+  } catch {
+    shell.appendActivity('⚠️ Erro ao melhorar o prompt.');
+  } finally {
+    shell.update({ isEnhancing: false });
+  }
+}
+
+export function addCustomKnowledge(shell: GenerationShell, text: string): void {
+  shell.update({ customKnowledge: text });
+  shell.appendActivity('🧠 Novo conhecimento foi adicionado à sessão.');
+  shell.pushToast('Base de conhecimento atualizada.', 'success');
+  shell.closeReferenceDialog();
+}
+
+export function generationErrorHint(errorText: string | null | undefined): string {
+  if (!errorText) return '';
+  const text = errorText.toLowerCase();
+  if (text.includes('parse') || text.includes('json')) return 'A IA gerou um código mal formatado.';
+  if (text.includes('timeout') || text.includes('aborted')) return 'O servidor demorou muito para responder.';
+  if (text.includes('503') || text.includes('500')) return 'Serviço da IA indisponível temporariamente.';
+  if (text.includes('429')) return 'Muitas requisições. Espere um momento antes de tentar de novo.';
+  return 'Verifique sua conexão e tente ser mais detalhado no prompt.';
+}
+
+export function askAiAboutError(shell: GenerationShell): void {
+  const error = shell.get().generationError ?? '';
+  shell.setActiveTab('chat');
+  shell.update({
+    chatInput: `Estou recebendo o seguinte erro: "${error}". Poderia me ajudar a resolver?`,
+    generationError: null,
+  });
+}
+
+export function restoreModVersion(shell: GenerationShell, mod: GeneratedMod): void {
+  const { currentMod } = shell.get();
+  shell.update({ previousMod: currentMod, currentMod: mod });
+  if (mod.files.length > 0) shell.update({ selectedFile: mod.files[0] });
+  shell.closeHistoryList();
+  shell.appendActivity(`↺ Versão restaurada: ${new Date(mod.timestamp ?? Date.now()).toLocaleTimeString()}`);
+  shell.pushToast('Versão anterior restaurada.', 'info');
+  shell.setFeedbackGiven(true);
+}
+
+export function updateFileContent(shell: GenerationShell, path: string, content: string): void {
+  const { currentMod } = shell.get();
+  if (!currentMod) return;
+  shell.update({
+    currentMod: {
+      ...currentMod,
+      files: currentMod.files.map((file) => (file.path === path ? { ...file, content } : file)),
+    },
+  });
+}
+
+export function selectFile(shell: GenerationShell, file: ModFile): void {
+  shell.update({ selectedFile: file });
+  if (shell.isNarrowLayout()) shell.setView('editor');
+}
+
+/** The shared session state as a share-link fragment: compact JSON, zlib deflate, standard Base64. */
+export function encodeSharedSession(state: GenerationState): string {
+  const { icon: _icon, ...metadata } = state.details;
+  const shared = {
+    prompt: state.prompt,
+    version: state.version,
+    loader: state.loader,
+    metadata,
+    generatedMod: state.currentMod,
+    modHistory: state.modHistory,
+    chatMessages: state.chatMessages,
+    customKnowledge: state.customKnowledge,
+    learnedLessons: state.learnedLessons,
+  };
+  return Base64.fromUint8Array(deflate(JSON.stringify(shared)));
+}
+
+export async function copyShareLink(shell: GenerationShell): Promise<void> {
+  try {
+    const link = `${shell.pageAddress()}#${encodeSharedSession(shell.get())}`;
+    await shell.writeClipboard(link);
+    shell.pushToast('Link de compartilhamento copiado!', 'success');
+  } catch (error) {
+    console.error('Falha ao criar link de compartilhamento:', error);
+    shell.pushToast('Erro ao criar link.', 'error');
+  }
+}
+
+export function resetWorkspace(shell: GenerationShell): void {
+  shell.update({
+    currentMod: null,
+    previousMod: null,
+    modHistory: [],
+    prompt: '',
+    chatMessages: [],
+    generationError: null,
+    customKnowledge: '',
+    learnedLessons: '',
+    details: shell.initialDetails(),
+    status: 'IDLE',
+    chatSessionId: null,
+  });
+  shell.clearActivity();
+  shell.appendActivity('Sistema reiniciado. Crie um novo mod.');
+  shell.pushToast('Novo projeto iniciado.', 'info');
+  shell.setActiveTab('logs');
+  shell.setFeedbackGiven(false);
+  shell.setView('files');
+  if (shell.isNarrowLayout()) shell.closeSidebar();
+  shell.resetBuildAndDialogs();
+}

@@ -1,0 +1,104 @@
+// @vitest-environment node
+// A whole generation over real HTTP against the gateway stand-in, on the shipped scaffold, merge and
+// placeholder steps: what the user gets for Fabric 1.21.11 and NeoForge 1.21.1.
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import {
+  startGatewayStandIn,
+  type CannedAnswers,
+  type GatewayRoute,
+  type GatewayStandIn,
+} from './testing/gatewayStandIn';
+import { generateMod, initialGenerationState, type GenerationShell, type GenerationState } from './flows';
+
+let standIn: GatewayStandIn;
+let gateway: GatewayRoute;
+let cannedAnswers: CannedAnswers;
+
+beforeAll(async () => {
+  standIn = await startGatewayStandIn();
+  ({ gateway, answers: cannedAnswers } = standIn);
+});
+
+afterAll(() => standIn.service.close());
+
+beforeEach(() => gateway.reset());
+
+function shellFor(version: string, loader: string, name: string) {
+  const state: GenerationState = {
+    ...initialGenerationState({ name, author: 'Ana', website: '', license: 'MIT', description: '' }),
+    prompt: 'um mod de gemas',
+    version,
+    loader,
+  };
+  const activity: string[] = [];
+  const noop = () => {};
+  const shell: GenerationShell = {
+    get: () => state,
+    update: (patch) => Object.assign(state, patch),
+    scope: () => 1,
+    pushToast: noop,
+    appendActivity: (line) => activity.push(line),
+    clearActivity: () => activity.splice(0),
+    isNarrowLayout: () => false,
+    setActiveTab: noop,
+    setView: noop,
+    closeSidebar: noop,
+    closeHelp: noop,
+    closeHistoryList: noop,
+    closeReferenceDialog: noop,
+    setFeedbackGiven: noop,
+    resetBuildAndDialogs: noop,
+    initialDetails: () => ({ name: '', author: '', website: '', license: 'MIT', description: '' }),
+    cloud: { saveChatSession: vi.fn(), saveChatMessage: vi.fn(), saveModHistory: vi.fn() },
+    writeClipboard: async () => {},
+    pageAddress: () => '',
+  };
+  return { shell, state, activity };
+}
+
+describe('generateMod end to end over HTTP', () => {
+  it('creates a Fabric 1.21.11 mod on the built-in project with a real placeholder texture', async () => {
+    gateway.enqueue('generateContent', cannedAnswers.fabricMod('Gemas Brilhantes'));
+    const { shell, state, activity } = shellFor('1.21.11', 'Fabric', 'Gem Mod');
+    await generateMod(shell);
+
+    const body = JSON.parse(gateway.requests[0].rawBody);
+    expect(Object.keys(body)).toEqual(['action', 'prompt', 'schema', 'version', 'loader']);
+    expect(body.prompt).toContain('minecraft_version=1.21.1\n');
+    expect(body.prompt).toContain('=== OFFICIAL FABRIC 1.21.11 DOCUMENTATION ===');
+
+    expect(state.status).toBe('COMPLETED');
+    const mod = state.currentMod!;
+    expect(mod.name).toBe('Gemas Brilhantes');
+    expect(mod.modid).toBe('gem_mod');
+    const paths = mod.files.map((file) => file.path);
+    expect(paths.slice(0, 3)).toEqual(['settings.gradle', 'gradle.properties', 'build.gradle']);
+    expect(mod.files.find((f) => f.path === 'gradle.properties')!.content).toContain('minecraft_version=1.21.11');
+    expect(paths).toContain('src/main/java/com/velkor/rubymod/RubyMod.java');
+    // The item model names a texture no file provides: a real PNG is created for it.
+    const texture = mod.files.find((f) => f.path === 'src/main/resources/assets/ruby_mod/textures/item/ruby.png');
+    expect(Buffer.from(texture!.content, 'base64').subarray(1, 4).toString('latin1')).toBe('PNG');
+    expect(activity.at(-2)).toBe('✅ Sucesso! Mod "Gemas Brilhantes" foi gerado.');
+  });
+
+  it('creates a NeoForge 1.21.1 mod on the NeoForge template', async () => {
+    gateway.enqueue('generateContent', cannedAnswers.neoforgeMod());
+    const { shell, state } = shellFor('1.21.1', 'NeoForge', 'Jade Mod');
+    await generateMod(shell);
+    expect(JSON.parse(gateway.requests[0].rawBody).prompt).toContain(
+      '=== OFFICIAL NEOFORGE 1.21 / 1.21.1 DOCUMENTATION ===',
+    );
+    const paths = state.currentMod!.files.map((file) => file.path);
+    expect(paths).toContain('src/main/resources/META-INF/neoforge.mods.toml');
+    expect(paths).toContain('src/main/java/com/velkor/jademod/core/registries/ModItems.java');
+    expect(state.currentMod!.modid).toBe('jade_mod');
+  });
+
+  it('takes a mod out of prose around a fenced block', async () => {
+    gateway.enqueue('generateContent', cannedAnswers.proseWithFence('Cercado'));
+    const { shell, state } = shellFor('1.20.1', 'Forge', 'Fence');
+    await generateMod(shell);
+    expect(state.currentMod!.name).toBe('Cercado');
+    expect(state.currentMod!.files.map((f) => f.path)).toContain('README.md');
+  });
+});

@@ -1,0 +1,368 @@
+// The local project flows behind the projects home: open, create, clone, reveal, the runtime settings, and
+// the saving of the current project before another one takes its place. Every flow re-reads the shell's
+// state after each await and compares the current project path, so an answer for a project that is no
+// longer current is dropped.
+import type {
+  DesktopApiChannel,
+  DesktopLocalProjectManifest,
+  DesktopProjectSavePayload,
+  DesktopRecentProjectsStore,
+  DesktopRuntimeConfig,
+} from '../bridge/records';
+import { desktopBridge } from '../bridge/bridge';
+import { errorText } from '../lib/errors';
+import { setApiBaseOverride } from '../service/api';
+import {
+  clearProjectUiState as clearStoredUiState,
+  readProjectUiState,
+  writeProjectUiState,
+} from '../stores/projectUiState';
+import { askProjectName, type PageQuestions } from './askProjectName';
+import {
+  createLocalProject,
+  listLocalSnapshots,
+  listRecentLocalProjects,
+  openLocalProjectAt,
+  pickProjectFolder,
+  pickWorkspaceFolder,
+  revealLocalProject,
+  saveLocalProject,
+} from './localProjects';
+import { checkApiBaseOverride } from './runtimeSettings';
+import {
+  freshProjectMetadata,
+  PROJECT_SCOPED_DIALOGS,
+  type PageMod,
+  type ProjectFlowState,
+  type ProjectMetadata,
+  type StatePatch,
+  type ToastType,
+} from './types';
+import { projectUiStateOf, restoredPatch } from './uiState';
+
+export interface ProjectFlowRefs {
+  /** The current project's path, kept outside rendering and compared after every await. */
+  currentProjectPath: string | null;
+}
+
+export interface ProjectFlowContext {
+  getState(): ProjectFlowState;
+  update(patch: StatePatch<ProjectFlowState>): void;
+  refs: ProjectFlowRefs;
+  isDesktop(): boolean;
+  pushToast(message: string, type?: ToastType): void;
+  appendActivity(message: string): void;
+  questions: PageQuestions;
+  scaffoldModProject(details: ProjectMetadata, version: string, loader: string): PageMod;
+  now?: () => number;
+}
+
+export type CreateMode = 'exact' | 'workspace';
+
+export interface RuntimeSettingsInput {
+  channel: string;
+  apiBaseUrlOverride: string;
+}
+
+export interface ProjectFlows {
+  /** With `prefetched`, the lists asked for earlier (at boot) are taken instead of asking again. */
+  loadProjectLists(prefetched?: Promise<DesktopRecentProjectsStore>): Promise<void>;
+  openLocalProject(path: string): Promise<void>;
+  openProjectFromFolder(): Promise<void>;
+  createProjectInFolder(): Promise<void>;
+  createProjectInWorkspace(): Promise<void>;
+  cloneCloudProject(mod: PageMod): Promise<void>;
+  revealCurrentProject(): Promise<void>;
+  saveRuntimeSettings(input: RuntimeSettingsInput): Promise<void>;
+  continueCurrentProject(): void;
+  persistProjectUiState(path: string): Promise<void>;
+  restoreProjectUiState(manifest: DesktopLocalProjectManifest): Promise<void>;
+  flushCurrentProject(): Promise<void>;
+}
+
+export function normalizeChannel(value: unknown): DesktopApiChannel {
+  return value === 'beta' || value === 'dev' ? value : 'stable';
+}
+
+export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
+  const now = ctx.now ?? Date.now;
+  const isCurrent = (path: string) => ctx.refs.currentProjectPath === path;
+  const setBusy = (busy: boolean) => ctx.update({ projectsBusy: busy });
+
+  async function loadProjectLists(prefetched?: Promise<DesktopRecentProjectsStore>): Promise<void> {
+    if (!ctx.isDesktop() || ctx.getState().gate !== 'ready') return;
+    try {
+      const store = await (prefetched ?? listRecentLocalProjects());
+      ctx.update({ recentProjects: store.recentProjects, recentWorkspaces: store.recentWorkspaces });
+    } catch (error) {
+      ctx.appendActivity(`⚠️ Falha ao carregar projetos locais: ${errorText(error)}`);
+    }
+  }
+
+  async function persistProjectUiState(path: string): Promise<void> {
+    if (!ctx.isDesktop() || !path.trim()) return;
+    writeProjectUiState(projectUiStateOf(path, ctx.getState(), now()));
+  }
+
+  async function clearProjectUiState(path: string): Promise<void> {
+    if (!ctx.isDesktop() || !path.trim()) return;
+    clearStoredUiState(path);
+  }
+
+  async function restoreProjectUiState(manifest: DesktopLocalProjectManifest): Promise<void> {
+    const path = manifest.projectPath;
+    if (!ctx.isDesktop() || !path || !path.trim()) return;
+    const stored = await readProjectUiState(path);
+    if (!stored || !isCurrent(path)) return;
+    ctx.update((state) => restoredPatch(stored as Record<string, unknown>, state, manifest));
+  }
+
+  async function flushCurrentProject(): Promise<void> {
+    const state = ctx.getState();
+    const project = state.project;
+    if (!project) return;
+    if (state.mod) {
+      const payload: DesktopProjectSavePayload = {
+        path: project.projectPath,
+        version: state.gameVersion,
+        loader: state.loader,
+        prompt: state.prompt,
+        projectName: project.name,
+        projectNameMode: project.projectNameMode || 'linked',
+        mod: state.mod,
+      };
+      if (project.remoteProjectId) payload.remoteProjectId = project.remoteProjectId;
+      await saveLocalProject(payload);
+    }
+    await persistProjectUiState(project.projectPath);
+  }
+
+  function resetProjectScopedState(): void {
+    ctx.update((state) => {
+      const dialogs = { ...state.dialogs };
+      for (const id of PROJECT_SCOPED_DIALOGS) dialogs[id] = false;
+      return {
+        chatMessages: [],
+        chatInput: '',
+        chatSessionId: null,
+        customKnowledge: '',
+        learnedLessons: '',
+        selectedFile: null,
+        showHistory: false,
+        contextMenu: null,
+        activity: [],
+        generationError: null,
+        runtimeLog: [],
+        testClientLogLines: [],
+        testClientLogPath: null,
+        sideTab: 'logs',
+        mobileView: 'files',
+        chatOpen: false,
+        dialogs,
+      };
+    });
+  }
+
+  function adoptProject(manifest: DesktopLocalProjectManifest): void {
+    ctx.refs.currentProjectPath = manifest.projectPath;
+    const mod = manifest.mod ?? null;
+    ctx.update((state) => ({
+      project: manifest,
+      mod,
+      previousMod: null,
+      prompt: manifest.prompt || '',
+      gameVersion: manifest.version || state.gameVersion,
+      loader: manifest.loader || state.loader,
+      details: freshProjectMetadata({
+        name: mod?.name || manifest.name || '',
+        description: mod?.description || manifest.description || '',
+      }),
+      selectedFile: mod?.files?.[0] ?? null,
+      desktopTab: 'project',
+      projectsHomeShown: false,
+      feedbackGiven: false,
+      chatSessionId: null,
+    }));
+    ctx.appendActivity(`📁 Projeto local aberto: ${manifest.name} (${manifest.projectPath})`);
+    ctx.pushToast('Projeto local carregado.', 'success');
+  }
+
+  async function loadSnapshotsOf(path: string): Promise<void> {
+    const snapshots = await listLocalSnapshots(path);
+    if (isCurrent(path)) ctx.update({ snapshots });
+  }
+
+  async function openLocalProject(rawPath: string): Promise<void> {
+    const path = (rawPath ?? '').trim();
+    if (!path) return;
+    setBusy(true);
+    try {
+      await flushCurrentProject();
+      const manifest = await openLocalProjectAt(path);
+      resetProjectScopedState();
+      adoptProject(manifest);
+      await restoreProjectUiState(manifest);
+      await loadSnapshotsOf(manifest.projectPath);
+      await loadProjectLists();
+    } catch (error) {
+      ctx.appendActivity(`⚠️ Não foi possível abrir projeto local (${path}): ${errorText(error)}`);
+      ctx.pushToast(`Falha ao abrir projeto em ${path}.`, 'error');
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  async function openProjectFromFolder(): Promise<void> {
+    setBusy(true);
+    try {
+      const folder = await pickProjectFolder();
+      if (!folder) return;
+      await openLocalProject(folder);
+    } catch (error) {
+      ctx.appendActivity(`⚠️ Não foi possível abrir projeto local: ${errorText(error)}`);
+      ctx.pushToast('Falha ao abrir projeto local.', 'error');
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  interface NewProjectPlan {
+    mode: 'workspace' | 'exact';
+    pick(): Promise<string | null>;
+    names: [string, string];
+    makeMod(choice: { projectName: string; modName: string }, state: ProjectFlowState): PageMod;
+    failure: [activity: string, toast: string];
+  }
+
+  async function createFromPlan(plan: NewProjectPlan): Promise<void> {
+    setBusy(true);
+    try {
+      const basePath = await plan.pick();
+      if (!basePath) return;
+      await flushCurrentProject();
+      const choice = await askProjectName(
+        ctx.questions,
+        (message) => ctx.pushToast(message, 'error'),
+        plan.names[0],
+        plan.names[1],
+      );
+      if (!choice) return;
+      const state = ctx.getState();
+      const mod = plan.makeMod(choice, state);
+      const manifest = await createLocalProject({
+        mode: plan.mode,
+        basePath,
+        ...(plan.mode === 'workspace'
+          ? { folderName: choice.projectName || mod.modid || mod.name || 'velkor-project' }
+          : {}),
+        projectName: choice.projectName,
+        projectNameMode: choice.projectNameMode,
+        version: state.gameVersion,
+        loader: state.loader,
+        prompt: '',
+        mod,
+      });
+      await clearProjectUiState(manifest.projectPath);
+      resetProjectScopedState();
+      adoptProject(manifest);
+      await loadSnapshotsOf(manifest.projectPath);
+      await loadProjectLists();
+    } catch (error) {
+      ctx.appendActivity(`${plan.failure[0]}: ${errorText(error)}`);
+      ctx.pushToast(plan.failure[1], 'error');
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  const scaffoldFor = (choice: { projectName: string; modName: string }, state: ProjectFlowState) =>
+    ctx.scaffoldModProject(
+      freshProjectMetadata({ name: choice.modName || choice.projectName, description: '' }),
+      state.gameVersion,
+      state.loader,
+    );
+
+  const createProjectInFolder = () =>
+    createFromPlan({
+      mode: 'exact',
+      pick: pickProjectFolder,
+      names: ['Novo Projeto', 'MyMod'],
+      makeMod: scaffoldFor,
+      failure: ['⚠️ Falha ao criar projeto local', 'Falha ao criar projeto local.'],
+    });
+
+  const createProjectInWorkspace = () =>
+    createFromPlan({
+      mode: 'workspace',
+      pick: pickWorkspaceFolder,
+      names: ['Novo Projeto', 'MyMod'],
+      makeMod: scaffoldFor,
+      failure: ['⚠️ Falha ao criar projeto em workspace', 'Falha ao criar projeto no workspace.'],
+    });
+
+  const cloneCloudProject = (cloud: PageMod) => {
+    const name = cloud.name || cloud.modid;
+    return createFromPlan({
+      mode: 'workspace',
+      pick: pickWorkspaceFolder,
+      names: [name, name],
+      makeMod: () => cloud,
+      failure: ['⚠️ Falha ao clonar projeto cloud', 'Falha ao clonar projeto cloud.'],
+    });
+  };
+
+  async function revealCurrentProject(): Promise<void> {
+    const project = ctx.getState().project;
+    if (!project) return;
+    try {
+      const opened = await revealLocalProject(project.projectPath);
+      if (!opened) ctx.pushToast('Não foi possível abrir a pasta do projeto.', 'error');
+    } catch (error) {
+      ctx.appendActivity(`⚠️ Falha ao abrir pasta do projeto: ${errorText(error)}`);
+      ctx.pushToast('Falha ao abrir pasta do projeto.', 'error');
+    }
+  }
+
+  async function saveRuntimeSettings(input: RuntimeSettingsInput): Promise<void> {
+    const bridge = desktopBridge();
+    if (typeof bridge?.setRuntimeConfig !== 'function') return;
+    const override = (input.apiBaseUrlOverride ?? '').trim();
+    const check = checkApiBaseOverride(override);
+    if (!check.ok) {
+      ctx.appendActivity(`⚠️ Falha ao atualizar runtime config: ${check.message}`);
+      ctx.pushToast(check.message, 'error');
+      return;
+    }
+    try {
+      const answer: DesktopRuntimeConfig = await bridge.setRuntimeConfig({
+        channel: input.channel,
+        apiBaseUrlOverride: override,
+      });
+      ctx.update({ runtimeChannel: normalizeChannel(answer?.channel), apiBaseOverride: override });
+      setApiBaseOverride(typeof answer?.apiBaseUrl === 'string' ? answer.apiBaseUrl : '');
+      ctx.pushToast('Configuração de runtime desktop atualizada.', 'success');
+      if (check.warning) {
+        ctx.appendActivity(`⚠️ ${check.warning}`);
+        ctx.pushToast(check.warning, 'info');
+      }
+    } catch (error) {
+      ctx.appendActivity(`⚠️ Falha ao atualizar runtime config: ${errorText(error)}`);
+      ctx.pushToast('Falha ao atualizar runtime config.', 'error');
+    }
+  }
+
+  return {
+    loadProjectLists,
+    openLocalProject,
+    openProjectFromFolder,
+    createProjectInFolder,
+    createProjectInWorkspace,
+    cloneCloudProject,
+    revealCurrentProject,
+    saveRuntimeSettings,
+    continueCurrentProject: () => ctx.update({ projectsHomeShown: false }),
+    persistProjectUiState,
+    restoreProjectUiState,
+    flushCurrentProject,
+  };
+}
