@@ -202,7 +202,7 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
       try {
         decode_binary_content_into(files[i].content, scratch);
       } catch (const Failure& failure) {
-        decode_errors[i] = failure.what();
+        decode_errors[i] = failure.text();
       }
     }
   };

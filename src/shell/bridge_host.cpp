@@ -212,7 +212,7 @@ void BridgeHost::page_message(std::string_view text) {
   try {
     request = parse_page_request(text);
   } catch (const BadRequest& e) {
-    if (e.id) answer_reject(*e.id, e.what());
+    if (e.id) answer_reject(*e.id, e.text());
     return;
   }
   switch (request.kind) {
@@ -273,6 +273,8 @@ void BridgeHost::handle_invoke(PageRequest request) {
   bool handled = false;
   try {
     handled = settings_.invoke && settings_.invoke(*this, std::move(invocation));
+  } catch (const Failure& e) {
+    return reject(e.text());
   } catch (const std::exception& e) {
     return reject(e.what());
   } catch (...) {

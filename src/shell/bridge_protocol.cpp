@@ -124,7 +124,7 @@ class OutlineScanner {
 
 /// The reader's text without its " at line L column C" ending.
 std::string reader_reason(const json::ParseError& error) {
-  std::string text = error.what();
+  std::string text = error.text();
   const std::string position = " at line " + std::to_string(error.line()) + " column " + std::to_string(error.column());
   if (text.size() >= position.size() && text.compare(text.size() - position.size(), position.size(), position) == 0) {
     text.resize(text.size() - position.size());
