@@ -161,6 +161,9 @@ std::string write_text(bool pretty, void (*fill)(Writer&, const void*), const vo
   scratch.clear();
   Writer w(scratch, pretty);
   fill(w, value);
+  // A document larger than what is kept would be let go of afterwards: it is handed out as it is rather
+  // than copied once more into fresh memory of its size.
+  if (scratch.size() > kKeptScratch) return std::move(scratch);
   return std::string(scratch);
 }
 

@@ -2,11 +2,12 @@
 // file and runs what the command does with it (read the arguments, save, write the answer), so that
 // scripts/bench-bridge can compare the call made from the page with the native save alone.
 //
-// Usage: bridge_bench ARGS_FILE RUNS   (the project named in the arguments must exist)
+// Usage: bridge_bench ARGS_FILE RUNS   (a project is created at the arguments' path when none is there)
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,6 +28,18 @@ int main(int argc, char** argv) {
   const std::string args = read.str();
   const int runs = std::max(1, std::atoi(argv[2]));
   try {
+    const velkor::json::Value first = velkor::json::parse(args);
+    const auto save =
+        velkor::records::from_json_value<velkor::records::DesktopProjectSavePayload>(*first.find("payload"));
+    if (!std::filesystem::exists(save.path)) {
+      velkor::records::DesktopProjectCreatePayload create;
+      create.mode = "exact";
+      create.basePath = save.path;
+      create.version = save.version;
+      create.loader = save.loader;
+      create.mod = {save.mod.name, save.mod.modid, save.mod.description, {}};
+      velkor::projects::project_create(create);
+    }
     double best = 1e30;
     std::size_t answer_bytes = 0;
     for (int r = 0; r < runs; ++r) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "base/external_links.h"
+#include "base/utf8.h"
 #include "records/json_writer.h"
 #include "shell/app_origin.h"
 #include "shell/assets.h"
@@ -114,8 +115,34 @@ class GtkWindowBackend final : public WindowBackend {
 
   void deliver_to_page(std::vector<std::string> messages) override {
     if (view_ == nullptr) return;
-    // Each message reaches the relay as one JS string literal, which compiles at once however long it is;
-    // the page parses the JSON once.
+    // The messages reach the relay as arguments of one small function, never inside the script's source:
+    // a text handed over this way is neither escaped here nor compiled there, however large, and the page
+    // parses each JSON text once. The GVariant strings are the messages' own bytes, without a copy.
+    // Our writer's JSON is valid UTF-8 with every NUL escaped, which a GVariant string must be; should a
+    // message ever be otherwise, the whole batch goes as a script of string literals (which mend it), so
+    // that the order of the messages is kept.
+    const std::string world(kBridgeWorld);
+    bool plain = true;
+    for (const auto& message : messages) {
+      plain = plain && message.find('\0') == std::string::npos && base::is_valid_utf8(message);
+    }
+    if (!plain) return deliver_as_script(messages);
+    static constexpr char kBody[] = "__velkorDeliver(message);";
+    for (auto& message : messages) {
+      auto* held = new std::string(std::move(message));
+      GVariant* text = g_variant_new_from_data(
+          G_VARIANT_TYPE_STRING, held->c_str(), held->size() + 1, TRUE,
+          [](gpointer bytes) { delete static_cast<std::string*>(bytes); }, held);
+      GVariantBuilder arguments;
+      g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+      g_variant_builder_add(&arguments, "{sv}", "message", text);
+      webkit_web_view_call_async_javascript_function(view_, kBody, static_cast<gssize>(sizeof kBody - 1),
+                                                     g_variant_builder_end(&arguments), world.c_str(), nullptr, nullptr,
+                                                     &GtkWindowBackend::on_delivered, nullptr);
+    }
+  }
+
+  void deliver_as_script(const std::vector<std::string>& messages) {
     std::string script;
     for (const auto& message : messages) {
       script += "__velkorDeliver(";
@@ -132,6 +159,13 @@ class GtkWindowBackend final : public WindowBackend {
           g_clear_error(&error);
         },
         nullptr);
+  }
+
+  static void on_delivered(GObject* source, GAsyncResult* result, gpointer) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (value != nullptr) g_object_unref(value);
+    g_clear_error(&error);
   }
 
   bool has_window() const override { return window_ != nullptr; }
