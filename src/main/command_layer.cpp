@@ -39,7 +39,7 @@ std::string CommandCall::text(std::string_view key) const {
   try {
     return records::from_json_value<std::string>(*value);
   } catch (const Failure& error) {
-    invalid(key, error.what());
+    invalid(key, error.text());
   }
 }
 
@@ -49,7 +49,7 @@ std::optional<std::string> CommandCall::optional_text(std::string_view key) cons
   try {
     return records::from_json_value<std::optional<std::string>>(*value);
   } catch (const Failure& error) {
-    invalid(key, error.what());
+    invalid(key, error.text());
   }
 }
 
@@ -87,7 +87,7 @@ Outcome run_step(const shell::Invocation& invocation, const CommandEntry& comman
   try {
     return Outcome{true, step(), true};
   } catch (const Failure& failure) {
-    return Outcome{false, failure.what()};
+    return Outcome{false, failure.text()};
   } catch (const std::exception& error) {
     return internal_error("Erro interno no comando " + invocation.command + ": " + error.what());
   } catch (...) {

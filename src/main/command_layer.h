@@ -53,7 +53,7 @@ class CommandCall {
     try {
       return records::from_json_value<T>(*value);
     } catch (const Failure& error) {
-      invalid("payload", error.what());
+      invalid("payload", error.text());
     }
   }
 

@@ -202,7 +202,7 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
       try {
         decode_binary_content_into(files[i].content, scratch);
       } catch (const Failure& failure) {
-        decode_errors[i] = failure.what();
+        decode_errors[i] = failure.text();
       }
     }
   };
@@ -230,8 +230,8 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
   if (files.empty()) return result;
 
   // Every file whole under a temporary name first, one flush for the batch, then one rename per file: a kill
-  // at any moment leaves each file either as it was or as saved now. Text goes to the file from where it is
-  // held; binary bytes from the one decoding buffer.
+  // at any moment leaves each file either as it was or as saved now. Every file's bytes go to the disk from
+  // one reused buffer.
   StagingArea staging(root, folder);
   std::vector<fs::path> staged;
   staged.reserve(files.size());
@@ -241,7 +241,10 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
       decode_binary_content_into(files[i].content, bytes);
       staged.push_back(staging.stage(bytes, platform::Flush::Later));
     } else {
-      staged.push_back(staging.stage(files[i].content, platform::Flush::Later));
+      // Text passes the same buffer: the kernel copies from memory it has just read far faster than from
+      // the payload's strings, which it would read for the first time.
+      bytes.assign(files[i].content);
+      staged.push_back(staging.stage(bytes, platform::Flush::Later));
     }
   }
   staging.flush();

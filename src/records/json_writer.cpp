@@ -15,7 +15,6 @@ namespace velkor::json {
 
 namespace {
 
-constexpr std::size_t kDirectRun = std::size_t{1} << 14;
 // The largest buffer write_text keeps between documents (a record file of a large mod fits).
 constexpr std::size_t kKeptScratch = std::size_t{16} << 20;
 
@@ -45,7 +44,7 @@ inline const char* skip_plain(const char* p, const char* end) {
 }
 
 // Escapes `s` into `out`; each run of bytes that is copied as it stands goes to `run(first, length)`, so
-// that a streaming writer can hand long runs on without copying them into its buffer.
+// that a streaming writer can keep its buffer bounded however long the run.
 template <class Run>
 void escape(std::string& out, std::string_view s, Run&& run) {
   static const char* hex = "0123456789abcdef";
@@ -111,7 +110,7 @@ void append_escaped_string(std::string& out, std::string_view s) {
 }
 
 Writer::Writer(Sink& sink, bool pretty) : out_(&buffer_), sink_(&sink), pretty_(pretty) {
-  buffer_.reserve(kSpillAt + kDirectRun + 64);
+  buffer_.reserve(kSpillAt + 64);
 }
 
 void Writer::string(std::string_view s) {
@@ -119,14 +118,23 @@ void Writer::string(std::string_view s) {
     append_escaped_string(*out_, s);
     return;
   }
+  // Long runs are copied into the buffer too, a slice at a time, rather than handed to the sink from where
+  // they are held: the kernel copies a file's bytes far faster from one small buffer that it has read
+  // before than from megabytes of memory it reads for the first time (measured: several times faster on
+  // the first write of a large mod), and the copy into the buffer costs little next to that.
   escape(*out_, s, [&](const char* first, std::size_t n) {
-    if (n >= kDirectRun) {
-      spill();
-      sink_->write({first, n});
-    } else {
-      out_->append(first, n);
-      if (out_->size() >= kSpillAt) spill();
+    while (n > 0) {
+      const std::size_t room = kSpillAt > out_->size() ? kSpillAt - out_->size() : 0;
+      if (room == 0) {
+        spill();
+        continue;
+      }
+      const std::size_t take = n < room ? n : room;
+      out_->append(first, take);
+      first += take;
+      n -= take;
     }
+    if (out_->size() >= kSpillAt) spill();  // escapes fill the buffer between runs too
   });
   if (out_->size() >= kSpillAt) spill();
 }
@@ -153,6 +161,9 @@ std::string write_text(bool pretty, void (*fill)(Writer&, const void*), const vo
   scratch.clear();
   Writer w(scratch, pretty);
   fill(w, value);
+  // A document larger than what is kept would be let go of afterwards: it is handed out as it is rather
+  // than copied once more into fresh memory of its size.
+  if (scratch.size() > kKeptScratch) return std::move(scratch);
   return std::string(scratch);
 }
 

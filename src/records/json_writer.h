@@ -31,8 +31,8 @@ class Writer {
  public:
   /// Appends everything to `out`.
   Writer(std::string& out, bool pretty) : out_(&out), pretty_(pretty) {}
-  /// Streams into `sink` through one buffer of a fixed size; long runs of plain text go to the sink straight
-  /// from where they are held. finish() hands on what is still buffered.
+  /// Streams into `sink` through one buffer of a fixed size, which every byte passes, long runs of plain
+  /// text included. finish() hands on what is still buffered.
   Writer(Sink& sink, bool pretty);
 
   void null() { out_->append("null", 4); }

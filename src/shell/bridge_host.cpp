@@ -185,7 +185,7 @@ void BridgeHost::drain_page() {
     if (message.generation != current) continue;  // meant for a page that has since been replaced
     texts.push_back(std::move(message.text));
   }
-  if (!texts.empty()) backend_->deliver_to_page(texts);
+  if (!texts.empty()) backend_->deliver_to_page(std::move(texts));
 }
 
 void BridgeHost::drain_tasks() {
@@ -205,14 +205,14 @@ bool BridgeHost::allowed(const std::string& permission) const { return permissio
 
 // --- the window's news ---
 
-void BridgeHost::page_message(const std::string& text) {
+void BridgeHost::page_message(std::string_view text) {
   // Only the program's own page, whose top frame alone has the relay, may call the shell.
   if (!is_app_uri(backend_->current_page_address())) return;
   PageRequest request;
   try {
     request = parse_page_request(text);
   } catch (const BadRequest& e) {
-    if (e.id) answer_reject(*e.id, e.what());
+    if (e.id) answer_reject(*e.id, e.text());
     return;
   }
   switch (request.kind) {
@@ -273,6 +273,8 @@ void BridgeHost::handle_invoke(PageRequest request) {
   bool handled = false;
   try {
     handled = settings_.invoke && settings_.invoke(*this, std::move(invocation));
+  } catch (const Failure& e) {
+    return reject(e.text());
   } catch (const std::exception& e) {
     return reject(e.what());
   } catch (...) {

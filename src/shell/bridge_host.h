@@ -58,7 +58,7 @@ class BridgeHost final : public App, private WindowEvents {
   std::shared_ptr<void> state_erased(std::type_index type) const override;
 
   // WindowEvents
-  void page_message(const std::string& text) override;
+  void page_message(std::string_view text) override;
   void page_replaced() override;
   void window_closed() override;
 

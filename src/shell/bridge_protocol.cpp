@@ -124,7 +124,7 @@ class OutlineScanner {
 
 /// The reader's text without its " at line L column C" ending.
 std::string reader_reason(const json::ParseError& error) {
-  std::string text = error.what();
+  std::string text = error.text();
   const std::string position = " at line " + std::to_string(error.line()) + " column " + std::to_string(error.column());
   if (text.size() >= position.size() && text.compare(text.size() - position.size(), position.size(), position) == 0) {
     text.resize(text.size() - position.size());
@@ -252,7 +252,13 @@ PageRequest parse_page_request(std::string_view text) {
 }
 
 std::string resolve_message(std::int64_t id, std::string_view value_json) {
-  return json::to_compact(json::Object{{"kind", "resolve"}, {"id", id}, {"value", value_json}});
+  std::string message = R"({"kind":"resolve","id":)";
+  message.reserve(message.size() + 30 + value_json.size());
+  message += std::to_string(id);
+  message += R"(,"value":)";
+  message += value_json;
+  message += '}';
+  return message;
 }
 
 std::string reject_message(std::int64_t id, std::string_view failure_text) {
@@ -260,7 +266,13 @@ std::string reject_message(std::int64_t id, std::string_view failure_text) {
 }
 
 std::string event_message(std::string_view event, std::string_view payload_json) {
-  return json::to_compact(json::Object{{"kind", "event"}, {"event", event}, {"payload", payload_json}});
+  std::string message = json::to_compact(json::Object{{"kind", "event"}, {"event", event}});
+  message.pop_back();  // the closing brace
+  message.reserve(message.size() + 12 + payload_json.size());
+  message += R"(,"payload":)";
+  message += payload_json;
+  message += '}';
+  return message;
 }
 
 }  // namespace velkor::shell

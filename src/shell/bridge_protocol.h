@@ -9,9 +9,11 @@
 //   {"kind":"confirm","id":n,"text":"…"}           answers true or false
 //   {"kind":"alert","text":"…"}                     no answer
 //   {"kind":"open","url":"…"}                       no answer
-// Shell → page (the answer's JSON travels as a string so that the page parses it itself):
-//   {"kind":"resolve","id":n,"value":"<json>"}  {"kind":"reject","id":n,"error":"…"}
-//   {"kind":"event","event":"…","payload":"<json>"}
+// Shell → page, one JSON text that the page parses once (the answer's JSON stands in it as it is, so a large
+// answer is copied once and never escaped; the envelope's members come first, so that a page that cannot
+// read an answer still finds whose it is):
+//   {"kind":"resolve","id":n,"value":<json>}  {"kind":"reject","id":n,"error":"…"}
+//   {"kind":"event","event":"…","payload":<json>}
 
 #include <cstdint>
 #include <optional>

@@ -55,7 +55,14 @@ constexpr std::string_view kPageCore = R"JS((() => {
     for (const name of keys) copy[wellFormed(name)] = value[name];
     return copy;
   };
-  const send = (message) => dispatch(new CustomEventCtor(OUT, { detail: stringify(message, encodable) }));
+  // The plain stringify is the fast one. It writes a lone surrogate as an escape with lower-case digits, so
+  // only a text holding a backslash before "ud" (such an escape, or rarely the text itself) is written again
+  // with the replacer that mends them.
+  const encode = (message) => {
+    const text = stringify(message);
+    return text.includes('\\ud') ? stringify(message, encodable) : text;
+  };
+  const send = (message) => dispatch(new CustomEventCtor(OUT, { detail: encode(message) }));
   const request = (message) => new Promise((resolve, reject) => {
     const id = nextId++;
     pending.set(id, { resolve, reject });
@@ -63,16 +70,30 @@ constexpr std::string_view kPageCore = R"JS((() => {
     send(message);
   });
 
+  // Each message is one JSON text whose envelope members come first: when the text cannot be read, the call
+  // it answers still settles.
+  const HEAD = /^\{"kind":"resolve","id":(\d+),/;
   document.addEventListener(IN, (event) => {
+    const text = event.detail;
+    if (typeof text !== 'string') return;
     let message;
-    try { message = parse(event.detail); } catch (_) { return; }
+    try {
+      message = parse(text);
+    } catch (error) {
+      const head = HEAD.exec(text);
+      const id = head ? Number(head[1]) : 0;
+      const waiter = pending.get(id);
+      if (waiter) {
+        pending.delete(id);
+        waiter.reject(String(error));
+      }
+      return;
+    }
     if (!message || typeof message !== 'object') return;
     if (message.kind === 'event') {
-      let payload;
-      try { payload = parse(message.payload); } catch (_) { return; }
       for (const entry of Array.from(handlers.values())) {
         if (entry.event !== message.event) continue;
-        try { entry.handler(payload); } catch (error) { console.error(error); }
+        try { entry.handler(message.payload); } catch (error) { console.error(error); }
       }
       return;
     }
@@ -80,9 +101,7 @@ constexpr std::string_view kPageCore = R"JS((() => {
     if (!waiter) return;
     pending.delete(message.id);
     if (message.kind === 'resolve') {
-      let value;
-      try { value = parse(message.value); } catch (error) { waiter.reject(String(error)); return; }
-      waiter.resolve(value);
+      waiter.resolve(message.value);
     } else {
       waiter.reject(message.error);
     }
@@ -201,8 +220,9 @@ std::string_view relay_script() {
   document.addEventListener('velkor-ipc-out', (event) => {
     if (typeof event.detail === 'string') handler.postMessage(event.detail);
   });
+  // The message's text is handed on as it is: a string crosses into the page's world without a copy.
   window.__velkorDeliver = (message) => {
-    document.dispatchEvent(new CustomEvent('velkor-ipc-in', { detail: JSON.stringify(message) }));
+    if (typeof message === 'string') document.dispatchEvent(new CustomEvent('velkor-ipc-in', { detail: message }));
   };
 })();
 )JS";

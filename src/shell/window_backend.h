@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/window_port.h"
@@ -29,7 +30,7 @@ class WindowEvents {
  public:
   virtual ~WindowEvents() = default;
   /// A message posted by the bridge's relay in the page.
-  virtual void page_message(const std::string& text) = 0;
+  virtual void page_message(std::string_view text) = 0;
   /// A new document has been committed in the web view: the page before it is gone.
   virtual void page_replaced() = 0;
   /// The only window has gone; the main loop ends.
@@ -58,8 +59,8 @@ class WindowBackend {
   // --- main thread ---
   /// The address of the document in the web view; empty when there is none.
   virtual std::string current_page_address() const = 0;
-  /// Hands the messages (bridge message texts, oldest first) to the page.
-  virtual void deliver_to_page(const std::vector<std::string>& messages) = 0;
+  /// Hands the messages (bridge message texts, oldest first) to the page, each as one JS string.
+  virtual void deliver_to_page(std::vector<std::string> messages) = 0;
   virtual bool has_window() const = 0;
   virtual bool is_maximized() const = 0;
   virtual void window_op(WindowOp op) = 0;

@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "base/external_links.h"
+#include "base/utf8.h"
+#include "records/json_writer.h"
 #include "shell/app_origin.h"
 #include "shell/assets.h"
 #include "shell/bridge_script.h"
@@ -46,14 +48,6 @@ void open_externally(const char* uri) {
   if (!is_external_scheme(uri)) return;
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) g_clear_error(&error);
-}
-
-std::string as_text(JSCValue* value) {
-  if (value == nullptr || !jsc_value_is_string(value)) return {};
-  gchar* text = jsc_value_to_string(value);
-  std::string out = text != nullptr ? text : "";
-  g_free(text);
-  return out;
 }
 
 // Runs `task` on the main loop. Callable from any thread, also after the window has gone.
@@ -119,12 +113,40 @@ class GtkWindowBackend final : public WindowBackend {
     return uri != nullptr ? uri : "";
   }
 
-  void deliver_to_page(const std::vector<std::string>& messages) override {
+  void deliver_to_page(std::vector<std::string> messages) override {
     if (view_ == nullptr) return;
+    // The messages reach the relay as arguments of one small function, never inside the script's source:
+    // a text handed over this way is neither escaped here nor compiled there, however large, and the page
+    // parses each JSON text once. The GVariant strings are the messages' own bytes, without a copy.
+    // Our writer's JSON is valid UTF-8 with every NUL escaped, which a GVariant string must be; should a
+    // message ever be otherwise, the whole batch goes as a script of string literals (which mend it), so
+    // that the order of the messages is kept.
+    const std::string world(kBridgeWorld);
+    bool plain = true;
+    for (const auto& message : messages) {
+      plain = plain && message.find('\0') == std::string::npos && base::is_valid_utf8(message);
+    }
+    if (!plain) return deliver_as_script(messages);
+    static constexpr char kBody[] = "__velkorDeliver(message);";
+    for (auto& message : messages) {
+      auto* held = new std::string(std::move(message));
+      GVariant* text = g_variant_new_from_data(
+          G_VARIANT_TYPE_STRING, held->c_str(), held->size() + 1, TRUE,
+          [](gpointer bytes) { delete static_cast<std::string*>(bytes); }, held);
+      GVariantBuilder arguments;
+      g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+      g_variant_builder_add(&arguments, "{sv}", "message", text);
+      webkit_web_view_call_async_javascript_function(view_, kBody, static_cast<gssize>(sizeof kBody - 1),
+                                                     g_variant_builder_end(&arguments), world.c_str(), nullptr, nullptr,
+                                                     &GtkWindowBackend::on_delivered, nullptr);
+    }
+  }
+
+  void deliver_as_script(const std::vector<std::string>& messages) {
     std::string script;
     for (const auto& message : messages) {
       script += "__velkorDeliver(";
-      script += message;
+      json::append_escaped_string(script, message);
       script += ");\n";
     }
     const std::string world(kBridgeWorld);
@@ -137,6 +159,13 @@ class GtkWindowBackend final : public WindowBackend {
           g_clear_error(&error);
         },
         nullptr);
+  }
+
+  static void on_delivered(GObject* source, GAsyncResult* result, gpointer) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (value != nullptr) g_object_unref(value);
+    g_clear_error(&error);
   }
 
   bool has_window() const override { return window_ != nullptr; }
@@ -331,7 +360,14 @@ class GtkWindowBackend final : public WindowBackend {
 
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto* self = static_cast<GtkWindowBackend*>(data);
-    self->events_.page_message(as_text(webkit_javascript_result_get_js_value(result)));
+    // The page's text is read in place, without a second copy of a large request.
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (value == nullptr || !jsc_value_is_string(value)) return self->events_.page_message({});
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    gsize size = 0;
+    const auto* data_bytes = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    self->events_.page_message(std::string_view(data_bytes != nullptr ? data_bytes : "", size));
+    g_bytes_unref(bytes);
   }
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -108,6 +108,16 @@ TEST_F(CommandLayerTest, ArgumentFailuresRejectWithTheInvalidArgsText) {
   }
 }
 
+TEST_F(CommandLayerTest, FailureTextsKeepTheirNulCharacters) {
+  using namespace std::string_literals;
+  // A body's failure quoting the page's file name.
+  const std::string folder = (data_.path() / "nul").string();
+  const std::string create = R"({"payload":{"mode":"exact","basePath":")" + folder +
+                             R"(","version":"1.21.1","loader":"Fabric","mod":{"name":"X","modid":"x",)"
+                             R"("description":"","files":[{"path":"a\u0000b.txt","content":"x"}]}}})";
+  EXPECT_EQ(rejected("project_create", create).text, "Caminho inseguro detectado: a\0b.txt"s);
+}
+
 TEST_F(CommandLayerTest, AnAbsentOrNullOptionalModeRunsTheBody) {
   // With nothing downloaded the body answers its own failure: the arguments were accepted.
   for (const char* args : {"{}", R"({"mode":null})", R"({"mode":"reinstall"})"}) {

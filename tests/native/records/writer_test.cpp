@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -168,9 +169,11 @@ namespace {
 struct CollectingSink final : json::Sink {
   std::string bytes;
   std::size_t pieces = 0;
+  std::size_t largest = 0;
   void write(std::string_view piece) override {
     bytes.append(piece);
     ++pieces;
+    largest = std::max(largest, piece.size());
   }
 };
 
@@ -231,11 +234,12 @@ TEST(RecordWriter, EveryByteThatNeedsCareIsFoundAtEveryPositionOfABlock) {
 }
 
 TEST(RecordWriter, StreamedTextIsTheSameBytesAsTheString) {
-  // Long plain runs (handed on straight from the value), escapes and repairs next to them, short values
-  // that fill the buffer past its limit, and nesting deeper than the ready indent.
+  // Long plain runs, escapes and repairs next to them, a long text of escapes alone, short values that fill
+  // the buffer past its limit, and nesting deeper than the ready indent.
   std::vector<std::string> texts;
   texts.push_back(std::string(70000, 'p') + "\"\n" + std::string(20000, 'q') + "\xFF" + std::string(16384, 'r'));
   texts.push_back(std::string(16383, 's') + "\\");
+  texts.push_back(std::string(100000, '\x01'));
   for (int i = 0; i < 20000; ++i) texts.push_back("item " + std::to_string(i) + (i % 7 == 0 ? "\t\xC3\xA9" : ""));
   texts.push_back("");
   json::Value deep = json::Value(std::string("leaf"));
@@ -265,6 +269,8 @@ TEST(RecordWriter, StreamedTextIsTheSameBytesAsTheString) {
     json::write_value(w, deep);
     w.array_end(false);
     EXPECT_EQ(sink.bytes, whole) << pretty;
-    EXPECT_GT(sink.pieces, 3u);  // it did stream
+    // It streamed, and through a bounded buffer: no piece is much larger than the buffer's limit.
+    EXPECT_GT(sink.pieces, 3u);
+    EXPECT_LE(sink.largest, (std::size_t{1} << 17) + 64);
   }
 }

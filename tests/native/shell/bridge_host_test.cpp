@@ -36,7 +36,7 @@ class FakeWindow final : public WindowBackend {
   }
   Dialogs& dialogs() override { return scripted; }
   std::string current_page_address() const override { return address; }
-  void deliver_to_page(const std::vector<std::string>& messages) override {
+  void deliver_to_page(std::vector<std::string> messages) override {
     for (const auto& message : messages) delivered.push_back(json::parse(message));
   }
   bool has_window() const override { return window; }
@@ -135,8 +135,9 @@ class HostTest : public ::testing::Test {
 
   static std::string kind_of(const json::Value& m) { return m.find("kind")->as_string(); }
   static std::string text_of(const json::Value& m) {
-    const json::Value* v = m.find(kind_of(m) == "reject" ? "error" : "value");
-    return v != nullptr ? v->as_string() : "";
+    if (kind_of(m) == "reject") return m.find("error")->as_string();
+    const json::Value* v = m.find("value");
+    return v != nullptr ? json::to_compact(*v) : "";
   }
 
   struct SecondStart {
@@ -184,6 +185,10 @@ TEST_F(HostTest, RequestsAreRoutedAndRefusalsCarryTheirTexts) {
   }
   EXPECT_EQ(invoked_on, static_cast<AppHandle*>(host.get()));
   EXPECT_EQ(window->ops, std::vector<WindowOp>{WindowOp::Minimize});
+  // An answer's NUL characters stay in place.
+  const auto echoed = send(R"({"kind":"invoke","id":10,"cmd":"echo","args":{"name":"a\u0000b"}})");
+  ASSERT_EQ(echoed.size(), 1u);
+  EXPECT_EQ(echoed[0].find("value")->find("name")->as_string(), std::string("a\0b", 3));
   // Without an id nothing can be answered; alert and open have no answer.
   EXPECT_TRUE(send("{not json").empty());
   EXPECT_TRUE(send(R"({"kind":"open","url":"https://example.test/"})").empty());
@@ -265,7 +270,7 @@ TEST_F(HostTest, AnswersAndEventsForAReplacedPageAreDropped) {
   const auto heard = answers();
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(kind_of(heard[0]), "event");
-  EXPECT_EQ(heard[0].find("payload")->as_string(), R"({"step":1})");
+  EXPECT_EQ(json::to_compact(*heard[0].find("payload")), R"({"step":1})");
 
   window->events.page_replaced();
   held.front().resolve("42");

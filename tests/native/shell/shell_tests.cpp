@@ -279,18 +279,19 @@ TEST(BridgeProtocol, UnreadableArgumentsAreRefusedUnderTheirId) {
   }
 }
 
-TEST(BridgeProtocol, AnswersCarryTheirJsonAsText) {
-  const json::Value resolved = json::parse(resolve_message(12, R"({"a":[1,"é"]})"));
-  EXPECT_EQ(resolved.find("kind")->as_string(), "resolve");
-  EXPECT_EQ(resolved.find("id")->as_int(), 12);
-  EXPECT_EQ(resolved.find("value")->as_string(), R"({"a":[1,"é"]})");
+TEST(BridgeProtocol, AnswersCarryTheirJsonInPlaceWithTheEnvelopeFirst) {
+  // The answer's JSON stands in the message as it is, so the page parses one text once.
+  EXPECT_EQ(resolve_message(12, R"({"a":[1,"é","x\u0000y"]})"),
+            R"({"kind":"resolve","id":12,"value":{"a":[1,"é","x\u0000y"]}})");
+  EXPECT_EQ(event_message("velkor://build-progress", R"({"stage":"x"})"),
+            R"({"kind":"event","event":"velkor://build-progress","payload":{"stage":"x"}})");
 
-  const json::Value rejected = json::parse(reject_message(13, "Command \"x\"\n not found"));
-  EXPECT_EQ(rejected.find("error")->as_string(), "Command \"x\"\n not found");
-
-  const json::Value event = json::parse(event_message("velkor://build-progress", R"({"stage":"x"})"));
-  EXPECT_EQ(event.find("event")->as_string(), "velkor://build-progress");
-  EXPECT_EQ(event.find("payload")->as_string(), R"({"stage":"x"})");
+  // A failure text is a JSON string, its NUL character and quotes included.
+  const std::string failure("Command \"x\"\n not found\0 here", 28);
+  const json::Value rejected = json::parse(reject_message(13, failure));
+  EXPECT_EQ(rejected.find("kind")->as_string(), "reject");
+  EXPECT_EQ(rejected.find("id")->as_int(), 13);
+  EXPECT_EQ(rejected.find("error")->as_string(), failure);
 }
 
 TEST(OrderedChannel, KeepsEachThreadsOrderAndWakesOncePerBatch) {

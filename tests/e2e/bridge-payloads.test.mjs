@@ -1,0 +1,93 @@
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+
+import { resolved, startProgram } from './lib/program.mjs';
+
+// Texts that tend to be lost between a web page and native code: a NUL, the line and paragraph separators
+// (line ends in JS source, not in JSON), characters of two, three and four UTF-8 bytes, quotes and
+// backslashes, and lone surrogates, which have no UTF-8 form and arrive as U+FFFD.
+const TRICKY = 'nul:\u0000 sep:\u2028\u2029 ação 日本 🎉 "q" \\ </script> \ud800 \udfff end';
+const TRICKY_STORED = TRICKY.replace('\ud800', '\ufffd').replace('\udfff', '\ufffd');
+
+test('a mod of several megabytes crosses both ways whole, with every kind of text', async (t) => {
+  const program = await startProgram(t);
+  await program.waitForBridge();
+  const projectPath = path.join(program.dirs.work, 'grande');
+
+  // The mod is made and compared in the page, so that only a summary passes through the driver.
+  const summary = resolved(
+    await program.call(
+      async (folder, tricky, stored) => {
+        const filler = 'abcdefghij'.repeat(10_000);
+        const files = (text) =>
+          Array.from({ length: 48 }, (_, i) => ({
+            path: `src/main/java/com/example/big/Part${i}.java`,
+            content: `// ${i} ${text}\n${filler}\n${text}\n`,
+          }));
+        const mod = (text) => ({ name: `Grande ${text}`, modid: 'grande', description: text, files: files(text) });
+        const args = {
+          mode: 'exact',
+          basePath: folder,
+          version: '1.21.1',
+          loader: 'Fabric',
+          prompt: tricky,
+          projectName: 'Grande',
+          projectNameMode: 'linked',
+        };
+        const created = await window.velkorDesktop.workspace.create({ ...args, mod: mod(tricky) });
+        const saved = await window.velkorDesktop.workspace.save({
+          ...args,
+          path: folder,
+          lastBuildStatus: null,
+          mod: mod(`${tricky} 2`),
+        });
+        const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+        return {
+          requestChars: JSON.stringify(mod(tricky)).length,
+          answerChars: JSON.stringify(saved).length,
+          createdMod: same(created.mod, mod(stored)),
+          savedMod: same(saved.mod, mod(`${stored} 2`)),
+          prompt: saved.prompt,
+          first: saved.mod.files[0].content.slice(0, 80),
+        };
+      },
+      projectPath,
+      TRICKY,
+      TRICKY_STORED,
+    ),
+  );
+  assert.ok(summary.requestChars > 4_000_000 && summary.answerChars > 4_000_000, JSON.stringify(summary));
+  assert.equal(summary.first, `// 0 ${TRICKY_STORED} 2\n${'abcdefghij'.repeat(10_000)}`.slice(0, 80));
+  assert.equal(summary.createdMod, true, 'the created mod is answered as sent');
+  assert.equal(summary.savedMod, true, 'the saved mod is answered as sent');
+  assert.equal(summary.prompt, TRICKY_STORED.trim());
+
+  // On disk each text is whole too.
+  const onDisk = await readFile(path.join(projectPath, 'src/main/java/com/example/big/Part47.java'), 'utf8');
+  assert.ok(onDisk.startsWith(`// 47 ${TRICKY_STORED} 2\n`), JSON.stringify(onDisk.slice(0, 80)));
+  assert.ok(onDisk.endsWith(`\n${TRICKY_STORED} 2\n`));
+});
+
+test('a failure text holding a NUL reaches the page whole', async (t) => {
+  const program = await startProgram(t);
+  await program.waitForBridge();
+  const rejection = resolved(
+    await program.call(async (folder) => {
+      try {
+        await window.velkorDesktop.workspace.create({
+          mode: 'exact',
+          basePath: folder,
+          version: '1.21.1',
+          loader: 'Fabric',
+          mod: { name: 'X', modid: 'x', description: '', files: [{ path: 'a\u0000b.txt', content: 'x' }] },
+        });
+        return null;
+      } catch (error) {
+        return String(error);
+      }
+    }, path.join(program.dirs.work, 'nul')),
+  );
+  assert.equal(rejection, 'Caminho inseguro detectado: a\u0000b.txt');
+});
