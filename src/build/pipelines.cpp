@@ -75,9 +75,9 @@ records::DesktopBuildJarResult build_jar_holding_slot(const BuildSlotHold&, core
   try {
     result = pipeline(payload, app, job_id);
   } catch (const RunFailure& failure) {
-    result = failed_build_result(failure.what(), failure.log_path(), failure.main_cause());
+    result = failed_build_result(failure.text(), failure.log_path(), failure.main_cause());
   } catch (const Failure& failure) {
-    result = failed_build_result(failure.what());
+    result = failed_build_result(failure.text());
   } catch (const std::exception& error) {
     result = failed_build_result(std::string("Erro interno no comando build_jar: ") + error.what());
   }
@@ -116,10 +116,10 @@ records::DesktopTestClientResult run_test_client_holding_slot(const BuildSlotHol
   try {
     result = pipeline(payload, app, job_id);
   } catch (const RunFailure& failure) {
-    failure_text = failure.what();
+    failure_text = failure.text();
     log_path = failure.log_path();
   } catch (const Failure& failure) {
-    failure_text = failure.what();
+    failure_text = failure.text();
   } catch (const std::exception& error) {
     failure_text = std::string("Erro interno no comando run_test_client: ") + error.what();
   }

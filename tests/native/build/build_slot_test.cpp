@@ -143,6 +143,12 @@ TEST(BuildSlot, AFailedOrThrowingPipelineAnswersTheFailedRecordAndFreesTheSlot) 
   const auto internal = build_jar(app, state, sample_payload(), throwing);
   EXPECT_FALSE(internal.success);
   EXPECT_EQ(internal.error->details, "Erro interno no comando build_jar: boom");
+
+  // A failure quoting the page's own input keeps its whole text, NUL characters included.
+  const std::string unsafe("Caminho inseguro detectado: a\0b.txt", 35);
+  auto quoting = [&unsafe](const records::BuildJarPayload&, core::AppHandle&,
+                           const std::string&) -> records::DesktopBuildJarResult { throw Failure(unsafe); };
+  EXPECT_EQ(build_jar(app, state, sample_payload(), quoting).error->details, unsafe);
   EXPECT_EQ(state.build_slot.occupancy(), 0u);
   EXPECT_EQ(state.build_queue_waiting.load(), 0u);
 }
