@@ -51,7 +51,8 @@ TEST_F(Pickers, AnswerThePathAsGivenOrNull) {
 class Reveal : public testing::ProjectFixture {
  protected:
   void SetUp() override {
-    VELKOR_SKIP_ON_WINDOWS("the Linux reveal goes through gdbus and xdg-open (explorer is tested in platform_windows)");
+    VELKOR_SKIP_ON_WINDOWS(
+        "the Linux reveal goes through gdbus and xdg-open (the explorer command line is tested apart)");
     ProjectFixture::SetUp();
     bin_ = root_ / "bin";
     fs::create_directories(bin_);
