@@ -237,8 +237,14 @@ class WindowsInstanceServer final : public InstanceServer {
       std::erase_if(peers, [&](PeerPtr& peer) {
         return ::WaitForSingleObject(peer->read.ov.hEvent, 0) == WAIT_OBJECT_0 && !read_done(*peer, arrived);
       });
-      if (listening == Listen::Connected) accept(peers, arrived);
-      if (listening != Listen::Pending) listening = begin_connect(connect);
+      if (listening == Listen::Connected) {
+        // The next instance listens before this one is looked at, so that the name never goes missing.
+        UniqueHandle taken = std::move(listening_);
+        listening = begin_connect(connect);
+        accept(std::move(taken), peers, arrived);
+      } else if (listening == Listen::Failed) {
+        listening = begin_connect(connect);
+      }
 
       for (auto& message : arrived) {
         try {
@@ -279,9 +285,8 @@ class WindowsInstanceServer final : public InstanceServer {
     return Listen::Failed;
   }
 
-  /// Takes the connected listening instance as a peer and starts reading from it.
-  void accept(std::deque<PeerPtr>& peers, std::vector<InstanceMessage>& arrived) {
-    UniqueHandle pipe = std::move(listening_);
+  /// Takes a connected instance as a peer and starts reading from it.
+  void accept(UniqueHandle pipe, std::deque<PeerPtr>& peers, std::vector<InstanceMessage>& arrived) {
     ULONG pid = 0;
     if (!::GetNamedPipeClientProcessId(pipe.get(), &pid) || !same_user(pid)) return;
     auto peer = std::make_unique<Peer>();

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/process.h"
 #include "platform/single_instance.h"
 #include "platform/windows/single_instance_names.h"
 #include "platform/windows/wide.h"
@@ -118,6 +119,39 @@ TEST(WindowsSingleInstance, SecondStartHandsOverItsCommandLineAndWorkingDirector
   first.server.reset();
   const InstanceClaim next = claim_single_instance(key, {{"prog"}, "C:\\"});
   EXPECT_EQ(next.status, InstanceStatus::Primary);
+}
+
+// A second start in a process of its own: the owner checks of both ends see two processes of one user.
+TEST(WindowsSingleInstance, ASecondProcessHandsOverItsDeepLinkAndWorkingDirectory) {
+  const std::string key = test_key();
+  InstanceClaim first = claim_single_instance(key, {{"prog"}, "C:\\"});
+  ASSERT_EQ(first.status, InstanceStatus::Primary);
+  Inbox inbox;
+  first.server->start([&](InstanceMessage m) { inbox.put(std::move(m)); });
+
+  wchar_t self[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const fs::path folder = fs::path(self).parent_path();
+  ProcessRequest request;
+  request.program = folder / VELKOR_WINDOWS_INSTANCE_CHILD;
+  request.args = {key, "velkor://auth/callback?code=42&state=a b"};
+  request.working_dir = folder;
+  request.deadline = 20s;
+  const ProcessResult result = run_process(request);
+  EXPECT_EQ(result.exit_code, 0) << result.stdout_text;
+  EXPECT_EQ(result.stdout_text.rfind("handed over", 0), 0u) << result.stdout_text;
+  ASSERT_TRUE(inbox.wait_for(1));
+  const InstanceMessage& got = inbox.messages[0];
+  ASSERT_EQ(got.args.size(), 3u);
+  EXPECT_NE(got.args[0].find("windows_instance_child"), std::string::npos) << got.args[0];
+  EXPECT_EQ(got.args[1], key);
+  EXPECT_EQ(got.args[2], "velkor://auth/callback?code=42&state=a b");
+  EXPECT_TRUE(fs::equivalent(fs::path(windows::widen_lossy(got.cwd)), folder)) << got.cwd;
+
+  // With the running instance gone, the next process is the running one.
+  first.server.reset();
+  const ProcessResult alone = run_process(request);
+  EXPECT_EQ(alone.exit_code, 3) << alone.stdout_text;
 }
 
 // What the pipe refuses: garbage, texts over the limits, bytes after the message. Each peer is closed
