@@ -6,7 +6,7 @@ set(VELKOR_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 # The areas that build for Windows today, and the test folders that run under Wine: the pure suites and the
 # Windows seams' own (the core, projects and platform suites still use POSIX calls and scripts).
 set(VELKOR_WINDOWS_AREAS base records platform core projects)
-set(VELKOR_WINDOWS_TEST_AREAS base records platform_windows)
+set(VELKOR_WINDOWS_TEST_AREAS base records platform_windows core projects)
 # Test lists are read when ctest runs (under the emulator), never by running a .exe during the build.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 # Static runtime libraries: the test programs run without MinGW's DLLs beside them.

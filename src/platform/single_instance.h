@@ -1,9 +1,10 @@
 #pragma once
 // One running instance per user and application identifier.
 //
-// The first start takes an exclusive lock beside a local socket and listens on it; a later start finds the
-// lock held, hands its command line and working directory to the running instance over the socket, waits for
-// the acknowledgement and then ends. Only peers of the same user are served on either side of the socket.
+// The first start takes an exclusive lock (a locked file; a named mutex on Windows) and listens on a local
+// channel beside it (a Unix socket; a named pipe on Windows); a later start finds the lock held, hands its
+// command line and working directory to the running instance over the channel, waits for the
+// acknowledgement and then ends. Only peers of the same user are served on either side of the channel.
 // The running instance serves many peers at once, each for a short time, so that connections that never
 // send keep no later start out; a later start that tries again is still handed over once.
 
@@ -49,10 +50,12 @@ class SingleInstanceError : public Failure {
   using Failure::Failure;
 };
 
+#if !defined(_WIN32)
 /// The folder holding `<key>.lock` and `<key>.sock`: $XDG_RUNTIME_DIR when it names an existing folder,
 /// otherwise a folder `<key>-<uid>` of mode 0700 in the temporary folder ($TMPDIR or /tmp), created when
 /// missing and refused when it is not a private folder of the current user.
 std::filesystem::path single_instance_dir(std::string_view key);
+#endif  // Windows names a mutex and a pipe instead (platform/windows/single_instance_names.h).
 
 /// Becomes the running instance for `key`, or hands `mine` to the one that runs. Throws SingleInstanceError.
 InstanceClaim claim_single_instance(std::string_view key, const InstanceMessage& mine);

@@ -1,9 +1,5 @@
-// Single instance on POSIX: flock(2) on `<key>.lock` and a Unix stream socket `<key>.sock` beside it.
-//
-// Wire form of a hand-over (client → server): "VKS2", 16 random bytes that name this hand-over, a 32-bit
-// count of texts, then each text as a 32-bit length and its bytes: the arguments in order, then the working
-// directory. The server answers one byte (ACK) once it has read the whole message. Integers are in host byte
-// order (both ends are the same program on the same machine).
+// Single instance on POSIX: flock(2) on `<key>.lock` and a Unix stream socket `<key>.sock` beside it. The
+// hand-over's wire form and limits are in single_instance_wire.h.
 //
 // The server serves many peers at once from one thread: each has a short time to send its whole message, at
 // most kMaxPeers are held at a time (a new peer pushes out the one held longest), and a message is read as
@@ -13,6 +9,7 @@
 
 #include "platform/single_instance.h"
 #include "platform/linux/unique_fd.h"
+#include "platform/single_instance_wire.h"
 #include "platform/system_error.h"
 
 #include <fcntl.h>
@@ -31,8 +28,6 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
-#include <random>
-#include <set>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -43,17 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr char kMagic[4] = {'V', 'K', 'S', '2'};
-constexpr std::size_t kNonceSize = 16;
-constexpr unsigned char kAck = 0x06;
-constexpr std::uint32_t kMaxTexts = 65536;
-constexpr std::uint32_t kMaxText = 1u << 20;               // one argument
-constexpr std::size_t kMaxMessage = std::size_t{8} << 20;  // the whole hand-over
-constexpr auto kPeerLimit = std::chrono::seconds(2);       // for a peer to send its whole message
-constexpr std::size_t kMaxPeers = 32;                      // held at the same time
-constexpr std::size_t kRememberedHandOvers = 1024;         // names of delivered hand-overs kept
-constexpr auto kAttemptLimit = std::chrono::seconds(2);    // a client's wait for one attempt's answer
-constexpr auto kClaimDeadline = std::chrono::seconds(10);
+using namespace instance_wire;
 
 std::string errno_text(const char* what) { return std::string(what) + ": " + system_error_text(errno); }
 
@@ -107,67 +92,6 @@ bool peer_is_same_user(int fd) {
   socklen_t len = sizeof cred;
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
   return cred.uid == ::geteuid();
-}
-
-void append_u32(std::string& out, std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
-
-std::string encode(const InstanceMessage& message, const std::string& nonce) {
-  std::string out(kMagic, sizeof kMagic);
-  out += nonce;
-  append_u32(out, static_cast<std::uint32_t>(message.args.size() + 1));
-  for (const auto& arg : message.args) {
-    append_u32(out, static_cast<std::uint32_t>(arg.size()));
-    out += arg;
-  }
-  append_u32(out, static_cast<std::uint32_t>(message.cwd.size()));
-  out += message.cwd;
-  return out;
-}
-
-/// A fresh name for one hand-over.
-std::string new_nonce() {
-  std::string nonce(kNonceSize, '\0');
-  std::random_device random;
-  for (char& c : nonce) c = static_cast<char>(random() & 0xFF);
-  return nonce;
-}
-
-enum class Parse { Incomplete, Malformed, Complete };
-
-std::uint32_t read_u32(std::string_view bytes, std::size_t at) {
-  std::uint32_t v = 0;
-  std::memcpy(&v, bytes.data() + at, sizeof v);
-  return v;
-}
-
-/// Reads one hand-over from what a peer sent so far.
-Parse parse_message(std::string_view bytes, std::string& nonce, InstanceMessage& out) {
-  const std::size_t header = sizeof kMagic + kNonceSize + sizeof(std::uint32_t);
-  if (bytes.size() < sizeof kMagic) {
-    return std::memcmp(bytes.data(), kMagic, bytes.size()) == 0 ? Parse::Incomplete : Parse::Malformed;
-  }
-  if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return Parse::Malformed;
-  if (bytes.size() < header) return Parse::Incomplete;
-  const std::uint32_t count = read_u32(bytes, header - sizeof(std::uint32_t));
-  if (count == 0 || count > kMaxTexts) return Parse::Malformed;
-  std::vector<std::string> texts;
-  std::size_t at = header;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (bytes.size() < at + sizeof(std::uint32_t)) return Parse::Incomplete;
-    const std::uint32_t len = read_u32(bytes, at);
-    if (len > kMaxText) return Parse::Malformed;
-    at += sizeof(std::uint32_t);
-    if (at + len > header + kMaxMessage) return Parse::Malformed;
-    if (bytes.size() < at + len) return Parse::Incomplete;
-    texts.emplace_back(bytes.substr(at, len));
-    at += len;
-  }
-  if (at != bytes.size()) return Parse::Malformed;  // nothing may follow the message
-  nonce.assign(bytes.substr(sizeof kMagic, kNonceSize));
-  out.cwd = std::move(texts.back());
-  texts.pop_back();
-  out.args = std::move(texts);
-  return Parse::Complete;
 }
 
 sockaddr_un socket_address(const fs::path& path) {
@@ -288,11 +212,11 @@ class PosixInstanceServer final : public InstanceServer {
         return false;
       }
       peer.received.append(buffer, static_cast<std::size_t>(n));
-      if (peer.received.size() > kMaxMessage + 64) return false;
+      if (peer.received.size() > kMaxReceived) return false;
     }
     std::string nonce;
     InstanceMessage message;
-    switch (parse_message(peer.received, nonce, message)) {
+    switch (parse(peer.received, nonce, message)) {
       case Parse::Incomplete:
         return !closed;
       case Parse::Malformed:
@@ -302,19 +226,8 @@ class PosixInstanceServer final : public InstanceServer {
     }
     // Acknowledged whether or not it is new: a client that missed an earlier answer asks again.
     [[maybe_unused]] const ssize_t sent = ::send(peer.fd.get(), &kAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (remember(nonce)) arrived.push_back(std::move(message));
+    if (delivered_.first_time(nonce)) arrived.push_back(std::move(message));
     return false;
-  }
-
-  /// True the first time a hand-over's name is seen.
-  bool remember(const std::string& nonce) {
-    if (!seen_.insert(nonce).second) return false;
-    seen_order_.push_back(nonce);
-    if (seen_order_.size() > kRememberedHandOvers) {
-      seen_.erase(seen_order_.front());
-      seen_order_.pop_front();
-    }
-    return true;
   }
 
   Fd lock_;
@@ -323,8 +236,7 @@ class PosixInstanceServer final : public InstanceServer {
   Fd wake_read_;
   Fd wake_write_;
   std::thread thread_;
-  std::set<std::string> seen_;
-  std::deque<std::string> seen_order_;
+  DeliveredNames delivered_;
 };
 
 std::unique_ptr<InstanceServer> listen_as_primary(Fd lock, const fs::path& socket_path) {

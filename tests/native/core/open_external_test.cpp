@@ -2,6 +2,7 @@
 
 #include "core/commands.h"
 #include "core_fixture.h"
+#include "support/skip.h"
 
 namespace velkor::core {
 namespace {
@@ -43,6 +44,7 @@ TEST_F(OpenExternalTest, OpensWebMailAndPhoneAddressesTrimmed) {
 
 // Local files: only the program's logs, that is files ending in ".log" inside the data folder, resolved.
 TEST_F(OpenExternalTest, OpensOnlyTheProgramsLogsAmongLocalFiles) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
   const auto logs = data() / "build-cache" / "logs";
   const auto outside = root_ / "outside";
   std::filesystem::create_directories(logs);

@@ -175,7 +175,11 @@ TEST_F(CoreTest, SaveFailureIsTheSystemText) {
 TEST(Capabilities, AnswerIsTheSortedSmallObject) {
   EXPECT_EQ(json::to_compact(get_capabilities()),
             "{\"localBuild\":true,\"platform\":\"" + std::string(base::kPlatformName) + "\",\"updater\":true}");
+#ifdef _WIN32
+  EXPECT_EQ(base::kPlatformName, std::string("windows"));
+#else
   EXPECT_EQ(base::kPlatformName, "linux");
+#endif
 }
 
 }  // namespace

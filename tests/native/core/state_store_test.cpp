@@ -2,6 +2,7 @@
 #include "core/paths.h"
 #include "core/state_key.h"
 #include "core_fixture.h"
+#include "support/skip.h"
 
 namespace velkor::core {
 namespace {
@@ -10,6 +11,7 @@ using testing::CoreTest;
 using testing::failure_text;
 
 TEST(DataFolder, FollowsLocalAppDataThenTheUsersDataFolder) {
+  VELKOR_SKIP_ON_WINDOWS("the folder after LOCALAPPDATA is the XDG data folder (Windows asks the known folder)");
   testing::ScopedEnv local("LOCALAPPDATA", "/srv/local");
   testing::ScopedEnv xdg("XDG_DATA_HOME", "/srv/xdg");
   testing::ScopedEnv home("HOME", "/home/tester");
@@ -91,6 +93,7 @@ TEST_F(CoreTest, StateStoreCreatesTheDataFolderOnFirstWriteOnly) {
 }
 
 TEST_F(CoreTest, StateStoreClearAndItsFailures) {
+  VELKOR_SKIP_ON_WINDOWS("the failure texts are the Linux C library's");
   EXPECT_TRUE(state_store_write({"k", "v"}));
   EXPECT_TRUE(state_store_clear("K"));
   EXPECT_TRUE(state_store_clear("k"));
@@ -112,7 +115,7 @@ TEST_F(CoreTest, StateStoreWriteReplacesWholeFilesWithoutLeftovers) {
   EXPECT_EQ(state_store_read("k"), "short");
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(data() / "state"))
-    names.push_back(entry.path().filename());
+    names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"k.json"});
 }
 

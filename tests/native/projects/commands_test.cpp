@@ -11,6 +11,7 @@
 #include "records/codec.h"
 #include "records/failure.h"
 #include "support/failure_text.h"
+#include "support/skip.h"
 
 namespace velkor::projects {
 namespace {
@@ -177,7 +178,7 @@ TEST_F(Commands, CreateInWorkspace) {
   payload.folderName.reset();
   payload.basePath = (root_ / "ws").string();
   const auto second = project_create(payload);  // named after the mod id
-  EXPECT_EQ(second.projectPath, (root_ / "ws/rubytools").string());
+  EXPECT_EQ(second.projectPath, velkor::testing::native_text(root_ / "ws/rubytools"));
   const auto recents = load_recent_projects_store();
   EXPECT_EQ(recents.recentWorkspaces, std::vector<std::string>{(root_ / "ws").string()});
   ASSERT_EQ(recents.recentProjects.size(), 2u);
@@ -300,8 +301,9 @@ TEST_F(Commands, LargeSaveWritesTheRecordsAndTheFilesByteForByte) {
 TEST_F(Commands, SaveFailures) {
   const fs::path project = root_ / "p";
   fs::create_directories(project);
-  EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), sample_mod())); }),
-            "Projeto inválido. Não foi encontrado " + (project / ".velkor/project.json").string() + ".");
+  EXPECT_EQ(
+      failure_text([&] { project_save(save_payload(project.string(), sample_mod())); }),
+      "Projeto inválido. Não foi encontrado " + velkor::testing::native_text(project / ".velkor/project.json") + ".");
   EXPECT_EQ(failure_text([&] { project_save(save_payload(" \n", sample_mod())); }), "Caminho de pasta vazio.");
 
   project_create(create_payload(project));
@@ -316,8 +318,9 @@ TEST_F(Commands, SaveFailures) {
   EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), sample_mod())); }),
             "project.json inválido: expected value at line 1 column 1");
   put_file(project / ".velkor/project.json", "{\"id\": \"\xFF\"}");
-  EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), sample_mod())); }),
-            "Projeto inválido. Não foi encontrado " + (project / ".velkor/project.json").string() + ".");
+  EXPECT_EQ(
+      failure_text([&] { project_save(save_payload(project.string(), sample_mod())); }),
+      "Projeto inválido. Não foi encontrado " + velkor::testing::native_text(project / ".velkor/project.json") + ".");
   std::string with_null = before;
   with_null.replace(with_null.find("\"managedFiles\": ["), 17, "\"managedFiles\": null, \"x\": [");
   put_file(project / ".velkor/project.json", with_null);
@@ -349,6 +352,7 @@ TEST_F(Commands, SaveOfAMovedProjectWithoutManagedList) {
 }
 
 TEST_F(Commands, SyncFileIsCreatedOnceAndNeverRewritten) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
   const fs::path project = root_ / "p";
   project_create(create_payload(project));
   put_file(project / ".velkor/sync.json", "changed");
@@ -467,16 +471,16 @@ TEST_F(Commands, RelativeFoldersAreMadeAbsoluteBeforeAnythingIsCreatedOrStored) 
   const bool shown = fs::exists("rel/p");
   fs::current_path(was);
 
-  const std::string absolute = (root_ / "cwd/rel/p").string();
+  const std::string absolute = velkor::testing::native_text(root_ / "cwd/rel/p");
   EXPECT_TRUE(shown);
   for (const auto& m : {made, saved, opened}) EXPECT_EQ(m.projectPath, absolute);
   EXPECT_EQ(stored_manifest(root_ / "cwd/rel/p").projectPath, absolute);
-  EXPECT_EQ(in_workspace.projectPath, (root_ / "cwd/ws/rubytools").string());
+  EXPECT_EQ(in_workspace.projectPath, velkor::testing::native_text(root_ / "cwd/ws/rubytools"));
   const auto recents = load_recent_projects_store();
   ASSERT_EQ(recents.recentProjects.size(), 2u);
   EXPECT_EQ(recents.recentProjects[0].path, absolute);
   EXPECT_EQ(recents.recentProjects[1].path, in_workspace.projectPath);
-  EXPECT_EQ(recents.recentWorkspaces, std::vector<std::string>{(root_ / "cwd/ws").string()});
+  EXPECT_EQ(recents.recentWorkspaces, std::vector<std::string>{velkor::testing::native_text(root_ / "cwd/ws")});
 }
 
 records::DesktopLocalProjectSnapshot snapshot(const std::string& id, std::int64_t at) {
@@ -557,7 +561,9 @@ TEST_F(Commands, ReadsOneSnapshot) {
             }),
             "EOF while parsing a value at line 1 column 6");
   fs::create_directories(dir / "folder.json");
+#ifndef _WIN32  // the Linux C library's text; Windows words it its own way
   EXPECT_EQ(failure_text([&] { project_read_snapshot({project.string(), "folder"}); }), "Is a directory");
+#endif
   put_file(dir / "latin1.json", "{\"id\":\"\xE9\"}");
   EXPECT_EQ(failure_text([&] {
               project_read_snapshot({project.string(), "latin1"});

@@ -1,8 +1,10 @@
 // Saves stopped between any two file steps (a forked child ends there, as a kill would end the program), hard
 // links at a target, and the removal of what a stopped save left behind.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <functional>
 #include <set>
@@ -14,6 +16,7 @@
 #include "projects/recents.h"
 #include "projects/staging.h"
 #include "records/codec.h"
+#include "support/skip.h"
 
 namespace velkor::projects {
 namespace {
@@ -38,6 +41,12 @@ struct ChildEnd {
 // Runs `work` in a child process that ends abruptly just before its `stop_at`-th changing file step (never,
 // for -1), without unwinding or cleaning up anything, as a killed program would.
 ChildEnd run_child(int stop_at, const std::function<void()>& work) {
+#ifdef _WIN32
+  // No fork: the tests that stop a save in a child are skipped by name on Windows (scripts/windows-tests).
+  (void)stop_at;
+  (void)work;
+  throw std::runtime_error("a forked child is not available on Windows");
+#else
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe");
   const pid_t pid = ::fork();
@@ -66,6 +75,7 @@ ChildEnd run_child(int stop_at, const std::function<void()>& work) {
   end.stopped = WIFEXITED(status) && WEXITSTATUS(status) == kStoppedStatus;
   if (!end.stopped) EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed in the child";
   return end;
+#endif
 }
 
 // Every file below `folder` whose name is one of the writers' temporaries.
@@ -116,6 +126,7 @@ class CrashSafety : public testing::ProjectFixture {
 };
 
 TEST_F(CrashSafety, SaveStoppedAtEveryStepLeavesAWholeProject) {
+  VELKOR_SKIP_ON_WINDOWS("each stopped save runs in a forked child");
   const auto one = version_one();
   const auto two = version_two();
   // The bytes each version puts at each path.
@@ -178,6 +189,7 @@ TEST_F(CrashSafety, HardLinkedTargetKeepsTheOutsideBytes) {
 }
 
 TEST_F(CrashSafety, LeftoversOfAStoppedSaveAreRemovedByTheNextSaveOrOpen) {
+  VELKOR_SKIP_ON_WINDOWS("the names kept differ from the leftovers only in case, which Windows does not tell apart");
   const fs::path project = fresh_project("p");
   const std::vector<std::string> leftovers = {".velkor/.write-0123abcd-0123-4567-89ab-0123456789ab.tmp",
                                               ".velkor/.project.json.tmp-abcdefghij01"};

@@ -1,8 +1,6 @@
 // Writing a mod into a folder, removing stale files, and reading a mod back.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <functional>
 
 #include "base/base64.h"
@@ -10,6 +8,7 @@
 #include "projects/mod_files.h"
 #include "records/failure.h"
 #include "support/failure_text.h"
+#include "support/skip.h"
 
 namespace velkor::projects {
 namespace {
@@ -104,6 +103,7 @@ TEST_F(ModFiles, EmptyNewListDeletesEveryPreviousFileButNeverTheRoot) {
 }
 
 TEST_F(ModFiles, CaseOnlyRenameKeepsTheNewFile) {
+  VELKOR_SKIP_ON_WINDOWS("names that differ only in case are one file on Windows");
   write_project_files(project_, {}, {{"Assets/x.png", "AAEC"}});
   write_project_files(project_, {"Assets/x.png"}, {{"assets/x.png", "AAE="}});
   EXPECT_EQ(read_bytes(project_ / "assets/x.png"), "\x00\x01"s);
@@ -124,6 +124,7 @@ TEST_F(ModFiles, SystemFailureMidwayKeepsEarlierWorkAndDeletesNothing) {
 }
 
 TEST_F(ModFiles, LinksLeavingTheFolderAreRefusedOrSkipped) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
   const fs::path outside = root_ / "outside";
   put_file(outside / "secret.txt", "secret");
   fs::create_directory_symlink(outside, project_ / "assets");
@@ -159,6 +160,7 @@ TEST_F(ModFiles, LinksLeavingTheFolderAreRefusedOrSkipped) {
 }
 
 TEST_F(ModFiles, ReadsNamedFilesInOrderWithoutDuplicates) {
+  VELKOR_SKIP_ON_WINDOWS("names that differ only in case are one file on Windows");
   put_file(project_ / "a.txt", "a\xFF");
   put_file(project_ / "A.txt", "A");
   put_file(project_ / "src/B.java", "b");
@@ -175,6 +177,7 @@ TEST_F(ModFiles, ReadsNamedFilesInOrderWithoutDuplicates) {
 }
 
 TEST_F(ModFiles, WalksTheFolderWhenNothingIsNamed) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
   for (const char* name : {"b.txt", "A.txt", ".gitignore", "sub/c.txt", ".velkor/project.json", ".velkorx/d.txt",
                            "sub/.velkor/e.txt", ".git/config", ".git/objects/ab/cdef", "sub/.gradle/x.bin"}) {
     put_file(project_ / name, name);
@@ -193,7 +196,8 @@ TEST_F(ModFiles, WalksTheFolderWhenNothingIsNamed) {
 }
 
 TEST_F(ModFiles, UnreadableFileGivesUpTheReload) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  VELKOR_SKIP_ON_WINDOWS("POSIX permission bits (Windows keeps only a read-only attribute)");
+  if (velkor::testing::is_superuser()) GTEST_SKIP() << "permissions do not bind the superuser";
   put_file(project_ / "a.txt", "a");
   put_file(project_ / "locked.txt", "l");
   fs::permissions(project_ / "locked.txt", fs::perms::none);

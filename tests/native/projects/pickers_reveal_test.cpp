@@ -7,6 +7,7 @@
 #include "projects/commands.h"
 #include "records/failure.h"
 #include "support/fake_app.h"
+#include "support/skip.h"
 
 namespace velkor::projects {
 namespace {
@@ -50,16 +51,13 @@ TEST_F(Pickers, AnswerThePathAsGivenOrNull) {
 class Reveal : public testing::ProjectFixture {
  protected:
   void SetUp() override {
+    VELKOR_SKIP_ON_WINDOWS(
+        "the Linux reveal goes through gdbus and xdg-open (the explorer command line is tested apart)");
     ProjectFixture::SetUp();
     bin_ = root_ / "bin";
     fs::create_directories(bin_);
     const char* path = std::getenv("PATH");
-    old_path_ = path ? path : "";
-    ::setenv("PATH", (bin_.string() + ":" + old_path_).c_str(), 1);
-  }
-  void TearDown() override {
-    ::setenv("PATH", old_path_.c_str(), 1);
-    ProjectFixture::TearDown();
+    path_.set(bin_.string() + ":" + (path ? path : ""));
   }
   // A program that writes each argument on a line of its log and ends with `code`.
   void recorder(const std::string& name, int code) {
@@ -71,7 +69,8 @@ class Reveal : public testing::ProjectFixture {
   fs::path log(const std::string& name) const { return root_ / (name + ".log"); }
 
   fs::path bin_;
-  std::string old_path_;
+  velkor::testing::ScopedEnv path_{
+      "PATH", std::getenv("PATH") ? std::optional<std::string>(std::getenv("PATH")) : std::nullopt};
 };
 
 TEST_F(Reveal, MissingPathStartsNothing) {
@@ -107,7 +106,7 @@ TEST_F(Reveal, WithoutAFileManagerTheFolderIsOpened) {
 }
 
 TEST_F(Reveal, NoProgramToStartFailsWithTheSystemText) {
-  ::setenv("PATH", bin_.c_str(), 1);
+  path_.set(bin_.string());
   fs::create_directories(root_ / "d");
   try {
     project_reveal_in_explorer({(root_ / "d").string()});

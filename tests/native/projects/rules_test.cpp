@@ -9,6 +9,7 @@
 #include "projects/recents.h"
 #include "projects/text.h"
 #include "records/failure.h"
+#include "support/skip.h"
 
 namespace velkor::projects {
 namespace {
@@ -138,12 +139,19 @@ TEST(Destination, JoinAndWorkspaceText) {
   EXPECT_EQ(workspace_of("/x", "x"), "/");
 }
 
+// An absolute folder on either system.
+#ifdef _WIN32
+constexpr const char* kRoot = "C:/";
+#else
+constexpr const char* kRoot = "/";
+#endif
+
 TEST(Destination, ModeAndNameChoice) {
   records::DesktopProjectCreatePayload payload;
-  payload.basePath = "  /tmp/ws/  ";
+  payload.basePath = "  " + std::string(kRoot) + "tmp/ws/  ";
   payload.mod.name = "Nome";
   payload.mod.modid = "  ";
-  EXPECT_EQ(resolve_project_destination(payload).folder, "/tmp/ws/");  // exact: trimmed base
+  EXPECT_EQ(resolve_project_destination(payload).folder, std::string(kRoot) + "tmp/ws/");  // exact: trimmed base
   for (const char* mode : {"ws", "exact", ""}) {
     payload.mode = mode;
     EXPECT_FALSE(resolve_project_destination(payload).workspace) << mode;
@@ -151,16 +159,16 @@ TEST(Destination, ModeAndNameChoice) {
   payload.mode = " WorkSpace ";
   ProjectDestination d = resolve_project_destination(payload);
   EXPECT_TRUE(d.workspace);
-  EXPECT_EQ(d.folder, "/tmp/ws/nome");  // modid blank: the mod's name
+  EXPECT_EQ(d.folder, std::string(kRoot) + "tmp/ws/nome");  // modid blank: the mod's name
   payload.folderName = " ";
   payload.projectName = "Meu Mod Legal!";
-  EXPECT_EQ(resolve_project_destination(payload).folder, "/tmp/ws/meu-mod-legal");
+  EXPECT_EQ(resolve_project_destination(payload).folder, std::string(kRoot) + "tmp/ws/meu-mod-legal");
   payload.folderName = "Pasta";
-  EXPECT_EQ(resolve_project_destination(payload).folder, "/tmp/ws/pasta");
+  EXPECT_EQ(resolve_project_destination(payload).folder, std::string(kRoot) + "tmp/ws/pasta");
   payload.folderName.reset();
   payload.projectName.reset();
   payload.mod.name = "";
-  EXPECT_EQ(resolve_project_destination(payload).folder, "/tmp/ws/velkor-project");
+  EXPECT_EQ(resolve_project_destination(payload).folder, std::string(kRoot) + "tmp/ws/velkor-project");
   payload.basePath = " \t";
   EXPECT_THROW(
       {
@@ -198,6 +206,8 @@ TEST(Text, RecentPathComparison) {
 // On Linux a path is its bytes: text names them unchanged, and a path's text replaces only the bytes that
 // are no UTF-8 (one U+FFFD for each maximal ill-formed part).
 TEST(Text, PathsAndTheirUtf8Text) {
+  VELKOR_SKIP_ON_WINDOWS("a Windows path is UTF-16, not bytes");
+#ifndef _WIN32
   const std::pair<std::string, std::string> cases[] = {
       {"/tmp/mods/a b", "/tmp/mods/a b"},
       {"/tmp/ação/\xF0\x9F\x98\x80", "/tmp/ação/\xF0\x9F\x98\x80"},
@@ -208,6 +218,7 @@ TEST(Text, PathsAndTheirUtf8Text) {
     EXPECT_EQ(path_text(std::filesystem::path(bytes)), text) << bytes;
     EXPECT_EQ(text_path(bytes).native(), bytes) << bytes;
   }
+#endif
 }
 
 TEST(Text, IdentifiersAreVersion4Uuids) {

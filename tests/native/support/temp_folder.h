@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <random>
+#else
+#include <unistd.h>
 #endif
 
 #include <filesystem>
@@ -28,7 +30,8 @@ class TempFolder {
     // No mkdtemp: a random name, created only when it does not exist yet.
     std::mt19937_64 engine{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-      auto candidate = std::filesystem::temp_directory_path() / ("velkor-test-" + std::to_string(engine() % 1000000000));
+      auto candidate =
+          std::filesystem::temp_directory_path() / ("velkor-test-" + std::to_string(engine() % 1000000000));
       if (::CreateDirectoryW(candidate.c_str(), nullptr)) {
         path_ = candidate;
         return;
@@ -108,6 +111,19 @@ inline void write_bytes(const std::filesystem::path& path, std::string_view byte
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+/// A path's text with the system's own separators, as the program reports paths that it made absolute
+/// (on Linux the text unchanged).
+inline std::string native_text(std::filesystem::path path) { return path.make_preferred().string(); }
+
+/// Whether permission bits bind this process (they do not bind the superuser; Windows has no such bits).
+inline bool is_superuser() {
+#ifdef _WIN32
+  return false;
+#else
+  return ::geteuid() == 0;
+#endif
 }
 
 /// Writes an executable shell script.
