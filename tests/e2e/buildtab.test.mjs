@@ -6,15 +6,25 @@
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
-import { chmod, mkdir, mkdtemp, readFile, rm, symlink, writeFile } from 'node:fs/promises';
-import os from 'node:os';
+import { readFileSync } from 'node:fs';
+import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { createServiceStandIn } from '../stand-ins/service/server.mjs';
 import { startStandIn as startFeedStandIn } from '../stand-ins/updates/server.mjs';
 import { startDesktopBus } from './lib/desktop-bus.mjs';
+import {
+  answerPrompt,
+  click,
+  clickButton,
+  fakeJava21,
+  painted,
+  textOf as text,
+  toasts,
+  toolsFolder,
+  typeInto,
+} from './lib/page.mjs';
 import { isRunning, resolved, startProgram, waitFor } from './lib/program.mjs';
 
 const EMAIL = 'bia.costa@example.com';
@@ -45,91 +55,6 @@ function fakeMod(mode, loader = 'Fabric') {
       { path: 'fake-gradle.mode', content: mode },
     ],
   };
-}
-
-// A Java home whose `java` answers like a Java 21 x64 runtime.
-async function fakeJava21(folder) {
-  const bin = path.join(folder, 'bin');
-  await mkdir(bin, { recursive: true });
-  await writeFile(
-    path.join(bin, 'java'),
-    "#!/bin/sh\nprintf '%s\\n' 'Property settings:' '    java.version = 21.0.5' '    os.arch = amd64' '' " +
-      '\'openjdk version "21.0.5" 2024-10-15\' >&2\n',
-  );
-  await chmod(path.join(bin, 'java'), 0o755);
-  return folder;
-}
-
-// A PATH of its own without any `java`: links to the few tools the fake wrapper uses.
-async function toolsFolder(t) {
-  const dir = await mkdtemp(path.join(os.tmpdir(), 'velkor-e2e-tools-'));
-  t.after(() => rm(dir, { recursive: true, force: true }));
-  const searched = (process.env.PATH ?? '').split(':').filter(Boolean);
-  for (const tool of ['sh', 'cat', 'mkdir', 'printf', 'head', 'tr', 'sleep', 'cp', 'pwd']) {
-    const found = searched.map((d) => path.join(d, tool)).find((candidate) => existsSync(candidate));
-    if (found) await symlink(found, path.join(dir, tool));
-  }
-  return dir;
-}
-
-async function typeInto(program, testId, value) {
-  await program.session.executeSync(
-    `const input = document.querySelector('[data-testid="' + arguments[0] + '"]');
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
-     input.dispatchEvent(new Event('input', { bubbles: true }));`,
-    [testId, value],
-  );
-}
-
-async function click(program, selector) {
-  const element = await waitFor(selector, () => program.session.findElement(selector));
-  await program.session.click(element);
-}
-
-/** Clicks the enabled button whose text is `label` (inside `scope`). */
-async function clickButton(program, label, scope = 'body') {
-  const done = await waitFor(`the button "${label}"`, () =>
-    program.session.executeSync(
-      `const button = Array.from(document.querySelectorAll(arguments[0] + ' button'))
-         .find((b) => b.textContent.trim() === arguments[1] && !b.disabled);
-       if (!button) return false;
-       // After the script's answer: a button that opens the page's prompt would hold the answer back.
-       setTimeout(() => button.click(), 200);
-       return true;`,
-      [scope, label],
-    ),
-  );
-  assert.equal(done, true);
-}
-
-async function text(program, selector) {
-  return program.session.executeSync(
-    'const e = document.querySelector(arguments[0]); return e ? e.textContent : null;',
-    [selector],
-  );
-}
-
-async function toasts(program) {
-  return program.session.executeSync(
-    'return Array.from(document.querySelectorAll("[data-testid=toast]"), (e) => e.textContent);',
-  );
-}
-
-async function painted(program) {
-  await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
-}
-
-async function answerPrompt(program, expectedText, answer) {
-  const shown = await waitFor(`the prompt "${expectedText}"`, async () => {
-    try {
-      return await program.session.alertText();
-    } catch {
-      return null;
-    }
-  });
-  assert.equal(shown, expectedText);
-  await program.session.sendAlertText(answer);
-  await program.session.acceptAlert();
 }
 
 /** A project folder holding `mod`, opened from the projects home through the folder dialog. */

@@ -1,0 +1,121 @@
+// What a user does in the page and in the program's own boxes, as the end-to-end tests do it: typing, clicking,
+// reading texts and toasts, answering the page's prompt and the native yes/no box; and the stand-ins of a
+// Java 21 runtime and of a PATH without Java that the build tests run with.
+
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { chmod, mkdir, mkdtemp, rm, symlink, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+
+import { waitFor } from './program.mjs';
+
+const run = promisify(execFile);
+const xdotool = async (...args) => (await run('xdotool', args, { timeout: 5_000 })).stdout.trim();
+
+/** Types into the field with that test id: React keeps its own copy of a value, so the native setter and an
+ * input event are what typing does. */
+export async function typeInto(program, testId, value) {
+  await program.session.executeSync(
+    `const field = document.querySelector('[data-testid="' + arguments[0] + '"]');
+     const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+     Object.getOwnPropertyDescriptor(proto, 'value').set.call(field, arguments[1]);
+     field.dispatchEvent(new Event('input', { bubbles: true }));`,
+    [testId, value],
+  );
+}
+
+/** The element once it is there. */
+export const shown = (program, selector, options) =>
+  waitFor(selector, () => program.session.findElement(selector), options);
+
+export async function click(program, selector) {
+  await program.session.click(await shown(program, selector));
+}
+
+/** Clicks the enabled button whose text is `label` inside `scope`, after the script's answer: a button that
+ * opens the page's prompt would otherwise hold the answer back. */
+export async function clickButton(program, label, scope = 'body') {
+  const done = await waitFor(`the button "${label}"`, () =>
+    program.session.executeSync(
+      `const button = Array.from(document.querySelectorAll(arguments[0] + ' button'))
+         .find((b) => b.textContent.trim() === arguments[1] && !b.disabled);
+       if (!button) return false;
+       setTimeout(() => button.click(), 200);
+       return true;`,
+      [scope, label],
+    ),
+  );
+  assert.equal(done, true);
+}
+
+export const textOf = (program, selector) =>
+  program.session.executeSync('return document.querySelector(arguments[0])?.textContent ?? null', [selector]);
+
+export const toasts = (program) =>
+  program.session.executeSync(
+    'return Array.from(document.querySelectorAll("[data-testid=toast]"), (e) => e.textContent)',
+  );
+
+/** Resolves after two frames, so that a screenshot shows what the page has painted. */
+export async function painted(program) {
+  await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
+}
+
+/** Answers the page's prompt (window.prompt) as the user would: types the answer and confirms. */
+export async function answerPrompt(program, expectedText, answer) {
+  const asked = await waitFor(`the prompt "${expectedText}"`, async () => {
+    try {
+      return await program.session.alertText();
+    } catch {
+      return null;
+    }
+  });
+  assert.equal(asked, expectedText);
+  await program.session.sendAlertText(answer);
+  await program.session.acceptAlert();
+}
+
+/** The program's windows titled like the product: the main window and, while one is open, a message box. */
+export async function productWindows() {
+  const ids = await xdotool('search', '--onlyvisible', '--name', '^Velkor Desktop$').catch(() => '');
+  return ids ? ids.split('\n') : [];
+}
+
+/** Answers the native yes/no box (the page's confirm) with its Yes or No button's mnemonic. */
+export async function answerConfirm(mainWindow, yes) {
+  const box = await waitFor('the native yes/no box', async () => {
+    const others = (await productWindows()).filter((id) => id !== mainWindow);
+    return others[0] ?? null;
+  });
+  await xdotool('windowfocus', '--sync', box);
+  await xdotool('key', '--clearmodifiers', yes ? 'alt+y' : 'alt+n');
+  await waitFor('the yes/no box to close', async () => !(await productWindows()).includes(box));
+}
+
+/** A Java home whose `java` answers like a Java 21 x64 runtime. */
+export async function fakeJava21(folder) {
+  const bin = path.join(folder, 'bin');
+  await mkdir(bin, { recursive: true });
+  await writeFile(
+    path.join(bin, 'java'),
+    "#!/bin/sh\nprintf '%s\\n' 'Property settings:' '    java.version = 21.0.5' '    os.arch = amd64' '' " +
+      '\'openjdk version "21.0.5" 2024-10-15\' >&2\n',
+  );
+  await chmod(path.join(bin, 'java'), 0o755);
+  return folder;
+}
+
+/** A PATH of its own without any `java`: links to the few tools the stand-in Gradle wrapper uses. */
+export async function toolsFolder(t) {
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'velkor-e2e-tools-'));
+  t.after(() => rm(dir, { recursive: true, force: true }));
+  const searched = (process.env.PATH ?? '').split(':').filter(Boolean);
+  for (const tool of ['sh', 'cat', 'mkdir', 'printf', 'head', 'tr', 'sleep', 'cp', 'pwd']) {
+    const found = searched.map((d) => path.join(d, tool)).find((candidate) => existsSync(candidate));
+    if (found) await symlink(found, path.join(dir, tool));
+  }
+  return dir;
+}
