@@ -8,6 +8,7 @@ import { existsSync } from 'node:fs';
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 
+import { click, shown, textOf, toasts, typeInto } from './lib/page.mjs';
 import { resolved, startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
@@ -17,36 +18,12 @@ const PASSWORD = 'segredo-gen-1';
 const RUBY_CLASS = 'src/main/java/com/velkor/rubymod/RubyMod.java';
 const SWORD_CLASS = 'src/main/java/com/velkor/rubymod/RubySword.java';
 
-// React keeps its own copy of a field's value: the native setter and an input event are what typing does.
-async function typeInto(program, testId, value) {
-  await program.session.executeSync(
-    `const field = document.querySelector('[data-testid="' + arguments[0] + '"]');
-     const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-     Object.getOwnPropertyDescriptor(proto, 'value').set.call(field, arguments[1]);
-     field.dispatchEvent(new Event('input', { bubbles: true }));`,
-    [testId, value],
-  );
-}
-
-const shown = (program, selector, timeoutMs = 15_000) =>
-  waitFor(selector, () => program.session.findElement(selector), { timeoutMs });
-
-async function click(program, selector) {
-  await program.session.click(await shown(program, selector));
-}
-
-const textOf = (program, selector) =>
-  program.session.executeSync('return document.querySelector(arguments[0])?.textContent ?? null', [selector]);
-
 async function consoleText(program) {
   if ((await textOf(program, '[data-testid=console-toggle]')) === 'Expandir') {
     await click(program, '[data-testid=console-toggle]');
   }
   return (await textOf(program, '[data-testid=console-strip]')) ?? '';
 }
-
-const toasts = (program) =>
-  program.session.executeSync('return Array.from(document.querySelectorAll("[data-testid=toast]"), (e) => e.textContent)');
 
 /** A small project on disk, made through the bridge as the projects home would, with a one-file mod. */
 async function createProject(program, workspace, name) {

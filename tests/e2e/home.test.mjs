@@ -14,6 +14,16 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 import { createServiceStandIn } from '../stand-ins/service/server.mjs';
 import { startDesktopBus } from './lib/desktop-bus.mjs';
+import {
+  answerConfirm,
+  answerPrompt,
+  click,
+  painted,
+  productWindows,
+  textOf as text,
+  toasts,
+  typeInto,
+} from './lib/page.mjs';
 import { isRunning, resolved, startProgram, waitFor } from './lib/program.mjs';
 
 const run = promisify(execFile);
@@ -30,76 +40,12 @@ async function serviceStandIn(t) {
   return service;
 }
 
-// React keeps its own copy of an input's value: the native setter and an input event are what typing does.
-async function typeInto(program, testId, value) {
-  await program.session.executeSync(
-    `const input = document.querySelector('[data-testid="' + arguments[0] + '"]');
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
-     input.dispatchEvent(new Event('input', { bubbles: true }));`,
-    [testId, value],
-  );
-}
-
 /** Signs in through the login dialog, against the service stand-in, and waits for the projects home. */
 async function signIn(program) {
   await typeInto(program, 'login-email', EMAIL);
   await typeInto(program, 'login-password', PASSWORD);
   await click(program, '[data-testid=login-submit]');
   await waitFor('the projects home', () => program.session.findElement('[data-testid=projects-home]'));
-}
-
-/** Runs after two frames, so a screenshot shows what the page has painted. */
-async function painted(program) {
-  await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
-}
-
-async function click(program, selector) {
-  const element = await waitFor(selector, () => program.session.findElement(selector));
-  await program.session.click(element);
-}
-
-async function text(program, selector) {
-  return program.session.executeSync(
-    'const e = document.querySelector(arguments[0]); return e ? e.textContent : null;',
-    [selector],
-  );
-}
-
-async function toasts(program) {
-  return program.session.executeSync(
-    'return Array.from(document.querySelectorAll("[data-testid=toast]"), (e) => e.textContent);',
-  );
-}
-
-/** Answers the page's prompt dialog (window.prompt) as the user would: types the answer and confirms. */
-async function answerPrompt(program, expectedText, answer) {
-  const shown = await waitFor(`the prompt "${expectedText}"`, async () => {
-    try {
-      return await program.session.alertText();
-    } catch {
-      return null;
-    }
-  });
-  assert.equal(shown, expectedText);
-  await program.session.sendAlertText(answer);
-  await program.session.acceptAlert();
-}
-
-/** The program's windows titled like the product: the main window and, while one is open, a message box. */
-async function productWindows() {
-  const ids = await xdotool('search', '--onlyvisible', '--name', '^Velkor Desktop$').catch(() => '');
-  return ids ? ids.split('\n') : [];
-}
-
-/** Answers the native yes/no box (the page's confirm) with its Yes or No button's mnemonic. */
-async function answerConfirm(mainWindow, yes) {
-  const box = await waitFor('the native yes/no box', async () => {
-    const others = (await productWindows()).filter((id) => id !== mainWindow);
-    return others[0] ?? null;
-  });
-  await xdotool('windowfocus', '--sync', box);
-  await xdotool('key', '--clearmodifiers', yes ? 'alt+y' : 'alt+n');
-  await waitFor('the yes/no box to close', async () => !(await productWindows()).includes(box));
 }
 
 async function currentProject(program) {
