@@ -2,6 +2,10 @@
 """Start-up of the program to its projects home painted, against the bare WebKitGTK window that loads the same
 built page, interleaved in one run (only ratios from one run mean anything on a shared machine).
 
+The floor is timed to the same kind of mark as the program: its page's first screen in the document and two
+frames later, so both include building and painting a first screen (under a virtual display a frame of a
+full window costs a good 100 ms). The floor's load event, the older mark, is printed beside it.
+
   startup.py RUNS PROBE.so FLOOR_BIN PROGRAM_BIN PAGE_DIR
 
 Each start gets a fresh data folder, runtime folder and home. The program's data folder is a copy of one that
@@ -21,9 +25,11 @@ import threading
 import time
 
 HOME_SELECTOR = "[data-testid=projects-home]"
+# The floor's page is the same page without the program's bridge: its first screen is whatever it renders.
+FIRST_SCREEN_SELECTOR = "#root > *"
 
-# Waits until the home is in the document, then for two frames, so that it has been painted.
-WAIT_FOR_HOME = """
+# Waits until the selected element is in the document, then for two frames, so that it has been painted.
+WAIT_FOR = """
 return await new Promise((resolve) => {
   const painted = () => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)));
   if (document.querySelector(%s)) return painted();
@@ -34,7 +40,9 @@ return await new Promise((resolve) => {
   });
   observer.observe(document.documentElement, { childList: true, subtree: true });
 });
-""" % (json.dumps(HOME_SELECTOR), json.dumps(HOME_SELECTOR))
+"""
+WAIT_FOR_HOME = WAIT_FOR % (json.dumps(HOME_SELECTOR), json.dumps(HOME_SELECTOR))
+WAIT_FOR_FIRST_SCREEN = WAIT_FOR % (json.dumps(FIRST_SCREEN_SELECTOR), json.dumps(FIRST_SCREEN_SELECTOR))
 
 # Signs in through the page's own dialog (against the service stand-in), as a user does once.
 SEED_SESSION = """
@@ -79,13 +87,16 @@ def start(cmd, probe, data_template, script):
     return base, env
 
 
-def timed(cmd, probe, data_template=None, script=None, keep=False):
+def timed(cmd, probe, data_template=None, script=None, keep=False, until=("loaded", "done", "failed"), marks=None):
+    """Spawn to the first line of `until`; `marks` (a dict), when given, gets the time of every line before."""
     base, env = start(cmd, probe, data_template, script)
     t0 = time.perf_counter()
     proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE if os.environ.get("VELKOR_BENCH_DEBUG") else subprocess.DEVNULL, text=True, env=env)
     outcome = None
     for line in proc.stdout:
-        if line.strip() in ("loaded", "done", "failed"):
+        if marks is not None:
+            marks.setdefault(line.strip(), (time.perf_counter() - t0) * 1000)
+        if line.strip() in until:
             outcome = line.strip()
             break
     elapsed = (time.perf_counter() - t0) * 1000
@@ -119,21 +130,29 @@ def main():
 
     _, seeded = timed([program], probe, script=SEED_SESSION, keep=True)
     template = os.path.join(seeded, "data")
+    def floor_start():
+        marks = {}
+        painted = timed(floor_cmd, probe, script=WAIT_FOR_FIRST_SCREEN, until=("done", "failed"), marks=marks)[0]
+        return painted, marks.get("loaded", painted)
+
     try:
         # One start of each first, so that both meet warm file caches.
-        timed(floor_cmd, probe)
+        floor_start()
         timed([program], probe, template, WAIT_FOR_HOME)
-        floor_ms, program_ms = [], []
+        floor_ms, floor_loaded_ms, program_ms = [], [], []
         for _ in range(runs):
-            floor_ms.append(timed(floor_cmd, probe)[0])
+            painted, loaded = floor_start()
+            floor_ms.append(painted)
+            floor_loaded_ms.append(loaded)
             program_ms.append(timed([program], probe, template, WAIT_FOR_HOME)[0])
     finally:
         shutil.rmtree(seeded, ignore_errors=True)
         server.shutdown()
-    f, p = statistics.median(floor_ms), statistics.median(program_ms)
-    print(f"floor (bare window, same page loaded): median {f:.0f} ms over {runs} starts")
+    f, fl, p = statistics.median(floor_ms), statistics.median(floor_loaded_ms), statistics.median(program_ms)
+    print(f"floor (bare window, same page, its first screen painted): median {f:.0f} ms over {runs} starts")
+    print(f"floor (bare window, same page, load event): median {fl:.0f} ms")
     print(f"program (start to the projects home painted): median {p:.0f} ms over {runs} starts")
-    print(f"start ratio {p / f:.2f} (target <= 1.10)")
+    print(f"start ratio {p / f:.2f} (target <= 1.10); against the floor's load event {p / fl:.2f}")
 
 
 if __name__ == "__main__":

@@ -1,12 +1,29 @@
 // The root of the page: the shell's state and services, the boot sequence, and one of the two screens with
 // the overlays above it.
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { hasDesktopBridge } from '../bridge/detection';
 import { createProjectFlows } from '../projects/flows';
 import { ProjectsHome } from '../projects/ProjectsHome';
 import type { DialogId } from '../projects/types';
-import { SessionGate, SessionProvider, useSession, type SessionNotice } from '../session/SessionGate';
-import { afterGateReady, prefetchReadyAnswers, startDesktopBoot } from './boot';
+import {
+  SessionGate,
+  SessionProvider,
+  settledSessionCheck,
+  useSession,
+  type SessionGateState,
+  type SessionNotice,
+} from '../session/SessionGate';
+import { createOfflineFlusher, isCloudOnline } from '../session/cloudSync';
+import { createAutosave, type AutosaveController } from './autosave';
+import {
+  afterGateReady,
+  afterNextPaint,
+  loadCloudLists,
+  settledReadyLists,
+  startDesktopBoot,
+  startStores,
+} from './boot';
+import { startModIconEffect } from './modIcon';
 import { BootStatusBanner, ShellBuildTab } from './BuildArea';
 import { createDialogResults } from './dialogResults';
 import { ShellContext, useShell, useShellServices, type ShellServices } from './context';
@@ -14,7 +31,7 @@ import { createShellOperations, pageQuestions } from './operations';
 import { Overlays } from './Overlays';
 import { scaffoldModProject } from '../mod/scaffold';
 import { ProjectTab } from './ProjectTab';
-import { createShellStore, initialShellState, type RuntimeVariant } from './state';
+import { createShellStore, initialShellState, type RuntimeVariant, type ShellStore } from './state';
 import { IntegrationsTab, LearnTab } from './Tabs';
 import { TitleBar } from './TitleBar';
 import './AppShell.css';
@@ -30,7 +47,12 @@ export interface AppShellProps {
 export function createShellServices(variant: RuntimeVariant): ShellServices {
   const desktop = variant === 'desktop' || hasDesktopBridge();
   const store = createShellStore(initialShellState(desktop ? 'desktop' : 'web'));
-  const ops = createShellOperations(store, pageQuestions);
+  if (desktop) startFromSettledAnswers(store);
+  // The autosave needs the operations and the flows, which wait for it in turn (closing, switching).
+  let autosave: AutosaveController | null = null;
+  const ops = createShellOperations(store, pageQuestions, {
+    beforeClose: () => autosave?.flush() ?? Promise.resolve(),
+  });
   const flows = createProjectFlows({
     getState: store.getState,
     update: store.update,
@@ -40,6 +62,19 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     appendActivity: ops.appendActivity,
     questions: pageQuestions,
     scaffoldModProject,
+    settlePendingSaves: () => autosave?.settle() ?? Promise.resolve(),
+  });
+  autosave = createAutosave({
+    store,
+    appendActivity: ops.appendActivity,
+    persistProjectUiState: flows.persistProjectUiState,
+  });
+  const offline = createOfflineFlusher({
+    isOnline: () => isCloudOnline(store.getState().user !== null),
+    appendActivity: ops.appendActivity,
+    currentChatSessionId: () => store.getState().chatSessionId,
+    adoptChatSessionId: (remoteId) => store.update({ chatSessionId: remoteId }),
+    flag: store.refs,
   });
   const setDialog = (id: DialogId, open: boolean) => store.update((s) => ({ dialogs: { ...s.dialogs, [id]: open } }));
   return {
@@ -48,6 +83,8 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     ops,
     flows,
     results: createDialogResults(store, ops),
+    autosave,
+    offline,
     openDialog: (id) => setDialog(id, true),
     closeDialog: (id) => setDialog(id, false),
     onAuthenticated() {
@@ -59,6 +96,24 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
       store.update({ project: null, snapshots: [], projectsHomeShown: true, modHistory: [], chatSessions: [] });
     },
   };
+}
+
+/**
+ * When the session check and the project lists answered before the page rendered, the shell starts with the
+ * gate open and the home shown, so its first frame is the home (the "ready" steps still run and adopt the
+ * runtime configuration). Only a check that found a user gets here: a locked gate shows nothing private.
+ */
+function startFromSettledAnswers(store: ShellStore): void {
+  const session = settledSessionCheck();
+  const lists = settledReadyLists();
+  if (!session?.user || !lists) return;
+  store.update({
+    gate: 'ready',
+    user: { id: session.user.id, email: session.user.email ?? null },
+    recentProjects: lists.recentProjects,
+    recentWorkspaces: lists.recentWorkspaces,
+    projectsHomeShown: true,
+  });
 }
 
 function HomeScreen() {
@@ -97,8 +152,12 @@ function HomeScreen() {
 function DesktopMain() {
   const home = useShell((s) => s.projectsHomeShown);
   const tab = useShell((s) => s.desktopTab);
+  const hasProject = useShell((s) => s.project !== null);
   let content;
   if (home) content = <HomeScreen />;
+  // Between the gate opening and the home (the "ready" steps, a few milliseconds): no project is current, so
+  // there is no workspace to build, only to throw away at once.
+  else if (!hasProject) content = null;
   else if (tab === 'build') content = <ShellBuildTab />;
   else if (tab === 'learn') content = <LearnTab />;
   else if (tab === 'integrations') content = <IntegrationsTab />;
@@ -122,12 +181,22 @@ function SessionSync() {
   const session = useSession();
   const gate = session?.gate ?? 'ready';
   const user = session?.user ?? null;
+  // The gate whose steps have run: the shell may start with the gate already open (see startFromSettledAnswers).
+  const handled = useRef<SessionGateState>('checking');
   useEffect(() => {
     const { store } = services;
-    const previous = store.getState().gate;
+    const previous = handled.current;
+    handled.current = gate;
     store.update({ gate, user: user ? { id: user.id, email: user.email ?? null } : null });
-    if (gate !== 'checking' && previous === 'checking') startDesktopBoot(services);
-    if (gate === 'ready' && previous !== 'ready' && store.getState().isDesktop) void afterGateReady(services);
+    const opening = gate === 'ready' && previous !== 'ready' && store.getState().isDesktop;
+    if (gate !== 'checking' && previous === 'checking') {
+      // The runtime flows (the Java status runs processes) wait until the home has been painted, so they do
+      // not compete with the first screen.
+      if (opening) void afterGateReady(services, () => afterNextPaint(() => startDesktopBoot(services)));
+      else startDesktopBoot(services);
+    } else if (opening) {
+      void afterGateReady(services);
+    }
   }, [services, gate, user]);
   return null;
 }
@@ -179,7 +248,12 @@ export function AppShell({ runtimeVariant = 'web' }: AppShellProps) {
   const isDesktop = services.store.getState().isDesktop;
   useNarrowLayout(services);
   useEffect(() => {
-    if (isDesktop) prefetchReadyAnswers(services);
+    // The stores and the queue's flush, the autosave and the icon of the mod details follow the shell's
+    // changes for as long as it is mounted.
+    const stops = [startStores(services), services.autosave.start(), startModIconEffect(services.store)];
+    // The web variant is "ready" from the start; the desktop program loads these once the gate opens.
+    if (!isDesktop) void loadCloudLists(services);
+    return () => stops.forEach((stop) => stop());
   }, [services, isDesktop]);
   useEffect(() => {
     if (!isDesktop) return undefined;

@@ -8,7 +8,6 @@ import { reselectFile } from './modFiles';
 import { listLocalSnapshots } from '../projects/localProjects';
 import type { PageMod } from '../projects/types';
 import { startRuntimeFlows } from '../runtime/boot';
-import { createOfflineFlusher, isCloudOnline } from '../session/cloudSync';
 import {
   downloadJavaRuntime,
   javaBuildGate,
@@ -113,14 +112,6 @@ export function startShellRuntime(services: Reporters): () => void {
   return () => stops.forEach((stop) => stop());
 }
 
-/** "Reenviar fila": one flush of the offline queue now, reported in the activity log. */
-function resendOffline({ store, ops }: Reporters): Promise<void> {
-  return createOfflineFlusher({
-    isOnline: () => isCloudOnline(store.getState().user !== null),
-    appendActivity: (text) => ops.appendActivity(text),
-  }).flushNow();
-}
-
 function useServicesHandles() {
   const services = useShellServices();
   const reporting = useMemo(() => shellReporting(services), [services]);
@@ -184,7 +175,8 @@ export function ShellBuildTab() {
         openVersionDiff: () => openDialog('versionDiff'),
         openProjectHealth: () => openDialog('projectHealth'),
         openMigration: () => openDialog('migration'),
-        resendOfflineQueue: () => void resendOffline(services),
+        // "Reenviar fila": the shell's one flusher, so it never runs beside a timed flush.
+        resendOfflineQueue: () => void services.offline.flushNow(),
         clearOfflineQueue: () => void clearOfflineQueue(),
       }}
       onBuild={() => void startJarBuild(context)}

@@ -1,10 +1,17 @@
 // The shell's start-up work, in the order the page needs it. Most steps are asynchronous, so later ones may
 // finish first; each only writes the state it owns.
 import { desktopBridge } from '../bridge/bridge';
+import type { DesktopRecentProjectsStore, DesktopRuntimeConfig } from '../bridge/records';
 import { listRecentLocalProjects } from '../projects/localProjects';
 import { startShellRuntime } from './BuildArea';
 import { setApiBaseOverride } from '../service/api';
 import { normalizeChannel, type ProjectFlows } from '../projects/flows';
+import { listChatSessions, listCloudProjects } from '../session/cloudHistory';
+import { isCloudOnline } from '../session/cloudSync';
+import { subscribeBuildHistory } from '../stores/buildHistory';
+import { buildTelemetryStore, listTelemetryEvents } from '../stores/buildTelemetry';
+import { subscribeOfflineQueue } from '../stores/offlineQueue';
+import type { ShellServices } from './context';
 import type { ShellOperations } from './operations';
 import type { ShellStore } from './state';
 
@@ -19,12 +26,11 @@ export interface BootServices {
  * asked for in that order without waiting on each other (every answer round-trips through the window), and
  * the home shows once the lists are in.
  */
-export async function afterGateReady(services: BootServices): Promise<void> {
+export async function afterGateReady(services: BootServices, onHomeShown?: () => void): Promise<void> {
   const { store, flows } = services;
   const bridge = desktopBridge();
   // The first time, the answers asked for while the session was being checked.
-  const prefetched = store.refs.prefetched;
-  store.refs.prefetched = undefined;
+  const prefetched = takeReadyAnswers();
   const config = bridge
     ? (prefetched?.config ?? bridge.getRuntimeConfig()).then(
         (answer) => {
@@ -37,7 +43,10 @@ export async function afterGateReady(services: BootServices): Promise<void> {
     : Promise.resolve();
   await flows.loadProjectLists(prefetched?.lists);
   store.update({ projectsHomeShown: true });
+  onHomeShown?.();
   await config;
+  // The cloud lists go to the service (the configured base) and are not needed to show the home.
+  await loadCloudLists(services);
 }
 
 /**
@@ -52,22 +61,77 @@ export function runDesktopBoot({ store, ops }: BootServices): void {
   startShellRuntime({ store, ops });
 }
 
+export interface ReadyAnswers {
+  config: Promise<DesktopRuntimeConfig>;
+  lists: Promise<DesktopRecentProjectsStore>;
+}
+
+let readyAnswers: ReadyAnswers | undefined;
+// The prefetched lists once they have come, for a shell that starts from a session check already answered.
+let settledLists: DesktopRecentProjectsStore | undefined;
+
 /**
- * Asks at once for what the "ready" steps show (the runtime configuration and the local project lists: both
- * local, neither shown before the gate opens), so the home does not wait for two more round trips after the
- * session check.
+ * Asks at once, before the page renders, for what the "ready" steps show (the runtime configuration and the
+ * local project lists: both local, neither shown before the gate opens), so the home does not wait for two
+ * more round trips after the session check. The first "ready" steps take them.
  */
-export function prefetchReadyAnswers({ store }: BootServices): void {
+export function prefetchReadyAnswers(): void {
   const bridge = desktopBridge();
-  if (!bridge || store.refs.prefetched !== undefined || store.refs.bootStarted) return;
+  if (!bridge || readyAnswers) return;
   const quiet = <T>(promise: Promise<T>) => {
     promise.catch(() => undefined); // read (and reported) by the "ready" steps
     return promise;
   };
-  store.refs.prefetched = {
-    config: quiet(bridge.getRuntimeConfig()),
-    lists: quiet(listRecentLocalProjects()),
+  readyAnswers = { config: quiet(bridge.getRuntimeConfig()), lists: quiet(listRecentLocalProjects()) };
+  const answers = readyAnswers;
+  answers.lists.then(
+    (lists) => {
+      if (readyAnswers === answers) settledLists = lists;
+    },
+    () => undefined,
+  );
+}
+
+/** The prefetched project lists when they have come and the "ready" steps have not taken them yet. */
+export function settledReadyLists(): DesktopRecentProjectsStore | undefined {
+  return settledLists;
+}
+
+/**
+ * What the first screen is made of, once known: the session check's answer and, with a user, the project
+ * lists. Answers true when the home can be the first screen.
+ */
+export async function firstScreenAnswers(check: Promise<unknown> | null): Promise<boolean> {
+  if (!check || !readyAnswers) return false;
+  const lists = readyAnswers.lists;
+  const user = await check;
+  if (!user) return false;
+  await lists;
+  return true;
+}
+
+function takeReadyAnswers(): ReadyAnswers | undefined {
+  const answers = readyAnswers;
+  readyAnswers = undefined;
+  settledLists = undefined;
+  return answers;
+}
+
+export const PAINT_WAIT_LIMIT_MS = 250;
+
+/**
+ * Runs `work` once the browser has painted the next frame, or after 250 ms at the latest (a hidden window
+ * paints no frames).
+ */
+export function afterNextPaint(work: () => void): void {
+  let done = false;
+  const run = () => {
+    if (done) return;
+    done = true;
+    work();
   };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(run, 0));
+  setTimeout(run, PAINT_WAIT_LIMIT_MS);
 }
 
 /** Starts the desktop boot once per shell, also when a development render mounts effects twice. */
@@ -75,4 +139,62 @@ export function startDesktopBoot(services: BootServices): void {
   if (services.store.refs.bootStarted) return;
   services.store.refs.bootStarted = true;
   runDesktopBoot(services);
+}
+
+/**
+ * The stores' part of the boot: the build history and the offline queue are read and followed, the failure
+ * telemetry read newest first (and again after each change), and the offline queue's flush armed: at once
+ * and whenever the page comes to be online with items waiting (a sign-in included), on the browser's
+ * "online" event and every 30 s. Answers the function that stops all of it.
+ */
+export function startStores({ store, offline }: Pick<ShellServices, 'store' | 'offline'>): () => void {
+  const stops: (() => void)[] = [];
+  stops.push(subscribeBuildHistory((entries) => store.update({ buildHistory: entries })));
+  const readTelemetry = () =>
+    void listTelemetryEvents().then(
+      (events) => store.update({ telemetry: events }),
+      () => undefined, // The stores answer empty rather than fail; nothing to report.
+    );
+  readTelemetry();
+  stops.push(buildTelemetryStore.subscribe(readTelemetry));
+
+  // A flush when the page turns able to send (online, signed in in the desktop program) with items waiting;
+  // not again while that stays so, or a failing item would be sent over and over (the 30 s timer retries).
+  let able = false;
+  const check = () => {
+    const state = store.getState();
+    const now = isCloudOnline(state.user !== null) && state.offlineQueue.pendingCount > 0;
+    if (now && !able) void offline.flushNow();
+    able = now;
+  };
+  stops.push(subscribeOfflineQueue((view) => store.update({ offlineQueue: view })));
+  stops.push(store.subscribe(check));
+  stops.push(offline.start());
+  return () => stops.forEach((stop) => stop());
+}
+
+export const CHAT_SESSIONS_LIMIT = 10;
+export const CLOUD_PROJECTS_LIMIT = 20;
+
+/**
+ * The user's cloud lists, when the page can reach the service (signed in, in the desktop program): the saved
+ * chat sessions and the cloud projects; a non-empty project list becomes the mod history. Answers that come
+ * after the user changed (a sign-out, another account) are dropped.
+ */
+export async function loadCloudLists({ store }: Pick<ShellServices, 'store'>): Promise<void> {
+  const state = store.getState();
+  const signedIn = state.user !== null;
+  if (!isCloudOnline(signedIn) || (state.isDesktop && !signedIn)) return;
+  const before = state.user;
+  const sameUser = () => {
+    const now = store.getState().user;
+    return before ? now?.id === before.id : now === null;
+  };
+  store.update({ loadingSessions: true });
+  const [sessions, projects] = await Promise.all([
+    listChatSessions(CHAT_SESSIONS_LIMIT).finally(() => store.update({ loadingSessions: false })),
+    listCloudProjects(CLOUD_PROJECTS_LIMIT),
+  ]);
+  if (!sameUser()) return;
+  store.update(projects.length > 0 ? { chatSessions: sessions, modHistory: projects } : { chatSessions: sessions });
 }

@@ -1,6 +1,7 @@
 import { createContext, useContext, useSyncExternalStore } from 'react';
 import type { ProjectFlows } from '../projects/flows';
 import type { DialogId } from '../projects/types';
+import type { AutosaveController } from './autosave';
 import type { DialogResults } from './dialogResults';
 import type { ShellOperations } from './operations';
 import type { RuntimeVariant, ShellState, ShellStore } from './state';
@@ -12,6 +13,9 @@ export interface ShellServices {
   flows: ProjectFlows;
   /** What the dialogs that change the mod hand their answers to. */
   results: DialogResults;
+  autosave: AutosaveController;
+  /** The offline queue's flush (one per shell, so two never run at once). */
+  offline: { flushNow(): Promise<void>; start(): () => void };
   openDialog(id: DialogId): void;
   closeDialog(id: DialogId): void;
   /** After a sign-in from the dialog. */

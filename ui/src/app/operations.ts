@@ -39,7 +39,19 @@ export interface ShellOperations {
   submitFeedback(markedFiles: string[], comment: string): void;
 }
 
-export function createShellOperations(store: ShellStore, questions: PageQuestions): ShellOperations {
+/** How long "Fechar" waits for the saves still under way before the window closes anyway. */
+export const CLOSE_SAVE_WAIT_MS = 10_000;
+
+export interface ShellLifecycle {
+  /** Before the window closes: the edits not saved yet are written (see the autosave). */
+  beforeClose?(): Promise<void>;
+}
+
+export function createShellOperations(
+  store: ShellStore,
+  questions: PageQuestions,
+  lifecycle: ShellLifecycle = {},
+): ShellOperations {
   const pushToast = (message: string, type: ToastType = 'info') => {
     const id = randomId();
     store.update((state) => ({ toasts: [...state.toasts, { id, message, type }] }));
@@ -161,7 +173,19 @@ export function createShellOperations(store: ShellStore, questions: PageQuestion
       await windowOp('toggleMaximize');
       await refreshMaximized();
     },
-    closeAppWindow: () => windowOp('close'),
+    closeAppWindow: async () => {
+      if (lifecycle.beforeClose) {
+        // The window has no other way to close than this button: an edit made just before it must reach
+        // the disk first, without a hung save keeping the window open for good.
+        let timer: ReturnType<typeof setTimeout> | undefined;
+        const wait = new Promise<void>((done) => {
+          timer = setTimeout(done, CLOSE_SAVE_WAIT_MS);
+        });
+        await Promise.race([lifecycle.beforeClose().catch(() => undefined), wait]);
+        clearTimeout(timer);
+      }
+      await windowOp('close');
+    },
     refreshMaximized,
     deleteFile,
     renameFileInteractively,

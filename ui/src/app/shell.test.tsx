@@ -46,8 +46,8 @@ function need(id: string): HTMLElement {
 }
 
 /** The native side's answers for a boot: the service is the loopback stand-in; the session store starts empty. */
-function answerBoot() {
-  let stored: unknown = null;
+function answerBoot(session: unknown = null) {
+  let stored: unknown = session;
   let maximized = false;
   fake.windowAnswer = async (op) => {
     if (op === 'toggleMaximize') maximized = !maximized;
@@ -130,6 +130,54 @@ describe('the desktop boot', () => {
     expect(need('session-account-button').title).toBe('Entrar no desktop');
     // Nothing of the projects shows before the gate opens.
     expect(byTestId('projects-home')).toBeNull();
+  });
+
+  it('starts on the home with a session the service accepts, and on the locked card without the projects otherwise', async () => {
+    const login = await fetch(`${service.url}/api/desktop/auth/login`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ email: 'ana@example.com', password: 'segredo1' }),
+    });
+    const { session, user } = (await login.json()) as {
+      session: { access_token: string; refresh_token: string };
+      user: unknown;
+    };
+    const stored = {
+      accessToken: session.access_token,
+      refreshToken: session.refresh_token,
+      userJson: JSON.stringify(user),
+    };
+    const screens = () => {
+      const seen = new Set<string>();
+      const observer = new MutationObserver(() => {
+        for (const id of ['session-checking', 'session-locked', 'projects-home', 'project-tab']) {
+          if (byTestId(id)) seen.add(id);
+        }
+      });
+      observer.observe(document.body, { childList: true, subtree: true });
+      return { seen, stop: () => observer.disconnect() };
+    };
+
+    answerBoot(stored);
+    let watch = screens();
+    await mount();
+    await vi.waitFor(() => need('projects-home'));
+    watch.stop();
+    // The check answered before the first render: no checking screen, no workspace built and thrown away.
+    expect([...watch.seen]).toEqual(['projects-home']);
+    expect(need('home-recent-entry').textContent).toContain('rubymod');
+    act(() => root?.unmount());
+    root = null;
+
+    // A stored session the service no longer knows: the first screen is the locked card, and no project shows.
+    answerBoot({ ...stored, accessToken: 'revogado', refreshToken: 'revogado' });
+    watch = screens();
+    await mount();
+    await vi.waitFor(() => need('session-locked'));
+    await settle();
+    watch.stop();
+    expect(watch.seen.has('projects-home')).toBe(false);
+    expect(watch.seen.has('project-tab')).toBe(false);
   });
 
   it('opens the projects home after a sign-in through the stand-in, with the configuration and the lists', async () => {

@@ -3,12 +3,13 @@
 // drive rendering live beside it as refs.
 import type {
   DesktopJavaStatus,
-  DesktopRecentProjectsStore,
-  DesktopRuntimeConfig,
   DesktopUpdaterBootStatus,
   DesktopUpdaterCheckResult,
   ModFilePayload,
 } from '../bridge/records';
+import type { BuildHistoryEntry } from '../stores/buildHistory';
+import type { BuildTelemetryEntry } from '../stores/buildTelemetry';
+import type { OfflineQueueView } from '../stores/offlineQueue';
 import {
   closedDialogs,
   freshProjectMetadata,
@@ -58,6 +59,11 @@ export interface ShellState extends ProjectFlowState {
   bootStatus: DesktopUpdaterBootStatus | null;
 
   user: SessionUser | null;
+
+  /** The stores' contents as the boot subscribed to them: the queue's view, builds newest first, failures. */
+  offlineQueue: OfflineQueueView;
+  buildHistory: BuildHistoryEntry[];
+  telemetry: BuildTelemetryEntry[];
 
   maximized: boolean;
   consoleExpanded: boolean;
@@ -128,6 +134,10 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
 
     user: null,
 
+    offlineQueue: { items: [], sessionIdMap: {}, pendingCount: 0 },
+    buildHistory: [],
+    telemetry: [],
+
     desktopTab: 'project',
     maximized: false,
     consoleExpanded: false,
@@ -147,8 +157,6 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
 export interface ShellRefs {
   /** Set once the boot sequence has started, so it runs once per shell. */
   bootStarted?: boolean;
-  /** The answers asked for at boot for the first "ready" steps, until those take them. */
-  prefetched?: { config: Promise<DesktopRuntimeConfig>; lists: Promise<DesktopRecentProjectsStore> };
   flushRunning: boolean;
   currentProjectPath: string | null;
   autosaveCounter: number;

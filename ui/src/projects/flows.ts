@@ -54,6 +54,8 @@ export interface ProjectFlowContext {
   appendActivity(message: string): void;
   questions: PageQuestions;
   scaffoldModProject(details: ProjectMetadata, version: string, loader: string): PageMod;
+  /** Waits for the autosaves under way, so the flush's save is the last one to reach the folder. */
+  settlePendingSaves?(): Promise<void>;
   now?: () => number;
 }
 
@@ -118,6 +120,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
   }
 
   async function flushCurrentProject(): Promise<void> {
+    await ctx.settlePendingSaves?.();
     const state = ctx.getState();
     const project = state.project;
     if (!project) return;

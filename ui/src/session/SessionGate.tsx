@@ -68,6 +68,14 @@ export function useSession(): SessionContextValue | null {
 }
 
 let pendingCheck: Promise<ServiceUser | null> | null = null;
+// The stored user of the check under way, shown while the service is asked (for whoever joins it late too).
+let pendingCachedUser: ServiceUser | null = null;
+const cachedUserListeners = new Set<(user: ServiceUser) => void>();
+
+function tellCachedUser(user: ServiceUser): void {
+  pendingCachedUser = user;
+  for (const listener of [...cachedUserListeners]) listener(user);
+}
 
 async function runCheck(onCachedUser: (user: ServiceUser) => void): Promise<ServiceUser | null> {
   await ensureSessionLoaded();
@@ -89,14 +97,58 @@ async function runCheck(onCachedUser: (user: ServiceUser) => void): Promise<Serv
   }
 }
 
-/** One check at a time, shared by every caller (a remounted gate joins the one under way). */
+/**
+ * One check at a time, shared by every caller (a remounted gate joins the one under way, and so does the
+ * gate that mounts after `startSessionCheck`).
+ */
 function checkSession(onCachedUser: (user: ServiceUser) => void): Promise<ServiceUser | null> {
-  if (!pendingCheck) {
-    pendingCheck = runCheck(onCachedUser).finally(() => {
+  cachedUserListeners.add(onCachedUser);
+  if (pendingCheck) {
+    if (pendingCachedUser) onCachedUser(pendingCachedUser);
+  } else {
+    pendingCachedUser = null;
+    pendingCheck = runCheck(tellCachedUser).finally(() => {
       pendingCheck = null;
+      pendingCachedUser = null;
     });
   }
-  return pendingCheck;
+  const check = pendingCheck;
+  void check.finally(() => cachedUserListeners.delete(onCachedUser)).catch(() => undefined);
+  return check;
+}
+
+/**
+ * Starts the check of the stored session before the page has rendered anything, so its native reads and the
+ * profile request run while the page's first frame is being built; the gate joins it when it mounts.
+ */
+export function startSessionCheck(): Promise<ServiceUser | null> | null {
+  if (!hasDesktopBridge()) return null;
+  if (!earlyCheck) {
+    const check = checkSession(() => undefined);
+    earlyCheck = check;
+    void check.then((user) => {
+      if (earlyCheck === check) earlyAnswer = { user };
+    });
+  }
+  return earlyCheck;
+}
+
+// The check started before the page rendered, kept (its answer too) until the first gate takes it.
+let earlyCheck: Promise<ServiceUser | null> | null = null;
+let earlyAnswer: { user: ServiceUser | null } | null = null;
+
+/** The early check's answer when it has come and no gate has taken it yet: the gate can start from it. */
+export function settledSessionCheck(): { user: ServiceUser | null } | null {
+  return earlyAnswer;
+}
+
+function takeCheck(onCachedUser: (user: ServiceUser) => void): Promise<ServiceUser | null> {
+  const early = earlyCheck;
+  earlyCheck = null;
+  earlyAnswer = null;
+  if (!early) return checkSession(onCachedUser);
+  if (pendingCheck === early) return checkSession(onCachedUser);
+  return early;
 }
 
 export function SessionProvider({
@@ -106,14 +158,20 @@ export function SessionProvider({
   onSignedOut,
   onNotice,
 }: SessionProviderProps) {
-  const [gate, setGate] = useState<SessionGateState>(enabled ? 'checking' : 'ready');
-  const [user, setUser] = useState<ServiceUser | null>(null);
+  // When the check started before the page rendered has already answered, the gate starts from its answer.
+  const [settled] = useState(() => (enabled ? settledSessionCheck() : null));
+  const [gate, setGate] = useState<SessionGateState>(() => {
+    if (!enabled) return 'ready';
+    if (!settled) return 'checking';
+    return settled.user ? 'ready' : 'locked';
+  });
+  const [user, setUser] = useState<ServiceUser | null>(settled?.user ?? null);
   const [loginOpen, setLoginOpen] = useState(false);
 
   useEffect(() => {
     if (!enabled) return;
     let current = true;
-    void checkSession((cached) => current && setUser(cached)).then((found) => {
+    void takeCheck((cached) => current && setUser(cached)).then((found) => {
       if (!current) return;
       setUser(found);
       setGate(found ? 'ready' : 'locked');

@@ -60,17 +60,21 @@ export interface OfflineFlushHooks {
   /** The shell's current chat session id, to adopt its remote id once synchronised. */
   currentChatSessionId?(): string | null;
   adoptChatSessionId?(remoteId: string): void;
+  /** Where the flusher marks a flush as running (the shell's ref); without it, a flag of its own. */
+  flag?: { flushRunning: boolean };
 }
 
 /** The shell's flush: never two at once; reports to the activity log. */
 export function createOfflineFlusher(hooks: OfflineFlushHooks) {
-  let running = false;
+  const flag = hooks.flag ?? { flushRunning: false };
 
   const flushNow = async (): Promise<void> => {
-    if (running || !hooks.isOnline()) return;
-    if ((await getOfflineQueueView()).pendingCount === 0) return;
-    running = true;
+    if (flag.flushRunning || !hooks.isOnline()) return;
+    flag.flushRunning = true;
+    let flushed = false;
     try {
+      if ((await getOfflineQueueView()).pendingCount === 0) return;
+      flushed = true;
       const result = await flushOfflineQueue({ saveChatSession, saveChatMessage, saveModHistory });
       if (result.succeeded > 0) {
         hooks.appendActivity(`🔁 Sincronização offline: ${result.succeeded} item(ns) reenviado(s).`);
@@ -83,14 +87,15 @@ export function createOfflineFlusher(hooks: OfflineFlushHooks) {
         `⚠️ Falha ao sincronizar fila offline: ${error instanceof Error ? error.message : String(error)}`,
       );
     } finally {
-      running = false;
-      const view = await getOfflineQueueView();
-      const current = hooks.currentChatSessionId?.();
-      const remote = current ? view.sessionIdMap[current] : undefined;
-      if (current && remote && remote !== current) {
-        hooks.adoptChatSessionId?.(remote);
-        hooks.appendActivity('🔄 Sessão offline sincronizada para ID remoto.');
-      }
+      flag.flushRunning = false;
+    }
+    if (!flushed) return;
+    const view = await getOfflineQueueView();
+    const current = hooks.currentChatSessionId?.();
+    const remote = current ? view.sessionIdMap[current] : undefined;
+    if (current && remote && remote !== current) {
+      hooks.adoptChatSessionId?.(remote);
+      hooks.appendActivity('🔄 Sessão offline sincronizada para ID remoto.');
     }
   };
 

@@ -70,9 +70,10 @@ function removeLegacyKeys(): void {
 
 async function loadSession(): Promise<void> {
   try {
-    await loadRuntimeApiBase();
     const auth = desktopBridge()?.auth;
-    const stored = auth ? await auth.secureGetSession() : null;
+    // Two local reads that do not depend on each other: the service base (for the requests that follow)
+    // and the protected session, asked for together.
+    const [, stored] = await Promise.all([loadRuntimeApiBase(), auth ? auth.secureGetSession() : null]);
     let loaded: ClientSession = {
       accessToken: text(stored?.accessToken),
       refreshToken: text(stored?.refreshToken),

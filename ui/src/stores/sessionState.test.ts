@@ -207,7 +207,7 @@ describe('autosaveSession', () => {
     act.saveLocalProject.mockRejectedValueOnce('Path traversal detectado: ../x').mockRejectedValueOnce('outra');
     await autosaveSession(input('/p/a'), act);
     expect(act.appendActivity).toHaveBeenCalledWith(
-      '⚠️ Falha ao salvar projeto local automaticamente: Path traversal detectado: ../x',
+      '⚠️ Falha ao salvar projeto local automaticamente: Path traversal detectado: ../x | name=Error',
     );
     current = '/p/b';
     await autosaveSession(input('/p/a'), act);

@@ -11,6 +11,7 @@ import type {
   GeneratedModPayload,
 } from '../bridge/records';
 import { readBrowserStorage, removeBrowserStorage, writeBrowserStorage } from '../lib/browserStorage';
+import { errorText } from '../lib/errors';
 import { decodeSharedSession, encodeSharedSession } from '../lib/sharedSession';
 import { isRecord } from './records';
 
@@ -74,14 +75,11 @@ export interface AutosaveActions {
   persistProjectUiState(path: string): void;
   setSnapshots(snapshots: DesktopLocalProjectSnapshot[]): void;
   appendActivity(line: string): void;
+  /** The shell's counter of autosave requests (its ref); without it, one counter for the page. */
+  counter?: { autosaveCounter: number };
 }
 
-let autosaveCounter = 0;
-
-function errorText(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  return typeof error === 'string' ? error : String(error);
-}
+const pageCounter = { autosaveCounter: 0 };
 
 /** One autosave (the shell runs it 1,500 ms after its state last changed); the latest one wins. */
 export async function autosaveSession(input: AutosaveInput, actions: AutosaveActions): Promise<void> {
@@ -97,10 +95,11 @@ export async function autosaveSession(input: AutosaveInput, actions: AutosaveAct
   }
   const project = input.project;
   if (!project || !input.mod) return;
-  autosaveCounter += 1;
-  const mine = autosaveCounter;
+  const counter = actions.counter ?? pageCounter;
+  counter.autosaveCounter += 1;
+  const mine = counter.autosaveCounter;
   const path = project.path;
-  const stillCurrent = () => autosaveCounter === mine && actions.currentProjectPath() === path;
+  const stillCurrent = () => counter.autosaveCounter === mine && actions.currentProjectPath() === path;
   const payload: DesktopProjectSavePayload = {
     path,
     version: input.version,

@@ -1,0 +1,143 @@
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { clearDesktopGlobals } from '../bridge/testing/globals';
+import { installFakeNative } from '../stores/testing/fakeNative';
+import { startServiceStandIn, type ServiceStandIn } from '../session/testing/standIn';
+
+let service: ServiceStandIn;
+
+beforeAll(async () => {
+  service = await startServiceStandIn();
+  service.addUser('ana@example.com', 'segredo1');
+  service.addUser('bia@example.com', 'segredo2');
+});
+
+afterAll(async () => {
+  await service.close();
+});
+
+beforeEach(() => {
+  service.switches.reset();
+  service.log.length = 0;
+  installFakeNative().apiBaseUrl = service.url;
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  clearDesktopGlobals();
+});
+
+const cloudMod = { name: 'Ruby', modid: 'ruby', description: 'rubis', files: [{ path: 'a.txt', content: 'a' }] };
+
+/** Fresh modules (the session client and the stores keep module state), signed in at the stand-in. */
+async function shell(email = 'ana@example.com', password = 'segredo1') {
+  vi.resetModules();
+  const client = await import('../session/sessionClient');
+  const user = await client.loginWithPassword(email, password);
+  const { createShellServices } = await import('./AppShell');
+  const boot = await import('./boot');
+  const services = createShellServices('desktop');
+  const activity = () => services.store.getState().activity.map((entry) => entry.message);
+  const signIn = () => services.store.update({ gate: 'ready', user: { id: user?.id, email: user?.email ?? null } });
+  return { services, boot, activity, signIn, history: await import('../session/cloudHistory') };
+}
+
+const until = async (probe: () => boolean) => {
+  for (let i = 0; i < 200 && !probe(); i += 1) await new Promise((done) => setTimeout(done, 10));
+  expect(probe()).toBe(true);
+};
+
+describe('the cloud lists', () => {
+  it('load the saved chats and the cloud projects once signed in; the projects become the mod history', async () => {
+    const { services, boot, signIn, history } = await shell();
+    await history.saveModHistory(cloudMod, '1.21.1', 'Fabric', 'p');
+    await history.saveChatSession('Ruby', '1.21.1', 'Fabric');
+    service.log.length = 0;
+
+    // Not signed in: the desktop program asks nothing.
+    await boot.loadCloudLists(services);
+    expect(service.log).toEqual([]);
+
+    signIn();
+    const earlier = { name: 'Antigo', modid: 'antigo', description: '', files: [], timestamp: 1 };
+    services.store.update({ modHistory: [earlier] });
+    await boot.loadCloudLists(services);
+    expect(service.log.map((r) => `${r.path}${r.query}`).sort()).toEqual([
+      '/api/desktop/chat/sessions?limit=10',
+      '/api/desktop/projects?limit=20',
+    ]);
+    const state = services.store.getState();
+    expect(state.chatSessions.map((s) => s.mod_name)).toEqual(['Ruby']);
+    expect(state.modHistory.map((m) => [m.modid, m.files.length])).toEqual([['ruby', 1]]);
+    expect(state.loadingSessions).toBe(false);
+  });
+
+  it('keep the mod history when the cloud has no project, and drop answers that come after a sign-out', async () => {
+    const { services, boot, signIn } = await shell('bia@example.com', 'segredo2');
+    signIn();
+    const earlier = { name: 'Antigo', modid: 'antigo', description: '', files: [], timestamp: 1 };
+    services.store.update({ modHistory: [earlier] });
+    await boot.loadCloudLists(services);
+    expect(services.store.getState().modHistory).toEqual([earlier]);
+
+    const late = boot.loadCloudLists(services);
+    services.onSignedOut();
+    services.store.update({ user: null, gate: 'locked' });
+    await late;
+    expect(services.store.getState().chatSessions).toEqual([]);
+    expect(services.store.getState().modHistory).toEqual([]);
+  });
+});
+
+describe('the offline queue at boot', () => {
+  it('follows the queue and flushes once the page can send: at the sign-in, not again for a failing item', async () => {
+    const { services, boot, activity, signIn } = await shell();
+    const sync = await import('../session/cloudSync');
+    await sync.recordModHistory(false, cloudMod, '1.21.1', 'Fabric', 'p');
+    const stop = boot.startStores(services);
+    try {
+      await until(() => services.store.getState().offlineQueue.pendingCount === 1);
+      // Signed out in the desktop program: nothing is sent.
+      await new Promise((done) => setTimeout(done, 50));
+      expect(service.requests('/api/desktop/projects')).toEqual([]);
+
+      service.switches.failNext('/api/desktop/projects', 500, { error: 'indisponível' }, 1);
+      signIn();
+      await until(() => activity().includes('⚠️ Sincronização offline: 1 item(ns) ainda pendente(s).'));
+      // The failed item is stored again (a change of the queue): that alone sends nothing more.
+      services.store.update({ prompt: 'outra mudança' });
+      await new Promise((done) => setTimeout(done, 100));
+      expect(service.requests('/api/desktop/projects', 'POST')).toHaveLength(1);
+
+      // The browser's "online" event sends it again.
+      window.dispatchEvent(new Event('online'));
+      await until(() => activity().includes('🔁 Sincronização offline: 1 item(ns) reenviado(s).'));
+      await until(() => services.store.getState().offlineQueue.pendingCount === 0);
+    } finally {
+      stop();
+    }
+  });
+
+  it('reads the build history and the failure telemetry into the shell', async () => {
+    const { services, boot } = await shell();
+    const telemetry = await import('../stores/buildTelemetry');
+    const builds = await import('../stores/buildHistory');
+    await telemetry.recordBuildFailure({ version: '1.21.1', loader: 'Fabric', message: 'falhou', code: 'X' });
+    const stop = boot.startStores(services);
+    try {
+      await until(() => services.store.getState().telemetry.length === 1);
+      await builds.startBuildHistoryEntry({
+        version: '1.21.1',
+        loader: 'Fabric',
+        modid: 'ruby',
+        modName: 'Ruby',
+        message: 'Fila',
+      });
+      await until(() => services.store.getState().buildHistory.length === 1);
+      await telemetry.recordBuildFailure({ version: '1.21.1', loader: 'Fabric', message: 'de novo', code: 'Y' });
+      await until(() => services.store.getState().telemetry[0]?.message === 'de novo');
+    } finally {
+      stop();
+    }
+  });
+});
