@@ -88,6 +88,11 @@ export function CodeViewer({
   if (!file) {
     return (
       <div className="code-viewer code-viewer--empty" data-testid="code-viewer">
+        {onBack && (
+          <button type="button" className="code-viewer__tool" onClick={onBack} title="Voltar para arquivos">
+            <ArrowLeft size={14} />
+          </button>
+        )}
         <span className="code-viewer__bolt">⚡</span>
         <p>Selecione um arquivo para visualizar o código</p>
       </div>
