@@ -73,6 +73,12 @@ test('a generated class opened, edited and saved from the code viewer', async (t
       [project.projectPath],
     ),
   );
+  await waitFor('the project to open', () =>
+    program.session.executeSync(
+      'return Array.from(document.querySelectorAll("[data-testid=toast]"), (e) => e.textContent).includes(arguments[0])',
+      ['Projeto local carregado.'],
+    ),
+  );
   await shown(program, '[data-testid=file-tree]');
 
   gateway.enqueue('generateContent', cannedAnswers.fabricMod('Ruby Mod'));
