@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { checkFile, checkGradleFile, checkJavaSource, checkJsonFile, type StaticCheckIssue } from './checks';
 
 const brief = (issues: StaticCheckIssue[]) => issues.map(({ code, line, column }) => `${code}@${line}:${column}`);
@@ -49,6 +49,21 @@ describe('checkJsonFile', () => {
     // V8's parser names "position 14": the "o" of oops, after two line feeds and two blanks.
     expect(issues[0].message).toContain('position 14');
     expect([issues[0].line, issues[0].column]).toEqual([3, 2]);
+  });
+
+  it('finds the position itself when the parser names none, as WebKit’s does not', () => {
+    vi.spyOn(JSON, 'parse').mockImplementationOnce(() => {
+      throw new SyntaxError('JSON Parse error: Unexpected identifier "oops"');
+    });
+    expect(checkJsonFile('{\n  "a": 1,\n  oops\n}', RECIPE)).toEqual([
+      {
+        line: 3,
+        column: 2,
+        severity: 'error',
+        code: 'JSON000',
+        message: 'JSON inválido: JSON Parse error: Unexpected identifier "oops"',
+      },
+    ]);
   });
 
   it.each<[string, string, string[]]>([

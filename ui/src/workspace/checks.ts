@@ -1,6 +1,6 @@
 // Single-file static checks that the code viewer runs on the open file on every change: one pass over the
-// lines of a Java or Gradle file, one parse of a JSON file. Codes and messages are fixed; other parts of the
-// page count them by code.
+// lines of a Java or Gradle file, one parse of a JSON file.
+import { jsonErrorPosition } from './jsonPosition';
 
 export type StaticCheckSeverity = 'error' | 'warning' | 'info';
 
@@ -90,8 +90,10 @@ export function checkJsonFile(text: string, path: string): StaticCheckIssue[] {
     parsed = JSON.parse(text);
   } catch (error) {
     const message = error instanceof Error ? error.message : String(error);
-    const position = /position\s+(\d+)/.exec(message);
-    const where = position ? lineAndColumn(text, Number(position[1])) : { line: 1, column: 0 };
+    // The position the parser names, else the one found by scanning the text (some parsers name none).
+    const named = /position\s+(\d+)/.exec(message);
+    const position = named ? Number(named[1]) : jsonErrorPosition(text);
+    const where = position === null ? { line: 1, column: 0 } : lineAndColumn(text, position);
     return [{ ...where, severity: 'error', message: `JSON inválido: ${message}`, code: 'JSON000' }];
   }
   const issues: StaticCheckIssue[] = [];
