@@ -86,7 +86,7 @@ const idle = (program) =>
 
 async function filesOnScreen(program) {
   return program.session.executeSync(
-    'return Array.from(document.querySelectorAll(".control-panel__file"), (e) => e.textContent.trim())',
+    'return Array.from(document.querySelectorAll(".control-panel__file"), (e) => e.dataset.path)',
   );
 }
 

@@ -256,7 +256,7 @@ test('edits reach the project folder by themselves, also when the window is clos
   // A rename through the file's context menu, and nothing else: no build, no save button.
   await program.session.executeSync(
     `const button = Array.from(document.querySelectorAll('.control-panel__file'))
-       .find((b) => b.textContent === arguments[0]);
+       .find((b) => b.dataset.path === arguments[0]);
      button.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, clientX: 300, clientY: 200 }));`,
     [file.path],
   );

@@ -1,13 +1,15 @@
-// The "Projeto" tab: generation form on the left, the mod's files in the centre with the console strip under
+// The "Projeto" tab: generation form on the left, the workspace (file tree and code viewer) in the centre with the console strip under
 // them, the chat drawer on the right and the round chat button.
 import { FileCode2, MessageSquare, X } from 'lucide-react';
 import { EmptyState } from '../ui/EmptyState';
+import { ControlPanel } from '../workspace/ControlPanel';
+import { withFileContent } from '../workspace/editing';
 import { ChatPanel } from './ChatPanel';
 import { useShell, useShellServices } from './context';
 import { ModHistoryMenu } from './ModHistoryMenu';
 import { GenerationLog } from './GenerationLog';
 import { GenerationSettingsPanel } from './GenerationSettingsPanel';
-import { NOT_AVAILABLE_YET } from './pending';
+import { generationActions } from './generation';
 import './ProjectTab.css';
 
 /** The chat button's counter: the number of messages, "9+" above nine. */
@@ -17,39 +19,49 @@ export function chatBadge(count: number): string | null {
 }
 
 function ControlPanelSlot() {
-  const { store } = useShellServices();
+  const services = useShellServices();
+  const { store, ops, openDialog } = services;
+  const generation = generationActions(services);
   const mod = useShell((s) => s.mod);
+  const previousMod = useShell((s) => s.previousMod);
   const selected = useShell((s) => s.selectedFile);
+  const version = useShell((s) => s.gameVersion);
+  const loader = useShell((s) => s.loader);
+  const completed = useShell((s) => s.generationStatus === 'SUCCESS');
+  const feedbackGiven = useShell((s) => s.feedbackGiven);
+  const narrow = useShell((s) => s.narrow);
+  const view = useShell((s) => s.mobileView);
   return (
     <section className="control-panel" data-testid="control-panel">
       {mod ? (
-        <div className="control-panel__files custom-scrollbar">
-          <div className="control-panel__head">
-            <p className="control-panel__mod">
-              {mod.name} <span>({mod.modid})</span>
-            </p>
-            <ModHistoryMenu />
-          </div>
-          <ul>
-            {mod.files.map((file) => (
-              <li key={file.path}>
-                <button
-                  type="button"
-                  className={`control-panel__file${selected?.path === file.path ? ' control-panel__file--selected' : ''}`}
-                  onClick={() => store.update({ selectedFile: file })}
-                  onContextMenu={(event) => {
-                    event.preventDefault();
-                    store.update({ contextMenu: { x: event.clientX, y: event.clientY, file }, showHistory: false });
-                  }}
-                >
-                  <FileCode2 size={13} />
-                  {file.path}
-                </button>
-              </li>
-            ))}
-          </ul>
-          <p className="control-panel__pending">O editor de código {NOT_AVAILABLE_YET}</p>
-        </div>
+        <ControlPanel
+          mod={mod}
+          previousMod={previousMod}
+          selectedFile={selected}
+          onSelectFile={generation.selectFile}
+          onFileChange={(path, content) => {
+            const state = store.getState();
+            if (!state.mod) return;
+            const edit = withFileContent(state.mod, state.selectedFile, path, content);
+            store.update({ mod: edit.mod, selectedFile: edit.selectedFile });
+          }}
+          version={version}
+          loader={loader}
+          generationCompleted={completed}
+          feedbackGiven={feedbackGiven}
+          onPositiveFeedback={() => ops.submitFeedback([], '')}
+          onOpenFeedback={() => openDialog('feedback')}
+          onFileContextMenu={(x, y, file) => store.update({ contextMenu: { x, y, file }, showHistory: false })}
+          onAskAboutSelection={(text) => {
+            store.update({ chatOpen: true });
+            void generation.sendChat(`Me explique este código:\n\`\`\`java\n${text}\n\`\`\``);
+          }}
+          showBuildToolbarActions={false}
+          narrow={narrow}
+          view={view}
+          onViewChange={(next) => store.update({ mobileView: next })}
+          headerExtra={<ModHistoryMenu />}
+        />
       ) : (
         <EmptyState
           icon={<FileCode2 size={28} />}

@@ -1,0 +1,129 @@
+// The workspace in the real window: a generated class opened from the file tree in the code viewer, edited
+// there (the static checks answer at once), and the edit saved into the project's folder by the autosave.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir, readFile } from 'node:fs/promises';
+import path from 'node:path';
+
+import { resolved, startProgram, waitFor } from './lib/program.mjs';
+import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
+import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
+
+const EMAIL = 'bia@example.com';
+const PASSWORD = 'segredo-ws-1';
+const RUBY_CLASS = 'src/main/java/com/velkor/rubymod/RubyMod.java';
+
+// React keeps its own copy of a field's value: the native setter and an input event are what typing does.
+async function typeInto(program, selector, value) {
+  await program.session.executeSync(
+    `const field = document.querySelector(arguments[0]);
+     const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+     Object.getOwnPropertyDescriptor(proto, 'value').set.call(field, arguments[1]);
+     field.dispatchEvent(new Event('input', { bubbles: true }));`,
+    [selector, value],
+  );
+}
+
+const shown = (program, selector, timeoutMs = 15_000) =>
+  waitFor(selector, () => program.session.findElement(selector), { timeoutMs });
+
+async function click(program, selector) {
+  await program.session.click(await shown(program, selector));
+}
+
+const textOf = (program, selector) =>
+  program.session.executeSync('return document.querySelector(arguments[0])?.textContent ?? null', [selector]);
+
+test('a generated class opened, edited and saved from the code viewer', async (t) => {
+  const { service, gateway } = await startServiceWithGateway();
+  t.after(() => service.close());
+  service.addUser(EMAIL, PASSWORD);
+
+  const program = await startProgram(t, { env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` } });
+  await shown(program, '[data-testid=login-dialog]');
+  await typeInto(program, '[data-testid=login-email]', EMAIL);
+  await typeInto(program, '[data-testid=login-password]', PASSWORD);
+  await click(program, '[data-testid=login-submit]');
+  await shown(program, '[data-testid=projects-home]');
+
+  const workspace = path.join(program.dirs.work, 'workspace');
+  await mkdir(workspace, { recursive: true });
+  const project = resolved(
+    await program.bridge('workspace.create', {
+      mode: 'workspace',
+      basePath: workspace,
+      folderName: 'Ruby Mod',
+      version: '1.21.11',
+      loader: 'Fabric',
+      prompt: '',
+      projectName: 'Ruby Mod',
+      projectNameMode: 'linked',
+      mod: { name: 'Ruby Mod', modid: 'rubymod', description: 'teste', files: [{ path: 'README.md', content: '#\n' }] },
+    }),
+    'workspace.create',
+  );
+  await click(program, '[data-testid=home-refresh]');
+  await waitFor('the recent entry', () =>
+    program.session.executeSync(
+      `const entry = Array.from(document.querySelectorAll('[data-testid=home-recent-entry]'))
+         .find((e) => e.textContent.includes(arguments[0]));
+       if (!entry) return false;
+       entry.click();
+       return true;`,
+      [project.projectPath],
+    ),
+  );
+  await waitFor('the project to open', () =>
+    program.session.executeSync(
+      'return Array.from(document.querySelectorAll("[data-testid=toast]"), (e) => e.textContent).includes(arguments[0])',
+      ['Projeto local carregado.'],
+    ),
+  );
+  await shown(program, '[data-testid=file-tree]');
+
+  gateway.enqueue('generateContent', cannedAnswers.fabricMod('Ruby Mod'));
+  await typeInto(program, '[data-testid=gen-prompt]', 'um mod que adiciona um rubi brilhante');
+  await click(program, '[data-testid=gen-submit]');
+  const row = `.control-panel__file[data-path="${RUBY_CLASS}"]`;
+  await shown(program, row, 30_000);
+  // The project held only its README before, so the class is new to the mod.
+  assert.equal(await textOf(program, `${row} .file-tree__badge`), 'A');
+
+  await click(program, row);
+  await waitFor(
+    'the class in the viewer',
+    async () => (await textOf(program, '[data-testid=code-viewer-path]')) === RUBY_CLASS,
+  );
+  assert.equal(
+    await program.session.executeSync('return document.querySelector("[data-testid=code-viewer]").dataset.mode'),
+    'edit',
+  );
+  // The generated class already breaks one statement over two lines, which the line checks flag.
+  await shown(program, '[data-testid=diagnostics-list]');
+  assert.equal(await textOf(program, '[data-testid=diagnostics-toggle]'), '+1');
+  assert.match(await textOf(program, '[data-testid=diagnostics-list]'), /1 aviso.*Linha 13, Coluna 50 • JAVA002/);
+  const original = await program.session.executeSync(
+    'return document.querySelector("[data-testid=code-editor]").value',
+  );
+  assert.match(original, /public class RubyMod implements ModInitializer \{/);
+
+  // An assignment left without its semicolon: the checks name it as it is typed, before anything is saved.
+  const edited = original.replace('  @Override', '  int brilho = 5\n\n  @Override');
+  await typeInto(program, '[data-testid=code-editor]', edited);
+  await waitFor('the new warning', async () => (await textOf(program, '[data-testid=diagnostics-toggle]')) === '+2');
+  assert.match(await textOf(program, '[data-testid=diagnostics-list]'), /2 avisos.*Linha 17, Coluna 16 • JAVA002/);
+  assert.equal(
+    await program.session.executeSync('return document.querySelector("[data-testid=code-editor]").value'),
+    edited,
+  );
+
+  const onDisk = path.join(project.projectPath, RUBY_CLASS);
+  await waitFor('the edit on disk', async () => (await readFile(onDisk, 'utf8').catch(() => '')) === edited, {
+    timeoutMs: 15_000,
+  });
+  const manifest = JSON.parse(await readFile(path.join(project.projectPath, '.velkor', 'project.json'), 'utf8'));
+  assert.equal(manifest.mod.files.find((file) => file.path === RUBY_CLASS).content, edited);
+
+  await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
+  await program.screenshot('workspace-edited');
+});

@@ -1,0 +1,241 @@
+// The open file: the editor with its static checks, the difference against the previous file, and the
+// recipe visual editor. Mode, copy marker, list flag and kept selection are view state only; they reset when
+// another file opens or the previous mod changes, never on an edit of the open file.
+import { useMemo, useRef, useState, type MouseEvent } from 'react';
+import { ArrowLeft, Check, Copy, Info, Sparkles } from 'lucide-react';
+import type { ModFile } from '../generation/types';
+import { checkFile } from './checks';
+import { CodeEditor } from './CodeEditor';
+import { DiagnosticsList } from './DiagnosticsList';
+import { DiffView } from './DiffView';
+import { isRecipePath, JsonVisualEditor } from './JsonVisualEditor';
+
+export type ViewerMode = 'edit' | 'diff' | 'visual';
+
+const COPIED_MS = 2_000;
+const MIN_SELECTION = 5;
+
+export interface CodeViewerProps {
+  file: ModFile | null;
+  previousFile: ModFile | null;
+  /** A change of the previous mod resets the view even when the open file's previous copy is the same. */
+  previousMod?: unknown;
+  onFileChange(path: string, content: string): void;
+  onAskAboutSelection(text: string): void;
+  /** On the narrow layout only. */
+  onBack?: () => void;
+}
+
+/** The text selected in the editor's area, or else in the page. */
+function selectedText(target: EventTarget | null): string {
+  if (target instanceof HTMLTextAreaElement) return target.value.slice(target.selectionStart, target.selectionEnd);
+  return window.getSelection()?.toString() ?? '';
+}
+
+/** Moves the caret to the start of a line (from 1) and scrolls it into view. */
+function goToLine(area: HTMLTextAreaElement | null, line: number): void {
+  if (!area) return;
+  const lines = area.value.split('\n');
+  const target = Math.min(Math.max(line, 1), lines.length);
+  const offset = lines.slice(0, target - 1).reduce((sum, text) => sum + text.length + 1, 0);
+  area.focus();
+  area.setSelectionRange(offset, offset);
+  const lineHeight = parseFloat(getComputedStyle(area).lineHeight) || 19.5;
+  const scroller = area.closest('.code-viewer__body');
+  if (scroller) scroller.scrollTop = Math.max(0, (target - 1) * lineHeight - scroller.clientHeight / 3);
+}
+
+export function CodeViewer({
+  file,
+  previousFile,
+  previousMod = null,
+  onFileChange,
+  onAskAboutSelection,
+  onBack,
+}: CodeViewerProps) {
+  const initialMode: ViewerMode = previousFile ? 'diff' : 'edit';
+  const [mode, setMode] = useState<ViewerMode>(initialMode);
+  const [copied, setCopied] = useState(false);
+  const [listOpen, setListOpen] = useState(false);
+  const [kept, setKept] = useState('');
+  const [shownFor, setShownFor] = useState<{ path: string | null; previous: unknown }>({
+    path: file?.path ?? null,
+    previous: previousMod ?? previousFile,
+  });
+  const copyTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const editorRef = useRef<HTMLTextAreaElement>(null);
+
+  // Another file, or another previous file: the view starts over (set during render, before anything shows).
+  const path = file?.path ?? null;
+  const resetKey = previousMod ?? previousFile;
+  if (shownFor.path !== path || shownFor.previous !== resetKey) {
+    setShownFor({ path, previous: resetKey });
+    setMode(initialMode);
+    setCopied(false);
+    setKept('');
+  }
+
+  const content = file?.content ?? '';
+  const issues = useMemo(() => (mode === 'edit' && path ? checkFile(path, content) : []), [mode, path, content]);
+  // Each run that finds something opens the list; leaving the editor closes it.
+  const [checked, setChecked] = useState(issues);
+  if (checked !== issues) {
+    setChecked(issues);
+    if (mode !== 'edit') setListOpen(false);
+    else if (issues.length > 0) setListOpen(true);
+  }
+
+  if (!file) {
+    return (
+      <div className="code-viewer code-viewer--empty" data-testid="code-viewer">
+        {onBack && (
+          <button type="button" className="code-viewer__tool" onClick={onBack} title="Voltar para arquivos">
+            <ArrowLeft size={14} />
+          </button>
+        )}
+        <span className="code-viewer__bolt">⚡</span>
+        <p>Selecione um arquivo para visualizar o código</p>
+      </div>
+    );
+  }
+
+  const errors = issues.filter((issue) => issue.severity === 'error').length;
+  const warnings = issues.filter((issue) => issue.severity === 'warning').length;
+  const recipe = isRecipePath(file.path);
+
+  const copy = async () => {
+    try {
+      await navigator.clipboard.writeText(file.content);
+    } catch {
+      return;
+    }
+    setCopied(true);
+    if (copyTimer.current) clearTimeout(copyTimer.current);
+    copyTimer.current = setTimeout(() => setCopied(false), COPIED_MS);
+  };
+
+  const onMouseUp = (event: MouseEvent) => {
+    const text = selectedText(event.target);
+    setKept(text.trim().length > MIN_SELECTION ? text : '');
+  };
+
+  return (
+    <div className="code-viewer" data-testid="code-viewer" data-mode={mode}>
+      <div className="code-viewer__toolbar">
+        {onBack && (
+          <button type="button" className="code-viewer__tool" onClick={onBack} title="Voltar para arquivos">
+            <ArrowLeft size={14} />
+          </button>
+        )}
+        <span className="code-viewer__path" data-testid="code-viewer-path">
+          {file.path}
+        </span>
+        <span className="code-viewer__spacer" />
+        {mode === 'edit' &&
+          (issues.length > 0 ? (
+            <button
+              type="button"
+              className={`code-viewer__tool code-viewer__issues${errors > 0 ? ' code-viewer__issues--error' : ''}`}
+              onClick={() => setListOpen(!listOpen)}
+              data-testid="diagnostics-toggle"
+            >
+              {errors > 0 && <span className="code-viewer__errors">{errors}</span>}
+              {warnings > 0 && <span className="code-viewer__warnings">+{warnings}</span>}
+              {errors === 0 && warnings === 0 && <Info size={14} />}
+            </button>
+          ) : (
+            <span className="code-viewer__ok" data-testid="diagnostics-ok">
+              OK
+            </span>
+          ))}
+        {previousFile && (
+          <div className="code-viewer__modes">
+            <button
+              type="button"
+              className={`code-viewer__tool${mode === 'edit' ? ' code-viewer__tool--active' : ''}`}
+              title="Editor"
+              onClick={() => setMode('edit')}
+              data-testid="mode-edit"
+            >
+              Editor
+            </button>
+            <button
+              type="button"
+              className={`code-viewer__tool${mode === 'diff' ? ' code-viewer__tool--active' : ''}`}
+              title="Ver diferenças"
+              onClick={() => setMode('diff')}
+              data-testid="mode-diff"
+            >
+              Ver diferenças
+            </button>
+          </div>
+        )}
+        {recipe && (
+          <button
+            type="button"
+            className={`code-viewer__tool${mode === 'visual' ? ' code-viewer__tool--active' : ''}`}
+            title="Editor Visual"
+            onClick={() => setMode(mode === 'visual' ? 'edit' : 'visual')}
+            data-testid="mode-visual"
+          >
+            Visual
+          </button>
+        )}
+        <button
+          type="button"
+          className="code-viewer__tool"
+          title="Copiar código do arquivo"
+          onClick={() => void copy()}
+          data-testid="copy-code"
+        >
+          {copied ? <Check size={14} /> : <Copy size={14} />}
+          {copied ? 'Copiado!' : 'Copiar Código'}
+        </button>
+      </div>
+      <div className="code-viewer__frame" onMouseUp={onMouseUp} onBlur={() => setKept('')}>
+        {mode === 'edit' && (
+          <div className="code-viewer__body custom-scrollbar">
+            <CodeEditor
+              ref={editorRef}
+              value={file.content}
+              path={file.path}
+              onChange={(next) => onFileChange(file.path, next)}
+            />
+          </div>
+        )}
+        {mode === 'diff' && <DiffView before={previousFile?.content ?? ''} after={file.content} />}
+        {mode === 'visual' && (
+          <JsonVisualEditor
+            content={file.content}
+            path={file.path}
+            onSave={(next) => onFileChange(file.path, next)}
+            onClose={() => setMode('edit')}
+          />
+        )}
+        {kept && mode === 'edit' && (
+          <button
+            type="button"
+            className="code-viewer__ask"
+            // Keeps the editor's selection: the press must not move focus before the click.
+            onMouseDown={(event) => event.preventDefault()}
+            onClick={() => onAskAboutSelection(kept)}
+            data-testid="ask-selection"
+          >
+            <Sparkles size={14} />
+            Perguntar à IA sobre a seleção
+          </button>
+        )}
+        {listOpen && (
+          <DiagnosticsList
+            issues={issues}
+            onClose={() => setListOpen(false)}
+            onIssueClick={(line) => {
+              setListOpen(false);
+              goToLine(editorRef.current, line);
+            }}
+          />
+        )}
+      </div>
+    </div>
+  );
+}

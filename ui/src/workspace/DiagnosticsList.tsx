@@ -1,0 +1,67 @@
+// The open file's static-check issues, over the bottom of the viewer.
+import { AlertCircle, AlertTriangle, Info, X } from 'lucide-react';
+import type { StaticCheckIssue, StaticCheckSeverity } from './checks';
+
+const WORDS: Record<StaticCheckSeverity, [string, string]> = {
+  error: ['erro', 'erros'],
+  warning: ['aviso', 'avisos'],
+  info: ['sugestão', 'sugestões'],
+};
+
+/** "1 erro", "2 avisos", … for each severity present, in the order errors, warnings, infos. */
+export function severityCounts(issues: readonly StaticCheckIssue[]): string[] {
+  return (['error', 'warning', 'info'] as const).flatMap((severity) => {
+    const count = issues.filter((issue) => issue.severity === severity).length;
+    if (count === 0) return [];
+    return [`${count} ${WORDS[severity][count === 1 ? 0 : 1]}`];
+  });
+}
+
+function SeverityIcon({ severity }: { severity: StaticCheckSeverity }) {
+  if (severity === 'error') return <AlertCircle size={14} />;
+  if (severity === 'warning') return <AlertTriangle size={14} />;
+  return <Info size={14} />;
+}
+
+export function DiagnosticsList({
+  issues,
+  onClose,
+  onIssueClick,
+}: {
+  issues: readonly StaticCheckIssue[];
+  onClose(): void;
+  onIssueClick(line: number): void;
+}) {
+  if (issues.length === 0) return null;
+  return (
+    <div className="diagnostics" data-testid="diagnostics-list">
+      <header className="diagnostics__head">
+        <strong>Problemas Detectados</strong>
+        {severityCounts(issues).map((text) => (
+          <span key={text} className="diagnostics__count">
+            {text}
+          </span>
+        ))}
+        <button type="button" className="diagnostics__close" onClick={onClose} title="Fechar" aria-label="Fechar">
+          <X size={14} />
+        </button>
+      </header>
+      <ul className="diagnostics__items custom-scrollbar">
+        {issues.map((issue, index) => (
+          <li key={`${issue.code}-${issue.line}-${issue.column}-${index}`}>
+            <button
+              type="button"
+              className={`diagnostics__item diagnostics__item--${issue.severity}`}
+              onClick={() => onIssueClick(issue.line)}
+              data-testid="diagnostics-item"
+            >
+              <SeverityIcon severity={issue.severity} />
+              <span className="diagnostics__message">{issue.message}</span>
+              <span className="diagnostics__where">{`Linha ${issue.line}, Coluna ${issue.column} • ${issue.code}`}</span>
+            </button>
+          </li>
+        ))}
+      </ul>
+    </div>
+  );
+}

@@ -1,0 +1,146 @@
+import { describe, expect, it, vi } from 'vitest';
+import { checkFile, checkGradleFile, checkJavaSource, checkJsonFile, type StaticCheckIssue } from './checks';
+
+const brief = (issues: StaticCheckIssue[]) => issues.map(({ code, line, column }) => `${code}@${line}:${column}`);
+
+describe('checkJavaSource', () => {
+  it.each([
+    ['int x = 5', ['JAVA002@1:9']],
+    ['int x = 5;', []],
+    ['@Config(value = 1)', []],
+    ['// a = b', []],
+    ['import java.util.*;', ['JAVA003@1:0']],
+    ['public class Foo', ['JAVA001@1:0']],
+    ['public class Foo {', []],
+    ['  Identifier id = new Identifier("a", "b");', ['FABRIC001@1:18']],
+    ['@ObjectHolder("x")', ['FORGE001@1:0']],
+    ['  void on(RegistryEvent e) {', ['FORGE001@1:0']],
+  ])('%s', (line, expected) => {
+    expect(brief(checkJavaSource(line))).toEqual(expected);
+  });
+
+  it('numbers lines from 1, keeps table order within a line, and carries the fixed texts', () => {
+    const issues = checkJavaSource('package a;\n\nint imports = a * b\nvar v = new Identifier("m", "p")');
+    expect(brief(issues)).toEqual(['JAVA002@3:19', 'JAVA003@3:0', 'JAVA002@4:32', 'FABRIC001@4:8']);
+    expect(issues.map((issue) => [issue.severity, issue.message])).toEqual([
+      ['warning', 'Possível ponto e vírgula faltando.'],
+      ['info', 'Evite imports com wildcard (*).'],
+      ['warning', 'Possível ponto e vírgula faltando.'],
+      ['warning', 'Em versões novas do Fabric, prefira Identifier.of(...) ou Identifier.fromNamespaceAndPath(...).'],
+    ]);
+    expect(checkJavaSource('public class A')[0]).toMatchObject({
+      severity: 'error',
+      message: "Declaração de classe deve terminar com '{'",
+    });
+    expect(checkJavaSource('RegistryEvent')[0].message).toBe(
+      'Padrão antigo do Forge detectado. Não use isso para Fabric moderno.',
+    );
+  });
+});
+
+describe('checkJsonFile', () => {
+  const RECIPE = 'data/mymod/recipe/ruby.json';
+
+  it('reports only JSON000 for text that does not parse, at the position the parser names', () => {
+    const issues = checkJsonFile('{\n  "a": 1,\n  oops\n}', RECIPE);
+    expect(issues).toHaveLength(1);
+    expect(issues[0]).toMatchObject({ code: 'JSON000', severity: 'error' });
+    expect(issues[0].message).toMatch(/^JSON inválido: /);
+    // V8's parser names "position 14": the "o" of oops, after two line feeds and two blanks.
+    expect(issues[0].message).toContain('position 14');
+    expect([issues[0].line, issues[0].column]).toEqual([3, 2]);
+  });
+
+  it('finds the position itself when the parser names none, as WebKit’s does not', () => {
+    vi.spyOn(JSON, 'parse').mockImplementationOnce(() => {
+      throw new SyntaxError('JSON Parse error: Unexpected identifier "oops"');
+    });
+    expect(checkJsonFile('{\n  "a": 1,\n  oops\n}', RECIPE)).toEqual([
+      {
+        line: 3,
+        column: 2,
+        severity: 'error',
+        code: 'JSON000',
+        message: 'JSON inválido: JSON Parse error: Unexpected identifier "oops"',
+      },
+    ]);
+  });
+
+  it.each<[string, string, string[]]>([
+    ['a shaped recipe with only its type', '{"type":"minecraft:crafting_shaped"}', ['JSON002', 'JSON003', 'JSON005']],
+    ['a shapeless one without ingredients', '{"type":"minecraft:crafting_shapeless","result":{"id":"a"}}', ['JSON004']],
+    ['a recipe without a type', '{"type":"","result":{"id":"a"}}', ['JSON001']],
+    ['a whole shaped recipe', '{"type":"minecraft:crafting_shaped","pattern":["A"],"key":{},"result":{"id":"a"}}', []],
+    [
+      'a shaped recipe whose key is a list',
+      '{"type":"minecraft:crafting_shaped","pattern":[],"key":[],"result":1}',
+      ['JSON003'],
+    ],
+  ])('%s', (_name, text, codes) => {
+    expect(checkJsonFile(text, RECIPE).map((issue) => issue.code)).toEqual(codes);
+  });
+
+  it('checks recipes only under a recipe folder, models only under /models/', () => {
+    expect(checkJsonFile('{}', 'data/mymod/loot/ruby.json')).toEqual([]);
+    expect(checkJsonFile('{}', 'data/mymod/recipes/ruby.json').map((issue) => issue.message)).toEqual([
+      "Receita deve ter um campo 'type'.",
+      "Receita deve ter campo 'result'.",
+    ]);
+    const model = 'assets/mymod/models/item/ruby.json';
+    expect(checkJsonFile('{"parent":"item/generated"}', model)).toEqual([
+      {
+        line: 1,
+        column: 0,
+        severity: 'warning',
+        code: 'JSON006',
+        message: "Parent model deve incluir namespace, por exemplo 'minecraft:item/generated'.",
+      },
+    ]);
+    expect(checkJsonFile('{"parent":"minecraft:item/generated"}', model)).toEqual([]);
+    expect(checkJsonFile('{"parent":"item/generated"}', 'assets/mymod/items/ruby.json')).toEqual([]);
+  });
+
+  it('names each missing fabric.mod.json field in order; 0 counts as missing', () => {
+    const issues = checkJsonFile('{"schemaVersion":0,"id":"m","version":""}', 'src/main/resources/fabric.mod.json');
+    expect(issues.map((issue) => issue.message)).toEqual([
+      "Campo obrigatório 'schemaVersion' está faltando em fabric.mod.json.",
+      "Campo obrigatório 'version' está faltando em fabric.mod.json.",
+      "Campo obrigatório 'name' está faltando em fabric.mod.json.",
+    ]);
+    expect(issues.every((issue) => issue.code === 'FABRIC002' && issue.severity === 'error')).toBe(true);
+  });
+});
+
+describe('checkGradleFile', () => {
+  it.each([
+    ["version = '1.0.0'", ['GRADLE001@1:0']],
+    ['  version "2.1"', ['GRADLE001@1:0']],
+    ['minecraft_version = "1.21.1"', []],
+    ['version = project.mod_version', []],
+    ['modCompile "a:b:1"', ['GRADLE002@1:0']],
+    ['modApi x', ['GRADLE002@1:0']],
+    ['mappings "net.fabricmc:yarn:1.21+build.1:v2"', ['GRADLE003@1:0']],
+    ['mappings loom.officialMojangMappings()', []],
+  ])('%s', (line, expected) => {
+    expect(brief(checkGradleFile(line))).toEqual(expected);
+  });
+
+  it('carries the fixed texts and severities', () => {
+    const issues = checkGradleFile('version "1"\nmodApi a\nmappings "net.fabricmc:yarn:x"');
+    expect(issues.map((issue) => [issue.line, issue.severity, issue.message])).toEqual([
+      [1, 'info', 'Considere mover versões para gradle.properties.'],
+      [2, 'warning', "Use 'modImplementation' para Fabric moderno."],
+      [3, 'info', 'Para os templates atuais, considere loom.officialMojangMappings() em vez de Yarn fixo.'],
+    ]);
+  });
+});
+
+describe('checkFile', () => {
+  it('picks the checks by path', () => {
+    expect(checkFile('src/A.java', 'int x = 5').map((issue) => issue.code)).toEqual(['JAVA002']);
+    expect(checkFile('data/m/recipe/a.json', '{}').map((issue) => issue.code)).toEqual(['JSON001', 'JSON005']);
+    expect(checkFile('build.gradle.kts', 'modApi x').map((issue) => issue.code)).toEqual(['GRADLE002']);
+    expect(checkFile('settings.gradle', 'modApi x').map((issue) => issue.code)).toEqual(['GRADLE002']);
+    expect(checkFile('gradle.properties', 'version = "1"')).toEqual([]);
+  });
+});
