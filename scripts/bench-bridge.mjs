@@ -103,15 +103,30 @@ async function bench(t, label, count, imageBytes) {
   })();
   const hwmBefore = await memoryOf(pid, 'VmHWM');
   const timed = await program.call(async (runs) => {
+    // The stages of the best run, seen from the page: the request's text is made (the stringify), handed to
+    // the web view, the native side answers, and the answer's text is parsed and the call settles.
+    // Capturing listeners on the window run before the bridge's own on the document.
+    const marks = {};
+    const onOut = () => { marks.sent = performance.now(); };
+    const onIn = () => { marks.arrived = performance.now(); };
+    window.addEventListener('velkor-ipc-out', onOut, true);
+    window.addEventListener('velkor-ipc-in', onIn, true);
     let best = Infinity;
+    let stages = null;
     let answerFiles = 0;
     for (let r = 0; r < runs; r += 1) {
       const start = performance.now();
       const manifest = await window.velkorDesktop.workspace.save(window.__benchPayload);
-      best = Math.min(best, performance.now() - start);
+      const end = performance.now();
+      if (end - start < best) {
+        best = end - start;
+        stages = { stringify: marks.sent - start, roundTrip: marks.arrived - marks.sent, parse: end - marks.arrived };
+      }
       answerFiles = manifest.mod.files.length;
     }
-    return { best, answerFiles };
+    window.removeEventListener('velkor-ipc-out', onOut, true);
+    window.removeEventListener('velkor-ipc-in', onIn, true);
+    return { best, stages, answerFiles };
   }, RUNS);
   sampling = false;
   await sampler;
@@ -130,6 +145,7 @@ async function bench(t, label, count, imageBytes) {
   const lines = [
     `${label}: save JSON ${mb(argsText.length)} MB, ${payload.mod.files.length} files`,
     `${label}: page_save_ms ${timed.value.best.toFixed(1)}  native_save_ms ${nativeMs.toFixed(1)}  ratio ${(timed.value.best / nativeMs).toFixed(2)}`,
+    `${label}: page stages ms: stringify ${timed.value.stages.stringify.toFixed(1)}  to the answer's arrival ${timed.value.stages.roundTrip.toFixed(1)}  answer parsed and settled ${timed.value.stages.parse.toFixed(1)}`,
     `${label}: main process peak ${mb(hwm)} MB (${mb(hwmBefore)} MB before the saves) = ${(hwm / argsText.length).toFixed(2)} x the save's JSON`,
     `${label}: process tree RSS ${mb(idleTree)} MB before, peak ${mb(peakTree)} MB during the saves (+${mb(peakTree - idleTree)} MB = ${((peakTree - idleTree) / argsText.length).toFixed(2)} x the JSON)`,
   ];

@@ -117,8 +117,8 @@ struct ParkedRun {
 
 void run_command(shell::Invocation& invocation, const CommandEntry& command, core::AppHandle& app,
                  std::shared_ptr<AppState> state) {
-  const json::Value empty_args{json::Object{}};
-  const json::Value& args = invocation.args.is_object() ? invocation.args : empty_args;
+  json::Value empty_args{json::Object{}};
+  json::Value& args = invocation.args.is_object() ? invocation.args : empty_args;
   CommandCall call(invocation.command, args, app, *state);
   Outcome outcome = run_step(invocation, command, [&] { return command.body(call); });
   CommandCall::SlotRest rest = call.take_slot_rest();

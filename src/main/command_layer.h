@@ -23,7 +23,7 @@ namespace velkor::app {
 /// One running command: its name, the call's argument object and what the shell hands it.
 class CommandCall {
  public:
-  CommandCall(std::string_view name, const json::Value& args, core::AppHandle& app, AppState& state)
+  CommandCall(std::string_view name, json::Value& args, core::AppHandle& app, AppState& state)
       : name_(name), args_(args), app_(app), state_(state) {}
 
   std::string_view name() const { return name_; }
@@ -57,12 +57,24 @@ class CommandCall {
     }
   }
 
+  /// The `payload` argument read as payload() does, its texts moved out of the call's arguments: for a body
+  /// that reads its payload once, a large one is not copied.
+  template <class T>
+  T take_payload() const {
+    auto* value = const_cast<json::Value*>(required("payload"));  // args_ is the call's own, not const
+    try {
+      return records::from_json_value<T>(std::move(*value));
+    } catch (const Failure& error) {
+      invalid("payload", error.text());
+    }
+  }
+
  private:
   const json::Value* required(std::string_view key) const;
   [[noreturn]] void invalid(std::string_view key, std::string_view reason) const;
 
   std::string_view name_;
-  const json::Value& args_;
+  json::Value& args_;
   core::AppHandle& app_;
   AppState& state_;
   mutable SlotRest after_slot_;

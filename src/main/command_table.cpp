@@ -82,7 +82,7 @@ const std::vector<CommandEntry>& command_table() {
        kRejects},
       {"project_save",
        [](const CommandCall& c) {
-         auto payload = c.payload<records::DesktopProjectSavePayload>();
+         auto payload = c.take_payload<records::DesktopProjectSavePayload>();
          return to_compact_json(projects::project_save(std::move(payload)));
        },
        kRejects},

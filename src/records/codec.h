@@ -3,7 +3,8 @@
 // templates below give it its JSON forms:
 //   from_json_text<T>(text)   strict text reading; failures carry " at line L column C"
 //   from_json_value<T>(value) reading from a parsed document (members visited in ascending key order,
-//                             the last of repeated keys wins); failures without position
+//                             the last of repeated keys wins); failures without position. Given an
+//                             rvalue document, its texts are moved into the record, not copied.
 //   to_compact_json<T>(v), to_pretty_json<T>(v), to_json_value<T>(v)
 // They also serve std::string, bool, the integer types, double, std::optional, std::vector,
 // std::map<std::string, std::string> (a free-form object of texts) and json::Value.
@@ -34,6 +35,19 @@
 namespace velkor::records {
 
 namespace detail {
+
+// Set while a document handed over as an rvalue is read: its texts (and free-form values) are moved out of it
+// instead of copied. A large payload holds tens of megabytes of texts that are read once.
+inline thread_local bool tl_take_texts = false;
+
+/// The text of `v`, moved out of it when the document being read is the reader's own.
+inline void take_text(const json::Value& v, std::string& out) {
+  if (tl_take_texts) {
+    out = std::move(const_cast<std::string&>(v.as_string()));
+  } else {
+    out = v.as_string();
+  }
+}
 
 template <class R, class M>
 struct Field {
@@ -92,7 +106,7 @@ struct Codec<std::string> {
   }
   static void read_value(const json::Value& v, std::string& out) {
     if (!v.is_string()) detail::value_invalid_type(v, expected());
-    out = v.as_string();
+    detail::take_text(v, out);
   }
   static void write(json::Writer& w, const std::string& v) { w.string(v); }
   static json::Value to_value(const std::string& v) { return json::Value(v); }
@@ -302,7 +316,13 @@ template <>
 struct Codec<json::Value> {
   static std::string_view expected() { return "any value"; }
   static void read_text(json::TextReader& r, json::Value& out) { out = r.read_value(); }
-  static void read_value(const json::Value& v, json::Value& out) { out = v; }
+  static void read_value(const json::Value& v, json::Value& out) {
+    if (detail::tl_take_texts) {
+      out = std::move(const_cast<json::Value&>(v));
+    } else {
+      out = v;
+    }
+  }
   static void write(json::Writer& w, const json::Value& v) { json::write_value(w, v); }
   static json::Value to_value(const json::Value& v) { return v; }
 };
@@ -528,8 +548,36 @@ T from_json_text(std::string_view text) {
   return out;
 }
 
+namespace detail {
+
+/// Sets whether texts are taken for the reading of one document, and restores the setting after it.
+class TakingTexts {
+ public:
+  explicit TakingTexts(bool take) : before_(std::exchange(tl_take_texts, take)) {}
+  ~TakingTexts() { tl_take_texts = before_; }
+  TakingTexts(const TakingTexts&) = delete;
+  TakingTexts& operator=(const TakingTexts&) = delete;
+
+ private:
+  bool before_;
+};
+
+}  // namespace detail
+
 template <class T>
 T from_json_value(const json::Value& v) {
+  // A const document is never moved from, also when it is read in the middle of the reading of an owned one.
+  const detail::TakingTexts copying(false);
+  T out{};
+  Codec<T>::read_value(v, out);
+  return out;
+}
+
+/// Reads `v` as from_json_value does, moving its texts into the record: `v` is left with emptied texts, also
+/// when the reading fails part of the way.
+template <class T>
+T from_json_value(json::Value&& v) {
+  const detail::TakingTexts taking(true);
   T out{};
   Codec<T>::read_value(v, out);
   return out;

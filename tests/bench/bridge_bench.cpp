@@ -44,10 +44,11 @@ int main(int argc, char** argv) {
     std::size_t answer_bytes = 0;
     for (int r = 0; r < runs; ++r) {
       const auto start = std::chrono::steady_clock::now();
-      const velkor::json::Value value = velkor::json::parse(args);
-      const auto payload =
-          velkor::records::from_json_value<velkor::records::DesktopProjectSavePayload>(*value.find("payload"));
-      const std::string answer = velkor::records::to_compact_json(velkor::projects::project_save(payload));
+      // As the command does: the payload's texts are moved out of the parsed arguments, and into the save.
+      velkor::json::Value value = velkor::json::parse(args);
+      auto payload = velkor::records::from_json_value<velkor::records::DesktopProjectSavePayload>(
+          std::move(*const_cast<velkor::json::Value*>(value.find("payload"))));
+      const std::string answer = velkor::records::to_compact_json(velkor::projects::project_save(std::move(payload)));
       const auto end = std::chrono::steady_clock::now();
       answer_bytes = answer.size();
       best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());

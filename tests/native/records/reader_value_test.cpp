@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "test_support.h"
 
 using namespace velkor::records;
@@ -69,6 +71,28 @@ TEST(RecordValueReader, ReadsPayloads) {
   EXPECT_EQ(desktop_project_open_payload_from_value(json::parse(R"({"path":5,"path":"b"})")).path, "b");
   EXPECT_EQ(from_json_value<std::optional<std::string>>(json::Value()), std::nullopt);
   EXPECT_EQ(value_failure<std::string>("5"), "invalid type: integer `5`, expected a string");
+}
+
+TEST(RecordValueReader, MovesTextsOutOfAnOwnedDocument) {
+  const std::string content(100000, 'x');
+  const std::string doc = R"({"path":"/p","version":"1.21","loader":"Fabric","prompt":"long prompt of a save",)"
+                          R"("mod":{"name":"n","modid":"m","description":"d","files":[{"path":"a.txt","content":")" +
+                          content + R"("},["b.txt","b"]]},"path":"/q"})";
+  json::Value owned = json::parse(doc);
+  const char* held =
+      owned.as_object()[4].second.as_object()[3].second.as_array()[0].as_object()[1].second.as_string().data();
+  const auto copied = from_json_value<DesktopProjectSavePayload>(std::as_const(owned));
+  const auto moved = from_json_value<DesktopProjectSavePayload>(std::move(owned));
+  EXPECT_EQ(moved, copied);
+  EXPECT_EQ(moved.path, "/q");
+  ASSERT_EQ(moved.mod.files.size(), 2u);
+  // The large text is the document's own buffer, handed over rather than copied.
+  EXPECT_EQ(moved.mod.files[0].content.data(), held);
+  EXPECT_NE(copied.mod.files[0].content.data(), held);
+  // A const document read afterwards on the same thread is copied again.
+  const json::Value kept = json::parse(R"({"path":"/r"})");
+  EXPECT_EQ(from_json_value<DesktopProjectOpenPayload>(kept).path, "/r");
+  EXPECT_EQ(kept.find("path")->as_string(), "/r");
 }
 
 TEST(DocumentValue, ParsesAndWrites) {
