@@ -83,6 +83,14 @@ async function openProjectWith(program, bus, folder, mod, loader = 'Fabric') {
   await waitFor('the Build tab', () => program.session.findElement('[data-testid=build-tab]'));
 }
 
+/** The project's manifest once it holds the build's status: the page saves it after the toast. */
+async function buildStatusSaved(projectPath, status) {
+  await waitFor(`the project saved with "${status}"`, async () => {
+    const manifest = JSON.parse(await readFile(path.join(projectPath, '.velkor', 'project.json'), 'utf8'));
+    return manifest.lastBuildStatus === status;
+  });
+}
+
 /** A record of the page's state store, once `accept` takes it (writes are queued behind the page's work). */
 async function closePanel(program) {
   await clickButton(program, 'Fechar', '[data-testid=runtime-panel]');
@@ -232,8 +240,7 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
       [['success', 'mymod']],
     );
     assert.equal(await stored(program, 'desktop.jar.last_output_dir'), path.dirname(output));
-    const manifest = JSON.parse(await readFile(path.join(projects, 'ok', '.velkor', 'project.json'), 'utf8'));
-    assert.equal(manifest.lastBuildStatus, 'success');
+    await buildStatusSaved(path.join(projects, 'ok'), 'success');
 
     // The next build's save dialog starts in the remembered folder.
     await bus.choose(null);
@@ -269,8 +276,7 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
     const history = JSON.parse(await stored(program, 'build-history-v1', (v) => v.includes('"failed"')));
     const failed = history.entries.find((e) => e.status === 'failed');
     assert.ok(failed.mainCause, JSON.stringify(failed));
-    const manifest = JSON.parse(await readFile(path.join(projects, 'falha', '.velkor', 'project.json'), 'utf8'));
-    assert.equal(manifest.lastBuildStatus, 'failed');
+    await buildStatusSaved(path.join(projects, 'falha'), 'failed');
   });
 
   await t.test('the test client is refused for a NeoForge mod', async () => {

@@ -208,8 +208,11 @@ test('a new user describes a mod, has it generated and builds its .jar', async (
   assert.equal((await readFile(output)).toString('latin1'), 'PK\x03\x04mymod-1.0.0.jar');
   const [save] = (await bus.calls()).filter((call) => call.method === 'SaveFile');
   assert.match(save.options.current_name, /\.jar$/);
-  const manifest = JSON.parse(await readFile(path.join(projectPath, '.velkor', 'project.json'), 'utf8'));
-  assert.equal(manifest.lastBuildStatus, 'success');
+  // The project is saved with the build's status after the toast.
+  const manifest = await waitFor('the project saved with the build', async () => {
+    const record = JSON.parse(await readFile(path.join(projectPath, '.velkor', 'project.json'), 'utf8'));
+    return record.lastBuildStatus === 'success' ? record : null;
+  });
   assert.equal(manifest.mod.name, 'Ruby Mod');
   await painted(program);
   await program.screenshot('main-road-built');

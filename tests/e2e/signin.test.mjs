@@ -61,7 +61,10 @@ test('sign-in, restart, sign-out and a hand-over through a second start', async 
   const first = await startProgram(t, { name: 'signin first start', env });
   await shown(first, 'session-locked');
   await shown(first, 'login-dialog');
-  assert.deepEqual(service.log, [], 'no request without a stored session');
+  // The update check may go out at start, signed in or not; nothing else may, and nothing carries credentials.
+  const early = service.log.filter((entry) => entry.path !== '/api/desktop/update/latest');
+  assert.deepEqual(early, [], 'no request without a stored session but the update check');
+  assert.ok(service.log.every((entry) => !entry.headers.authorization && !entry.headers.cookie));
   await sleep(500);
   await first.screenshot('locked');
 
