@@ -17,6 +17,7 @@ import { startDesktopBus } from './lib/desktop-bus.mjs';
 import {
   answerPrompt,
   click,
+  clickBuild,
   clickButton,
   fakeJava21,
   painted,
@@ -95,20 +96,6 @@ async function buildStatusSaved(projectPath, status) {
 async function closePanel(program) {
   await clickButton(program, 'Fechar', '[data-testid=runtime-panel]');
   await waitFor('the panel to close', async () => !(await program.session.findElement('[data-testid=runtime-panel]')));
-}
-
-/** Builds from the Build tab once its button is enabled (every check of the checklist passes). */
-async function clickBuild(program) {
-  await waitFor('the enabled build button', async () => {
-    const state = await program.session.executeSync(
-      `const button = document.querySelector('[data-testid=build-jar-button]');
-       const failing = Array.from(document.querySelectorAll('[data-testid=build-checklist] [data-ok=false]'));
-       return { disabled: !button || button.disabled, failing: failing.map((e) => e.textContent) };`,
-    );
-    if (state.disabled) throw new Error(`failing checks: ${state.failing.join('; ')}`);
-    return true;
-  });
-  await click(program, '[data-testid=build-jar-button]');
 }
 
 async function stored(program, key, accept = (value) => value !== null) {

@@ -51,6 +51,20 @@ export async function clickButton(program, label, scope = 'body') {
   assert.equal(done, true);
 }
 
+/** Builds from the Build tab once its button is enabled (every check of the checklist passes). */
+export async function clickBuild(program) {
+  await waitFor('the enabled build button', async () => {
+    const state = await program.session.executeSync(
+      `const button = document.querySelector('[data-testid=build-jar-button]');
+       const failing = Array.from(document.querySelectorAll('[data-testid=build-checklist] [data-ok=false]'));
+       return { disabled: !button || button.disabled, failing: failing.map((e) => e.textContent) };`,
+    );
+    if (state.disabled) throw new Error(`failing checks: ${state.failing.join('; ')}`);
+    return true;
+  });
+  await click(program, '[data-testid=build-jar-button]');
+}
+
 export const textOf = (program, selector) =>
   program.session.executeSync('return document.querySelector(arguments[0])?.textContent ?? null', [selector]);
 
