@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 
+import { click, shown, textOf, typeInto } from './lib/page.mjs';
 import { resolved, startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
@@ -13,27 +14,6 @@ const EMAIL = 'bia@example.com';
 const PASSWORD = 'segredo-ws-1';
 const RUBY_CLASS = 'src/main/java/com/velkor/rubymod/RubyMod.java';
 
-// React keeps its own copy of a field's value: the native setter and an input event are what typing does.
-async function typeInto(program, selector, value) {
-  await program.session.executeSync(
-    `const field = document.querySelector(arguments[0]);
-     const proto = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-     Object.getOwnPropertyDescriptor(proto, 'value').set.call(field, arguments[1]);
-     field.dispatchEvent(new Event('input', { bubbles: true }));`,
-    [selector, value],
-  );
-}
-
-const shown = (program, selector, timeoutMs = 15_000) =>
-  waitFor(selector, () => program.session.findElement(selector), { timeoutMs });
-
-async function click(program, selector) {
-  await program.session.click(await shown(program, selector));
-}
-
-const textOf = (program, selector) =>
-  program.session.executeSync('return document.querySelector(arguments[0])?.textContent ?? null', [selector]);
-
 test('a generated class opened, edited and saved from the code viewer', async (t) => {
   const { service, gateway } = await startServiceWithGateway();
   t.after(() => service.close());
@@ -41,8 +21,8 @@ test('a generated class opened, edited and saved from the code viewer', async (t
 
   const program = await startProgram(t, { env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` } });
   await shown(program, '[data-testid=login-dialog]');
-  await typeInto(program, '[data-testid=login-email]', EMAIL);
-  await typeInto(program, '[data-testid=login-password]', PASSWORD);
+  await typeInto(program, 'login-email', EMAIL);
+  await typeInto(program, 'login-password', PASSWORD);
   await click(program, '[data-testid=login-submit]');
   await shown(program, '[data-testid=projects-home]');
 
@@ -82,10 +62,10 @@ test('a generated class opened, edited and saved from the code viewer', async (t
   await shown(program, '[data-testid=file-tree]');
 
   gateway.enqueue('generateContent', cannedAnswers.fabricMod('Ruby Mod'));
-  await typeInto(program, '[data-testid=gen-prompt]', 'um mod que adiciona um rubi brilhante');
+  await typeInto(program, 'gen-prompt', 'um mod que adiciona um rubi brilhante');
   await click(program, '[data-testid=gen-submit]');
   const row = `.control-panel__file[data-path="${RUBY_CLASS}"]`;
-  await shown(program, row, 30_000);
+  await shown(program, row, { timeoutMs: 30_000 });
   // The project held only its README before, so the class is new to the mod.
   assert.equal(await textOf(program, `${row} .file-tree__badge`), 'A');
 
@@ -109,7 +89,7 @@ test('a generated class opened, edited and saved from the code viewer', async (t
 
   // An assignment left without its semicolon: the checks name it as it is typed, before anything is saved.
   const edited = original.replace('  @Override', '  int brilho = 5\n\n  @Override');
-  await typeInto(program, '[data-testid=code-editor]', edited);
+  await typeInto(program, 'code-editor', edited);
   await waitFor('the new warning', async () => (await textOf(program, '[data-testid=diagnostics-toggle]')) === '+2');
   assert.match(await textOf(program, '[data-testid=diagnostics-list]'), /2 avisos.*Linha 17, Coluna 16 • JAVA002/);
   assert.equal(
