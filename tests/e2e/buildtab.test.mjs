@@ -21,10 +21,10 @@ import {
   clickButton,
   fakeJava21,
   painted,
+  signIn,
   textOf as text,
   toasts,
   toolsFolder,
-  typeInto,
 } from './lib/page.mjs';
 import { isRunning, resolved, startProgram, waitFor } from './lib/program.mjs';
 
@@ -156,10 +156,7 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
     );
   });
 
-  await typeInto(program, 'login-email', EMAIL);
-  await typeInto(program, 'login-password', PASSWORD);
-  await click(program, '[data-testid=login-submit]');
-  await waitFor('the projects home', () => program.session.findElement('[data-testid=projects-home]'));
+  await signIn(program, EMAIL, PASSWORD);
 
   const projects = path.join(program.dirs.work, 'projetos');
   const javaHome = await fakeJava21(path.join(program.dirs.work, 'jdk-21'));

@@ -24,6 +24,7 @@ import {
   painted,
   productWindows,
   shown,
+  signIn,
   textOf,
   toasts,
   toolsFolder,
@@ -59,11 +60,7 @@ test('a new user describes a mod, has it generated and builds its .jar', async (
   const [mainWindow] = await productWindows();
 
   // Sign in.
-  await shown(program, '[data-testid=login-dialog]');
-  await typeInto(program, 'login-email', EMAIL);
-  await typeInto(program, 'login-password', PASSWORD);
-  await click(program, '[data-testid=login-submit]');
-  await shown(program, '[data-testid=projects-home]');
+  await signIn(program, EMAIL, PASSWORD);
 
   // A new project in a workspace folder, the mod named like the project.
   const workspace = path.join(program.dirs.work, 'meus-mods');

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { click, shown, textOf, typeInto } from './lib/page.mjs';
+import { click, shown, signIn, textOf, typeInto } from './lib/page.mjs';
 import { resolved, startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
@@ -20,11 +20,7 @@ test('a generated class opened, edited and saved from the code viewer', async (t
   service.addUser(EMAIL, PASSWORD);
 
   const program = await startProgram(t, { env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` } });
-  await shown(program, '[data-testid=login-dialog]');
-  await typeInto(program, 'login-email', EMAIL);
-  await typeInto(program, 'login-password', PASSWORD);
-  await click(program, '[data-testid=login-submit]');
-  await shown(program, '[data-testid=projects-home]');
+  await signIn(program, EMAIL, PASSWORD);
 
   const workspace = path.join(program.dirs.work, 'workspace');
   await mkdir(workspace, { recursive: true });

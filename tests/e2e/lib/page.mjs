@@ -73,6 +73,15 @@ export const toasts = (program) =>
     'return Array.from(document.querySelectorAll("[data-testid=toast]"), (e) => e.textContent)',
   );
 
+/** Signs in through the login dialog, which a locked start shows, and waits for the projects home. */
+export async function signIn(program, email, password) {
+  await shown(program, '[data-testid=login-dialog]');
+  await typeInto(program, 'login-email', email);
+  await typeInto(program, 'login-password', password);
+  await click(program, '[data-testid=login-submit]');
+  await shown(program, '[data-testid=projects-home]');
+}
+
 /** Resolves after two frames, so that a screenshot shows what the page has painted. */
 export async function painted(program) {
   await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
