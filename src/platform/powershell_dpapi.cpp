@@ -7,6 +7,7 @@
 #include "base/utf8.h"
 #include "platform/process.h"
 #include "platform/protector.h"
+#include "platform/system_folder.h"
 
 namespace velkor::platform::dpapi {
 
@@ -56,7 +57,8 @@ std::string unprotect_script() { return script_for("Unprotect", "DPAPI_UNPROTECT
 
 std::string run_script(std::string_view script, std::optional<std::string_view> input) {
   ProcessRequest request;
-  request.program = std::string(kProgram);
+  // By its path in the system folder on Windows: a bare name would be searched in the current folder first.
+  request.program = powershell_program();
   request.args = powershell_arguments(script);
   request.stdin_data = std::string(input.value_or(std::string_view{}));
   ProcessResult result;

@@ -1,6 +1,6 @@
 #pragma once
-// The route to the Windows data-protection API through PowerShell: the command line is built by pure
-// functions, and the child runs through run_process. Both scripts read their Base64 input from standard
+// The route to the Windows data-protection API through PowerShell (platform::powershell_program()): the
+// command line is built by pure functions, and the child runs through run_process. Both scripts read their Base64 input from standard
 // input, so no data ever appears on a command line (which is length-limited and visible to other programs).
 
 #include <optional>
@@ -9,8 +9,6 @@
 #include <vector>
 
 namespace velkor::platform::dpapi {
-
-inline constexpr std::string_view kProgram = "powershell";
 
 /// The arguments after the program name: -NoProfile -NonInteractive -Command <script>.
 std::vector<std::string> powershell_arguments(std::string_view script);

@@ -12,4 +12,11 @@ namespace velkor::platform {
 /// folder: nullopt.
 std::optional<std::filesystem::path> windows_system_folder();
 
+/// PowerShell: on Windows powershell.exe by its path in the system folder; elsewhere (or without a system
+/// folder) the bare name "powershell", looked up on PATH.
+inline std::filesystem::path powershell_program() {
+  if (auto system = windows_system_folder()) return *system / "WindowsPowerShell" / "v1.0" / "powershell.exe";
+  return "powershell";
+}
+
 }  // namespace velkor::platform

@@ -154,11 +154,7 @@ PublisherCheck unavailable_publisher_check() {
 PublisherCheck this_platform_publisher_check() {
   if constexpr (base::kPlatformName == "windows") {
     // By its path in the system folder: a bare name would be searched in the current folder first.
-    fs::path powershell = "powershell";
-    if (auto system = platform::windows_system_folder()) {
-      powershell = *system / "WindowsPowerShell" / "v1.0" / "powershell.exe";
-    }
-    return powershell_publisher_check(std::move(powershell));
+    return powershell_publisher_check(platform::powershell_program());
   } else {
     return unavailable_publisher_check();
   }
