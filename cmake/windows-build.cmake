@@ -3,8 +3,8 @@
 # are compiled here from the sources Debian ships for the build machine.
 set(VELKOR_BUILD_SHELL OFF CACHE BOOL "" FORCE)
 set(VELKOR_BUILD_BENCH OFF CACHE BOOL "" FORCE)
-# The areas that build for Windows today, and the test folders that run under Wine: the pure suites and the
-# Windows seams' own (the core, projects and platform suites still use POSIX calls and scripts).
+# The areas that build for Windows today, and the test folders that run under Wine: the pure suites, the
+# Windows seams' own, and the core and projects suites (their Linux-only tests skipped by name).
 set(VELKOR_WINDOWS_AREAS base records platform core projects)
 set(VELKOR_WINDOWS_TEST_AREAS base records platform_windows core projects)
 # Test lists are read when ctest runs (under the emulator), never by running a .exe during the build.

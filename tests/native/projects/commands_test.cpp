@@ -291,7 +291,9 @@ TEST_F(Commands, LargeSaveWritesTheRecordsAndTheFilesByteForByte) {
     const std::string stored = read_bytes(file);
     const auto snapshot = records::from_json_text<records::DesktopLocalProjectSnapshot>(stored);
     EXPECT_EQ(stored, records::to_pretty_json(snapshot));
-    if (snapshot.source == "autosave") EXPECT_EQ(snapshot.mod, mod);
+    if (snapshot.source == "autosave") {
+      EXPECT_EQ(snapshot.mod, mod);
+    }
   }
   for (const auto& e : fs::directory_iterator(project / ".velkor")) {
     EXPECT_FALSE(is_temporary_name(e.path().filename().string())) << e.path();

@@ -25,6 +25,7 @@ using testing::put_file;
 using testing::read_bytes;
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 constexpr int kStoppedStatus = 77;
 int g_steps = 0;
 int g_stop_at = -1;
@@ -32,6 +33,7 @@ int g_stop_at = -1;
 void count_or_stop(platform::FileStep, const fs::path&) {
   if (++g_steps == g_stop_at) ::_exit(kStoppedStatus);
 }
+#endif
 
 struct ChildEnd {
   bool stopped = false;  // ended at the chosen step
@@ -73,7 +75,9 @@ ChildEnd run_child(int stop_at, const std::function<void()>& work) {
   ::close(fds[0]);
   EXPECT_TRUE(WIFEXITED(status));
   end.stopped = WIFEXITED(status) && WEXITSTATUS(status) == kStoppedStatus;
-  if (!end.stopped) EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed in the child";
+  if (!end.stopped) {
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed in the child";
+  }
   return end;
 #endif
 }
