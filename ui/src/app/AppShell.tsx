@@ -18,12 +18,14 @@ import { createAutosave, type AutosaveController } from './autosave';
 import {
   afterGateReady,
   afterNextPaint,
+  loadBuildCapability,
   loadCloudLists,
   settledReadyLists,
   startDesktopBoot,
   startStores,
 } from './boot';
 import { startModIconEffect } from './modIcon';
+import { startModSessionEffect } from './modSession';
 import { BootStatusBanner, ShellBuildTab } from './BuildArea';
 import { createDialogResults } from './dialogResults';
 import { ShellContext, useShell, useShellServices, type ShellServices } from './context';
@@ -248,9 +250,15 @@ export function AppShell({ runtimeVariant = 'web' }: AppShellProps) {
   const isDesktop = services.store.getState().isDesktop;
   useNarrowLayout(services);
   useEffect(() => {
-    // The stores and the queue's flush, the autosave and the icon of the mod details follow the shell's
-    // changes for as long as it is mounted.
-    const stops = [startStores(services), services.autosave.start(), startModIconEffect(services.store)];
+    // The stores and the queue's flush, the autosave, the icon of the mod details and the mod's chat session
+    // follow the shell's changes for as long as it is mounted.
+    const stops = [
+      startStores(services),
+      services.autosave.start(),
+      startModIconEffect(services.store),
+      startModSessionEffect(services.store),
+    ];
+    void loadBuildCapability(services);
     // The web variant is "ready" from the start; the desktop program loads these once the gate opens.
     if (!isDesktop) void loadCloudLists(services);
     return () => stops.forEach((stop) => stop());

@@ -141,3 +141,22 @@ describe('the offline queue at boot', () => {
     }
   });
 });
+
+describe('the build availability', () => {
+  it('is asked once and becomes the shell flags, with the default reason when none is given', async () => {
+    const { loadBuildCapability, BUILD_UNAVAILABLE_TEXT } = await import('./boot');
+    const { createShellStore, initialShellState } = await import('./state');
+    const cases = [
+      { answer: { supported: false, code: 'X', reason: '' }, flags: [false, BUILD_UNAVAILABLE_TEXT] },
+      { answer: { supported: false, code: 'X', reason: 'Fila cheia.' }, flags: [false, 'Fila cheia.'] },
+      { answer: { supported: true, code: 'Y', reason: '' }, flags: [true, BUILD_UNAVAILABLE_TEXT] },
+    ];
+    for (const { answer, flags } of cases) {
+      const store = createShellStore(initialShellState('web'));
+      const capability = vi.fn(async () => answer);
+      await loadBuildCapability({ store }, capability);
+      expect(capability).toHaveBeenCalledTimes(1);
+      expect([store.getState().buildAvailable, store.getState().buildUnavailableReason]).toEqual(flags);
+    }
+  });
+});

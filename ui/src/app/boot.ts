@@ -1,6 +1,7 @@
 // The shell's start-up work, in the order the page needs it. Most steps are asynchronous, so later ones may
 // finish first; each only writes the state it owns.
 import { desktopBridge } from '../bridge/bridge';
+import { fetchBuildCapability, type BuildCapability } from '../build/buildClient';
 import type { DesktopRecentProjectsStore, DesktopRuntimeConfig } from '../bridge/records';
 import { listRecentLocalProjects } from '../projects/localProjects';
 import { startShellRuntime } from './BuildArea';
@@ -171,6 +172,20 @@ export function startStores({ store, offline }: Pick<ShellServices, 'store' | 'o
   stops.push(store.subscribe(check));
   stops.push(offline.start());
   return () => stops.forEach((stop) => stop());
+}
+
+export const BUILD_UNAVAILABLE_TEXT = 'Build .jar indisponível neste ambiente.';
+
+/**
+ * The build's availability, asked once: its `supported` and reason become the shell's flags. The desktop
+ * program's Java gate decides over them there (the Build tab reads the gate in that mode).
+ */
+export async function loadBuildCapability(
+  { store }: Pick<ShellServices, 'store'>,
+  capability: () => Promise<BuildCapability> = fetchBuildCapability,
+): Promise<void> {
+  const answer = await capability();
+  store.update({ buildAvailable: answer.supported, buildUnavailableReason: answer.reason || BUILD_UNAVAILABLE_TEXT });
 }
 
 export const CHAT_SESSIONS_LIMIT = 10;

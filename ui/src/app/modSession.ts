@@ -1,0 +1,56 @@
+// A mod without a chat session gets one, and is recorded in the cloud history, whenever the page may reach the
+// service for its user (the web variant always, the desktop program once signed in): the service's session
+// when online, otherwise a local one that the offline queue sends later. A generation, an opened project or a
+// restored session all bring such a mod; the chat and the later generations then record into that session.
+import { ensureChatSession, isCloudOnline, recordModHistory } from '../session/cloudSync';
+import type { PageMod } from '../projects/types';
+import type { ShellStore } from './state';
+
+export interface ModSessionDeps {
+  ensureChatSession: typeof ensureChatSession;
+  recordModHistory: typeof recordModHistory;
+}
+
+const defaults: ModSessionDeps = { ensureChatSession, recordModHistory };
+
+/** Starts following the mod; answers the function that stops it. */
+export function startModSessionEffect(store: ShellStore, deps: ModSessionDeps = defaults): () => void {
+  let working = false; // one session is made at a time
+  let failed: PageMod | null = null; // the mod whose session could not be made: not asked again
+  let stopped = false;
+
+  const run = async (mod: PageMod): Promise<void> => {
+    const state = store.getState();
+    const project = store.refs.currentProjectPath;
+    const online = isCloudOnline(state.user !== null);
+    working = true;
+    try {
+      const id = await deps.ensureChatSession(online, mod.name, state.gameVersion, state.loader);
+      const now = store.getState();
+      // Another project became current, or a session came meanwhile: this one is not needed.
+      if (stopped || store.refs.currentProjectPath !== project || !now.mod || now.chatSessionId) return;
+      store.update({ chatSessionId: id });
+      await deps.recordModHistory(online, mod, state.gameVersion, state.loader, state.prompt);
+    } catch (error) {
+      failed = mod;
+      console.error('Falha ao criar a sessão de chat do mod:', error);
+    } finally {
+      working = false;
+      check(); // the mod as it is now may still want one
+    }
+  };
+
+  const check = () => {
+    const state = store.getState();
+    if (stopped || working || !state.mod || state.chatSessionId || state.mod === failed) return;
+    if (state.isDesktop && state.user === null) return;
+    void run(state.mod);
+  };
+
+  const unsubscribe = store.subscribe(check);
+  check();
+  return () => {
+    stopped = true;
+    unsubscribe();
+  };
+}
