@@ -1,5 +1,6 @@
 # Install rules and the Debian package. The program carries its page and its Gradle wrapper template inside the
-# binary, so an install is the binary, the desktop entry (which registers the velkor:// scheme) and the icons.
+# binary, so an install is the binary, the bridge's web-process extension, the desktop entry (which registers
+# the velkor:// scheme) and the icons.
 #
 #   cmake --install build --prefix P     the files under P (scripts/install adds the desktop's registration)
 #   cpack --config build/CPackConfig.cmake   the .deb, installing under /usr
@@ -7,6 +8,7 @@ include(GNUInstallDirs)
 
 if(TARGET velkor-desktop)
   install(TARGETS velkor-desktop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS velkor_bridge_extension LIBRARY DESTINATION ${VELKOR_WEB_EXTENSION_INSTALL_DIR})
 
   # The desktop entry is written at install time, when the final prefix is known: its Exec line names the
   # installed program by its absolute path, so the entry works whether or not the prefix's bin is on PATH.

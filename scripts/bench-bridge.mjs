@@ -6,12 +6,12 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdtemp, readFile, readdir, writeFile } from 'node:fs/promises';
+import { mkdtemp, readFile, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
-import { startProgram } from '../tests/e2e/lib/program.mjs';
+import { processTree, startProgram } from '../tests/e2e/lib/program.mjs';
 
 const run = promisify(execFile);
 const RUNS = 3;
@@ -46,18 +46,6 @@ function memoryOf(pid, field) {
     (text) => Number((new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(text) || [0, 0])[1]) * 1024,
     () => 0,
   );
-}
-
-async function processTree(pid) {
-  const tree = [pid];
-  for (let i = 0; i < tree.length; i += 1) {
-    const tasks = await readdir(`/proc/${tree[i]}/task`).catch(() => []);
-    for (const task of tasks) {
-      const children = await readFile(`/proc/${tree[i]}/task/${task}/children`, 'utf8').catch(() => '');
-      for (const child of children.split(/\s+/).filter(Boolean)) tree.push(Number(child));
-    }
-  }
-  return tree;
 }
 
 async function bench(t, label, count, imageBytes) {

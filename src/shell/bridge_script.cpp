@@ -217,8 +217,12 @@ std::string_view relay_script() {
   const handlers = window.webkit && window.webkit.messageHandlers;
   const handler = handlers && handlers.velkor;
   if (!handler) return;
+  // The web-process extension's channel carries texts as bytes, in order; the message handler is the way
+  // when the world has no such channel.
   document.addEventListener('velkor-ipc-out', (event) => {
-    if (typeof event.detail === 'string') handler.postMessage(event.detail);
+    if (typeof event.detail !== 'string') return;
+    if (typeof window.__velkorSend === 'function' && window.__velkorSend(event.detail) === true) return;
+    handler.postMessage(event.detail);
   });
   // The message's text is handed on as it is: a string crosses into the page's world without a copy.
   window.__velkorDeliver = (message) => {

@@ -11,13 +11,21 @@ inline constexpr std::string_view kBridgeWorld = "velkor-bridge";
 /// The message handler's name in that world.
 inline constexpr std::string_view kBridgeHandler = "velkor";
 
+/// The user messages between the shell and its web-process extension: a request's text from the page (its
+/// bytes as the parameter), a message for the page (likewise), and the extension's word that a new page has
+/// the channel.
+inline constexpr std::string_view kRequestMessage = "velkor-request";
+inline constexpr std::string_view kDeliverMessage = "velkor-deliver";
+inline constexpr std::string_view kReadyMessage = "velkor-ready";
+
 /// Runs in the page's own world: window.__VELKOR_IPC__, window.__VELKOR_SHELL__ (carrying the program's
 /// `version`) and drag regions, with native alert/confirm and new-window links when asked. Talks to the isolated world
 /// through DOM events on `document`.
 std::string page_bridge_script(std::string_view version, bool native_dialogs, bool external_links);
 
-/// Runs in the isolated world: relays the page's requests to the message handler and defines
-/// `__velkorDeliver(message)`, through which the shell hands messages to the page.
+/// Runs in the isolated world: relays the page's requests to the shell (through the web-process extension's
+/// `__velkorSend` where the world has it, else the message handler) and defines `__velkorDeliver(message)`,
+/// through which the shell hands messages to the page.
 std::string_view relay_script();
 
 }  // namespace velkor::shell

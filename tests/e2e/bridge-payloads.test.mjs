@@ -1,9 +1,10 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
+import { copyFile, mkdtemp, readFile, rm } from 'node:fs/promises';
+import os from 'node:os';
 import path from 'node:path';
 
-import { resolved, startProgram } from './lib/program.mjs';
+import { harnessSettings, resolved, startProgram, webProcesses } from './lib/program.mjs';
 
 // Texts that tend to be lost between a web page and native code: a NUL, the line and paragraph separators
 // (line ends in JS source, not in JSON), characters of two, three and four UTF-8 bytes, quotes and
@@ -11,9 +12,9 @@ import { resolved, startProgram } from './lib/program.mjs';
 const TRICKY = 'nul:\u0000 sep:\u2028\u2029 ação 日本 🎉 "q" \\ </script> \ud800 \udfff end';
 const TRICKY_STORED = TRICKY.replace('\ud800', '\ufffd').replace('\udfff', '\ufffd');
 
-test('a mod of several megabytes crosses both ways whole, with every kind of text', async (t) => {
-  const program = await startProgram(t);
-  await program.waitForBridge();
+// Creates and saves a mod of several megabytes with every kind of text in `program`'s page, and checks what
+// the page got back and what reached the disk.
+async function crossesWhole(program) {
   const projectPath = path.join(program.dirs.work, 'grande');
 
   // The mod is made and compared in the page, so that only a summary passes through the driver.
@@ -68,6 +69,29 @@ test('a mod of several megabytes crosses both ways whole, with every kind of tex
   const onDisk = await readFile(path.join(projectPath, 'src/main/java/com/example/big/Part47.java'), 'utf8');
   assert.ok(onDisk.startsWith(`// 47 ${TRICKY_STORED} 2\n`), JSON.stringify(onDisk.slice(0, 80)));
   assert.ok(onDisk.endsWith(`\n${TRICKY_STORED} 2\n`));
+}
+
+test('a mod of several megabytes crosses both ways whole, with every kind of text', async (t) => {
+  const program = await startProgram(t);
+  await program.waitForBridge();
+  // The web process has the extension built beside the program.
+  const extension = path.join(path.dirname(harnessSettings().binary), 'web-extensions', 'libvelkor-bridge.so');
+  const pages = await webProcesses(await program.programPid());
+  assert.ok(pages.length > 0 && pages.every((page) => page.extension === extension), JSON.stringify(pages));
+  await crossesWhole(program);
+});
+
+test('without its web-process extension the bridge keeps to the script channels, whole', async (t) => {
+  // The program alone in a folder of its own, with no extension beside it or below an install.
+  const alone = await mkdtemp(path.join(os.tmpdir(), 'velkor-alone-'));
+  t.after(() => rm(alone, { recursive: true, force: true }));
+  const binary = path.join(alone, 'velkor-desktop');
+  await copyFile(harnessSettings().binary, binary);
+  const program = await startProgram(t, { binary });
+  await program.waitForBridge();
+  const pages = await webProcesses(await program.programPid());
+  assert.ok(pages.length > 0 && pages.every((page) => page.extension === null), JSON.stringify(pages));
+  await crossesWhole(program);
 });
 
 test('a failure text holding a NUL reaches the page whole', async (t) => {

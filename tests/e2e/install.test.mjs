@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { harnessSettings, isRunning, resolved, startProgram, waitFor } from './lib/program.mjs';
+import { harnessSettings, isRunning, resolved, startProgram, waitFor, webProcesses } from './lib/program.mjs';
 
 const run = promisify(execFile);
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -70,6 +70,13 @@ test('a velkor link opened by the desktop reaches the running installed program 
   });
   await program.waitForBridge();
   assert.equal(realpathSync(`/proc/${await program.programPid()}/exe`), realpathSync(binary));
+  // Its web process has the bridge's extension from the install, not from the build.
+  const pages = await webProcesses(await program.programPid());
+  const installed = path.join(folders.XDG_DATA_HOME, 'velkor-desktop', 'lib', 'velkor-desktop', 'web-extensions');
+  assert.ok(
+    pages.length > 0 && pages.every((page) => page.extension === path.join(installed, 'libvelkor-bridge.so')),
+    JSON.stringify(pages),
+  );
   assert.equal(resolved(await program.bridge('auth.consumePendingOAuthCallback')), null, 'nothing held at start');
 
   // xdg-open finds the entry through the user's handler list and runs it; the second start hands the link to

@@ -11,7 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
+#include <system_error>
 #include <thread>
 
 #include "base/external_links.h"
@@ -20,6 +22,7 @@
 #include "shell/app_origin.h"
 #include "shell/assets.h"
 #include "shell/bridge_script.h"
+#include "shell/gtk/shared_text.h"
 #include "shell/shell.h"
 #include "shell/window_backend.h"
 
@@ -48,6 +51,19 @@ void open_externally(const char* uri) {
   if (!is_external_scheme(uri)) return;
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) g_clear_error(&error);
+}
+
+// The folder of the bridge's web-process extension: beside the program in the build tree, below the
+// installed program's library folder otherwise. Without it the bridge keeps to the script channels.
+std::optional<std::filesystem::path> web_extension_directory() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  const std::filesystem::path here = program.parent_path();
+  for (const std::filesystem::path& folder : {here / "web-extensions", here / VELKOR_INSTALLED_WEB_EXTENSION_DIR}) {
+    if (std::filesystem::is_regular_file(folder / VELKOR_WEB_EXTENSION_FILE, error)) return folder;
+  }
+  return std::nullopt;
 }
 
 // Runs `task` on the main loop. Callable from any thread, also after the window has gone.
@@ -115,12 +131,13 @@ class GtkWindowBackend final : public WindowBackend {
 
   void deliver_to_page(std::vector<std::string> messages) override {
     if (view_ == nullptr) return;
-    // The messages reach the relay as arguments of one small function, never inside the script's source:
-    // a text handed over this way is neither escaped here nor compiled there, however large, and the page
-    // parses each JSON text once. The GVariant strings are the messages' own bytes, without a copy.
-    // Our writer's JSON is valid UTF-8 with every NUL escaped, which a GVariant string must be; should a
-    // message ever be otherwise, the whole batch goes as a script of string literals (which mend it), so
-    // that the order of the messages is kept.
+    // Once the page's web process has the bridge's extension, the messages go as bytes through its channel.
+    // Otherwise they reach the relay as arguments of one small function, never inside the script's source: a
+    // text handed over this way is neither escaped here nor compiled there, and the page parses each JSON
+    // text once; the GVariant strings are the messages' own bytes, without a copy. Either way a message must
+    // be valid UTF-8, and a GVariant string must hold no NUL; our writer's JSON is both. Should a message ever
+    // be otherwise, the whole batch goes as a script of string literals (which mend it), so that the order of
+    // the messages is kept.
     const std::string world(kBridgeWorld);
     bool plain = true;
     for (const auto& message : messages) {
@@ -129,6 +146,7 @@ class GtkWindowBackend final : public WindowBackend {
     if (!plain) return deliver_as_script(messages);
     static constexpr char kBody[] = "__velkorDeliver(message);";
     for (auto& message : messages) {
+      if (extension_ready_ && deliver_through_extension(message)) continue;
       auto* held = new std::string(std::move(message));
       GVariant* text = g_variant_new_from_data(
           G_VARIANT_TYPE_STRING, held->c_str(), held->size() + 1, TRUE,
@@ -140,6 +158,27 @@ class GtkWindowBackend final : public WindowBackend {
                                                      g_variant_builder_end(&arguments), world.c_str(), nullptr, nullptr,
                                                      &GtkWindowBackend::on_delivered, nullptr);
     }
+  }
+
+  // The extension's channel: the message's bytes in a user message (a large one in a memory file), made into
+  // a string in the web process and handed to the relay there. False, with the message kept, when no memory
+  // file was to be had.
+  bool deliver_through_extension(std::string& message) {
+    GBytes* bytes = bytes_of(std::move(message));
+    const auto [parameters, fds] = pack_text(bytes);
+    if (parameters == nullptr) {
+      gsize size = 0;
+      const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+      message.assign(data, size);
+      g_bytes_unref(bytes);
+      return false;
+    }
+    g_bytes_unref(bytes);
+    webkit_web_view_send_message_to_page(view_,
+                                         webkit_user_message_new_with_fd_list(kDeliverMessage.data(), parameters, fds),
+                                         nullptr, nullptr, nullptr);
+    if (fds != nullptr) g_object_unref(fds);
+    return true;
   }
 
   void deliver_as_script(const std::vector<std::string>& messages) {
@@ -251,6 +290,10 @@ class GtkWindowBackend final : public WindowBackend {
     const bool automated = std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
 
     WebKitWebContext* web_context = webkit_web_context_get_default();
+    // Before the first web process starts, which loads the extensions of this folder.
+    if (const auto folder = web_extension_directory()) {
+      webkit_web_context_set_web_extensions_directory(web_context, folder->c_str());
+    }
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
     webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
     // Not registered as "local": WebKit refuses fetch() of a local scheme's resources to the page itself.
@@ -291,6 +334,7 @@ class GtkWindowBackend final : public WindowBackend {
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkWindowBackend::on_decide_policy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkWindowBackend::on_load_changed), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&GtkWindowBackend::on_button_press), this);
+    g_signal_connect(view_, "user-message-received", G_CALLBACK(&GtkWindowBackend::on_user_message), this);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
@@ -370,6 +414,28 @@ class GtkWindowBackend final : public WindowBackend {
     g_bytes_unref(bytes);
   }
 
+  // The web-process extension's messages: only this view's page sends them, and a request then meets the
+  // same checks as one from the message handler.
+  static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+    auto* self = static_cast<GtkWindowBackend*>(data);
+    const std::string_view name = webkit_user_message_get_name(message);
+    if (name == kReadyMessage) {
+      self->extension_ready_ = true;
+      return TRUE;
+    }
+    if (name != kRequestMessage) return FALSE;
+    GBytes* text = unpack_text(webkit_user_message_get_parameters(message), webkit_user_message_get_fd_list(message));
+    if (text == nullptr) {
+      self->events_.page_message({});
+      return TRUE;
+    }
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_bytes_get_data(text, &size));
+    self->events_.page_message(std::string_view(bytes != nullptr ? bytes : "", size));
+    g_bytes_unref(text);
+    return TRUE;
+  }
+
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data) {
     auto* self = static_cast<GtkWindowBackend*>(data);
@@ -441,6 +507,7 @@ class GtkWindowBackend final : public WindowBackend {
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   GdkEvent* last_press_ = nullptr;
+  bool extension_ready_ = false;  // the page's web process has the bridge's extension
 };
 
 // --- dialogs ---

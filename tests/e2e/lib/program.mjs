@@ -9,7 +9,7 @@
 
 import { execFile, spawn } from 'node:child_process';
 import { promisify } from 'node:util';
-import { mkdtemp, mkdir, writeFile, readFile, rm, chmod } from 'node:fs/promises';
+import { mkdtemp, mkdir, writeFile, readFile, readdir, rm, chmod } from 'node:fs/promises';
 import { existsSync, readFileSync, readlinkSync, realpathSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -190,6 +190,31 @@ export class Program {
     if (pid !== null) await endProcess(pid, this.settings.binary);
     if (!keepFiles && !process.env.VELKOR_E2E_KEEP) await rm(this.dir, { recursive: true, force: true }).catch(() => {});
   }
+}
+
+/** A process and every process below it, the process first. */
+export async function processTree(pid) {
+  const tree = [pid];
+  for (let i = 0; i < tree.length; i += 1) {
+    for (const task of await readdir(`/proc/${tree[i]}/task`).catch(() => [])) {
+      const children = await readFile(`/proc/${tree[i]}/task/${task}/children`, 'utf8').catch(() => '');
+      tree.push(...children.split(/\s+/).filter(Boolean).map(Number));
+    }
+  }
+  return tree;
+}
+
+/** The web processes below `pid`, each with whether it has mapped the bridge's web-process extension. */
+export async function webProcesses(pid) {
+  const found = [];
+  for (const child of (await processTree(pid)).slice(1)) {
+    const command = await readFile(`/proc/${child}/comm`, 'utf8').catch(() => '');
+    if (!command.startsWith('WebKitWebProces')) continue;
+    const maps = await readFile(`/proc/${child}/maps`, 'utf8').catch(() => '');
+    const mapped = maps.split('\n').find((line) => line.endsWith('/libvelkor-bridge.so'));
+    found.push({ pid: child, extension: mapped ? mapped.slice(mapped.indexOf('/')) : null });
+  }
+  return found;
 }
 
 /** Whether a process runs (a finished process that its parent has not collected yet counts as ended). */

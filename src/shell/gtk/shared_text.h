@@ -1,0 +1,94 @@
+#pragma once
+// How the bridge's texts cross between the window's process and its web process in user messages: a small
+// text inline as a byte string, a large one in a sealed memory file whose descriptor goes with the message, so
+// that tens of megabytes are neither copied through the socket nor into the message. Used by both sides.
+
+#include <gio/gunixfdlist.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+namespace velkor::shell {
+
+/// Texts from this many bytes up go in a memory file.
+inline constexpr std::size_t kSharedTextBytes = 256 * 1024;
+
+/// A memory file can neither shrink nor change once these seals are set: its reader may map it safely.
+inline constexpr int kSharedTextSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
+
+/// A string's bytes as GBytes that keep the string, without a copy.
+inline GBytes* bytes_of(std::string text) {
+  auto* held = new std::string(std::move(text));
+  return g_bytes_new_with_free_func(
+      held->data(), held->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, held);
+}
+
+/// The parameters (floating) and descriptors (or null) of a message carrying `text`: "ay" inline, or "h"
+/// naming a sealed memory file. Null parameters when no memory file could be made for a large text.
+inline std::pair<GVariant*, GUnixFDList*> pack_text(GBytes* text) {
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(text, &size));
+  if (size < kSharedTextBytes) return {g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, text, TRUE), nullptr};
+  int fd = memfd_create("velkor-bridge-text", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  std::size_t written = 0;
+  while (fd >= 0 && written < size) {
+    const ssize_t n = write(fd, data + written, size - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  if (fd >= 0 && (written < size || fcntl(fd, F_ADD_SEALS, kSharedTextSeals) != 0)) {
+    close(fd);
+    fd = -1;
+  }
+  if (fd < 0) return {nullptr, nullptr};
+  GUnixFDList* fds = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
+  return {g_variant_new_handle(0), fds};
+}
+
+/// The text a message carries, or null when it carries none in either form (a memory file must be sealed
+/// against shrinking and writing). A mapped text stays mapped while the bytes live.
+inline GBytes* unpack_text(GVariant* parameters, GUnixFDList* fds) {
+  if (parameters == nullptr) return nullptr;
+  if (g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) return g_variant_get_data_as_bytes(parameters);
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE_HANDLE) || fds == nullptr) return nullptr;
+  const gint index = g_variant_get_handle(parameters);
+  if (index < 0 || index >= g_unix_fd_list_get_length(fds)) return nullptr;
+  const int fd = g_unix_fd_list_get(fds, index, nullptr);  // a duplicate, ours to close
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  const int seals = fcntl(fd, F_GET_SEALS);
+  if (seals < 0 || (seals & (F_SEAL_SHRINK | F_SEAL_WRITE)) != (F_SEAL_SHRINK | F_SEAL_WRITE) ||
+      fstat(fd, &info) != 0 || info.st_size < 0) {
+    close(fd);
+    return nullptr;
+  }
+  const auto size = static_cast<std::size_t>(info.st_size);
+  if (size == 0) {
+    close(fd);
+    return g_bytes_new(nullptr, 0);
+  }
+  void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  if (mapped == MAP_FAILED) return nullptr;
+  struct Mapping {
+    void* address;
+    std::size_t size;
+  };
+  return g_bytes_new_with_free_func(
+      mapped, size,
+      [](gpointer data) {
+        auto* mapping = static_cast<Mapping*>(data);
+        munmap(mapping->address, mapping->size);
+        delete mapping;
+      },
+      new Mapping{mapped, size});
+}
+
+}  // namespace velkor::shell
