@@ -243,6 +243,17 @@ void BridgeHost::page_replaced() {
   shared_->page_listeners.clear();
 }
 
+bool BridgeHost::close_requested() {
+  // Only a page that listens can close the window after its last save; any other closes at once.
+  {
+    std::lock_guard lock(shared_->listeners_mutex);
+    const auto page = shared_->page_listeners.find(std::string(kCloseRequestedEvent));
+    if (page == shared_->page_listeners.end() || page->second.empty()) return false;
+  }
+  emit(kCloseRequestedEvent, "null");
+  return true;
+}
+
 void BridgeHost::window_closed() { deliver(RunEvent::ExitRequested); }
 
 // --- the page's requests ---

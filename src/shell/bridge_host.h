@@ -60,6 +60,7 @@ class BridgeHost final : public App, private WindowEvents {
   // WindowEvents
   void page_message(std::string_view text) override;
   void page_replaced() override;
+  bool close_requested() override;
   void window_closed() override;
 
   void deliver(RunEvent event);

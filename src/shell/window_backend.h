@@ -25,6 +25,11 @@ using MainThreadPoster = std::function<void(MainTask task)>;
 
 enum class WindowOp { Minimize, ToggleMaximize, Close, StartDragging };
 
+/// The event that asks the page to close the window itself (payload null), and how long a window asked to
+/// close waits for it: longer than the page waits for its last save.
+inline constexpr std::string_view kCloseRequestedEvent = "velkor://close-requested";
+inline constexpr int kCloseGraceMs = 12'000;
+
 /// What the window tells the host, always on the main thread.
 class WindowEvents {
  public:
@@ -33,6 +38,10 @@ class WindowEvents {
   virtual void page_message(std::string_view text) = 0;
   /// A new document has been committed in the web view: the page before it is gone.
   virtual void page_replaced() = 0;
+  /// The user asked to close the window from outside the page (the window manager's close). Answers true
+  /// when the page has been asked to close it itself, after its last save: the window then waits for the
+  /// page's close (WindowOp::Close), or for kCloseGraceMs at most. False: it closes at once.
+  virtual bool close_requested() = 0;
   /// The only window has gone; the main loop ends.
   virtual void window_closed() = 0;
 };

@@ -230,62 +230,70 @@ async function onDisk(projectPath) {
   return JSON.parse(await readFile(path.join(projectPath, '.velkor', 'project.json'), 'utf8'));
 }
 
-test('edits reach the project folder by themselves, also when the window is closed right after one', async (t) => {
-  const service = await serviceStandIn(t);
-  service.addUser(EMAIL, PASSWORD);
-  const bus = await startDesktopBus(t, process.env.TMPDIR ?? '/tmp');
-  const program = await startProgram(t, { env: { GTK_USE_PORTAL: '1', VELKOR_DESKTOP_API_BASE_STABLE: service.url } });
-  await program.waitForBridge();
-  const [mainWindow] = await productWindows();
-  await waitFor('the sign-in dialog', () => program.session.findElement('[data-testid=login-dialog]'));
-  await signIn(program);
+for (const closer of ['the title bar', 'the window manager']) {
+  test(`edits reach the project folder by themselves, also when ${closer} closes the window right after one`, async (t) => {
+    // The window manager's close (Alt+F4 under openbox) reaches the window from outside the page.
+    if (closer === 'the window manager') await startWindowManager(t);
+    const service = await serviceStandIn(t);
+    service.addUser(EMAIL, PASSWORD);
+    const bus = await startDesktopBus(t, process.env.TMPDIR ?? '/tmp');
+    const program = await startProgram(t, {
+      env: { GTK_USE_PORTAL: '1', VELKOR_DESKTOP_API_BASE_STABLE: service.url },
+    });
+    await program.waitForBridge();
+    const [mainWindow] = await productWindows();
+    await waitFor('the sign-in dialog', () => program.session.findElement('[data-testid=login-dialog]'));
+    await signIn(program);
 
-  const workspace = path.join(program.dirs.work, 'workspace');
-  await mkdir(workspace, { recursive: true });
-  await bus.choose(workspace);
-  await click(program, '[data-testid=home-create-workspace]');
-  await answerPrompt(program, 'Nome do projeto:', 'Autosave');
-  await answerConfirm(mainWindow, true);
-  await currentProject(program);
-  const projectPath = path.join(workspace, 'autosave');
-  const created = await onDisk(projectPath);
-  const file = created.mod.files.find((entry) => entry.path.endsWith('.java'));
-  assert.ok(file, 'the scaffold has a Java file');
-  const renamed = file.path.replace(/\.java$/, 'Renomeado.java');
+    const workspace = path.join(program.dirs.work, 'workspace');
+    await mkdir(workspace, { recursive: true });
+    await bus.choose(workspace);
+    await click(program, '[data-testid=home-create-workspace]');
+    await answerPrompt(program, 'Nome do projeto:', 'Autosave');
+    await answerConfirm(mainWindow, true);
+    await currentProject(program);
+    const projectPath = path.join(workspace, 'autosave');
+    const created = await onDisk(projectPath);
+    const file = created.mod.files.find((entry) => entry.path.endsWith('.java'));
+    assert.ok(file, 'the scaffold has a Java file');
+    const renamed = file.path.replace(/\.java$/, 'Renomeado.java');
 
-  // A rename through the file's context menu, and nothing else: no build, no save button.
-  await program.session.executeSync(
-    `const button = Array.from(document.querySelectorAll('.control-panel__file'))
+    // A rename through the file's context menu, and nothing else: no build, no save button.
+    await program.session.executeSync(
+      `const button = Array.from(document.querySelectorAll('.control-panel__file'))
        .find((b) => b.dataset.path === arguments[0]);
      button.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, clientX: 300, clientY: 200 }));`,
-    [file.path],
-  );
-  await program.session.executeSync(
-    `Array.from(document.querySelectorAll('[data-testid=file-context-menu] button'))
+      [file.path],
+    );
+    await program.session.executeSync(
+      `Array.from(document.querySelectorAll('[data-testid=file-context-menu] button'))
        .find((b) => b.textContent === 'Renomear').click();`,
-  );
-  await answerPrompt(program, 'Novo nome para o arquivo:', renamed);
-  const saved = await waitFor('the rename in the project folder', async () => {
-    const manifest = await onDisk(projectPath);
-    return manifest.mod.files.some((entry) => entry.path === renamed) ? manifest : null;
-  });
-  assert.ok(!saved.mod.files.some((entry) => entry.path === file.path), 'the old path is gone from the manifest');
-  assert.equal(await readFile(path.join(projectPath, renamed), 'utf8'), file.content);
-  await assert.rejects(readFile(path.join(projectPath, file.path)), { code: 'ENOENT' });
+    );
+    await answerPrompt(program, 'Novo nome para o arquivo:', renamed);
+    const saved = await waitFor('the rename in the project folder', async () => {
+      const manifest = await onDisk(projectPath);
+      return manifest.mod.files.some((entry) => entry.path === renamed) ? manifest : null;
+    });
+    assert.ok(!saved.mod.files.some((entry) => entry.path === file.path), 'the old path is gone from the manifest');
+    assert.equal(await readFile(path.join(projectPath, renamed), 'utf8'), file.content);
+    await assert.rejects(readFile(path.join(projectPath, file.path)), { code: 'ENOENT' });
 
-  // Typed, then the window closed at once, well within the autosave's quiet time.
-  const pid = await program.programPid();
-  await program.session.executeSync(
-    `const area = document.querySelector('[data-testid=gen-prompt]');
+    // Typed, then the window closed at once, well within the autosave's quiet time.
+    const pid = await program.programPid();
+    if (closer === 'the window manager') await xdotool('windowactivate', '--sync', mainWindow);
+    await program.session.executeSync(
+      `const area = document.querySelector('[data-testid=gen-prompt]');
      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(area, arguments[0]);
      area.dispatchEvent(new Event('input', { bubbles: true }));
      // After this script has answered: the window may be gone before a click inside it returns.
-     setTimeout(() => document.querySelector('[data-testid=titlebar-close]').click(), 0);`,
-    ['Uma espada de rubi que brilha no escuro'],
-  );
-  await waitFor('the program to end', () => !isRunning(pid), { timeoutMs: 15_000 });
-  assert.equal((await onDisk(projectPath)).prompt, 'Uma espada de rubi que brilha no escuro');
-});
+     if (arguments[1]) setTimeout(() => document.querySelector('[data-testid=titlebar-close]').click(), 0);`,
+      ['Uma espada de rubi que brilha no escuro', closer === 'the title bar'],
+    );
+    if (closer === 'the window manager') await xdotool('key', '--clearmodifiers', 'alt+F4');
+    await waitFor('the program to end', () => !isRunning(pid), { timeoutMs: 15_000 });
+    assert.equal((await onDisk(projectPath)).prompt, 'Uma espada de rubi que brilha no escuro');
+  });
+}
 
 /** A window manager on the test's display for the window buttons, which ask the manager to act. */
 async function startWindowManager(t) {

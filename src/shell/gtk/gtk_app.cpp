@@ -15,6 +15,7 @@
 #include <future>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "base/external_links.h"
 #include "base/utf8.h"
@@ -104,6 +105,7 @@ class GtkWindowBackend final : public WindowBackend {
 
   ~GtkWindowBackend() override {
     *alive_ = nullptr;
+    if (close_grace_ != 0) g_source_remove(close_grace_);
     if (window_ != nullptr) gtk_widget_destroy(window_);
     if (last_press_ != nullptr) gdk_event_free(last_press_);
   }
@@ -226,6 +228,7 @@ class GtkWindowBackend final : public WindowBackend {
         }
         return;
       case WindowOp::Close:
+        closing_ = true;  // the page's own close, after its last save
         gtk_window_close(window);
         return;
       case WindowOp::StartDragging:
@@ -355,6 +358,7 @@ class GtkWindowBackend final : public WindowBackend {
     if (config.maximized) gtk_window_maximize(window);
     if (config.fullscreen) gtk_window_fullscreen(window);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkWindowBackend::on_delete_event), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkWindowBackend::on_window_destroyed), this);
   }
 
@@ -471,8 +475,29 @@ class GtkWindowBackend final : public WindowBackend {
     return FALSE;
   }
 
+  // The window manager's close: the page may first save what it has not yet saved, and then closes the
+  // window itself; a page that does not do so in time is closed anyway.
+  static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<GtkWindowBackend*>(data);
+    if (self->closing_) return FALSE;
+    if (self->close_grace_ != 0) return TRUE;  // already asked; the grace time runs
+    if (!self->events_.close_requested()) return FALSE;
+    self->close_grace_ = g_timeout_add(
+        kCloseGraceMs,
+        [](gpointer d) -> gboolean {
+          auto* backend = static_cast<GtkWindowBackend*>(d);
+          backend->close_grace_ = 0;
+          backend->closing_ = true;
+          if (backend->window_ != nullptr) gtk_window_close(GTK_WINDOW(backend->window_));
+          return G_SOURCE_REMOVE;
+        },
+        self);
+    return TRUE;
+  }
+
   static void on_window_destroyed(GtkWidget*, gpointer data) {
     auto* self = static_cast<GtkWindowBackend*>(data);
+    if (self->close_grace_ != 0) g_source_remove(std::exchange(self->close_grace_, 0));
     self->window_ = nullptr;
     self->view_ = nullptr;
     // The only window has closed: the loop ends.
@@ -508,6 +533,8 @@ class GtkWindowBackend final : public WindowBackend {
   WebKitUserContentManager* content_ = nullptr;
   GdkEvent* last_press_ = nullptr;
   bool extension_ready_ = false;  // the page's web process has the bridge's extension
+  bool closing_ = false;          // the window closes now, whoever asks
+  guint close_grace_ = 0;         // the time a page asked to close has left, while it runs
 };
 
 // --- dialogs ---

@@ -284,6 +284,24 @@ TEST_F(HostTest, AnswersAndEventsForAReplacedPageAreDropped) {
   EXPECT_EQ(text_of(again[0]), "2");
 }
 
+// The window manager's close waits for the page only when the page listens for it, and a new page that does
+// not listen again closes at once.
+TEST_F(HostTest, AWindowCloseAsksOnlyAListeningPageToCloseItself) {
+  start(echo_handler);
+  EXPECT_FALSE(window->events.close_requested());
+  EXPECT_TRUE(answers().empty());
+
+  ASSERT_EQ(send(R"({"kind":"listen","id":1,"event":"velkor://close-requested"})").size(), 1u);
+  EXPECT_TRUE(window->events.close_requested());
+  const auto heard = answers();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(kind_of(heard[0]), "event");
+  EXPECT_EQ(heard[0].find("event")->as_string(), "velkor://close-requested");
+
+  window->events.page_replaced();
+  EXPECT_FALSE(window->events.close_requested());
+}
+
 TEST_F(HostTest, EachCallIsAnsweredOnceWhicheverThreadAnswers) {
   std::vector<Invocation> held;
   start([&](AppHandle&, Invocation&& call) {

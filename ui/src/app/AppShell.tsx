@@ -2,6 +2,7 @@
 // the overlays above it.
 import { useEffect, useRef, useState } from 'react';
 import { hasDesktopBridge } from '../bridge/detection';
+import { desktopBridge } from '../bridge/bridge';
 import { createProjectFlows } from '../projects/flows';
 import { ProjectsHome } from '../projects/ProjectsHome';
 import type { DialogId } from '../projects/types';
@@ -268,7 +269,12 @@ export function AppShell({ runtimeVariant = 'web' }: AppShellProps) {
     // The window manager maximises and restores after the request's answer: the size change tells when.
     const onResize = () => void services.ops.refreshMaximized();
     window.addEventListener('resize', onResize);
-    return () => window.removeEventListener('resize', onResize);
+    // A close from the window manager goes the way of the title bar's "Fechar": the last save first.
+    const stopCloseRequests = desktopBridge()?.window.onCloseRequested(() => void services.ops.closeAppWindow());
+    return () => {
+      window.removeEventListener('resize', onResize);
+      stopCloseRequests?.();
+    };
   }, [services, isDesktop]);
   const onNotice = (notice: SessionNotice) => services.ops.pushToast(notice.text, toastType(notice.kind));
 

@@ -175,8 +175,8 @@ export function createShellOperations(
     },
     closeAppWindow: async () => {
       if (lifecycle.beforeClose) {
-        // The window has no other way to close than this button: an edit made just before it must reach
-        // the disk first, without a hung save keeping the window open for good.
+        // The title bar's "Fechar" and the window manager's close both come here: an edit made just before
+        // must reach the disk first, without a hung save keeping the window open for good.
         let timer: ReturnType<typeof setTimeout> | undefined;
         const wait = new Promise<void>((done) => {
           timer = setTimeout(done, CLOSE_SAVE_WAIT_MS);

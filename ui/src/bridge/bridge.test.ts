@@ -261,4 +261,13 @@ describe('bridge events', () => {
     fake.registrations[0].handler({ stage: 'x' });
     expect(seen).toEqual([{ stage: 'x' }]);
   });
+
+  it('window.onCloseRequested listens to velkor://close-requested and calls back without a payload', () => {
+    const fake = createFakeTransport();
+    const calls: unknown[][] = [];
+    createVelkorDesktop(() => fake).window.onCloseRequested((...args: unknown[]) => calls.push(args));
+    expect(fake.registrations.map((r) => r.event)).toEqual(['velkor://close-requested']);
+    fake.registrations[0].handler(null);
+    expect(calls).toEqual([[]]);
+  });
 });

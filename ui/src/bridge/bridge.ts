@@ -3,6 +3,7 @@ import {
   BUILD_PROGRESS_EVENT,
   JAVA_DOWNLOAD_PROGRESS_EVENT,
   OAUTH_CALLBACK_EVENT,
+  WINDOW_CLOSE_REQUESTED_EVENT,
   TEST_CLIENT_PROGRESS_EVENT,
   subscribeDesktopEvent,
   type Unsubscribe,
@@ -87,6 +88,11 @@ export interface VelkorDesktopWindow {
   toggleMaximize(): Promise<void>;
   close(): Promise<void>;
   isMaximized(): Promise<boolean>;
+  /**
+   * The window manager asked to close the window: while a page listens, the window waits for it to call
+   * close() itself (after its last save), for a limited time.
+   */
+  onCloseRequested(callback: () => void): Unsubscribe;
 }
 
 export interface VelkorDesktopBridge {
@@ -211,6 +217,7 @@ export function createVelkorDesktop(
       minimize: () => windowOp('minimize'),
       toggleMaximize: () => windowOp('toggleMaximize'),
       close: () => windowOp('close'),
+      onCloseRequested: (callback) => subscribe(WINDOW_CLOSE_REQUESTED_EVENT, () => callback()),
       isMaximized: () => {
         try {
           return transport()

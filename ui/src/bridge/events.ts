@@ -4,6 +4,7 @@ export const BUILD_PROGRESS_EVENT = 'velkor://build-progress';
 export const TEST_CLIENT_PROGRESS_EVENT = 'velkor://test-client-progress';
 export const JAVA_DOWNLOAD_PROGRESS_EVENT = 'velkor://java-download-progress';
 export const OAUTH_CALLBACK_EVENT = 'velkor://oauth-callback';
+export const WINDOW_CLOSE_REQUESTED_EVENT = 'velkor://close-requested';
 
 export type Unsubscribe = () => void;
 
