@@ -278,7 +278,9 @@ void BridgeHost::handle_invoke(PageRequest request) {
   Invocation invocation;
   invocation.command = request.name;
   invocation.args = std::move(request.args);
-  invocation.resolve = [answer_once, id](std::string compact_json) { answer_once(resolve_message(id, compact_json)); };
+  invocation.resolve = [answer_once, id](std::string compact_json) {
+    answer_once(resolve_message_reusing(id, std::move(compact_json)));
+  };
   invocation.reject = [answer_once, id](std::string failure_text) { answer_once(reject_message(id, failure_text)); };
   const auto reject = invocation.reject;
   bool handled = false;

@@ -251,14 +251,28 @@ PageRequest parse_page_request(std::string_view text) {
   return request;
 }
 
+namespace {
+std::string resolve_head(std::int64_t id) { return R"({"kind":"resolve","id":)" + std::to_string(id) + R"(,"value":)"; }
+}  // namespace
+
 std::string resolve_message(std::int64_t id, std::string_view value_json) {
-  std::string message = R"({"kind":"resolve","id":)";
-  message.reserve(message.size() + 30 + value_json.size());
-  message += std::to_string(id);
-  message += R"(,"value":)";
+  std::string message = resolve_head(id);
+  message.reserve(message.size() + value_json.size() + 1);
   message += value_json;
   message += '}';
   return message;
+}
+
+std::string resolve_message_reusing(std::int64_t id, std::string&& value_json) {
+  const std::string head = resolve_head(id);
+  // In the value's own buffer when it has the room (a grown string mostly has): no second copy of a large
+  // answer beside the first.
+  if (value_json.capacity() - value_json.size() < head.size() + 1) {
+    return resolve_message(id, std::string_view(value_json));
+  }
+  value_json.insert(0, head);
+  value_json += '}';
+  return std::move(value_json);
 }
 
 std::string reject_message(std::int64_t id, std::string_view failure_text) {

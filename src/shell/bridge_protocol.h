@@ -46,6 +46,8 @@ class BadRequest : public Failure {
 PageRequest parse_page_request(std::string_view text);
 
 std::string resolve_message(std::int64_t id, std::string_view value_json);
+/// The same message, made in `value_json`'s own buffer when it has the room.
+std::string resolve_message_reusing(std::int64_t id, std::string&& value_json);
 std::string reject_message(std::int64_t id, std::string_view failure_text);
 std::string event_message(std::string_view event, std::string_view payload_json);
 

@@ -283,6 +283,17 @@ TEST(BridgeProtocol, AnswersCarryTheirJsonInPlaceWithTheEnvelopeFirst) {
   // The answer's JSON stands in the message as it is, so the page parses one text once.
   EXPECT_EQ(resolve_message(12, R"({"a":[1,"é","x\u0000y"]})"),
             R"({"kind":"resolve","id":12,"value":{"a":[1,"é","x\u0000y"]}})");
+  // Made in the value's own buffer when it has the room, the same text either way.
+  for (const std::size_t room : {std::size_t{0}, std::size_t{64}}) {
+    std::string value = R"({"a":[1,"é","x\u0000y"]})";
+    value.reserve(value.size() + room);
+    const auto* buffer = value.data();
+    const std::string message = resolve_message_reusing(12, std::move(value));
+    EXPECT_EQ(message, R"({"kind":"resolve","id":12,"value":{"a":[1,"é","x\u0000y"]}})") << room;
+    if (room > 0) {
+      EXPECT_EQ(message.data(), buffer) << "no second buffer";
+    }
+  }
   EXPECT_EQ(event_message("velkor://build-progress", R"({"stage":"x"})"),
             R"({"kind":"event","event":"velkor://build-progress","payload":{"stage":"x"}})");
 
