@@ -181,7 +181,9 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   ReleaseMemoryAfter release(content_bytes(payload.mod) >= kLargeModBytes);
   remove_leftover_temporaries(folder);
 
-  records::DesktopLocalProjectManifest m = read_project_manifest(folder_text);
+  // The manifest before this save, without its mod's contents: the mod is this save's own.
+  records::DesktopLocalProjectManifest m =
+      records::with_mod(read_project_manifest_outline(folder_text), records::GeneratedModPayload{});
   finish_pending_removals(folder, m.managedFiles);
   const std::int64_t now = now_millis();
   if (payload.projectNameMode) m.projectNameMode = normalize_project_name_mode(payload.projectNameMode);

@@ -143,7 +143,10 @@ records::DesktopLocalProjectManifest new_project_manifest(std::string_view folde
   return m;
 }
 
-records::DesktopLocalProjectManifest read_project_manifest(std::string_view folder_text) {
+namespace {
+
+template <class Manifest>
+Manifest read_manifest_as(std::string_view folder_text) {
   const fs::path file = layout::manifest_path(text_path(folder_text));
   std::string text;
   try {
@@ -152,9 +155,9 @@ records::DesktopLocalProjectManifest read_project_manifest(std::string_view fold
     throw Failure("Projeto inválido. Não foi encontrado " + path_text(file) + ".");
   }
   if (!base::is_valid_utf8(text)) throw Failure("Projeto inválido. Não foi encontrado " + path_text(file) + ".");
-  records::DesktopLocalProjectManifest m;
+  Manifest m;
   try {
-    m = records::from_json_text<records::DesktopLocalProjectManifest>(text);
+    m = records::from_json_text<Manifest>(text);
   } catch (const Failure& error) {
     throw Failure(std::string("project.json inválido: ") + error.what());
   }
@@ -168,6 +171,16 @@ records::DesktopLocalProjectManifest read_project_manifest(std::string_view fold
     }
   }
   return m;
+}
+
+}  // namespace
+
+records::DesktopLocalProjectManifest read_project_manifest(std::string_view folder_text) {
+  return read_manifest_as<records::DesktopLocalProjectManifest>(folder_text);
+}
+
+records::ProjectManifestOutline read_project_manifest_outline(std::string_view folder_text) {
+  return read_manifest_as<records::ProjectManifestOutline>(folder_text);
 }
 
 namespace {

@@ -58,6 +58,9 @@ records::DesktopLocalProjectManifest new_project_manifest(std::string_view folde
 /// Reads `.velkor/project.json`; throws Failure "Projeto inválido. Não foi encontrado {}." or
 /// "project.json inválido: {}".
 records::DesktopLocalProjectManifest read_project_manifest(std::string_view folder_text);
+/// The same, without the mod files' contents (checked as they stand, with the same texts, and not kept): what
+/// a save needs of the manifest before it.
+records::ProjectManifestOutline read_project_manifest_outline(std::string_view folder_text);
 
 /// Replaces `.velkor/project.json` (atomically) and creates `.velkor/sync.json` when absent.
 void write_project_manifest(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m);

@@ -109,7 +109,9 @@ std::string file_bytes(std::string_view normalised_path, std::string_view conten
   return std::string(content);
 }
 
-std::vector<std::string> collect_managed_files(const std::vector<records::ModFilePayload>& files) {
+namespace {
+template <class File>
+std::vector<std::string> managed_paths(const std::vector<File>& files) {
   std::vector<std::string> list;
   list.reserve(files.size());
   for (const auto& file : files) list.push_back(sanitize_relative_path(file.path));
@@ -117,6 +119,15 @@ std::vector<std::string> collect_managed_files(const std::vector<records::ModFil
   std::sort(list.begin(), list.end());
   list.erase(std::unique(list.begin(), list.end()), list.end());
   return list;
+}
+}  // namespace
+
+std::vector<std::string> collect_managed_files(const std::vector<records::ModFilePayload>& files) {
+  return managed_paths(files);
+}
+
+std::vector<std::string> collect_managed_files(const std::vector<records::ModFileOutline>& files) {
+  return managed_paths(files);
 }
 
 ContainedFolder::ContainedFolder(fs::path root) : root_(std::move(root)) {

@@ -51,6 +51,7 @@ std::string file_bytes(std::string_view normalised_path, std::string_view conten
 /// Normalised paths of `files`, without exact duplicates, in ascending byte order. Throws Failure with the
 /// text of the first bad path.
 std::vector<std::string> collect_managed_files(const std::vector<records::ModFilePayload>& files);
+std::vector<std::string> collect_managed_files(const std::vector<records::ModFileOutline>& files);
 
 /// A folder that receives files, resolved once; tells whether a relative location stays inside it.
 class ContainedFolder {

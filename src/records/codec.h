@@ -112,6 +112,29 @@ struct Codec<std::string> {
   static json::Value to_value(const std::string& v) { return json::Value(v); }
 };
 
+// A string that is checked where it stands, as a std::string would be read, and not kept: for reading a
+// record's outline without its bulk (the same texts for the same faults).
+struct UnkeptString {
+  bool operator==(const UnkeptString&) const = default;
+};
+
+template <>
+struct Codec<UnkeptString> {
+  static std::string_view expected() { return Codec<std::string>::expected(); }
+  static void read_text(json::TextReader& r, UnkeptString&) {
+    if (r.peek() == '"') {
+      r.skip_value();
+    } else {
+      r.invalid_type(expected());
+    }
+  }
+  static void read_value(const json::Value& v, UnkeptString&) {
+    if (!v.is_string()) detail::value_invalid_type(v, expected());
+  }
+  static void write(json::Writer& w, const UnkeptString&) { w.string(""); }
+  static json::Value to_value(const UnkeptString&) { return json::Value(""); }
+};
+
 template <>
 struct Codec<bool> {
   static std::string_view expected() { return "a boolean"; }
@@ -611,17 +634,19 @@ json::Value to_json_value(const T& v) {
 }  // namespace velkor::records
 
 // Declares the fields of a record, in key order. Use inside namespace velkor::records, after the struct.
-#define VELKOR_RECORD_IMPL(Type, sorted, ...)                               \
+#define VELKOR_RECORD_IMPL(Type, type_name, sorted, ...)                    \
   template <>                                                               \
   struct RecordInfo<Type> {                                                 \
     using R = Type;                                                         \
-    static constexpr std::string_view name = #Type;                         \
+    static constexpr std::string_view name = type_name;                     \
     static constexpr bool sorted_keys = sorted;                             \
     static constexpr auto fields() { return std::make_tuple(__VA_ARGS__); } \
   };
-#define VELKOR_RECORD(Type, ...) VELKOR_RECORD_IMPL(Type, false, __VA_ARGS__)
+#define VELKOR_RECORD(Type, ...) VELKOR_RECORD_IMPL(Type, #Type, false, __VA_ARGS__)
+// A record read under another record's name (an outline of it), so that its texts are that record's.
+#define VELKOR_RECORD_NAMED(Type, type_name, ...) VELKOR_RECORD_IMPL(Type, type_name, false, __VA_ARGS__)
 // A free-form object: written with its keys in ascending byte order.
-#define VELKOR_FREE_FORM(Type, ...) VELKOR_RECORD_IMPL(Type, true, __VA_ARGS__)
+#define VELKOR_FREE_FORM(Type, ...) VELKOR_RECORD_IMPL(Type, #Type, true, __VA_ARGS__)
 #define VELKOR_FIELD(m) ::velkor::records::detail::field(#m, &R::m, false)
 // A field that keeps its default value when its key is absent (null is still refused).
 #define VELKOR_DEFAULTED_FIELD(m) ::velkor::records::detail::field(#m, &R::m, true)

@@ -22,8 +22,26 @@ struct GeneratedModPayload {
   bool operator==(const GeneratedModPayload&) const = default;
 };
 
-VELKOR_RECORD(ModFilePayload, VELKOR_FIELD(path), VELKOR_FIELD(content))
-VELKOR_RECORD(GeneratedModPayload, VELKOR_FIELD(name), VELKOR_FIELD(modid), VELKOR_FIELD(description),
-              VELKOR_FIELD(files))
+// The mod as read for its outline: its files' contents are checked as they stand and not kept.
+struct ModFileOutline {
+  std::string path;
+  UnkeptString content;
+  bool operator==(const ModFileOutline&) const = default;
+};
+
+struct GeneratedModOutline {
+  std::string name;
+  std::string modid;
+  std::string description;
+  std::vector<ModFileOutline> files;
+  bool operator==(const GeneratedModOutline&) const = default;
+};
+
+#define VELKOR_MOD_FILE_FIELDS VELKOR_FIELD(path), VELKOR_FIELD(content)
+#define VELKOR_MOD_FIELDS VELKOR_FIELD(name), VELKOR_FIELD(modid), VELKOR_FIELD(description), VELKOR_FIELD(files)
+VELKOR_RECORD(ModFilePayload, VELKOR_MOD_FILE_FIELDS)
+VELKOR_RECORD(GeneratedModPayload, VELKOR_MOD_FIELDS)
+VELKOR_RECORD_NAMED(ModFileOutline, "ModFilePayload", VELKOR_MOD_FILE_FIELDS)
+VELKOR_RECORD_NAMED(GeneratedModOutline, "GeneratedModPayload", VELKOR_MOD_FIELDS)
 
 }  // namespace velkor::records

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/codec.h"
@@ -55,8 +56,10 @@ struct DesktopProjectSnapshotReadPayload {
   bool operator==(const DesktopProjectSnapshotReadPayload&) const = default;
 };
 
-// .velkor/project.json
-struct DesktopLocalProjectManifest {
+// .velkor/project.json. `Mod` is the mod as kept: a save reads the manifest before it as an outline, whose
+// mod has no file contents (ProjectManifestOutline).
+template <class Mod>
+struct BasicLocalProjectManifest {
   std::string id;
   std::string name;
   std::string modid;
@@ -73,9 +76,37 @@ struct DesktopLocalProjectManifest {
   std::optional<std::string> lastBuildStatus;
   std::optional<std::string> projectNameMode;
   std::vector<std::string> managedFiles;  // absent when read → empty; null is refused
-  GeneratedModPayload mod;
-  bool operator==(const DesktopLocalProjectManifest&) const = default;
+  Mod mod;
+  bool operator==(const BasicLocalProjectManifest&) const = default;
 };
+using DesktopLocalProjectManifest = BasicLocalProjectManifest<GeneratedModPayload>;
+using ProjectManifestOutline = BasicLocalProjectManifest<GeneratedModOutline>;
+
+/// The same manifest with another mod in place of its own. (Every field is named: a field added to the
+/// manifest does not compile here until it is carried over too.)
+template <class ToMod, class FromMod>
+BasicLocalProjectManifest<ToMod> with_mod(BasicLocalProjectManifest<FromMod>&& from, ToMod mod) {
+  auto& [id, name, modid, description, version, loader, prompt, projectPath, remoteProjectId, createdAt, lastOpenedAt,
+         lastSavedAt, lastSyncedAt, lastBuildStatus, projectNameMode, managedFiles, old_mod] = from;
+  (void)old_mod;
+  return {std::move(id),
+          std::move(name),
+          std::move(modid),
+          std::move(description),
+          std::move(version),
+          std::move(loader),
+          std::move(prompt),
+          std::move(projectPath),
+          std::move(remoteProjectId),
+          createdAt,
+          lastOpenedAt,
+          lastSavedAt,
+          lastSyncedAt,
+          std::move(lastBuildStatus),
+          std::move(projectNameMode),
+          std::move(managedFiles),
+          std::move(mod)};
+}
 
 // .velkor/snapshots/<id>.json
 struct DesktopLocalProjectSnapshot {
@@ -123,12 +154,14 @@ VELKOR_RECORD(DesktopProjectSavePayload, VELKOR_FIELD(path), VELKOR_FIELD(versio
 VELKOR_RECORD(DesktopProjectOpenPayload, VELKOR_FIELD(path))
 VELKOR_RECORD(DesktopRevealPathPayload, VELKOR_FIELD(path))
 VELKOR_RECORD(DesktopProjectSnapshotReadPayload, VELKOR_FIELD(path), VELKOR_FIELD(snapshotId))
-VELKOR_RECORD(DesktopLocalProjectManifest, VELKOR_FIELD(id), VELKOR_FIELD(name), VELKOR_FIELD(modid),
-              VELKOR_FIELD(description), VELKOR_FIELD(version), VELKOR_FIELD(loader), VELKOR_FIELD(prompt),
-              VELKOR_FIELD(projectPath), VELKOR_FIELD(remoteProjectId), VELKOR_FIELD(createdAt),
-              VELKOR_FIELD(lastOpenedAt), VELKOR_FIELD(lastSavedAt), VELKOR_FIELD(lastSyncedAt),
-              VELKOR_FIELD(lastBuildStatus), VELKOR_FIELD(projectNameMode), VELKOR_DEFAULTED_FIELD(managedFiles),
-              VELKOR_FIELD(mod))
+#define VELKOR_MANIFEST_FIELDS                                                                                    \
+  VELKOR_FIELD(id), VELKOR_FIELD(name), VELKOR_FIELD(modid), VELKOR_FIELD(description), VELKOR_FIELD(version),    \
+      VELKOR_FIELD(loader), VELKOR_FIELD(prompt), VELKOR_FIELD(projectPath), VELKOR_FIELD(remoteProjectId),       \
+      VELKOR_FIELD(createdAt), VELKOR_FIELD(lastOpenedAt), VELKOR_FIELD(lastSavedAt), VELKOR_FIELD(lastSyncedAt), \
+      VELKOR_FIELD(lastBuildStatus), VELKOR_FIELD(projectNameMode), VELKOR_DEFAULTED_FIELD(managedFiles),         \
+      VELKOR_FIELD(mod)
+VELKOR_RECORD(DesktopLocalProjectManifest, VELKOR_MANIFEST_FIELDS)
+VELKOR_RECORD_NAMED(ProjectManifestOutline, "DesktopLocalProjectManifest", VELKOR_MANIFEST_FIELDS)
 VELKOR_RECORD(DesktopLocalProjectSnapshot, VELKOR_FIELD(id), VELKOR_FIELD(createdAt), VELKOR_FIELD(version),
               VELKOR_FIELD(loader), VELKOR_FIELD(source), VELKOR_FIELD(mod))
 VELKOR_RECORD(DesktopProjectSnapshotList, VELKOR_FIELD(snapshots))

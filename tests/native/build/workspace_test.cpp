@@ -107,7 +107,9 @@ TEST(Workspace, JarChoice) {
     testing::TempFolder dir;
     for (const std::string& file : c.files) testing::write_bytes(dir / file, "x");
     const std::string text = testing::failure_text([&] { EXPECT_EQ(choose_jar(dir.path()).file_name, c.chosen); });
-    if (c.chosen == "<none>") EXPECT_EQ(text, "Build concluído, mas nenhum .jar foi encontrado em build/libs.");
+    if (c.chosen == "<none>") {
+      EXPECT_EQ(text, "Build concluído, mas nenhum .jar foi encontrado em build/libs.");
+    }
   }
   testing::TempFolder dir;
   fs::create_directories(dir / "folder.jar");

@@ -6,6 +6,7 @@
 #include "base/base64.h"
 #include "project_fixture.h"
 #include "projects/commands.h"
+#include "projects/manifest.h"
 #include "projects/recents.h"
 #include "projects/staging.h"
 #include "records/codec.h"
@@ -330,6 +331,38 @@ TEST_F(Commands, SaveFailures) {
               project_save(save_payload(project.string(), sample_mod()));
             }).rfind("project.json inválido: invalid type: null, expected a sequence at line ", 0),
             0u);
+}
+
+// A save reads the manifest before it without its files' contents, yet refuses a faulty one with the very text
+// of a whole read, and keeps every other field of it.
+TEST_F(Commands, ASaveReadsTheManifestBeforeItAsAnOutlineWithTheSameFaults) {
+  const fs::path project = root_ / "outline";
+  project_create(create_payload(project));
+  const std::string good = read_bytes(project / ".velkor/project.json");
+  const records::DesktopLocalProjectManifest whole = read_project_manifest(project.string());
+  records::DesktopLocalProjectManifest outlined =
+      records::with_mod(read_project_manifest_outline(project.string()), whole.mod);
+  EXPECT_EQ(outlined, whole);
+
+  const std::size_t open = good.find("\"content\": \"") + 11;  // the opening quote of a file's content
+  const std::size_t close = good.find('"', open + 1);
+  ASSERT_LT(close, good.size());
+  const auto inside = [&](const std::string& text) { return good.substr(0, open + 1) + text + good.substr(open + 1); };
+  const std::string cases[] = {
+      good.substr(0, open) + "5" + good.substr(close + 1),  // not a string
+      inside("a\\qb"),                                      // a bad escape
+      inside("a\tb"),                                       // a raw control character
+      inside("\xC3\x28"),                                   // bad UTF-8 in the text
+      inside("\\ud800"),                                    // a lone surrogate escape
+  };
+  for (const std::string& text : cases) {
+    put_file(project / ".velkor/project.json", text);
+    const std::string expected = failure_text([&] { read_project_manifest(project.string()); });
+    SCOPED_TRACE(expected);
+    EXPECT_TRUE(expected.starts_with("project.json inválido: ") || expected.starts_with("Projeto inválido."));
+    EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), sample_mod())); }), expected);
+    EXPECT_EQ(read_bytes(project / ".velkor/project.json"), text) << "a refused save leaves the manifest";
+  }
 }
 
 TEST_F(Commands, SaveOfAMovedProjectWithoutManagedList) {
