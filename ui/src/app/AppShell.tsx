@@ -21,6 +21,7 @@ import {
   afterNextPaint,
   loadBuildCapability,
   loadCloudLists,
+  restoreWebSession,
   settledReadyLists,
   startDesktopBoot,
   startStores,
@@ -260,8 +261,12 @@ export function AppShell({ runtimeVariant = 'web' }: AppShellProps) {
       startModSessionEffect(services.store),
     ];
     void loadBuildCapability(services);
-    // The web variant is "ready" from the start; the desktop program loads these once the gate opens.
-    if (!isDesktop) void loadCloudLists(services);
+    // The web variant is "ready" from the start; the desktop program loads these once the gate opens, and
+    // counts as restored at its own boot.
+    if (!isDesktop) {
+      void loadCloudLists(services);
+      restoreWebSession(services);
+    }
     return () => stops.forEach((stop) => stop());
   }, [services, isDesktop]);
   useEffect(() => {

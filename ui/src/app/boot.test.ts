@@ -160,3 +160,50 @@ describe('the build availability', () => {
     }
   });
 });
+
+describe("the web variant's restore", () => {
+  it('adopts the restored session, selects its first file and then counts the shell as restored', async () => {
+    const { restoreWebSession } = await import('./boot');
+    const { createShellStore, initialShellState } = await import('./state');
+    const store = createShellStore(initialShellState('web'));
+    const ops = { appendActivity: vi.fn(), pushToast: vi.fn() };
+    const mod = { name: 'Ruby', modid: 'ruby', description: '', files: [{ path: 'a.txt', content: 'a' }] };
+    restoreWebSession({ store, ops } as never, (actions) => {
+      actions.pushToast('success', 'Projeto restaurado com sucesso!');
+      return {
+        prompt: 'rubis',
+        version: '1.21.1',
+        loader: 'NeoForge',
+        metadata: { name: 'Ruby', author: 'Ana', website: '', license: 'MIT', icon: 'x' },
+        generatedMod: mod,
+        modHistory: [mod],
+        chatMessages: [{ id: '1', role: 'user', text: 'oi', timestamp: 1 }],
+        customKnowledge: 'k',
+        learnedLessons: 'l',
+      };
+    });
+    const state = store.getState();
+    expect(state.restored).toBe(true);
+    expect([state.prompt, state.gameVersion, state.loader, state.customKnowledge, state.learnedLessons]).toEqual([
+      'rubis',
+      '1.21.1',
+      'NeoForge',
+      'k',
+      'l',
+    ]);
+    expect(state.mod).toEqual(mod);
+    expect(state.selectedFile).toEqual(mod.files[0]);
+    expect([state.details.name, state.details.author, state.details.icon]).toEqual(['Ruby', 'Ana', null]);
+    expect(state.chatMessages).toHaveLength(1);
+    expect(ops.pushToast).toHaveBeenCalledWith('Projeto restaurado com sucesso!', 'success');
+  });
+
+  it('with nothing to restore only counts the shell as restored', async () => {
+    const { restoreWebSession } = await import('./boot');
+    const { createShellStore, initialShellState } = await import('./state');
+    const store = createShellStore(initialShellState('web'));
+    const before = store.getState();
+    restoreWebSession({ store, ops: { appendActivity: vi.fn(), pushToast: vi.fn() } } as never);
+    expect(store.getState()).toEqual({ ...before, restored: true });
+  });
+});

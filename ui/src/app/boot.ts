@@ -12,6 +12,8 @@ import { isCloudOnline } from '../session/cloudSync';
 import { subscribeBuildHistory } from '../stores/buildHistory';
 import { buildTelemetryStore, listTelemetryEvents } from '../stores/buildTelemetry';
 import { subscribeOfflineQueue } from '../stores/offlineQueue';
+import { restoreLastSession } from '../stores/sessionState';
+import type { ChatMessage, PageMod, ProjectMetadata } from '../projects/types';
 import type { ShellServices } from './context';
 import type { ShellOperations } from './operations';
 import type { ShellStore } from './state';
@@ -172,6 +174,42 @@ export function startStores({ store, offline }: Pick<ShellServices, 'store' | 'o
   stops.push(store.subscribe(check));
   stops.push(offline.start());
   return () => stops.forEach((stop) => stop());
+}
+
+/**
+ * The web variant's last step: the last session restored from the address's fragment or the autosave, its
+ * mod's first file selected; then the shell counts as restored, which lets the autosave run.
+ */
+export function restoreWebSession(
+  { store, ops }: Pick<ShellServices, 'store' | 'ops'>,
+  restore: typeof restoreLastSession = restoreLastSession,
+): void {
+  const restored = restore({
+    readFragment: () => window.location.hash,
+    clearFragment: () => {
+      if (window.location.hash)
+        window.history.replaceState(null, '', window.location.pathname + window.location.search);
+    },
+    appendActivity: ops.appendActivity,
+    pushToast: (kind, text) => ops.pushToast(text, kind),
+  });
+  if (restored) {
+    const { icon: _icon, ...metadata } = restored.metadata;
+    const mod = restored.generatedMod as PageMod | null;
+    store.update((state) => ({
+      prompt: restored.prompt,
+      gameVersion: restored.version,
+      loader: restored.loader,
+      details: { ...state.details, ...(metadata as Partial<ProjectMetadata>), icon: null },
+      mod,
+      selectedFile: mod?.files?.[0] ?? null,
+      modHistory: restored.modHistory as PageMod[],
+      chatMessages: restored.chatMessages as ChatMessage[],
+      customKnowledge: restored.customKnowledge,
+      learnedLessons: restored.learnedLessons,
+    }));
+  }
+  store.update({ restored: true });
 }
 
 export const BUILD_UNAVAILABLE_TEXT = 'Build .jar indisponível neste ambiente.';
