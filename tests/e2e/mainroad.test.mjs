@@ -113,6 +113,17 @@ test('a new user describes a mod, has it generated and builds its .jar', async (
     return record.lastBuildStatus === 'success' ? record : null;
   });
   assert.equal(manifest.mod.name, 'Ruby Mod');
+  // The mod got a chat session at the service, and the generated mod went to the cloud history with it.
+  assert.equal(service.requests('/api/desktop/chat/sessions', 'POST').length, 1);
+  const paths = (files) => files.map((file) => file.path).sort();
+  await waitFor('the generated mod in the cloud history', () =>
+    service
+      .requests('/api/desktop/projects', 'POST')
+      .some(
+        (request) =>
+          JSON.stringify(paths(JSON.parse(request.body).files)) === JSON.stringify(paths(manifest.mod.files)),
+      ),
+  );
   await painted(program);
   await program.screenshot('main-road-built');
 });

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Stand-ins for the desktop services on a test's own session bus: the portal's FileChooser (with the
-ProxyResolver that GLib then asks too) and the file manager's org.freedesktop.FileManager1.
+ProxyResolver and NetworkMonitor that GLib then asks too) and the file manager's org.freedesktop.FileManager1.
 
 GTK (with GTK_USE_PORTAL=1) asks org.freedesktop.portal.Desktop for its file dialogs. This stand-in answers
 each OpenFile or SaveFile call with the next entry of a JSON answer file, as a user would have answered the
@@ -26,8 +26,11 @@ BUS_NAME = "org.freedesktop.portal.Desktop"
 OBJECT_PATH = "/org/freedesktop/portal/desktop"
 INTERFACE = "org.freedesktop.portal.FileChooser"
 REQUEST_INTERFACE = "org.freedesktop.portal.Request"
-# GLib sends its proxy look-ups to the portal too once GTK_USE_PORTAL is set: everything here is direct.
+# GLib sends its proxy look-ups and network-state questions to the portal too once GTK_USE_PORTAL is set:
+# everything here is direct, and the network is there (without an answer the page would count as offline).
 PROXY_INTERFACE = "org.freedesktop.portal.ProxyResolver"
+NETWORK_INTERFACE = "org.freedesktop.portal.NetworkMonitor"
+NETWORK_STATUS = {"available": True, "metered": False, "connectivity": 4}  # 4: full connectivity
 
 FILE_MANAGER_NAME = "org.freedesktop.FileManager1"
 FILE_MANAGER_PATH = "/org/freedesktop/FileManager1"
@@ -72,6 +75,22 @@ INTROSPECTION = f"""
     </method>
     <property name="version" type="u" access="read"/>
   </interface>
+  <interface name="{NETWORK_INTERFACE}">
+    <signal name="changed"/>
+    <method name="GetAvailable"><arg type="b" name="available" direction="out"/></method>
+    <method name="GetMetered"><arg type="b" name="metered" direction="out"/></method>
+    <method name="GetConnectivity"><arg type="u" name="connectivity" direction="out"/></method>
+    <method name="GetStatus"><arg type="a{{sv}}" name="status" direction="out"/></method>
+    <method name="CanReach">
+      <arg type="s" name="hostname" direction="in"/>
+      <arg type="u" name="port" direction="in"/>
+      <arg type="b" name="reachable" direction="out"/>
+    </method>
+    <property name="available" type="b" access="read"/>
+    <property name="metered" type="b" access="read"/>
+    <property name="connectivity" type="u" access="read"/>
+    <property name="version" type="u" access="read"/>
+  </interface>
 </node>
 """
 
@@ -110,6 +129,23 @@ class Portal:
         if interface == PROXY_INTERFACE:
             invocation.return_value(GLib.Variant("(as)", (["direct://"],)))
             return
+        if interface == NETWORK_INTERFACE:
+            answers = {
+                "GetAvailable": GLib.Variant("(b)", (NETWORK_STATUS["available"],)),
+                "GetMetered": GLib.Variant("(b)", (NETWORK_STATUS["metered"],)),
+                "GetConnectivity": GLib.Variant("(u)", (NETWORK_STATUS["connectivity"],)),
+                "GetStatus": GLib.Variant(
+                    "(a{sv})",
+                    ({
+                        "available": GLib.Variant("b", NETWORK_STATUS["available"]),
+                        "metered": GLib.Variant("b", NETWORK_STATUS["metered"]),
+                        "connectivity": GLib.Variant("u", NETWORK_STATUS["connectivity"]),
+                    },),
+                ),
+                "CanReach": GLib.Variant("(b)", (True,)),
+            }
+            invocation.return_value(answers[method])
+            return
         _parent, title, options = parameters.unpack()
         self.counter += 1
         token = options.get("handle_token") or f"standin{self.counter}"
@@ -142,6 +178,10 @@ class Portal:
     def on_get_property(self, _connection, _sender, _path, _interface, name):
         if name == "version":
             return GLib.Variant("u", 3)
+        if name == "connectivity":
+            return GLib.Variant("u", NETWORK_STATUS["connectivity"])
+        if name in NETWORK_STATUS:
+            return GLib.Variant("b", NETWORK_STATUS[name])
         return None
 
 
