@@ -1,11 +1,11 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync } from 'node:fs';
 import { chmod, mkdir, mkdtemp, readdir, readFile, rm, symlink, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
+import { FAKE_GRADLEW } from './lib/page.mjs';
 import { resolved, startProgram } from './lib/program.mjs';
 
 // A small Fabric mod; `extra` files are added after the usual ones.
@@ -58,12 +58,6 @@ async function withEvents(program, member, payload) {
     member,
   );
 }
-
-// The stand-in for the Gradle wrapper that the native tests use too: the mod carries it as its own gradlew.
-const FAKE_GRADLEW = readFileSync(
-  path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'native', 'build', 'fixtures', 'fake-gradlew'),
-  'utf8',
-);
 
 // A Java home whose `java` answers like a Java 21 x64 runtime.
 async function fakeJava21(folder) {

@@ -6,15 +6,14 @@
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import { createServiceStandIn } from '../stand-ins/service/server.mjs';
 import { startStandIn as startFeedStandIn } from '../stand-ins/updates/server.mjs';
 import { startDesktopBus } from './lib/desktop-bus.mjs';
 import {
+  FAKE_GRADLEW,
   answerPrompt,
   click,
   clickBuild,
@@ -31,11 +30,6 @@ import { isRunning, resolved, startProgram, waitFor } from './lib/program.mjs';
 const EMAIL = 'bia.costa@example.com';
 const PASSWORD = 'segredo-build-1';
 const LONG = { timeoutMs: 60_000 };
-
-const FAKE_GRADLEW = readFileSync(
-  path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'native', 'build', 'fixtures', 'fake-gradlew'),
-  'utf8',
-);
 
 /** A Fabric mod that carries the fake wrapper; `mode` picks its scenario. */
 function fakeMod(mode, loader = 'Fabric') {

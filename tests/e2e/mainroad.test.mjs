@@ -6,15 +6,15 @@
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync } from 'node:fs';
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import { createServiceStandIn } from '../stand-ins/service/server.mjs';
 import { cannedAnswers, createGatewayRoute } from '../stand-ins/service/gateway.mjs';
 import { startDesktopBus } from './lib/desktop-bus.mjs';
 import {
+  FAKE_GRADLEW,
   answerConfirm,
   answerPrompt,
   click,
@@ -36,11 +36,6 @@ const EMAIL = 'rafa.lima@example.com';
 const PASSWORD = 'segredo-road-1';
 const LONG = { timeoutMs: 60_000 };
 const MAIN_CLASS = 'src/main/java/com/velkor/rubymod/RubyMod.java';
-const FAKE_GRADLEW = readFileSync(
-  path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'native', 'build', 'fixtures', 'fake-gradlew'),
-  'utf8',
-);
-
 test('a new user describes a mod, has it generated and builds its .jar', async (t) => {
   const gateway = createGatewayRoute();
   const service = createServiceStandIn({ routes: [gateway] });

@@ -387,14 +387,15 @@ class GtkWindowBackend final : public WindowBackend {
       g_uri_unref(parsed);
     }
     const bool found = body.has_value();
-    std::string content = found ? std::move(*body) : std::string("Not Found");
-    GBytes* bytes = g_bytes_new(content.data(), content.size());
+    // The stream reads the decompressed asset itself, without a copy.
+    GBytes* bytes = bytes_of(found ? std::move(*body) : std::string("Not Found"));
+    const gsize size = g_bytes_get_size(bytes);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(content.size()));
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
     webkit_uri_scheme_response_set_content_type(response, mime.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_replace(headers, "Content-Type", mime.c_str());
-    soup_message_headers_replace(headers, "Content-Length", std::to_string(content.size()).c_str());
+    soup_message_headers_replace(headers, "Content-Length", std::to_string(size).c_str());
     if (found && takes_content_security_policy(mime)) {
       soup_message_headers_replace(headers, "Content-Security-Policy", std::string(content_security_policy()).c_str());
     }

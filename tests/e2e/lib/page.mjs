@@ -4,16 +4,23 @@
 
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { chmod, mkdir, mkdtemp, rm, symlink, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
 import { waitFor } from './program.mjs';
 
 const run = promisify(execFile);
 const xdotool = async (...args) => (await run('xdotool', args, { timeout: 5_000 })).stdout.trim();
+
+/** The stand-in for the Gradle wrapper that the native build tests use too: a mod carries it as its gradlew. */
+export const FAKE_GRADLEW = readFileSync(
+  path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'native', 'build', 'fixtures', 'fake-gradlew'),
+  'utf8',
+);
 
 /** Types into the field with that test id: React keeps its own copy of a value, so the native setter and an
  * input event are what typing does. */

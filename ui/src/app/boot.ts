@@ -194,13 +194,12 @@ export function restoreWebSession(
     pushToast: (kind, text) => ops.pushToast(text, kind),
   });
   if (restored) {
-    const { icon: _icon, ...metadata } = restored.metadata;
     const mod = restored.generatedMod as PageMod | null;
     store.update((state) => ({
       prompt: restored.prompt,
       gameVersion: restored.version,
       loader: restored.loader,
-      details: { ...state.details, ...(metadata as Partial<ProjectMetadata>), icon: null },
+      details: { ...state.details, ...(restored.metadata as Partial<ProjectMetadata>), icon: null },
       mod,
       selectedFile: mod?.files?.[0] ?? null,
       modHistory: restored.modHistory as PageMod[],

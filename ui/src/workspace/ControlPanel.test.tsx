@@ -1,14 +1,10 @@
 import { act, type ComponentProps } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
+import { cleanup, render as renderInPage } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ControlPanel, formatEta, type WorkspaceBuildState } from './ControlPanel';
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let root: Root | null = null;
 afterEach(() => {
-  if (root) act(() => root?.unmount());
-  root = null;
+  cleanup();
   document.body.innerHTML = '';
 });
 
@@ -45,10 +41,7 @@ function render(overrides: Partial<ComponentProps<typeof ControlPanel>> = {}) {
     onViewChange: vi.fn(),
     ...overrides,
   };
-  const container = document.createElement('div');
-  document.body.append(container);
-  root = createRoot(container);
-  act(() => root!.render(<ControlPanel {...props} />));
+  renderInPage(<ControlPanel {...props} />);
   return props;
 }
 
@@ -75,7 +68,7 @@ describe('controlPanel', () => {
     render({ build: IDLE, onStartBuild: vi.fn(), onCompileHelp: vi.fn() });
     expect(q('[data-testid="workspace-build"]')?.textContent?.trim()).toBe('Build (.jar)');
     expect(q('[data-testid="workspace-build"]')?.title).toBe('Compilar e baixar .jar');
-    act(() => root!.unmount());
+    cleanup();
     render({
       build: {
         ...IDLE,
@@ -97,7 +90,7 @@ describe('controlPanel', () => {
     expect(strip).toContain('ETA: 1:05');
     expect(strip).toContain('job abcdef12');
     expect(strip).toContain('fila: 2');
-    act(() => root!.unmount());
+    cleanup();
     render({
       build: { ...IDLE, canBuild: false, unavailableReason: 'Sem Java' },
       onStartBuild: vi.fn(),
@@ -113,7 +106,7 @@ describe('controlPanel', () => {
     expect(q('[data-testid="first-try-feedback"]')?.textContent).toContain('O mod funcionou de primeira?');
     act(() => q('[data-path="src/A.java"]')!.click());
     expect(props.onSelectFile).toHaveBeenCalledWith({ path: 'src/A.java', content: 'x' });
-    act(() => root!.unmount());
+    cleanup();
     const editor = render({ narrow: true, view: 'editor', selectedFile: MOD.files[0] });
     expect(q('[data-testid="file-tree"]')).toBeNull();
     act(() => q('[title="Voltar para arquivos"]')!.click());

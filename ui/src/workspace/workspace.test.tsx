@@ -1,16 +1,12 @@
 import { act, useEffect, useState } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
+import { cleanup, render } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { GeneratedMod, ModFile } from '../generation/types';
 import { ControlPanel } from './ControlPanel';
 import { withFileContent } from './editing';
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
-let root: Root | null = null;
 afterEach(() => {
-  if (root) act(() => root?.unmount());
-  root = null;
+  cleanup();
   document.body.innerHTML = '';
 });
 
@@ -109,10 +105,7 @@ function Harness({
 function mount(previous: GeneratedMod | null = null) {
   const { seen, onState } = watcher();
   const onAsk = vi.fn();
-  const container = document.createElement('div');
-  document.body.append(container);
-  root = createRoot(container);
-  act(() => root!.render(<Harness start={CURRENT} previous={previous} onState={onState} onAsk={onAsk} />));
+  render(<Harness start={CURRENT} previous={previous} onState={onState} onAsk={onAsk} />);
   return { seen, onAsk };
 }
 
@@ -299,10 +292,7 @@ describe('the recipe visual editor', () => {
       },
     ]);
     const { seen, onState } = watcher();
-    const container = document.createElement('div');
-    document.body.append(container);
-    root = createRoot(container);
-    act(() => root!.render(<Harness start={smelting} previous={null} onState={onState} onAsk={() => {}} />));
+    render(<Harness start={smelting} previous={null} onState={onState} onAsk={() => {}} />);
     open(RECIPE);
     click(testId('mode-visual'));
     type(q<HTMLInputElement>('[data-testid="recipe-item"]')!, 'm:ruby_ore');
