@@ -1,6 +1,7 @@
-// UTF-8, white space, ASCII case and hexadecimal digits.
+// UTF-8, white space, ASCII case, and hexadecimal digits both ways.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <tuple>
 
@@ -121,6 +122,31 @@ TEST(Hex, DigitValues) {
   const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
                                         {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'`', -1}, {'@', -1}};
   for (const auto& [c, value] : cases) EXPECT_EQ(hex_digit_value(c), value) << c;
+}
+
+TEST(Hex, EncodesLowerCaseTwoDigitsAByte) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"\x00"s, "00"},
+      {"\x0F\xF0", "0ff0"},
+      {"\x7F\x80\xFF", "7f80ff"},
+      {"\x01\x23\x45\x67\x89\xAB\xCD\xEF", "0123456789abcdef"},
+      {"Az", "417a"},
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(hex_encode(bytes), text) << text;
+    std::span<const unsigned char> raw(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    EXPECT_EQ(hex_encode(raw), text) << text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      EXPECT_EQ(hex_digit_value(text[i]), (static_cast<unsigned char>(bytes[i / 2]) >> (i % 2 ? 0 : 4)) & 0x0F);
+    }
+  }
+  // A digit takes the low four bits only; percent-encoding's digits are upper-case.
+  static_assert(hex_digit(0x3A) == 'a' && hex_digit(0x10) == '0' && hex_digit(9) == '9');
+  static_assert(hex_digit_upper(0xC) == 'C' && hex_digit_upper(0x1F) == 'F' && hex_digit_upper(7) == '7');
+  std::string out = "%";
+  append_hex(out, 0xE9);
+  EXPECT_EQ(out, "%e9");
 }
 
 TEST(ExternalLinks, SchemesWithoutRegardToAsciiCase) {
