@@ -1,6 +1,7 @@
-// UTF-8, white space, ASCII case, and hexadecimal digits both ways.
+// UTF-8, white space, ASCII case, hexadecimal digits both ways and paths as text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <tuple>
@@ -8,7 +9,9 @@
 #include "base/ascii.h"
 #include "base/external_links.h"
 #include "base/hex.h"
+#include "base/path_text.h"
 #include "base/utf8.h"
+#include "support/skip.h"
 
 namespace velkor::base {
 namespace {
@@ -147,6 +150,24 @@ TEST(Hex, EncodesLowerCaseTwoDigitsAByte) {
   std::string out = "%";
   append_hex(out, 0xE9);
   EXPECT_EQ(out, "%e9");
+}
+
+// On Linux a path is its bytes: text names them unchanged, and a path's text replaces only the bytes that
+// are no UTF-8 (one U+FFFD for each maximal ill-formed part).
+TEST(PathText, PathsAndTheirUtf8Text) {
+  VELKOR_SKIP_ON_WINDOWS("a Windows path is UTF-16, not bytes");
+#ifndef _WIN32
+  const std::pair<std::string, std::string> cases[] = {
+      {"/tmp/mods/a b", "/tmp/mods/a b"},
+      {"/tmp/ação/\xF0\x9F\x98\x80", "/tmp/ação/\xF0\x9F\x98\x80"},
+      {"/tmp/a\xFF\xC3(b", "/tmp/a\xEF\xBF\xBD\xEF\xBF\xBD(b"},
+      {"C:\\Meus Mods\\x", "C:\\Meus Mods\\x"},
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(path_text(std::filesystem::path(bytes)), text) << bytes;
+    EXPECT_EQ(text_path(bytes).native(), bytes) << bytes;
+  }
+#endif
 }
 
 TEST(ExternalLinks, SchemesWithoutRegardToAsciiCase) {
