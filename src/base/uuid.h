@@ -1,9 +1,11 @@
 #pragma once
-// Version-4 UUIDs. The formatting is pure; the caller supplies the random bytes, so that the rule can be
-// tested with fixed bytes and the source of randomness stays with the caller.
+// Version-4 UUIDs. The formatting is pure; the caller supplies the random bytes (platform::random_uuid takes
+// them from the system's randomness), so that the rule can be tested with fixed bytes.
 
 #include <array>
 #include <string>
+
+#include "base/hex.h"
 
 namespace velkor::base {
 
@@ -13,13 +15,11 @@ using UuidBytes = std::array<unsigned char, 16>;
 inline std::string format_uuid_v4(UuidBytes random) {
   random[6] = static_cast<unsigned char>((random[6] & 0x0F) | 0x40);
   random[8] = static_cast<unsigned char>((random[8] & 0x3F) | 0x80);
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(36);
   for (std::size_t i = 0; i < random.size(); ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-    out.push_back(kHex[random[i] >> 4]);
-    out.push_back(kHex[random[i] & 0x0F]);
+    append_hex(out, random[i]);
   }
   return out;
 }

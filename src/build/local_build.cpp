@@ -4,6 +4,7 @@
 
 #include "base/ascii.h"
 #include "base/base64.h"
+#include "base/path_text.h"
 #include "base/utf8.h"
 #include "build/pipelines.h"
 #include "build/prevalidation.h"
@@ -15,7 +16,7 @@
 #include "platform/files.h"
 #include "platform/known_folders.h"
 #include "platform/process.h"
-#include "projects/text.h"
+#include "platform/random.h"
 
 namespace velkor::build {
 namespace fs = std::filesystem;
@@ -60,7 +61,7 @@ records::DesktopJavaInstallation java_in_use(const BuildEnvironment& environment
 
 // A fresh workspace folder directly inside build-work.
 fs::path make_workspace(const fs::path& build_work, std::string_view prefix, std::string_view modid) {
-  const fs::path workspace = build_work / workspace_folder_name(prefix, modid, projects::random_uuid_v4());
+  const fs::path workspace = build_work / workspace_folder_name(prefix, modid, platform::random_uuid());
   platform::create_folders(workspace);
   return workspace;
 }
@@ -96,7 +97,7 @@ GradleRun run_gradle(const fs::path& workspace, const std::vector<std::string>& 
 
 std::optional<std::string> log_path_text(const std::optional<fs::path>& path) {
   if (!path) return std::nullopt;
-  return projects::path_text(*path);
+  return base::path_text(*path);
 }
 
 }  // namespace
@@ -164,7 +165,7 @@ records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload& p
   result.success = true;
   result.fileName = jar.file_name;
   result.jarBase64 = base::base64::encode(bytes);
-  result.outputPath = projects::path_text(output);
+  result.outputPath = base::path_text(output);
   result.javaInUse = java;
   return result;
 }

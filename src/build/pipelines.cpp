@@ -5,7 +5,7 @@
 #include "build/build_slot.h"
 #include "core/events.h"
 #include "gradle_diagnostics/build_errors.h"
-#include "projects/text.h"
+#include "platform/random.h"
 #include "records/failure.h"
 
 namespace velkor::build {
@@ -58,7 +58,7 @@ std::string failed_test_client_answer(const std::string& failure_text) {
   return records::to_compact_json(failed_test_client_result(new_job_id(), failure_text));
 }
 
-std::string new_job_id() { return projects::random_uuid_v4(); }
+std::string new_job_id() { return platform::random_uuid(); }
 
 std::string queue_build_jar(core::AppHandle& app, BuildState& state) {
   std::string job_id = new_job_id();

@@ -3,9 +3,9 @@
 #include <system_error>
 
 #include "base/ascii.h"
+#include "base/path_text.h"
 #include "base/utf8.h"
 #include "build/workspace.h"
-#include "projects/text.h"
 #include "records/failure.h"
 
 namespace velkor::build {
@@ -19,8 +19,8 @@ core::SaveDialogOptions jar_save_dialog_options(const records::BuildPickOutputPa
   if (payload.lastDirectory) {
     const std::string_view folder = base::trim_white_space(*payload.lastDirectory);
     std::error_code error;
-    if (!folder.empty() && fs::is_directory(projects::text_path(folder), error)) {
-      options.folder = projects::text_path(folder);
+    if (!folder.empty() && fs::is_directory(base::text_path(folder), error)) {
+      options.folder = base::text_path(folder);
     }
   }
   const std::string_view name = base::trim_white_space(payload.suggestedFileName);
@@ -36,7 +36,7 @@ std::optional<std::string> build_pick_output_path(core::AppHandle& app,
   const std::optional<core::DialogChoice> choice = app.dialogs().save_file(jar_save_dialog_options(payload));
   if (!choice) return std::nullopt;
   if (!choice->local_path) throw Failure("Falha ao resolver caminho de saída selecionado: " + choice->error);
-  return projects::path_text(with_jar_extension(*choice->local_path));
+  return base::path_text(with_jar_extension(*choice->local_path));
 }
 
 }  // namespace velkor::build

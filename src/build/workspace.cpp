@@ -4,12 +4,12 @@
 #include <system_error>
 
 #include "base/ascii.h"
+#include "base/path_text.h"
 #include "base/utf8.h"
 #include "base/windows_command_line.h"
 #include "build/gradle_template.h"
 #include "platform/files.h"
 #include "projects/mod_files.h"
-#include "projects/text.h"
 #include "records/failure.h"
 
 namespace velkor::build {
@@ -149,7 +149,7 @@ JarChoice choose_jar(const fs::path& libs) {
     if (error) fail_with(error);
     std::error_code status_error;
     if (!fs::is_regular_file(it->path(), status_error)) continue;
-    std::string name = projects::path_text(it->path().filename());
+    std::string name = base::path_text(it->path().filename());
     const std::string lower = base::ascii_lower(name);
     if (!lower.ends_with(".jar") || lower.ends_with("-sources.jar") || lower.ends_with("-javadoc.jar") ||
         lower.ends_with("-dev.jar")) {
@@ -180,11 +180,11 @@ fs::path with_jar_extension(const fs::path& path) {
 
 fs::path resolve_jar_output_path(const std::optional<std::string>& output_path, const fs::path& default_folder,
                                  std::string_view file_name) {
-  const fs::path name = projects::text_path(file_name);
+  const fs::path name = base::text_path(file_name);
   fs::path result;
   const std::string_view trimmed = output_path ? base::trim_white_space(*output_path) : std::string_view{};
   if (!trimmed.empty()) {
-    result = projects::text_path(trimmed);
+    result = base::text_path(trimmed);
     std::error_code error;
     if (fs::is_directory(result, error)) result /= name;
   } else {

@@ -1,8 +1,5 @@
 #include "java_runtime/download.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -13,7 +10,6 @@
 #include "base/build_info.h"
 #include "base/path_text.h"
 #include "base/utf8.h"
-#include "base/uuid.h"
 #include "core/events.h"
 #include "core/paths.h"
 #include "java_runtime/archive.h"
@@ -22,6 +18,8 @@
 #include "net/download_url.h"
 #include "platform/environment.h"
 #include "platform/file_transfer.h"
+#include "platform/random.h"
+#include "platform/sha256.h"
 #include "records/records.h"
 
 namespace velkor::java_runtime {
@@ -30,12 +28,6 @@ namespace fs = std::filesystem;
 using records::DesktopJavaDownloadProgressEvent;
 
 namespace {
-
-std::string new_uuid() {
-  base::UuidBytes bytes{};
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) throw Failure("gerador aleatório indisponível");
-  return base::format_uuid_v4(bytes);
-}
 
 void remove_quietly(const fs::path& path) noexcept {
   std::error_code ec;
@@ -46,10 +38,8 @@ void remove_quietly(const fs::path& path) noexcept {
 /// most a few megabytes wait; update() blocks while that much is queued.
 class PipelinedSha256 {
  public:
-  PipelinedSha256() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-    if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1) throw Failure("SHA-256 indisponível");
-    worker_ = std::thread([this] { run(); });
-  }
+  // worker_ is the last member: the thread starts once everything it uses is built.
+  PipelinedSha256() : worker_([this] { run(); }) {}
   ~PipelinedSha256() { stop(); }
   PipelinedSha256(const PipelinedSha256&) = delete;
   PipelinedSha256& operator=(const PipelinedSha256&) = delete;
@@ -72,16 +62,7 @@ class PipelinedSha256 {
   /// Waits for every queued piece; the digest in lower-case hexadecimal.
   std::string hex() {
     stop();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(ctx_.get(), digest, &length);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-      out.push_back(kHex[digest[i] >> 4]);
-      out.push_back(kHex[digest[i] & 0x0F]);
-    }
-    return out;
+    return sha256_.finish_hex();
   }
 
  private:
@@ -97,7 +78,7 @@ class PipelinedSha256 {
         piece = std::move(queue_.front());
         queue_.pop_front();
       }
-      EVP_DigestUpdate(ctx_.get(), piece.data(), piece.size());
+      sha256_.update(piece);
       {
         std::lock_guard lock(mutex_);
         queued_ -= piece.size();
@@ -116,7 +97,7 @@ class PipelinedSha256 {
     if (worker_.joinable()) worker_.join();
   }
 
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
+  platform::Sha256 sha256_;
   std::mutex mutex_;
   std::condition_variable ready_;
   std::condition_variable room_;
@@ -239,7 +220,7 @@ void install_java_home(const fs::path& java_home, const fs::path& managed, const
   std::optional<fs::path> aside;
   std::error_code ec;
   if (fs::exists(fs::symlink_status(managed, ec))) {
-    aside = managed.parent_path() / ("java-old-" + new_uuid());
+    aside = managed.parent_path() / ("java-old-" + platform::random_uuid());
     rename(managed, *aside);
   }
   try {
@@ -345,8 +326,8 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
 
 records::DesktopJavaStatus java_download(core::AppHandle& app, const JavaHost& host, const DownloadSettings& settings) {
   const fs::path runtime_dir = core::app_data_dir() / "runtime";
-  const fs::path staging = runtime_dir / ("java-staging-" + new_uuid());
-  const fs::path archive = staging / ("java-21-" + new_uuid() + settings.archive_extension);
+  const fs::path staging = runtime_dir / ("java-staging-" + platform::random_uuid());
+  const fs::path archive = staging / ("java-21-" + platform::random_uuid() + settings.archive_extension);
   try {
     download_java_runtime(app, runtime_dir, staging, archive, host, settings);
   } catch (const std::exception& error) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/hex.h"
 #include "base/windows_command_line.h"
 
 namespace velkor::platform {
@@ -26,7 +27,6 @@ inline std::string explorer_command_line(std::string_view path, bool is_folder) 
 
 /// A file: URI for an absolute POSIX path, every byte but unreserved ones and '/' percent-encoded.
 inline std::string file_uri(std::string_view absolute_path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out = "file://";
   for (const char ch : absolute_path) {
     const auto c = static_cast<unsigned char>(ch);
@@ -35,8 +35,8 @@ inline std::string file_uri(std::string_view absolute_path) {
       out.push_back(ch);
     } else {
       out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0x0F]);
+      out.push_back(base::hex_digit_upper(c >> 4));
+      out.push_back(base::hex_digit_upper(c));
     }
   }
   return out;

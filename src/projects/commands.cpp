@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/path_text.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/reveal.h"
@@ -119,7 +120,7 @@ std::optional<std::string> pick(core::AppHandle& app, const char* title, const c
   std::optional<core::DialogChoice> choice = app.dialogs().pick_folder(core::FolderDialogOptions{title});
   if (!choice) return std::nullopt;
   if (!choice->local_path) throw Failure(failure_prefix + choice->error);
-  return path_text(*choice->local_path);
+  return base::path_text(*choice->local_path);
 }
 
 }  // namespace
@@ -132,7 +133,7 @@ records::DesktopLocalProjectManifest project_create(const records::DesktopProjec
     throw Failure("Projeto inválido: versão e loader são obrigatórios.");
   }
   const ProjectDestination destination = resolve_project_destination(payload);
-  const fs::path folder = text_path(destination.folder);
+  const fs::path folder = base::text_path(destination.folder);
   const FolderLock lock(folder);
   ReleaseMemoryAfter release(content_bytes(payload.mod) >= kLargeModBytes);
 
@@ -147,7 +148,7 @@ records::DesktopLocalProjectManifest project_create(const records::DesktopProjec
     check_project_destination(folder);
     platform::create_folders(folder);
 
-    m = new_project_manifest(path_text(folder), payload);
+    m = new_project_manifest(base::path_text(folder), payload);
     m.managedFiles = write_project_files(folder, m.managedFiles, payload.mod.files);
     write_project_manifest(folder, m);
   } catch (const Failure&) {
@@ -161,12 +162,12 @@ records::DesktopLocalProjectManifest project_create(const records::DesktopProjec
   }
   if (destination.workspace) {
     try {
-      remember_recent_workspace(workspace_of(path_text(folder), destination.slug));
+      remember_recent_workspace(workspace_of(base::path_text(folder), destination.slug));
     } catch (const Failure&) {
     }
   }
   remember_recent_project(m);
-  m.projectPath = path_text(folder);
+  m.projectPath = base::path_text(folder);
   return m;
 }
 
@@ -176,7 +177,7 @@ records::DesktopLocalProjectManifest project_save(const records::DesktopProjectS
 
 records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePayload&& payload) {
   const std::string folder_text = folder_argument(payload.path);
-  const fs::path folder = text_path(folder_text);
+  const fs::path folder = base::text_path(folder_text);
   const FolderLock lock(folder);
   ReleaseMemoryAfter release(content_bytes(payload.mod) >= kLargeModBytes);
   remove_leftover_temporaries(folder);
@@ -209,7 +210,7 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   const std::vector<std::string> previous = std::move(m.managedFiles);
   const WrittenMod written = write_mod_files(folder, m.mod.files);
   m.managedFiles = written.managed;
-  m.projectPath = path_text(folder);
+  m.projectPath = base::path_text(folder);
   const std::vector<std::string> stale = stale_entries(previous, written.managed);
   if (!stale.empty()) record_pending_removals(folder, stale);
   write_project_manifest(folder, m);
@@ -225,7 +226,7 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
 
 records::DesktopLocalProjectManifest project_open(const records::DesktopProjectOpenPayload& payload) {
   const std::string folder_text = folder_argument(payload.path);
-  const fs::path folder = text_path(folder_text);
+  const fs::path folder = base::text_path(folder_text);
   const FolderLock lock(folder);
   ReleaseMemoryAfter release(false);
   remove_leftover_temporaries(folder);
@@ -257,7 +258,7 @@ namespace {
 // `begin` learns first how many bytes the chosen files hold.
 template <class Begin, class Sink>
 void for_each_listed_snapshot(const records::DesktopProjectOpenPayload& payload, Begin&& begin, Sink&& sink) {
-  const fs::path folder = text_path(folder_argument(payload.path));
+  const fs::path folder = base::text_path(folder_argument(payload.path));
   const std::vector<ListedSnapshot> chosen = newest_snapshot_files(folder, kMaxListedSnapshots);
   std::size_t total = 0;
   for (const ListedSnapshot& listed : chosen) total += listed.size;
@@ -309,7 +310,7 @@ std::string project_list_snapshots_json(const records::DesktopProjectOpenPayload
 
 std::optional<records::DesktopLocalProjectSnapshot> project_read_snapshot(
     const records::DesktopProjectSnapshotReadPayload& payload) {
-  const fs::path folder = text_path(folder_argument(payload.path));
+  const fs::path folder = base::text_path(folder_argument(payload.path));
   const std::string_view id = trim(payload.snapshotId);
   if (id.empty()) return std::nullopt;
   if (id.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos ||
@@ -333,7 +334,7 @@ records::DesktopRecentProjectsStore project_list_recent() {
   const std::size_t before = store.recentProjects.size();
   std::erase_if(store.recentProjects, [](const records::DesktopLocalProjectSummary& entry) {
     std::error_code ec;
-    const fs::file_status st = fs::status(layout::manifest_path(text_path(entry.path)), ec);
+    const fs::file_status st = fs::status(layout::manifest_path(base::text_path(entry.path)), ec);
     return ec || !fs::exists(st);
   });
   if (store.recentProjects.size() != before) {
@@ -355,7 +356,7 @@ std::optional<std::string> project_pick_workspace(core::AppHandle& app) {
 }
 
 bool project_reveal_in_explorer(const records::DesktopRevealPathPayload& payload) {
-  const fs::path target = text_path(folder_argument(payload.path));
+  const fs::path target = base::text_path(folder_argument(payload.path));
   std::error_code ec;
   const fs::file_status st = fs::status(target, ec);
   if (ec || !fs::exists(st)) return false;

@@ -3,7 +3,9 @@
 #include <cerrno>
 
 #include "base/ascii.h"
+#include "base/path_text.h"
 #include "platform/files.h"
+#include "platform/random.h"
 #include "platform/system_error.h"
 #include "projects/layout.h"
 #include "projects/mod_files.h"
@@ -64,12 +66,12 @@ std::string workspace_of(std::string_view project_folder, std::string_view slug)
 
 std::string checked_folder_text(std::string_view raw, std::string_view trimmed) {
   if (raw.find('\0') != std::string_view::npos) throw Failure("Caminho inseguro detectado: " + std::string(raw));
-  const fs::path path = text_path(trimmed);
+  const fs::path path = base::text_path(trimmed);
   if (path.is_absolute()) return std::string(trimmed);
   std::error_code ec;
   const fs::path absolute = fs::absolute(path, ec);
   if (ec) throw Failure(ec.message());
-  return path_text(absolute);
+  return base::path_text(absolute);
 }
 
 ProjectDestination resolve_project_destination(const records::DesktopProjectCreatePayload& payload) {
@@ -122,7 +124,7 @@ records::DesktopLocalProjectManifest new_project_manifest(std::string_view folde
                                                           const records::DesktopProjectCreatePayload& payload) {
   const std::int64_t now = now_millis();
   records::DesktopLocalProjectManifest m;
-  m.id = "project-" + random_uuid_v4();
+  m.id = "project-" + platform::random_uuid();
   const auto project_name = trimmed_if_present(payload.projectName);
   m.name = project_name ? *project_name : std::string(trim(payload.mod.name));
   m.modid = std::string(trim(payload.mod.modid));
@@ -147,14 +149,14 @@ namespace {
 
 template <class Manifest>
 Manifest read_manifest_as(std::string_view folder_text) {
-  const fs::path file = layout::manifest_path(text_path(folder_text));
+  const fs::path file = layout::manifest_path(base::text_path(folder_text));
   std::string text;
   try {
     text = platform::read_file(file);
   } catch (const Failure&) {
-    throw Failure("Projeto inválido. Não foi encontrado " + path_text(file) + ".");
+    throw Failure("Projeto inválido. Não foi encontrado " + base::path_text(file) + ".");
   }
-  if (!base::is_valid_utf8(text)) throw Failure("Projeto inválido. Não foi encontrado " + path_text(file) + ".");
+  if (!base::is_valid_utf8(text)) throw Failure("Projeto inválido. Não foi encontrado " + base::path_text(file) + ".");
   Manifest m;
   try {
     m = records::from_json_text<Manifest>(text);
@@ -207,7 +209,7 @@ void write_project_manifest(const fs::path& folder, const records::DesktopLocalP
   const fs::path manifest_file = layout::manifest_path(folder);
   const ContainedFolder contained(folder);
   if (!contained.contains(layout::manifest_relative())) {
-    throw Failure("Caminho inseguro detectado: " + path_text(manifest_file));
+    throw Failure("Caminho inseguro detectado: " + base::path_text(manifest_file));
   }
   platform::create_folders(layout::meta_folder(folder));
   StagingArea staging(folder, contained);
@@ -226,12 +228,12 @@ void write_project_manifest(const fs::path& folder, const records::DesktopLocalP
 std::string write_project_snapshot(const fs::path& folder, const records::DesktopLocalProjectManifest& m,
                                    std::string_view source) {
   const fs::path snapshots = layout::snapshots_folder(folder);
-  const std::string id = "snapshot-" + random_uuid_v4();
+  const std::string id = "snapshot-" + platform::random_uuid();
   const std::string name = layout::snapshot_file_name(id);
   const std::string relative = layout::snapshot_relative(name);
   const fs::path file = snapshots / name;
   const ContainedFolder contained(folder);
-  if (!contained.contains(relative)) throw Failure("Caminho inseguro detectado: " + path_text(file));
+  if (!contained.contains(relative)) throw Failure("Caminho inseguro detectado: " + base::path_text(file));
   platform::create_folders(snapshots);
   const std::int64_t created_at = now_millis();
   StagingArea staging(folder, contained);

@@ -8,6 +8,7 @@
 
 #include "base/ascii.h"
 #include "base/base64.h"
+#include "base/path_text.h"
 #include "base/relative_path.h"
 #include "base/utf8.h"
 #include "platform/files.h"
@@ -395,7 +396,7 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
           if (name.front() == '.') continue;
           pending.emplace_back(it->path(), relative);
         } else if (fs::is_regular_file(st)) {
-          std::string text = path_text(fs::path(relative));
+          std::string text = base::path_text(fs::path(relative));
           std::replace(text.begin(), text.end(), '\\', '/');  // before duplicates are dropped and sorted
           reload.push_back(std::move(text));
         }

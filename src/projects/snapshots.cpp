@@ -16,35 +16,25 @@
 namespace velkor::records {
 
 // The shape of DesktopLocalProjectSnapshot for checking only: the same keys, order, kinds and required keys,
-// read by the same reader, but every text is checked and dropped. A file is accepted here exactly when
-// from_json_text<DesktopLocalProjectSnapshot> accepts it.
-struct CheckedText {};
-
-template <>
-struct Codec<CheckedText> {
-  static std::string_view expected() { return Codec<std::string>::expected(); }
-  static void read_text(json::TextReader& r, CheckedText&) {
-    if (r.peek() != '"') r.invalid_type(expected());
-    r.skip_value();  // the whole string grammar and its UTF-8, as read_string checks them
-  }
-};
+// read by the same reader, but every text is checked and dropped (UnkeptString). A file is accepted here
+// exactly when from_json_text<DesktopLocalProjectSnapshot> accepts it.
 
 struct ModFileShape {
-  CheckedText path;
-  CheckedText content;
+  UnkeptString path;
+  UnkeptString content;
 };
 struct ModShape {
-  CheckedText name;
-  CheckedText modid;
-  CheckedText description;
+  UnkeptString name;
+  UnkeptString modid;
+  UnkeptString description;
   std::vector<ModFileShape> files;
 };
 struct SnapshotShape {
-  CheckedText id;
+  UnkeptString id;
   std::int64_t createdAt = 0;
-  CheckedText version;
-  CheckedText loader;
-  CheckedText source;
+  UnkeptString version;
+  UnkeptString loader;
+  UnkeptString source;
   ModShape mod;
 };
 

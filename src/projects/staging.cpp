@@ -3,9 +3,10 @@
 #include <cerrno>
 #include <system_error>
 
+#include "base/path_text.h"
+#include "platform/random.h"
 #include "projects/layout.h"
 #include "projects/mod_files.h"
-#include "projects/text.h"
 #include "records/failure.h"
 
 namespace velkor::projects {
@@ -17,7 +18,7 @@ constexpr std::string_view kTempPrefix = ".write-";
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::size_t kUuidLength = 36;
 
-std::string temporary_name() { return std::string(kTempPrefix) + random_uuid_v4() + std::string(kTempSuffix); }
+std::string temporary_name() { return std::string(kTempPrefix) + platform::random_uuid() + std::string(kTempSuffix); }
 
 }  // namespace
 
@@ -58,7 +59,7 @@ void remove_leftover_temporaries(const fs::path& root) noexcept {
 
 StagingArea::StagingArea(const fs::path& root, const ContainedFolder& contained) : meta_(layout::meta_folder(root)) {
   const std::string probe = std::string(layout::kMetaFolder) + "/" + temporary_name();
-  if (!contained.contains(probe)) throw Failure("Caminho inseguro detectado: " + path_text(meta_));
+  if (!contained.contains(probe)) throw Failure("Caminho inseguro detectado: " + base::path_text(meta_));
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(meta_, ec))) {
     platform::create_folders(meta_);

@@ -1,9 +1,8 @@
 #pragma once
-// Small text helpers shared by the project routines: trimming, the comparison of recent paths, the
-// conversions between paths and UTF-8 text, and the clock and UUID sources of new records.
+// Small text helpers shared by the project routines: trimming, the comparison of recent paths, and the clock
+// of new records. Paths as text are base/path_text.h; random identifiers are platform/random.h.
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,16 +24,7 @@ std::optional<std::string> trimmed_if_present(const std::optional<std::string>& 
 /// Same byte length and equal after folding ASCII A-Z (the comparison used for recent paths).
 constexpr bool same_path_text(std::string_view a, std::string_view b) noexcept { return base::ascii_iequals(a, b); }
 
-/// The path as UTF-8 text; bytes that cannot be converted become U+FFFD.
-std::string path_text(const std::filesystem::path& path);
-
-/// The path named by UTF-8 text.
-std::filesystem::path text_path(std::string_view text);
-
 /// Milliseconds since the Unix epoch now (base::unix_millis of the system clock).
 std::int64_t now_millis() noexcept;
-
-/// A random version-4 UUID in lower-case hyphenated form.
-std::string random_uuid_v4();
 
 }  // namespace velkor::projects

@@ -123,7 +123,7 @@ struct Codec<UnkeptString> {
   static std::string_view expected() { return Codec<std::string>::expected(); }
   static void read_text(json::TextReader& r, UnkeptString&) {
     if (r.peek() == '"') {
-      r.skip_value();
+      r.skip_value();  // the whole string grammar and its UTF-8, as read_string checks them
     } else {
       r.invalid_type(expected());
     }

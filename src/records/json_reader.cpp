@@ -81,7 +81,6 @@ std::string found_text(const Number& n) {
 }
 
 std::string found_string_text(std::string_view str) {
-  static const char* hex = "0123456789abcdef";
   std::string s = "string \"";
   for (char ch : str) {
     const auto c = static_cast<unsigned char>(ch);
@@ -107,8 +106,8 @@ std::string found_string_text(std::string_view str) {
       default:
         if (c < 0x20 || c == 0x7F) {
           s += "\\u{";
-          if (c >= 0x10) s.push_back(hex[c >> 4]);
-          s.push_back(hex[c & 0xF]);
+          if (c >= 0x10) s.push_back(base::hex_digit(c >> 4));
+          s.push_back(base::hex_digit(c));
           s.push_back('}');
         } else {
           s.push_back(ch);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/hex.h"
 #include "records/utf8.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -47,7 +48,6 @@ inline const char* skip_plain(const char* p, const char* end) {
 // that a streaming writer can keep its buffer bounded however long the run.
 template <class Run>
 void escape(std::string& out, std::string_view s, Run&& run) {
-  static const char* hex = "0123456789abcdef";
   const char* p = s.data();
   const char* end = p + s.size();
   const char* start = p;
@@ -92,7 +92,7 @@ void escape(std::string& out, std::string_view s, Run&& run) {
         out.append("\\r", 2);
         break;
       default: {
-        const char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+        const char esc[6] = {'\\', 'u', '0', '0', base::hex_digit(c >> 4), base::hex_digit(c)};
         out.append(esc, 6);
       }
     }

@@ -1,7 +1,5 @@
 #include "updater/install_at_exit.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -11,11 +9,11 @@
 #include "base/clock.h"
 #include "base/path_text.h"
 #include "base/utf8.h"
-#include "base/uuid.h"
 #include "core/paths.h"
 #include "platform/current_process.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/random.h"
 #include "platform/system_folder.h"
 #include "records/failure.h"
 #include "updater/update_check.h"
@@ -30,14 +28,6 @@ namespace {
 constexpr std::string_view kNothingDownloaded = "Nenhum update baixado para instalar.";
 
 std::string mode_text(bool reinstall) { return reinstall ? "reinstall" : "update"; }
-
-std::string random_uuid() {
-  base::UuidBytes bytes{};
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-    throw Failure("Falha ao gerar um identificador aleatório.");
-  }
-  return base::format_uuid_v4(bytes);
-}
 
 void report(const std::string& text) noexcept {
   const std::string line = "Falha ao agendar instalador desktop: " + text + "\n";
@@ -181,8 +171,8 @@ void launch_pending_installer(UpdaterState& state, const ExitOptions& options) n
     fs::path log;
     try {
       platform::create_folders(updates);
-      script = updates / ("run-update-" + random_uuid() + ".cmd");
-      log = updates / ("install-" + random_uuid() + ".log");
+      script = updates / ("run-update-" + platform::random_uuid() + ".cmd");
+      log = updates / ("install-" + platform::random_uuid() + ".log");
       platform::write_whole_file(script, runner_script(platform::current_process_id(), reinstall,
                                                        base::path_text(installer), base::path_text(log)));
     } catch (const Failure& error) {

@@ -1,7 +1,5 @@
 #include "updater/update_check.h"
 
-#include <openssl/evp.h>
-
 #include <utility>
 
 #include "base/ascii.h"
@@ -16,6 +14,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/sha256.h"
 #include "platform/system_folder.h"
 #include "records/failure.h"
 #include "updater/version.h"
@@ -175,27 +174,11 @@ std::vector<std::string> required_publishers(const PendingUpdate& pending) {
   return publishers;
 }
 
-std::string sha256_hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-    throw Failure("Falha ao calcular SHA-256.");
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 0x0F]);
-  }
-  return out;
-}
-
 bool is_verified_installer(const fs::path& path, std::string_view expected_hex) noexcept {
   try {
     std::error_code ec;
     if (!fs::is_regular_file(fs::status(path, ec)) || ec) return false;
-    return sha256_hex(platform::read_file(path)) == expected_hex;
+    return platform::sha256_hex(platform::read_file(path)) == expected_hex;
   } catch (...) {
     return false;
   }
@@ -282,13 +265,13 @@ records::DesktopUpdaterCheckResult updater_download(UpdaterState& state, std::st
     throw Failure(status_failure("Falha ao baixar update", answer.status));
   }
   platform::write_whole_file(target, answer.body);
-  const std::string digest = sha256_hex(answer.body);
+  const std::string digest = platform::sha256_hex(answer.body);
   answer.body = std::string();
 
   if (update.installer_sha256) {
     const std::string expected(base::trim_white_space(*update.installer_sha256));
     if (!expected.empty()) {
-      const std::string received = sha256_hex(platform::read_file(target));
+      const std::string received = platform::sha256_hex(platform::read_file(target));
       if (expected.size() != received.size() || !base::ascii_iequals(expected, received)) {
         remove_quietly(target);
         throw Failure("UPDATER_SHA256_MISMATCH: Integridade do instalador inválida (sha256). esperado=" + expected +

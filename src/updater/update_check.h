@@ -49,9 +49,6 @@ PublisherCheck this_platform_publisher_check();
 /// never replace the program's own.
 std::vector<std::string> required_publishers(const PendingUpdate& pending);
 
-/// SHA-256 as 64 lower-case hexadecimal digits.
-std::string sha256_hex(std::string_view bytes);
-
 /// Whether `path` is a regular file whose SHA-256 is `expected_hex`: how a downloaded installer is known to
 /// be the one that was verified.
 bool is_verified_installer(const std::filesystem::path& path, std::string_view expected_hex) noexcept;

@@ -17,12 +17,13 @@
 #include <string>
 
 #include "base/base64.h"
+#include "base/path_text.h"
 #include "build/local_build.h"
 #include "build/prevalidation.h"
 #include "build/workspace.h"
 #include "core/paths.h"
 #include "platform/files.h"
-#include "projects/text.h"
+#include "platform/random.h"
 #include "records/failure.h"
 #include "records/records.h"
 
@@ -151,9 +152,9 @@ int main(int argc, char** argv) {
       velkor::platform::create_folders(cache / "build-work");
       velkor::platform::create_folders(cache / "gradle-home");
       velkor::platform::create_folders(downloads);
-      const fs::path workspace = cache / "build-work" /
-                                 velkor::build::workspace_folder_name("local-build", tree.payload.mod.modid,
-                                                                      velkor::projects::random_uuid_v4());
+      const fs::path workspace =
+          cache / "build-work" /
+          velkor::build::workspace_folder_name("local-build", tree.payload.mod.modid, velkor::platform::random_uuid());
       velkor::platform::create_folders(workspace);
       lap();
       velkor::build::write_workspace_files(workspace, tree.payload.mod.files);
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
       result.success = true;
       result.fileName = chosen.file_name;
       result.jarBase64 = std::move(encoded);
-      result.outputPath = velkor::projects::path_text(output);
+      result.outputPath = velkor::base::path_text(output);
       if (velkor::records::to_compact_json(result).size() < bytes.size()) throw velkor::Failure("short answer");
       lap();
     }
@@ -189,7 +190,7 @@ int main(int argc, char** argv) {
     NullApp app;
     const double pipeline_ms = best_ms(runs, [&](int) {
       const auto result =
-          velkor::build::run_local_build(tree.payload, app, velkor::projects::random_uuid_v4(), environment);
+          velkor::build::run_local_build(tree.payload, app, velkor::platform::random_uuid(), environment);
       if (!result.success) throw velkor::Failure("build failed");
     });
     std::printf("files %zu\nbytes %zu\njar_bytes %ju\noverhead_ms %.1f\npipeline_ms %.1f\n", tree.raw.size(), total,

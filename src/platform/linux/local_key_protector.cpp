@@ -4,8 +4,8 @@
 // with the entry name as additional authenticated data.
 
 #include <fcntl.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +15,9 @@
 #include <optional>
 #include <system_error>
 
+#include "base/hex.h"
 #include "platform/protector.h"
+#include "platform/random.h"
 #include "platform/system_error.h"
 
 namespace velkor::platform {
@@ -83,11 +85,11 @@ void prepare_folder(const std::filesystem::path& folder) {
 void create_key(const std::filesystem::path& file, Key& key) {
   const std::filesystem::path folder = file.parent_path();
   prepare_folder(folder);
-  if (RAND_bytes(key.bytes, static_cast<int>(kKeySize)) != 1) unavailable("gerador aleatório indisponível");
+  if (!fill_random(key.bytes)) unavailable(std::string(kNoRandomness));
   unsigned char suffix[8];
-  RAND_bytes(suffix, sizeof suffix);
+  (void)fill_random(suffix);
   std::string temp_name = "." + file.filename().string() + ".new-";
-  for (unsigned char byte : suffix) temp_name += "0123456789abcdef"[byte & 15];
+  for (unsigned char byte : suffix) temp_name += base::hex_digit(byte);
   const std::filesystem::path temp = folder / temp_name;
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) unavailable(system_text(errno));
@@ -121,7 +123,7 @@ class LocalKeyProtector final : public Protector {
     Key key;
     if (!read_key(key_file_, key)) create_key(key_file_, key);
     unsigned char nonce[kNonceSize];
-    if (RAND_bytes(nonce, sizeof nonce) != 1) unavailable("gerador aleatório indisponível");
+    if (!fill_random(nonce)) unavailable(std::string(kNoRandomness));
 
     std::string out(kMagic);
     out.append(reinterpret_cast<const char*>(nonce), kNonceSize);

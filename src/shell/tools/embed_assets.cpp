@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/hex.h"
 #include "shell/mime.h"
 
 namespace fs = std::filesystem;
@@ -61,13 +62,11 @@ std::string cpp_literal(std::string_view text) {
 std::string bytes_literal(const std::string& data) {
   std::string out;
   out.reserve(data.size() * 4 + data.size() / 8);
-  static const char* hex = "0123456789abcdef";
   for (std::size_t i = 0; i < data.size(); ++i) {
     if (i % 40 == 0) out += i == 0 ? "\"" : "\"\n    \"";
     const auto c = static_cast<unsigned char>(data[i]);
     out += "\\x";
-    out += hex[c >> 4];
-    out += hex[c & 15];
+    velkor::base::append_hex(out, c);
   }
   out += data.empty() ? "\"\"" : "\"";
   return out;

@@ -1,13 +1,17 @@
-// UTF-8, white space, ASCII case and hexadecimal digits.
+// UTF-8, white space, ASCII case, hexadecimal digits both ways and paths as text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <span>
 #include <string>
 #include <tuple>
 
 #include "base/ascii.h"
 #include "base/external_links.h"
 #include "base/hex.h"
+#include "base/path_text.h"
 #include "base/utf8.h"
+#include "support/skip.h"
 
 namespace velkor::base {
 namespace {
@@ -121,6 +125,49 @@ TEST(Hex, DigitValues) {
   const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
                                         {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'`', -1}, {'@', -1}};
   for (const auto& [c, value] : cases) EXPECT_EQ(hex_digit_value(c), value) << c;
+}
+
+TEST(Hex, EncodesLowerCaseTwoDigitsAByte) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"\x00"s, "00"},
+      {"\x0F\xF0", "0ff0"},
+      {"\x7F\x80\xFF", "7f80ff"},
+      {"\x01\x23\x45\x67\x89\xAB\xCD\xEF", "0123456789abcdef"},
+      {"Az", "417a"},
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(hex_encode(bytes), text) << text;
+    std::span<const unsigned char> raw(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    EXPECT_EQ(hex_encode(raw), text) << text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      EXPECT_EQ(hex_digit_value(text[i]), (static_cast<unsigned char>(bytes[i / 2]) >> (i % 2 ? 0 : 4)) & 0x0F);
+    }
+  }
+  // A digit takes the low four bits only; percent-encoding's digits are upper-case.
+  static_assert(hex_digit(0x3A) == 'a' && hex_digit(0x10) == '0' && hex_digit(9) == '9');
+  static_assert(hex_digit_upper(0xC) == 'C' && hex_digit_upper(0x1F) == 'F' && hex_digit_upper(7) == '7');
+  std::string out = "%";
+  append_hex(out, 0xE9);
+  EXPECT_EQ(out, "%e9");
+}
+
+// On Linux a path is its bytes: text names them unchanged, and a path's text replaces only the bytes that
+// are no UTF-8 (one U+FFFD for each maximal ill-formed part).
+TEST(PathText, PathsAndTheirUtf8Text) {
+  VELKOR_SKIP_ON_WINDOWS("a Windows path is UTF-16, not bytes");
+#ifndef _WIN32
+  const std::pair<std::string, std::string> cases[] = {
+      {"/tmp/mods/a b", "/tmp/mods/a b"},
+      {"/tmp/ação/\xF0\x9F\x98\x80", "/tmp/ação/\xF0\x9F\x98\x80"},
+      {"/tmp/a\xFF\xC3(b", "/tmp/a\xEF\xBF\xBD\xEF\xBF\xBD(b"},
+      {"C:\\Meus Mods\\x", "C:\\Meus Mods\\x"},
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(path_text(std::filesystem::path(bytes)), text) << bytes;
+    EXPECT_EQ(text_path(bytes).native(), bytes) << bytes;
+  }
+#endif
 }
 
 TEST(ExternalLinks, SchemesWithoutRegardToAsciiCase) {

@@ -1,7 +1,6 @@
 // Pure rules of the projects: path checks and their texts, the binary test, slugs, destinations, trimming.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "projects/manifest.h"
@@ -9,7 +8,6 @@
 #include "projects/recents.h"
 #include "projects/text.h"
 #include "records/failure.h"
-#include "support/skip.h"
 
 namespace velkor::projects {
 namespace {
@@ -201,41 +199,6 @@ TEST(Text, RecentPathComparison) {
   EXPECT_FALSE(same_path_text("C:/mods/a", "C:\\mods\\a"));
   EXPECT_FALSE(same_path_text("C:\\Mods\\A", "C:\\Mods\\A\\"));
   EXPECT_FALSE(same_path_text("\xC3\x89", "\xC3\xA9"));  // only ASCII letters fold
-}
-
-// On Linux a path is its bytes: text names them unchanged, and a path's text replaces only the bytes that
-// are no UTF-8 (one U+FFFD for each maximal ill-formed part).
-TEST(Text, PathsAndTheirUtf8Text) {
-  VELKOR_SKIP_ON_WINDOWS("a Windows path is UTF-16, not bytes");
-#ifndef _WIN32
-  const std::pair<std::string, std::string> cases[] = {
-      {"/tmp/mods/a b", "/tmp/mods/a b"},
-      {"/tmp/ação/\xF0\x9F\x98\x80", "/tmp/ação/\xF0\x9F\x98\x80"},
-      {"/tmp/a\xFF\xC3(b", "/tmp/a\xEF\xBF\xBD\xEF\xBF\xBD(b"},
-      {"C:\\Meus Mods\\x", "C:\\Meus Mods\\x"},
-  };
-  for (const auto& [bytes, text] : cases) {
-    EXPECT_EQ(path_text(std::filesystem::path(bytes)), text) << bytes;
-    EXPECT_EQ(text_path(bytes).native(), bytes) << bytes;
-  }
-#endif
-}
-
-TEST(Text, IdentifiersAreVersion4Uuids) {
-  const std::string a = random_uuid_v4(), b = random_uuid_v4();
-  EXPECT_NE(a, b);
-  for (const std::string& id : {a, b}) {
-    ASSERT_EQ(id.size(), 36u);
-    for (std::size_t i = 0; i < id.size(); ++i) {
-      if (i == 8 || i == 13 || i == 18 || i == 23) {
-        EXPECT_EQ(id[i], '-');
-      } else {
-        EXPECT_TRUE((id[i] >= '0' && id[i] <= '9') || (id[i] >= 'a' && id[i] <= 'f')) << id;
-      }
-    }
-    EXPECT_EQ(id[14], '4');
-    EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos);
-  }
 }
 
 }  // namespace

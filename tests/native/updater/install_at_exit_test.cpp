@@ -11,6 +11,7 @@
 #include "base/clock.h"
 #include "base/path_text.h"
 #include "core/paths.h"
+#include "platform/sha256.h"
 #include "records/records.h"
 #include "support/failure_text.h"
 #include "updater/update_check.h"
@@ -33,7 +34,7 @@ class InstallTest : public UpdaterTest {
     p.version = version;
     p.installer_url = "http://localhost/i.exe";
     p.downloaded_path = installer;
-    p.verified_sha256 = sha256_hex(testing::read_bytes(installer));
+    p.verified_sha256 = platform::sha256_hex(testing::read_bytes(installer));
     *state_.pending_update.lock() = p;
     return installer;
   }
@@ -180,7 +181,7 @@ TEST_F(InstallTest, AnUpdatesFolderThatCannotBeMadeStillStartsTheInstaller) {
   PendingUpdate p;
   p.version = "0.7.0";
   p.downloaded_path = installer;
-  p.verified_sha256 = sha256_hex(testing::read_bytes(installer));
+  p.verified_sha256 = platform::sha256_hex(testing::read_bytes(installer));
   *state_.pending_update.lock() = p;
   state_.install_on_quit = true;
   FakeProgram cmd(bin(), "cmd");

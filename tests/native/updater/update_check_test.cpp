@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/path_text.h"
+#include "platform/sha256.h"
 #include "records/records.h"
 #include "support/failure_text.h"
 #include "updater/windows_commands.h"
@@ -113,7 +114,7 @@ TEST_F(FeedTest, ADownloadedFileIsKeptOnlyForTheSameRelease) {
     p.version = "0.7.0";
     p.installer_url = "http://localhost/i.exe";
     p.downloaded_path = file;
-    p.verified_sha256 = sha256_hex("x");
+    p.verified_sha256 = platform::sha256_hex("x");
     return p;
   };
   struct Case {
@@ -171,7 +172,7 @@ class DownloadTest : public UpdaterTest {
 };
 
 TEST_F(DownloadTest, WritesChecksAndRecordsTheInstaller) {
-  const std::string sha = sha256_hex(kInstaller);
+  const std::string sha = platform::sha256_hex(kInstaller);
   std::string upper = sha;
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   offer(R"(,"installerSha256":"  )" + upper + "  \"");
@@ -229,7 +230,7 @@ TEST_F(DownloadTest, EveryRequiredPublisherIsChecked) {
 }
 
 TEST_F(DownloadTest, FailuresDeleteOnlyTheFileThatFailedItsChecks) {
-  const std::string sha = sha256_hex(kInstaller);
+  const std::string sha = platform::sha256_hex(kInstaller);
   const std::string invalid = "UPDATER_PUBLISHER_INVALID: Assinatura/publisher inválido no instalador baixado. ";
   struct Case {
     std::string name;
