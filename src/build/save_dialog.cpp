@@ -3,10 +3,10 @@
 #include <system_error>
 
 #include "base/ascii.h"
+#include "base/failure.h"
 #include "base/utf8.h"
 #include "build/workspace.h"
 #include "projects/text.h"
-#include "records/failure.h"
 
 namespace velkor::build {
 namespace fs = std::filesystem;
@@ -35,7 +35,7 @@ std::optional<std::string> build_pick_output_path(core::AppHandle& app,
                                                   const records::BuildPickOutputPathPayload& payload) {
   const std::optional<core::DialogChoice> choice = app.dialogs().save_file(jar_save_dialog_options(payload));
   if (!choice) return std::nullopt;
-  if (!choice->local_path) throw Failure("Falha ao resolver caminho de saída selecionado: " + choice->error);
+  if (!choice->local_path) throw base::Failure("Falha ao resolver caminho de saída selecionado: " + choice->error);
   return projects::path_text(with_jar_extension(*choice->local_path));
 }
 

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <system_error>
 
+#include "base/failure.h"
 #include "projects/layout.h"
 #include "projects/mod_files.h"
 #include "projects/text.h"
-#include "records/failure.h"
 
 namespace velkor::projects {
 namespace fs = std::filesystem;
@@ -50,7 +50,7 @@ void remove_leftover_temporaries(const fs::path& root) noexcept {
   for (const fs::path& leftover : leftovers) {
     try {
       platform::remove_file(leftover);
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
       // Left for the next save.
     }
   }
@@ -58,7 +58,7 @@ void remove_leftover_temporaries(const fs::path& root) noexcept {
 
 StagingArea::StagingArea(const fs::path& root, const ContainedFolder& contained) : meta_(layout::meta_folder(root)) {
   const std::string probe = std::string(layout::kMetaFolder) + "/" + temporary_name();
-  if (!contained.contains(probe)) throw Failure("Caminho inseguro detectado: " + path_text(meta_));
+  if (!contained.contains(probe)) throw base::Failure("Caminho inseguro detectado: " + path_text(meta_));
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(meta_, ec))) {
     platform::create_folders(meta_);

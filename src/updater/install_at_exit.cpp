@@ -9,6 +9,7 @@
 #include "base/ascii.h"
 #include "base/build_info.h"
 #include "base/clock.h"
+#include "base/failure.h"
 #include "base/path_text.h"
 #include "base/utf8.h"
 #include "base/uuid.h"
@@ -17,7 +18,6 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/system_folder.h"
-#include "records/failure.h"
 #include "updater/update_check.h"
 #include "updater/windows_commands.h"
 
@@ -34,7 +34,7 @@ std::string mode_text(bool reinstall) { return reinstall ? "reinstall" : "update
 std::string random_uuid() {
   base::UuidBytes bytes{};
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-    throw Failure("Falha ao gerar um identificador aleatório.");
+    throw base::Failure("Falha ao gerar um identificador aleatório.");
   }
   return base::format_uuid_v4(bytes);
 }
@@ -92,7 +92,7 @@ records::DesktopUpdaterInstallOnQuitResult updater_install_on_quit(UpdaterState&
   }
   // The file is hashed outside the lock: a check or a download need not wait for it.
   if (!installer || !digest || !is_verified_installer(*installer, *digest))
-    throw Failure(std::string(kNothingDownloaded));
+    throw base::Failure(std::string(kNothingDownloaded));
   *state.install_mode.lock() = reinstall;
   state.install_on_quit.exchange(true);
   return records::DesktopUpdaterInstallOnQuitResult{mode_text(reinstall), true};
@@ -185,7 +185,7 @@ void launch_pending_installer(UpdaterState& state, const ExitOptions& options) n
       log = updates / ("install-" + random_uuid() + ".log");
       platform::write_whole_file(script, runner_script(platform::current_process_id(), reinstall,
                                                        base::path_text(installer), base::path_text(log)));
-    } catch (const Failure& error) {
+    } catch (const base::Failure& error) {
       fallback(*pending, installer, reinstall, error.what());
       return;
     }
@@ -195,7 +195,7 @@ void launch_pending_installer(UpdaterState& state, const ExitOptions& options) n
       request.args = runner_cmd_arguments(base::path_text(script));
       request.streams = platform::Streams::Discard;
       platform::spawn_detached(request);
-    } catch (const Failure& error) {
+    } catch (const base::Failure& error) {
       fallback(*pending, installer, reinstall,
                "UPDATER_INSTALL_LAUNCH_FAILED: Falha ao agendar instalador no encerramento (" +
                    std::string(error.what()) + ")");
