@@ -1,6 +1,7 @@
 # make run   — install what is missing, build, start the program
 # make test  — install what is missing, build, run every test
 # make build — build only (the program is build/velkor-desktop)
+# make check-includes — the native includes keep to the layers (scripts/check-includes)
 # make check-windows — compile the shared sources for Windows (syntax only, MinGW-w64)
 # make test-windows — cross-build the native libraries for Windows and run their tests under Wine
 # make install — install for the current user (PREFIX=/usr/local for a system install)
@@ -9,7 +10,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-windows test-windows install package clean
+.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-includes check-windows test-windows install package clean
 
 all: build
 
@@ -49,6 +50,10 @@ test-ui:
 
 test-e2e: build
 	@bash tests/e2e/run $(BUILD_DIR)
+
+# Every native include keeps to the layers: no area includes one above it.
+check-includes:
+	@scripts/check-includes
 
 # The shared sources compiled for Windows with the MinGW-w64 cross compiler (syntax only).
 check-windows:

@@ -1,9 +1,10 @@
 #pragma once
-// Windows command-line quoting. Pure, so that the exact command lines that Windows programs receive are
+// Windows command-line quoting and joining. Pure, so that the exact command lines that Windows programs receive are
 // built and tested on any machine.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velkor::base {
 
@@ -30,6 +31,17 @@ inline std::string windows_quote_argument(std::string_view arg) {
   out.append(backslashes * 2, '\\');
   out.push_back('"');
   return out;
+}
+
+/// The whole command line as CreateProcessW receives it: the program and then each argument, every piece
+/// quoted by windows_quote_argument, joined with single blanks.
+inline std::string windows_command_line(std::string_view program, const std::vector<std::string>& args) {
+  std::string line = windows_quote_argument(program);
+  for (const std::string& arg : args) {
+    line.push_back(' ');
+    line += windows_quote_argument(arg);
+  }
+  return line;
 }
 
 }  // namespace velkor::base

@@ -53,9 +53,9 @@ void emit_stage(core::AppHandle& app, std::string stage, std::string message, co
 }
 
 records::DesktopJavaInstallation java_in_use(const BuildEnvironment& environment, std::string_view missing) {
-  if (!environment.java_status) throw Failure(std::string(missing));
+  if (!environment.java_status) throw base::Failure(std::string(missing));
   records::DesktopJavaStatus status = environment.java_status();
-  if (!status.inUse) throw Failure(std::string(missing));
+  if (!status.inUse) throw base::Failure(std::string(missing));
   return std::move(*status.inUse);
 }
 
@@ -84,9 +84,9 @@ GradleRun run_gradle(const fs::path& workspace, const std::vector<std::string>& 
   try {
     result = platform::run_process(gradle_request(workspace, tasks, java.javaHome, gradle_home, deadline));
   } catch (const platform::SpawnError& error) {
-    throw Failure(std::string(start_failure) + error.what());
+    throw base::Failure(std::string(start_failure) + error.what());
   }
-  if (result.timed_out) throw Failure(std::string(timeout_text));
+  if (result.timed_out) throw base::Failure(std::string(timeout_text));
   GradleRun run;
   run.stdout_text = base::utf8_lossy(result.stdout_text);
   run.stderr_text = base::utf8_lossy(result.stderr_text);
@@ -118,7 +118,7 @@ fs::path default_output_folder(const BuildEnvironment& environment) {
 
 records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload& payload, core::AppHandle& app,
                                                const std::string& job_id, const BuildEnvironment& environment) {
-  if (std::optional<std::string> fault = prepare_build_files(payload)) throw Failure(*fault);
+  if (std::optional<std::string> fault = prepare_build_files(payload)) throw base::Failure(*fault);
   const records::DesktopJavaInstallation java = java_in_use(environment, kBuildJavaMissing);
 
   const fs::path cache = core::build_cache_dir();
@@ -174,9 +174,9 @@ records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJa
                                                           const std::string& job_id,
                                                           const BuildEnvironment& environment) {
   if (!base::ascii_iequals(base::trim_white_space(payload.loader), "fabric")) {
-    throw Failure("Run Test Client suporta apenas projetos Fabric nesta versão.");
+    throw base::Failure("Run Test Client suporta apenas projetos Fabric nesta versão.");
   }
-  if (std::optional<std::string> fault = prepare_build_files(payload)) throw Failure(*fault);
+  if (std::optional<std::string> fault = prepare_build_files(payload)) throw base::Failure(*fault);
   const records::DesktopJavaInstallation java = java_in_use(environment, kClientJavaMissing);
 
   const fs::path cache = core::build_cache_dir();

@@ -30,13 +30,13 @@ BuildEnvironment program_build_environment();
 /// The folder a .jar goes to when no output path is given: Downloads, else `downloads` in the data folder.
 std::filesystem::path default_output_folder(const BuildEnvironment& environment);
 
-/// Builds the mod's .jar. Answers the success record or throws velkor::Failure (RunFailure when Gradle
+/// Builds the mod's .jar. Answers the success record or throws velkor::base::Failure (RunFailure when Gradle
 /// failed, with the log path and main cause it knows).
 records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload& payload, core::AppHandle& app,
                                                const std::string& job_id, const BuildEnvironment& environment);
 
 /// Runs the Fabric test client and looks for signs that the mod loaded. Answers the success record or throws
-/// velkor::Failure (RunFailure with the log path when the run got that far).
+/// velkor::base::Failure (RunFailure with the log path when the run got that far).
 records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJarPayload& payload, core::AppHandle& app,
                                                           const std::string& job_id,
                                                           const BuildEnvironment& environment);

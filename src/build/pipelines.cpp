@@ -6,7 +6,7 @@
 #include "core/events.h"
 #include "gradle_diagnostics/build_errors.h"
 #include "platform/random.h"
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::build {
 namespace {
@@ -76,7 +76,7 @@ records::DesktopBuildJarResult build_jar_holding_slot(const BuildSlotHold&, core
     result = pipeline(payload, app, job_id);
   } catch (const RunFailure& failure) {
     result = failed_build_result(failure.text(), failure.log_path(), failure.main_cause());
-  } catch (const Failure& failure) {
+  } catch (const base::Failure& failure) {
     result = failed_build_result(failure.text());
   } catch (const std::exception& error) {
     result = failed_build_result(std::string("Erro interno no comando build_jar: ") + error.what());
@@ -118,7 +118,7 @@ records::DesktopTestClientResult run_test_client_holding_slot(const BuildSlotHol
   } catch (const RunFailure& failure) {
     failure_text = failure.text();
     log_path = failure.log_path();
-  } catch (const Failure& failure) {
+  } catch (const base::Failure& failure) {
     failure_text = failure.text();
   } catch (const std::exception& error) {
     failure_text = std::string("Erro interno no comando run_test_client: ") + error.what();

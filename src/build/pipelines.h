@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "base/failure.h"
 #include "build/build_slot.h"
 #include "build/build_state.h"
 #include "core/window_port.h"
-#include "records/failure.h"
 #include "records/records.h"
 
 namespace velkor::build {
@@ -17,10 +17,10 @@ namespace velkor::build {
 /// A run's failure together with what the run itself knows of it: the log it wrote and the main cause of the
 /// Gradle failure. These travel beside the text rather than being read back out of it, where a line printed
 /// by the mod's own build script could pose as them.
-class RunFailure : public Failure {
+class RunFailure : public base::Failure {
  public:
   RunFailure(const std::string& text, std::optional<std::string> log_path, std::optional<std::string> main_cause)
-      : Failure(text), log_path_(std::move(log_path)), main_cause_(std::move(main_cause)) {}
+      : base::Failure(text), log_path_(std::move(log_path)), main_cause_(std::move(main_cause)) {}
   const std::optional<std::string>& log_path() const noexcept { return log_path_; }
   const std::optional<std::string>& main_cause() const noexcept { return main_cause_; }
 
@@ -30,7 +30,7 @@ class RunFailure : public Failure {
 };
 
 /// The pipeline behind a run, called while the build slot is held. Answers the success record or throws
-/// velkor::Failure (or RunFailure) with the failure text.
+/// velkor::base::Failure (or RunFailure) with the failure text.
 using LocalBuildPipeline = std::function<records::DesktopBuildJarResult(const records::BuildJarPayload&,
                                                                         core::AppHandle&, const std::string& job_id)>;
 using TestClientPipeline = std::function<records::DesktopTestClientResult(const records::BuildJarPayload&,

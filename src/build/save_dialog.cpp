@@ -6,7 +6,7 @@
 #include "base/path_text.h"
 #include "base/utf8.h"
 #include "build/workspace.h"
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::build {
 namespace fs = std::filesystem;
@@ -35,7 +35,7 @@ std::optional<std::string> build_pick_output_path(core::AppHandle& app,
                                                   const records::BuildPickOutputPathPayload& payload) {
   const std::optional<core::DialogChoice> choice = app.dialogs().save_file(jar_save_dialog_options(payload));
   if (!choice) return std::nullopt;
-  if (!choice->local_path) throw Failure("Falha ao resolver caminho de saída selecionado: " + choice->error);
+  if (!choice->local_path) throw base::Failure("Falha ao resolver caminho de saída selecionado: " + choice->error);
   return base::path_text(with_jar_extension(*choice->local_path));
 }
 

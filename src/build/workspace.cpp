@@ -10,14 +10,14 @@
 #include "build/gradle_template.h"
 #include "platform/files.h"
 #include "projects/mod_files.h"
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::build {
 namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail_with(const std::error_code& error) { throw Failure(error.message()); }
+[[noreturn]] void fail_with(const std::error_code& error) { throw base::Failure(error.message()); }
 
 bool is_safe_name_char(char c) { return base::ascii_is_alnum(c) || c == '-' || c == '_' || c == '.'; }
 
@@ -82,14 +82,7 @@ GradleCommand posix_gradle_command(const std::vector<std::string>& tasks) {
   return command;
 }
 
-std::string WindowsCommand::command_line() const {
-  std::string line = base::windows_quote_argument(program);
-  for (const std::string& arg : args) {
-    line.push_back(' ');
-    line.append(base::windows_quote_argument(arg));
-  }
-  return line;
-}
+std::string WindowsCommand::command_line() const { return base::windows_command_line(program, args); }
 
 WindowsCommand windows_gradle_command(std::string_view system_folder, const std::vector<std::string>& tasks) {
   std::string folder(system_folder);
@@ -135,7 +128,7 @@ std::optional<fs::path> write_gradle_log(const fs::path& logs, std::string_view 
     const fs::path file = logs / ("gradle-build-" + std::string(label) + ".log");
     platform::write_whole_file(file, gradle_log_text(stdout_text, stderr_text));
     return file;
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     return std::nullopt;
   }
 }
@@ -158,7 +151,7 @@ JarChoice choose_jar(const fs::path& libs) {
     candidates.push_back({std::move(name), it->path()});
   }
   if (error) fail_with(error);
-  if (candidates.empty()) throw Failure("Build concluído, mas nenhum .jar foi encontrado em build/libs.");
+  if (candidates.empty()) throw base::Failure("Build concluído, mas nenhum .jar foi encontrado em build/libs.");
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const JarChoice& a, const JarChoice& b) { return a.file_name.size() < b.file_name.size(); });
   return std::move(candidates.front());

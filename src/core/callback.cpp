@@ -6,7 +6,6 @@
 
 #include "base/ascii.h"
 #include "base/utf8.h"
-#include "core/commands.h"
 #include "core/events.h"
 #include "records/json.h"
 
@@ -78,7 +77,7 @@ std::optional<std::string> auth_consume_pending_oauth_callback(AuthState& state)
   try {
     return state.pending_oauth_callback.take();
   } catch (const std::runtime_error&) {
-    throw Failure("Falha ao ler callback OAuth pendente.");
+    throw base::Failure("Falha ao ler callback OAuth pendente.");
   }
 }
 

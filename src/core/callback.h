@@ -22,4 +22,7 @@ std::optional<std::string> accept_oauth_callback(std::string_view text);
 /// "velkor://oauth-callback" with the URL as a JSON string. Anything else is ignored. Never throws.
 void handle_deep_link_url(core::AppHandle& app, AuthState& state, std::string_view text) noexcept;
 
+/// Takes the held sign-in callback URL (nullopt when none). Throws Failure when the slot is damaged.
+std::optional<std::string> auth_consume_pending_oauth_callback(AuthState& state);
+
 }  // namespace velkor::core

@@ -4,6 +4,10 @@
 // the page opens after a build or a test-client run). The address may come from a remote answer, so anything
 // else is refused.
 
+#include "core/open_external.h"
+
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include <boost/url/pct_string_view.hpp>
@@ -11,7 +15,6 @@
 #include "base/ascii.h"
 #include "base/external_links.h"
 #include "base/utf8.h"
-#include "core/commands.h"
 #include "core/paths.h"
 #include "core/services.h"
 
@@ -113,10 +116,10 @@ bool auth_open_external(const std::string& url) {
         return true;
       }
     }
-  } catch (const Failure& error) {
-    throw Failure(std::string("Falha ao abrir navegador: ") + error.what());
+  } catch (const base::Failure& error) {
+    throw base::Failure(std::string("Falha ao abrir navegador: ") + error.what());
   }
-  throw Failure(std::string(kNotAllowed));
+  throw base::Failure(std::string(kNotAllowed));
 }
 
 }  // namespace velkor::core

@@ -3,11 +3,11 @@
 #include <array>
 
 #include "base/ascii.h"
+#include "base/failure.h"
 #include "base/utf8.h"
 #include "core/state_key.h"
 #include "platform/environment.h"
 #include "platform/known_folders.h"
-#include "records/failure.h"
 
 namespace velkor::core {
 
@@ -25,11 +25,12 @@ std::filesystem::path app_data_dir() {
 
 std::string normalize_state_key(std::string_view key) {
   const std::string_view trimmed = base::trim_white_space(key);
-  if (trimmed.empty()) throw Failure(std::string(kEmptyStateKey));
+  if (trimmed.empty()) throw base::Failure(std::string(kEmptyStateKey));
   std::string normalized;
   normalized.reserve(trimmed.size());
   for (char c : trimmed) {
-    if (!(base::ascii_is_alnum(c) || c == '.' || c == '_' || c == '-')) throw Failure(std::string(kInvalidStateKey));
+    if (!(base::ascii_is_alnum(c) || c == '.' || c == '_' || c == '-'))
+      throw base::Failure(std::string(kInvalidStateKey));
     normalized.push_back(base::ascii_lower(c));
   }
   const std::string_view stem = std::string_view(normalized).substr(0, normalized.find('.'));
@@ -40,7 +41,7 @@ std::string normalize_state_key(std::string_view key) {
       stem[3] <= '9') {
     device = true;
   }
-  if (device) throw Failure(std::string(kInvalidStateKey));
+  if (device) throw base::Failure(std::string(kInvalidStateKey));
   return normalized;
 }
 

@@ -44,7 +44,7 @@ records::RuntimeConfigOverrides load_runtime_config_overrides() {
     const std::string text = platform::read_file(runtime_config_path());
     if (!base::is_valid_utf8(text)) return {};
     overrides = records::from_json_text<records::RuntimeConfigOverrides>(text);
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     return {};
   }
   if (overrides.channel) overrides.channel = normalize_channel(*overrides.channel);
@@ -94,6 +94,24 @@ records::DesktopRuntimeConfig load_runtime_config() {
   config.apiBaseUrl = api_base_url(config.channel);
   config.updateFeedUrl = update_feed_url(config.channel);
   return config;
+}
+
+records::DesktopRuntimeConfig runtime_config_get() { return load_runtime_config(); }
+
+records::DesktopRuntimeConfig runtime_config() { return load_runtime_config(); }
+
+records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeConfigSetPayload& payload) {
+  records::RuntimeConfigOverrides overrides = load_runtime_config_overrides();
+  if (payload.channel) overrides.channel = normalize_channel(*payload.channel);
+  // The override is always taken from the payload: absent or blank clears it.
+  overrides.apiBaseUrlOverride.reset();
+  if (payload.apiBaseUrlOverride) {
+    std::string_view value = base::trim_white_space(*payload.apiBaseUrlOverride);
+    while (!value.empty() && value.back() == '/') value.remove_suffix(1);
+    if (!value.empty()) overrides.apiBaseUrlOverride = std::string(value);
+  }
+  save_runtime_config_overrides(overrides);
+  return load_runtime_config();
 }
 
 }  // namespace velkor::core

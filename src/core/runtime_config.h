@@ -33,4 +33,11 @@ void save_runtime_config_overrides(const records::RuntimeConfigOverrides& overri
 
 records::DesktopRuntimeConfig load_runtime_config();
 
+// The commands' bodies (runtime_config is the same body as runtime_config_get).
+records::DesktopRuntimeConfig runtime_config_get();
+records::DesktopRuntimeConfig runtime_config();
+/// Normalises the channel, trims the service address override of blanks and trailing slashes (absent or
+/// blank clears it), stores the overrides and answers the configuration that results.
+records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeConfigSetPayload& payload);
+
 }  // namespace velkor::core

@@ -3,8 +3,9 @@
 //
 // Nothing here logs or reports a secret: failure texts name the failing step, never the data.
 
+#include "core/secure_store.h"
+
 #include "base/utf8.h"
-#include "core/commands.h"
 #include "core/paths.h"
 #include "core/services.h"
 #include "platform/files.h"
@@ -47,7 +48,7 @@ std::optional<std::string> read_entry(const std::filesystem::path& path, std::st
     return current_protector()->unprotect(entry, sealed);
   } catch (const platform::ProtectorUnavailable&) {
     return std::nullopt;
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     remove_quietly(path);
     return std::nullopt;
   }
@@ -68,7 +69,7 @@ bool auth_secure_set_session(const records::DesktopSecureSessionState& payload) 
   session.accessToken = std::string(base::trim_white_space(payload.accessToken));
   session.refreshToken = std::string(base::trim_white_space(payload.refreshToken));
   if (session.accessToken.empty() || session.refreshToken.empty()) {
-    throw Failure("Sessão inválida para persistência segura.");
+    throw base::Failure("Sessão inválida para persistência segura.");
   }
   if (payload.userJson) {
     const std::string_view user = base::trim_white_space(*payload.userJson);
@@ -84,9 +85,9 @@ std::optional<records::DesktopSecureSessionState> auth_secure_get_session() {
   if (!plain) return std::nullopt;
   records::DesktopSecureSessionState session;
   try {
-    if (!base::is_valid_utf8(*plain)) throw Failure("stream did not contain valid UTF-8");
+    if (!base::is_valid_utf8(*plain)) throw base::Failure("stream did not contain valid UTF-8");
     session = records::from_json_text<records::DesktopSecureSessionState>(*plain);
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     remove_quietly(path);
     return std::nullopt;
   }
@@ -101,7 +102,7 @@ bool auth_secure_clear_session() { return clear_entry(session_file_path()); }
 
 bool auth_secure_set_github_token(const std::string& token) {
   const std::string_view trimmed = base::trim_white_space(token);
-  if (trimmed.empty()) throw Failure("Token GitHub inválido para persistência segura.");
+  if (trimmed.empty()) throw base::Failure("Token GitHub inválido para persistência segura.");
   write_entry(github_token_file_path(), kGithubTokenEntry, trimmed);
   return true;
 }

@@ -1,8 +1,9 @@
 // Bodies of the state-store commands: the page's key-value store, one file per key holding exactly the
 // bytes of the stored text.
 
+#include "core/state_store.h"
+
 #include "base/utf8.h"
-#include "core/commands.h"
 #include "core/paths.h"
 #include "platform/files.h"
 
@@ -14,7 +15,7 @@ std::optional<std::string> state_store_read(const std::string& key) {
   const auto path = state_store_path(key);
   if (!metadata_readable(path)) return std::nullopt;
   std::string text = platform::read_file(path);
-  if (!base::is_valid_utf8(text)) throw Failure("stream did not contain valid UTF-8");
+  if (!base::is_valid_utf8(text)) throw base::Failure("stream did not contain valid UTF-8");
   return text;
 }
 

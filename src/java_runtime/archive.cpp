@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/failure.h"
 #include "base/path_text.h"
 #include "platform/file_transfer.h"
-#include "records/failure.h"
 
 namespace velkor::java_runtime {
 
@@ -51,7 +51,7 @@ la_ssize_t read_callback(struct archive* a, void* data, const void** out) {
     const std::size_t got = state->file->read(state->buffer.data(), state->buffer.size());
     *out = state->buffer.data();
     return static_cast<la_ssize_t>(got);
-  } catch (const Failure& error) {
+  } catch (const base::Failure& error) {
     state->error = error.what();
     archive_set_error(a, EIO, "%s", error.what());
     return -1;
@@ -62,7 +62,7 @@ la_int64_t seek_callback(struct archive* a, void* data, la_int64_t offset, int w
   auto* state = static_cast<ReaderState*>(data);
   try {
     return state->file->seek(offset, whence);
-  } catch (const Failure& error) {
+  } catch (const base::Failure& error) {
     archive_set_error(a, EIO, "%s", error.what());
     return ARCHIVE_FATAL;
   }
@@ -97,14 +97,14 @@ void extract_archive(const fs::path& archive_path, const fs::path& target) {
   ReaderState state(file);
   std::unique_ptr<struct archive, decltype(&archive_read_free)> reader(archive_read_new(), archive_read_free);
   struct archive* a = reader.get();
-  if (!a) throw Failure("Falha ao abrir ZIP de Java: sem memória");
+  if (!a) throw base::Failure("Falha ao abrir ZIP de Java: sem memória");
   archive_read_support_format_zip(a);
   archive_read_support_format_tar(a);
   archive_read_support_filter_gzip(a);
   archive_read_set_callback_data(a, &state);
   archive_read_set_read_callback(a, read_callback);
   archive_read_set_seek_callback(a, seek_callback);
-  if (archive_read_open1(a) != ARCHIVE_OK) throw Failure("Falha ao abrir ZIP de Java: " + reader_text(a));
+  if (archive_read_open1(a) != ARCHIVE_OK) throw base::Failure("Falha ao abrir ZIP de Java: " + reader_text(a));
 
   const fs::path root = target.lexically_normal();
   const std::vector<char> zeros(kBufferSize, '\0');
@@ -115,16 +115,16 @@ void extract_archive(const fs::path& archive_path, const fs::path& target) {
     if (rc == ARCHIVE_EOF) break;
     if (rc < ARCHIVE_WARN) {
       // The format is recognised at the first header: failing there is failing to open the archive.
-      throw Failure((first ? "Falha ao abrir ZIP de Java: " : "Falha ao ler entrada do ZIP: ") + reader_text(a));
+      throw base::Failure((first ? "Falha ao abrir ZIP de Java: " : "Falha ao ler entrada do ZIP: ") + reader_text(a));
     }
     first = false;
     const char* utf8 = archive_entry_pathname_utf8(entry);
     const char* raw = utf8 ? utf8 : archive_entry_pathname(entry);
     const std::string name = raw ? raw : "";
-    if (!is_safe_entry_name(name)) throw Failure("Entrada insegura no ZIP detectada: " + name);
+    if (!is_safe_entry_name(name)) throw base::Failure("Entrada insegura no ZIP detectada: " + name);
     const fs::path out = (target / base::text_path(name)).lexically_normal();
     const auto [root_end, out_it] = std::mismatch(root.begin(), root.end(), out.begin(), out.end());
-    if (root_end != root.end() || out == root) throw Failure("Entrada insegura no ZIP detectada: " + name);
+    if (root_end != root.end() || out == root) throw base::Failure("Entrada insegura no ZIP detectada: " + name);
 
     const auto type = archive_entry_filetype(entry);
     if (type == AE_IFDIR || name.back() == '/') {
@@ -145,8 +145,8 @@ void extract_archive(const fs::path& archive_path, const fs::path& target) {
       const int data_rc = archive_read_data_block(a, &block, &size, &offset);
       if (data_rc == ARCHIVE_EOF) break;
       if (data_rc < ARCHIVE_WARN) {
-        if (!state.error.empty()) throw Failure(state.error);
-        throw Failure(reader_text(a));
+        if (!state.error.empty()) throw base::Failure(state.error);
+        throw base::Failure(reader_text(a));
       }
       while (written < offset) {
         const auto gap = static_cast<std::size_t>(std::min<la_int64_t>(offset - written, kBufferSize));

@@ -247,15 +247,15 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
   const net::Url query = net::check_download_url(assets_query_url(settings.api_base_url, settings.os));
   const net::HttpClient::Response answer = metadata_client.get(query.text);
   if (answer.head.status < 200 || answer.head.status > 299) {
-    throw Failure("Falha ao consultar metadata do Adoptium (status " + net::status_text(answer.head.status) + ").");
+    throw base::Failure("Falha ao consultar metadata do Adoptium (status " + net::status_text(answer.head.status) + ").");
   }
   std::vector<records::AdoptiumAsset> assets;
   try {
     assets = records::from_json_text<std::vector<records::AdoptiumAsset>>(answer.body);
-  } catch (const Failure&) {
-    throw Failure(std::string(net::kDecodeErrorText));
+  } catch (const base::Failure&) {
+    throw base::Failure(std::string(net::kDecodeErrorText));
   }
-  if (assets.empty()) throw Failure("Resposta do Adoptium sem assets compatíveis.");
+  if (assets.empty()) throw base::Failure("Resposta do Adoptium sem assets compatíveis.");
   const std::string link = assets.front().binary.package.link;
   const std::string expected = base::ascii_lower(assets.front().binary.package.checksum);
   net::check_download_url(link);
@@ -269,26 +269,26 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
   progress.send("resolving", "Resolvendo URL oficial do Java (Adoptium).", current.text, archive, 0, std::nullopt, 0.0);
   std::unique_ptr<ArchiveSink> sink;
   for (int redirects = 0;; ++redirects) {
-    if (redirects > kMaxRedirects) throw Failure("Muitos redirecionamentos ao baixar Java (limite: 8).");
+    if (redirects > kMaxRedirects) throw base::Failure("Muitos redirecionamentos ao baixar Java (limite: 8).");
     sink = std::make_unique<ArchiveSink>(progress, archive, current.text);
     const net::ResponseHead head = client.get(current.text, *sink);
     if (head.status >= 300 && head.status <= 399) {
       const std::string* location = head.header("Location");
-      if (!location) throw Failure("Redirecionamento sem header Location.");
+      if (!location) throw base::Failure("Redirecionamento sem header Location.");
       if (!net::is_text_header_value(*location)) {
-        throw Failure("Location inválido: " + std::string(net::kHeaderNotTextError));
+        throw base::Failure("Location inválido: " + std::string(net::kHeaderNotTextError));
       }
       net::Url target;
       try {
         target = net::resolve_url(current, *location);
       } catch (const net::UrlError& error) {
-        throw Failure(std::string("URL de redirecionamento inválida: ") + error.what());
+        throw base::Failure(std::string("URL de redirecionamento inválida: ") + error.what());
       }
       current = net::check_download_url(target.text);
       continue;
     }
     if (head.status < 200 || head.status > 299) {
-      throw Failure("Falha ao baixar Java oficial (status " + net::status_text(head.status) + ").");
+      throw base::Failure("Falha ao baixar Java oficial (status " + net::status_text(head.status) + ").");
     }
     break;
   }
@@ -298,20 +298,20 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
                 std::nullopt, 100.0);
   if (expected != digest) {
     remove_quietly(archive);
-    throw Failure("Checksum SHA-256 inválido. esperado=" + expected + ", recebido=" + digest);
+    throw base::Failure("Checksum SHA-256 inválido. esperado=" + expected + ", recebido=" + digest);
   }
 
   progress.send("extracting", "Extraindo runtime Java para staging seguro.", current.text, staging_dir, std::nullopt,
                 std::nullopt, 100.0);
   extract_archive(archive, staging_dir);
   const std::optional<fs::path> found = find_java_home_in_dir(staging_dir, host.program_name());
-  if (!found) throw Failure("Não foi encontrado java.exe após extração.");
+  if (!found) throw base::Failure("Não foi encontrado java.exe após extração.");
 
   progress.send("validating", "Validando assinatura digital, versão e arquitetura do Java.", current.text, *found,
                 std::nullopt, std::nullopt, 100.0);
   const records::DesktopJavaInstallation record = validate_java_executable(*found, "managed", host);
   if (!record.valid) {
-    throw Failure(record.message.value_or("Java baixado não passou na validação de segurança."));
+    throw base::Failure(record.message.value_or("Java baixado não passou na validação de segurança."));
   }
 
   const fs::path managed = core::managed_java_dir();

@@ -11,6 +11,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/signature_commands.h"
 #include "platform/system_folder.h"
 
 namespace velkor::java_runtime {
@@ -68,11 +69,11 @@ class WindowsHost final : public JavaHost {
       have_signtool = false;
     }
     if (have_signtool) {
-      const auto verify = run_limited(tools_.signtool, windows::signtool_verify_arguments(exe_text),
+      const auto verify = run_limited(tools_.signtool, platform::signtool_verify_arguments(exe_text),
                                       platform::Streams::Discard, limits().tool);
       return std::string(verify.exit_code == 0 ? kSignatureValid : kSignatureInvalid);
     }
-    const auto shell = run_limited(tools_.powershell, windows::authenticode_powershell_arguments(exe_text),
+    const auto shell = run_limited(tools_.powershell, platform::authenticode_powershell_arguments(exe_text),
                                    platform::Streams::Capture, limits().powershell);
     const std::string status(base::trim_white_space(base::utf8_lossy(shell.stdout_text)));
     return std::string(base::ascii_iequals(status, "Valid") ? kSignatureValid : kSignatureInvalid);

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::java_runtime {
 
@@ -32,9 +32,9 @@ struct ExamLimits {
 
 /// A program of the examination that could not be started, or was ended at its time limit; what() is the
 /// system's error text or the time-limit text.
-class StartFailure : public Failure {
+class StartFailure : public base::Failure {
  public:
-  using Failure::Failure;
+  using base::Failure::Failure;
 };
 
 /// The text of a program ended at its time limit: "o processo não terminou em 60 s e foi encerrado".

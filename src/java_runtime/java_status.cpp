@@ -100,7 +100,7 @@ std::optional<std::string> read_java_selection() {
     auto it = selection.find("selected_path");
     if (it == selection.end()) return std::nullopt;
     return std::move(it->second);
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     return std::nullopt;
   }
 }
@@ -155,7 +155,7 @@ DesktopJavaStatus java_status() { return resolve_java_status(); }
 DesktopJavaStatus java_select(const std::string& path, const JavaHost& host) {
   const fs::path exe = java_executable_path(path, host.program_name());
   const DesktopJavaInstallation record = validate_java_executable(exe, "manual", host);
-  if (!record.valid) throw Failure(record.message.value_or(std::string(kManualInvalidMessage)));
+  if (!record.valid) throw base::Failure(record.message.value_or(std::string(kManualInvalidMessage)));
   write_java_selection(exe);
   return resolve_java_status(host);
 }

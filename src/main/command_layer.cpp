@@ -3,8 +3,8 @@
 #include <exception>
 #include <unordered_map>
 
+#include "base/failure.h"
 #include "main/task_pool.h"
-#include "records/failure.h"
 #include "records/records.h"
 
 namespace velkor::app {
@@ -30,15 +30,15 @@ const json::Value* CommandCall::required(std::string_view key) const {
 }
 
 void CommandCall::invalid(std::string_view key, std::string_view reason) const {
-  throw Failure("invalid args `" + std::string(key) + "` for command `" + std::string(name_) +
-                "`: " + std::string(reason));
+  throw base::Failure("invalid args `" + std::string(key) + "` for command `" + std::string(name_) +
+                      "`: " + std::string(reason));
 }
 
 std::string CommandCall::text(std::string_view key) const {
   const json::Value* value = required(key);
   try {
     return records::from_json_value<std::string>(*value);
-  } catch (const Failure& error) {
+  } catch (const base::Failure& error) {
     invalid(key, error.text());
   }
 }
@@ -48,7 +48,7 @@ std::optional<std::string> CommandCall::optional_text(std::string_view key) cons
   if (value == nullptr) return std::nullopt;
   try {
     return records::from_json_value<std::optional<std::string>>(*value);
-  } catch (const Failure& error) {
+  } catch (const base::Failure& error) {
     invalid(key, error.text());
   }
 }
@@ -86,7 +86,7 @@ Outcome run_step(const shell::Invocation& invocation, const CommandEntry& comman
   };
   try {
     return Outcome{true, step(), true};
-  } catch (const Failure& failure) {
+  } catch (const base::Failure& failure) {
     return Outcome{false, failure.text()};
   } catch (const std::exception& error) {
     return internal_error("Erro interno no comando " + invocation.command + ": " + error.what());

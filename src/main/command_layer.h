@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/failure.h"
 #include "build/build_slot.h"
 #include "core/window_port.h"
 #include "main/app_state.h"
-#include "records/failure.h"
 #include "records/json.h"
 #include "records/records.h"
 #include "shell/shell.h"
@@ -52,7 +52,7 @@ class CommandCall {
     const json::Value* value = required("payload");
     try {
       return records::from_json_value<T>(*value);
-    } catch (const Failure& error) {
+    } catch (const base::Failure& error) {
       invalid("payload", error.text());
     }
   }
@@ -64,7 +64,7 @@ class CommandCall {
     auto* value = const_cast<json::Value*>(required("payload"));  // args_ is the call's own, not const
     try {
       return records::from_json_value<T>(std::move(*value));
-    } catch (const Failure& error) {
+    } catch (const base::Failure& error) {
       invalid("payload", error.text());
     }
   }
@@ -81,7 +81,7 @@ class CommandCall {
 };
 
 /// A command body as the table runs it: reads its arguments, runs, and answers compact JSON. Throws
-/// velkor::Failure with the text the page receives.
+/// velkor::base::Failure with the text the page receives.
 using CommandBody = std::string (*)(const CommandCall& call);
 
 /// How a command answers an error that is no failure text of its body (an exception of another kind):

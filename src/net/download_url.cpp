@@ -21,7 +21,7 @@ std::string allowed_list() {
 }
 
 [[noreturn]] void refuse(std::string_view host) {
-  throw Failure("Host de download não permitido: " + std::string(host) + ". Hosts permitidos: " + allowed_list());
+  throw base::Failure("Host de download não permitido: " + std::string(host) + ". Hosts permitidos: " + allowed_list());
 }
 
 /// The host that libcurl, which makes the request, reads from the same text; empty when it reads none (a
@@ -45,7 +45,7 @@ Url check_download_url(std::string_view url) {
   try {
     parsed = parse_url(url);
   } catch (const UrlError& error) {
-    throw Failure(std::string("URL inválida: ") + error.what());
+    throw base::Failure(std::string("URL inválida: ") + error.what());
   }
   bool listed = false;
   for (std::string_view host : kDownloadHosts) listed = listed || base::ascii_iequals(parsed.host, host);

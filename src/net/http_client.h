@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::net {
 
@@ -22,9 +22,9 @@ namespace velkor::net {
 inline constexpr std::string_view kDecodeErrorText = "error decoding response body";
 
 /// A failure to build the client, connect, send or receive; what() is the client's text.
-class HttpError : public Failure {
+class HttpError : public base::Failure {
  public:
-  using Failure::Failure;
+  using base::Failure::Failure;
 };
 
 struct ClientOptions {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::net {
 
@@ -17,9 +17,9 @@ struct Url {
 };
 
 /// A text that is not an absolute URL; what() is the parser's text (e.g. "mismatch").
-class UrlError : public Failure {
+class UrlError : public base::Failure {
  public:
-  using Failure::Failure;
+  using base::Failure::Failure;
 };
 
 /// Parses an absolute URL. Throws UrlError.

@@ -11,14 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::platform {
 
 /// A file-system failure; what() is the system's text for the error (e.g. "No such file or directory").
-class FileError : public Failure {
+class FileError : public base::Failure {
  public:
-  FileError(const std::string& text, int code) : Failure(text), code_(code) {}
+  FileError(const std::string& text, int code) : base::Failure(text), code_(code) {}
   /// The system error number (an errno value; on Windows the mapped errno value where one exists).
   int code() const noexcept { return code_; }
 

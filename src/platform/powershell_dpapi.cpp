@@ -33,7 +33,7 @@ std::string script_for(std::string_view call, std::string_view empty_marker) {
 std::string decode_answer(const std::string& answer, std::string_view failure_prefix) {
   auto decoded = base::base64::decode(answer);
   if (auto* error = std::get_if<base::base64::DecodeError>(&decoded))
-    throw Failure(std::string(failure_prefix) + error->text);
+    throw base::Failure(std::string(failure_prefix) + error->text);
   return std::move(std::get<std::string>(decoded));
 }
 
@@ -73,14 +73,14 @@ std::string run_script(std::string_view script, std::optional<std::string_view> 
     detail = result.exit_code ? "status " + base::describe_exit_code(*result.exit_code)
                               : std::string("status terminated by a signal");
   }
-  throw Failure("DPAPI falhou: " + detail);
+  throw base::Failure("DPAPI falhou: " + detail);
 }
 
 std::string protect(std::string_view bytes) {
   const std::string answer = run_script(protect_script(), base::base64::encode(bytes));
   std::string protected_bytes = decode_answer(answer, "Falha ao decodificar payload DPAPI protegido: ");
   // An empty answer would be written as an empty file, which reads back as no data at all.
-  if (protected_bytes.empty()) throw Failure("DPAPI falhou: DPAPI_PROTECT_EMPTY");
+  if (protected_bytes.empty()) throw base::Failure("DPAPI falhou: DPAPI_PROTECT_EMPTY");
   return protected_bytes;
 }
 

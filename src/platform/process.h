@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::platform {
 
@@ -58,9 +58,9 @@ struct ProcessResult {
 };
 
 /// The process could not be started (or waited for); what() is the system's error text.
-class SpawnError : public Failure {
+class SpawnError : public base::Failure {
  public:
-  using Failure::Failure;
+  using base::Failure::Failure;
 };
 
 /// Starts the process and waits for it. Throws SpawnError when it cannot be started.

@@ -11,15 +11,15 @@
 #include <string>
 #include <string_view>
 
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::platform {
 
 /// The protection could not be carried out at all (the protection program could not be started, the key
 /// could not be reached): nothing is known about the data, so stored data must be kept.
-class ProtectorUnavailable : public Failure {
+class ProtectorUnavailable : public base::Failure {
  public:
-  using Failure::Failure;
+  using base::Failure::Failure;
 };
 
 class Protector {

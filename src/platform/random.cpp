@@ -1,13 +1,13 @@
 #include "platform/random.h"
 
 #include "base/uuid.h"
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::platform {
 
 std::string random_uuid() {
   base::UuidBytes bytes{};
-  if (!fill_random(bytes)) throw Failure(std::string(kNoRandomness));
+  if (!fill_random(bytes)) throw base::Failure(std::string(kNoRandomness));
   return base::format_uuid_v4(bytes);
 }
 

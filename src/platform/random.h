@@ -15,7 +15,7 @@ inline constexpr std::string_view kNoRandomness = "gerador aleatório indisponí
 bool fill_random(std::span<unsigned char> out) noexcept;
 
 /// A random version-4 UUID in lower-case hyphenated text (base::format_uuid_v4 of 16 random bytes). Throws
-/// Failure(kNoRandomness) when the system has no random bytes to give.
+/// base::Failure(kNoRandomness) when the system has no random bytes to give.
 std::string random_uuid();
 
 }  // namespace velkor::platform

@@ -8,14 +8,14 @@
 
 namespace velkor::platform {
 
-/// The SHA-256 of `bytes` as 64 lower-case hexadecimal digits. Throws Failure("Falha ao calcular SHA-256.")
+/// The SHA-256 of `bytes` as 64 lower-case hexadecimal digits. Throws base::Failure("Falha ao calcular SHA-256.")
 /// when the system cannot compute it.
 std::string sha256_hex(std::string_view bytes);
 
 /// SHA-256 of a stream of pieces. One thread at a time; after finish_hex() the hasher takes nothing more.
 class Sha256 {
  public:
-  /// Throws Failure("SHA-256 indisponível") when the system offers no SHA-256.
+  /// Throws base::Failure("SHA-256 indisponível") when the system offers no SHA-256.
   Sha256();
   ~Sha256();
   Sha256(const Sha256&) = delete;

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::platform {
 
@@ -45,9 +45,9 @@ struct InstanceClaim {
 };
 
 /// Setting up the lock or the socket failed; what() says which step and the system's text.
-class SingleInstanceError : public Failure {
+class SingleInstanceError : public base::Failure {
  public:
-  using Failure::Failure;
+  using base::Failure::Failure;
 };
 
 #if !defined(_WIN32)

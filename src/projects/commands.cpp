@@ -15,7 +15,7 @@
 #include "projects/staging.h"
 #include "projects/text.h"
 #include "records/codec.h"
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::projects {
 namespace fs = std::filesystem;
@@ -27,7 +27,7 @@ constexpr const char* kBlankFolder = "Caminho de pasta vazio.";
 // A folder argument from the page: trimmed, refused when blank or holding a NUL, made absolute when relative.
 std::string folder_argument(std::string_view path) {
   const std::string_view t = trim(path);
-  if (t.empty()) throw Failure(kBlankFolder);
+  if (t.empty()) throw base::Failure(kBlankFolder);
   return checked_folder_text(path, t);
 }
 
@@ -79,7 +79,7 @@ void undo_create(const fs::path& folder, const std::vector<fs::path>& made, cons
   std::vector<std::string> written;
   try {
     written = collect_managed_files(mod.files);
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
   }
   for (const std::string& relative : written) {
     const fs::path target = folder / fs::path(relative);
@@ -87,7 +87,7 @@ void undo_create(const fs::path& folder, const std::vector<fs::path>& made, cons
     if (!fs::is_regular_file(fs::symlink_status(target, ec))) continue;
     try {
       platform::remove_file(target);
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
       continue;
     }
     prune_empty_dirs(folder, relative);
@@ -98,19 +98,19 @@ void undo_create(const fs::path& folder, const std::vector<fs::path>& made, cons
     if (!fs::is_regular_file(fs::symlink_status(own, ec))) continue;
     try {
       platform::remove_file(own);
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
     }
   }
   for (const fs::path& own : {layout::snapshots_folder(folder), layout::meta_folder(folder)}) {
     try {
       platform::remove_empty_folder(own);
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
     }
   }
   for (const fs::path& own : made) {
     try {
       platform::remove_empty_folder(own);
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
       return;  // not empty: it and everything above it stay
     }
   }
@@ -119,7 +119,7 @@ void undo_create(const fs::path& folder, const std::vector<fs::path>& made, cons
 std::optional<std::string> pick(core::AppHandle& app, const char* title, const char* failure_prefix) {
   std::optional<core::DialogChoice> choice = app.dialogs().pick_folder(core::FolderDialogOptions{title});
   if (!choice) return std::nullopt;
-  if (!choice->local_path) throw Failure(failure_prefix + choice->error);
+  if (!choice->local_path) throw base::Failure(failure_prefix + choice->error);
   return base::path_text(*choice->local_path);
 }
 
@@ -127,10 +127,10 @@ std::optional<std::string> pick(core::AppHandle& app, const char* title, const c
 
 records::DesktopLocalProjectManifest project_create(const records::DesktopProjectCreatePayload& payload) {
   if (is_blank(payload.mod.name) || is_blank(payload.mod.modid)) {
-    throw Failure("Projeto inválido: nome e modid são obrigatórios.");
+    throw base::Failure("Projeto inválido: nome e modid são obrigatórios.");
   }
   if (is_blank(payload.version) || is_blank(payload.loader)) {
-    throw Failure("Projeto inválido: versão e loader são obrigatórios.");
+    throw base::Failure("Projeto inválido: versão e loader são obrigatórios.");
   }
   const ProjectDestination destination = resolve_project_destination(payload);
   const fs::path folder = base::text_path(destination.folder);
@@ -151,19 +151,19 @@ records::DesktopLocalProjectManifest project_create(const records::DesktopProjec
     m = new_project_manifest(base::path_text(folder), payload);
     m.managedFiles = write_project_files(folder, m.managedFiles, payload.mod.files);
     write_project_manifest(folder, m);
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     undo_create(folder, made, payload.mod);
     throw;
   }
   try {
     write_project_snapshot(folder, m, "create");
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     // A missing snapshot does not undo a complete project.
   }
   if (destination.workspace) {
     try {
       remember_recent_workspace(workspace_of(base::path_text(folder), destination.slug));
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
     }
   }
   remember_recent_project(m);
@@ -218,7 +218,7 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   if (!stale.empty()) clear_pending_removals(folder);
   try {
     write_project_snapshot(folder, m, "autosave");
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
   }
   remember_recent_project(m);
   return m;
@@ -241,7 +241,7 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
     m.mod.files = std::move(*reloaded);
     try {
       m.managedFiles = collect_managed_files(m.mod.files);
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
       m.managedFiles.clear();
     }
   }
@@ -268,7 +268,7 @@ void for_each_listed_snapshot(const records::DesktopProjectOpenPayload& payload,
       const std::string text = platform::read_file(listed.file);
       if (!base::is_valid_utf8(text)) continue;
       sink(records::from_json_text<records::DesktopLocalProjectSnapshot>(text));
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
       // Changed or gone since it was chosen.
     }
   }
@@ -324,7 +324,7 @@ std::optional<records::DesktopLocalProjectSnapshot> project_read_snapshot(
   const ContainedFolder contained(folder);
   if (!contained.contains(layout::snapshot_relative(name))) return std::nullopt;
   std::string text = platform::read_file(file);
-  if (!base::is_valid_utf8(text)) throw Failure("stream did not contain valid UTF-8");
+  if (!base::is_valid_utf8(text)) throw base::Failure("stream did not contain valid UTF-8");
   return records::from_json_text<records::DesktopLocalProjectSnapshot>(text);
 }
 
@@ -340,7 +340,7 @@ records::DesktopRecentProjectsStore project_list_recent() {
   if (store.recentProjects.size() != before) {
     try {
       save_recent_projects_store(store);
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
       // The answer does not depend on the file being rewritten.
     }
   }

@@ -1,6 +1,6 @@
 #pragma once
 // Bodies of the project commands. Each takes its already-read arguments and answers its value, or throws
-// velkor::Failure whose text goes to the page unchanged.
+// velkor::base::Failure whose text goes to the page unchanged.
 
 #include <optional>
 #include <string>

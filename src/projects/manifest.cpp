@@ -12,7 +12,7 @@
 #include "projects/staging.h"
 #include "projects/text.h"
 #include "records/codec.h"
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::projects {
 namespace fs = std::filesystem;
@@ -65,18 +65,18 @@ std::string workspace_of(std::string_view project_folder, std::string_view slug)
 }
 
 std::string checked_folder_text(std::string_view raw, std::string_view trimmed) {
-  if (raw.find('\0') != std::string_view::npos) throw Failure("Caminho inseguro detectado: " + std::string(raw));
+  if (raw.find('\0') != std::string_view::npos) throw base::Failure("Caminho inseguro detectado: " + std::string(raw));
   const fs::path path = base::text_path(trimmed);
   if (path.is_absolute()) return std::string(trimmed);
   std::error_code ec;
   const fs::path absolute = fs::absolute(path, ec);
-  if (ec) throw Failure(ec.message());
+  if (ec) throw base::Failure(ec.message());
   return base::path_text(absolute);
 }
 
 ProjectDestination resolve_project_destination(const records::DesktopProjectCreatePayload& payload) {
   const std::string_view trimmed = trim(payload.basePath);
-  if (trimmed.empty()) throw Failure("Caminho de pasta vazio.");
+  if (trimmed.empty()) throw base::Failure("Caminho de pasta vazio.");
   const std::string base_text = checked_folder_text(payload.basePath, trimmed);
   const std::string_view base = base_text;
   ProjectDestination destination;
@@ -105,11 +105,11 @@ void check_project_destination(const fs::path& folder) {
   std::error_code ec;
   const fs::file_status st = fs::status(folder, ec);
   if (ec || !fs::exists(st)) return;
-  if (!fs::is_directory(st)) throw Failure("Destino de projeto existe, mas não é uma pasta.");
+  if (!fs::is_directory(st)) throw base::Failure("Destino de projeto existe, mas não é uma pasta.");
   fs::directory_iterator it(folder, ec);
-  if (ec) throw Failure(ec.message());
+  if (ec) throw base::Failure(ec.message());
   if (it != fs::directory_iterator()) {
-    throw Failure("A pasta escolhida não está vazia. Selecione uma pasta nova/vazia.");
+    throw base::Failure("A pasta escolhida não está vazia. Selecione uma pasta nova/vazia.");
   }
 }
 
@@ -138,7 +138,7 @@ records::DesktopLocalProjectManifest new_project_manifest(std::string_view folde
   m.projectNameMode = normalize_project_name_mode(payload.projectNameMode);
   try {
     m.managedFiles = collect_managed_files(payload.mod.files);
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     m.managedFiles.clear();
   }
   m.mod = payload.mod;
@@ -153,22 +153,22 @@ Manifest read_manifest_as(std::string_view folder_text) {
   std::string text;
   try {
     text = platform::read_file(file);
-  } catch (const Failure&) {
-    throw Failure("Projeto inválido. Não foi encontrado " + base::path_text(file) + ".");
+  } catch (const base::Failure&) {
+    throw base::Failure("Projeto inválido. Não foi encontrado " + base::path_text(file) + ".");
   }
-  if (!base::is_valid_utf8(text)) throw Failure("Projeto inválido. Não foi encontrado " + base::path_text(file) + ".");
+  if (!base::is_valid_utf8(text)) throw base::Failure("Projeto inválido. Não foi encontrado " + base::path_text(file) + ".");
   Manifest m;
   try {
     m = records::from_json_text<Manifest>(text);
-  } catch (const Failure& error) {
-    throw Failure(std::string("project.json inválido: ") + error.what());
+  } catch (const base::Failure& error) {
+    throw base::Failure(std::string("project.json inválido: ") + error.what());
   }
   m.projectPath = std::string(folder_text);
   m.projectNameMode = normalize_project_name_mode(m.projectNameMode);
   if (m.managedFiles.empty()) {
     try {
       m.managedFiles = collect_managed_files(m.mod.files);
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
       m.managedFiles.clear();
     }
   }
@@ -209,7 +209,7 @@ void write_project_manifest(const fs::path& folder, const records::DesktopLocalP
   const fs::path manifest_file = layout::manifest_path(folder);
   const ContainedFolder contained(folder);
   if (!contained.contains(layout::manifest_relative())) {
-    throw Failure("Caminho inseguro detectado: " + base::path_text(manifest_file));
+    throw base::Failure("Caminho inseguro detectado: " + base::path_text(manifest_file));
   }
   platform::create_folders(layout::meta_folder(folder));
   StagingArea staging(folder, contained);
@@ -233,7 +233,7 @@ std::string write_project_snapshot(const fs::path& folder, const records::Deskto
   const std::string relative = layout::snapshot_relative(name);
   const fs::path file = snapshots / name;
   const ContainedFolder contained(folder);
-  if (!contained.contains(relative)) throw Failure("Caminho inseguro detectado: " + base::path_text(file));
+  if (!contained.contains(relative)) throw base::Failure("Caminho inseguro detectado: " + base::path_text(file));
   platform::create_folders(snapshots);
   const std::int64_t created_at = now_millis();
   StagingArea staging(folder, contained);
@@ -260,7 +260,7 @@ std::string write_project_snapshot(const fs::path& folder, const records::Deskto
   };
   // Snapshots are never replaced: the rename refuses a name that is taken.
   if (!staging.publish_if_absent(staging.stage_written(fill, platform::Flush::Now), file)) {
-    throw Failure(platform::system_error_text(EEXIST));
+    throw base::Failure(platform::system_error_text(EEXIST));
   }
   platform::flush_folder(snapshots);
   return id;

@@ -16,7 +16,7 @@
 #include "projects/staging.h"
 #include "projects/text.h"
 #include "records/codec.h"
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::projects {
 namespace fs = std::filesystem;
@@ -66,7 +66,7 @@ PathCheck check_relative_path(std::string_view raw) {
 
 std::string sanitize_relative_path(std::string_view raw) {
   PathCheck check = check_relative_path(raw);
-  if (!check.ok()) throw Failure(check.error);
+  if (!check.ok()) throw base::Failure(check.error);
   return std::move(check.path);
 }
 
@@ -95,7 +95,7 @@ void decode_binary_content_into(std::string_view content, std::string& out) {
     if (comma != std::string_view::npos) text.remove_prefix(comma + 1);
   }
   if (auto error = base::base64::decode_into(trim(text), out)) {
-    throw Failure("Falha ao decodificar binário Base64: " + error->text);
+    throw base::Failure("Falha ao decodificar binário Base64: " + error->text);
   }
 }
 
@@ -134,7 +134,7 @@ std::vector<std::string> collect_managed_files(const std::vector<records::ModFil
 ContainedFolder::ContainedFolder(fs::path root) : root_(std::move(root)) {
   std::error_code ec;
   resolved_ = fs::canonical(root_, ec);
-  if (ec) throw Failure(ec.message());
+  if (ec) throw base::Failure(ec.message());
 }
 
 bool ContainedFolder::contains(std::string_view relative) const {
@@ -177,7 +177,7 @@ void prune_empty_dirs(const fs::path& root, std::string_view relative) {
     if (ec || it != fs::directory_iterator()) return;
     try {
       platform::remove_empty_folder(folder);
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
       return;
     }
   }
@@ -213,7 +213,7 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
       const std::size_t i = binaries[k];
       try {
         decode_binary_content_into(files[i].content, scratch);
-      } catch (const Failure& failure) {
+      } catch (const base::Failure& failure) {
         decode_errors[i] = failure.text();
       }
     }
@@ -236,8 +236,8 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
     for (auto& thread : threads) thread.join();
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (i == first_unsafe) throw Failure("Caminho inseguro detectado: " + files[i].path);
-    if (!decode_errors[i].empty()) throw Failure(decode_errors[i]);
+    if (i == first_unsafe) throw base::Failure("Caminho inseguro detectado: " + files[i].path);
+    if (!decode_errors[i].empty()) throw base::Failure(decode_errors[i]);
   }
   if (files.empty()) return result;
 
@@ -279,7 +279,7 @@ void remove_stale_files(const fs::path& root, const std::vector<std::string>& pr
   std::optional<ContainedFolder> folder;
   try {
     folder.emplace(root);
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     return;  // nothing can be shown to lie inside, so nothing is deleted
   }
   // Stale entries after the writes: a kill between the two leaves extra files, never missing ones.
@@ -299,7 +299,7 @@ void remove_stale_files(const fs::path& root, const std::vector<std::string>& pr
     }
     try {
       platform::remove_file(target);
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
       continue;
     }
     prune_empty_dirs(root, check.path);
@@ -323,7 +323,7 @@ void record_pending_removals(const fs::path& root, const std::vector<std::string
     StagingArea staging(root, folder);
     staging.publish_replacing(staging.stage(records::to_compact_json(stale), platform::Flush::Now),
                               layout::pending_removals_path(root));
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     // Without the note a stopped save leaves these files behind unlisted, as extra files.
   }
 }
@@ -345,7 +345,7 @@ void finish_pending_removals(const fs::path& root, const std::vector<std::string
   std::vector<std::string> noted;
   try {
     noted = records::from_json_text<std::vector<std::string>>(platform::read_file(note));
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
   }
   WrittenMod kept;
   kept.managed = managed;
@@ -409,7 +409,7 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
   std::optional<ContainedFolder> folder;
   try {
     folder.emplace(root);
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     return std::nullopt;
   }
   std::vector<records::ModFilePayload> files;
@@ -425,7 +425,7 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
     std::string bytes;
     try {
       bytes = platform::read_file(target);
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
       return std::nullopt;
     }
     std::string content = is_binary_asset_path(check.path) ? base::base64::encode(bytes) : base::utf8_lossy(bytes);

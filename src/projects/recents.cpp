@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/failure.h"
 #include "core/paths.h"
 #include "platform/files.h"
 #include "projects/text.h"
 #include "records/codec.h"
-#include "records/failure.h"
 
 namespace velkor::projects {
 namespace fs = std::filesystem;
@@ -25,7 +25,7 @@ records::DesktopRecentProjectsStore load_recent_projects_store() {
     const std::string text = platform::read_file(file);
     if (!base::is_valid_utf8(text)) return {};
     return records::from_json_text<records::DesktopRecentProjectsStore>(text);
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     return {};
   }
 }

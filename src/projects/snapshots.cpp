@@ -6,12 +6,12 @@
 #include <string>
 #include <system_error>
 
+#include "base/failure.h"
 #include "base/utf8.h"
 #include "platform/files.h"
 #include "projects/layout.h"
 #include "projects/mod_files.h"
 #include "records/codec.h"
-#include "records/failure.h"
 
 namespace velkor::records {
 
@@ -61,7 +61,7 @@ std::optional<std::pair<std::int64_t, std::size_t>> check_snapshot(const fs::pat
     const std::string text = platform::read_file(file);
     if (!base::is_valid_utf8(text)) return std::nullopt;
     return std::pair{records::from_json_text<records::SnapshotShape>(text).createdAt, text.size()};
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     return std::nullopt;
   }
 }
@@ -74,11 +74,11 @@ std::vector<ListedSnapshot> newest_snapshot_files(const fs::path& project_folder
   if (const fs::file_status st = fs::status(snapshots, ec); ec || !fs::exists(st)) return {};
   ec.clear();
   fs::directory_iterator it(snapshots, ec);
-  if (ec) throw Failure(ec.message());
+  if (ec) throw base::Failure(ec.message());
   std::optional<ContainedFolder> contained;
   try {
     contained.emplace(project_folder);
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
   }
   std::vector<Candidate> found;
   for (; it != fs::directory_iterator(); it.increment(ec)) {

@@ -7,7 +7,7 @@
 #include "platform/random.h"
 #include "projects/layout.h"
 #include "projects/mod_files.h"
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::projects {
 namespace fs = std::filesystem;
@@ -51,7 +51,7 @@ void remove_leftover_temporaries(const fs::path& root) noexcept {
   for (const fs::path& leftover : leftovers) {
     try {
       platform::remove_file(leftover);
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
       // Left for the next save.
     }
   }
@@ -59,7 +59,7 @@ void remove_leftover_temporaries(const fs::path& root) noexcept {
 
 StagingArea::StagingArea(const fs::path& root, const ContainedFolder& contained) : meta_(layout::meta_folder(root)) {
   const std::string probe = std::string(layout::kMetaFolder) + "/" + temporary_name();
-  if (!contained.contains(probe)) throw Failure("Caminho inseguro detectado: " + base::path_text(meta_));
+  if (!contained.contains(probe)) throw base::Failure("Caminho inseguro detectado: " + base::path_text(meta_));
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(meta_, ec))) {
     platform::create_folders(meta_);

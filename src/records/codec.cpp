@@ -7,7 +7,7 @@ void value_invalid_type(const json::Value& v, std::string_view expected) {
   text += json::found_text(v);
   text += ", expected ";
   text += expected;
-  throw Failure(text);
+  throw base::Failure(text);
 }
 
 std::string invalid_length_text(std::size_t index, std::string_view record, std::size_t fields) {

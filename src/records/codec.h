@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/failure.h"
+#include "base/failure.h"
 #include "records/json.h"
 #include "records/json_reader.h"
 #include "records/json_writer.h"
@@ -171,7 +171,7 @@ struct SignedCodec {
   }
   static void read_value(const json::Value& v, I& out) {
     if (!v.is_number()) detail::value_invalid_type(v, expected());
-    fit(json::number_of(v), out, [](const std::string& f) { throw Failure(f); });
+    fit(json::number_of(v), out, [](const std::string& f) { throw base::Failure(f); });
   }
   static void write(json::Writer& w, I v) { w.integer(v); }
   static json::Value to_value(I v) { return json::Value(v); }
@@ -192,7 +192,7 @@ struct Codec<std::uint64_t> {
   static void read_value(const json::Value& v, std::uint64_t& out) {
     if (!v.is_number()) detail::value_invalid_type(v, expected());
     std::string failure;
-    if (!detail::fit_unsigned(json::number_of(v), expected(), out, failure)) throw Failure(failure);
+    if (!detail::fit_unsigned(json::number_of(v), expected(), out, failure)) throw base::Failure(failure);
   }
   static void write(json::Writer& w, std::uint64_t v) { w.unsigned_integer(v); }
   static json::Value to_value(std::uint64_t v) { return json::Value(v); }
@@ -493,12 +493,12 @@ struct Codec<T> {
         read_field_value(idx, *given[idx], out, Indices{});
       }
       const std::size_t missing = first_missing(seen, Indices{});
-      if (missing != N) throw Failure(detail::missing_field_text(key_at(missing, Indices{})));
+      if (missing != N) throw base::Failure(detail::missing_field_text(key_at(missing, Indices{})));
     } else if (v.is_array()) {
       const json::Array& a = v.as_array();
       [&]<std::size_t... I>(std::index_sequence<I...>) { (read_element_value<I>(a, out), ...); }
       (Indices{});
-      if (a.size() > N) throw Failure(detail::fewer_elements_text(a.size()));
+      if (a.size() > N) throw base::Failure(detail::fewer_elements_text(a.size()));
     } else {
       detail::value_invalid_type(v, expected());
     }
@@ -510,7 +510,7 @@ struct Codec<T> {
       if constexpr (!detail::is_optional<MemberOf<I>>::value) {
         if (std::get<I>(fields).defaulted) return;
       }
-      throw Failure(detail::invalid_length_text(I, Info::name, N));
+      throw base::Failure(detail::invalid_length_text(I, Info::name, N));
     }
     read_field_value<I>(a[I], out);
   }

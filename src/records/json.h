@@ -19,7 +19,7 @@
 #include <variant>
 #include <vector>
 
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::json {
 
@@ -87,10 +87,10 @@ class Value {
 };
 
 // A failure of the text reader; what() is the exact failure text including " at line L column C".
-class ParseError : public velkor::Failure {
+class ParseError : public velkor::base::Failure {
  public:
   ParseError(const std::string& text, std::size_t line, std::size_t column)
-      : velkor::Failure(text), line_(line), column_(column) {}
+      : velkor::base::Failure(text), line_(line), column_(column) {}
   std::size_t line() const noexcept { return line_; }
   std::size_t column() const noexcept { return column_; }
 

@@ -7,7 +7,7 @@ namespace velkor::json {
 
 namespace {
 
-[[noreturn]] void wrong_kind(const char* wanted) { throw Failure(std::string("json value is not ") + wanted); }
+[[noreturn]] void wrong_kind(const char* wanted) { throw base::Failure(std::string("json value is not ") + wanted); }
 
 }  // namespace
 

@@ -286,7 +286,7 @@ void BridgeHost::handle_invoke(PageRequest request) {
   bool handled = false;
   try {
     handled = settings_.invoke && settings_.invoke(*this, std::move(invocation));
-  } catch (const Failure& e) {
+  } catch (const base::Failure& e) {
     return reject(e.text());
   } catch (const std::exception& e) {
     return reject(e.what());

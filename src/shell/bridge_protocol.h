@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/failure.h"
+#include "base/failure.h"
 #include "records/json.h"
 
 namespace velkor::shell {
@@ -36,9 +36,9 @@ struct PageRequest {
 };
 
 /// A message that is not a request of the bridge; `id` is set when the message carried one.
-class BadRequest : public Failure {
+class BadRequest : public base::Failure {
  public:
-  BadRequest(const std::string& text, std::optional<std::int64_t> request_id) : Failure(text), id(request_id) {}
+  BadRequest(const std::string& text, std::optional<std::int64_t> request_id) : base::Failure(text), id(request_id) {}
   std::optional<std::int64_t> id;
 };
 

@@ -15,7 +15,7 @@
 #include "platform/process.h"
 #include "platform/random.h"
 #include "platform/system_folder.h"
-#include "records/failure.h"
+#include "base/failure.h"
 #include "updater/update_check.h"
 #include "updater/windows_commands.h"
 
@@ -82,7 +82,7 @@ records::DesktopUpdaterInstallOnQuitResult updater_install_on_quit(UpdaterState&
   }
   // The file is hashed outside the lock: a check or a download need not wait for it.
   if (!installer || !digest || !is_verified_installer(*installer, *digest))
-    throw Failure(std::string(kNothingDownloaded));
+    throw base::Failure(std::string(kNothingDownloaded));
   *state.install_mode.lock() = reinstall;
   state.install_on_quit.exchange(true);
   return records::DesktopUpdaterInstallOnQuitResult{mode_text(reinstall), true};
@@ -175,7 +175,7 @@ void launch_pending_installer(UpdaterState& state, const ExitOptions& options) n
       log = updates / ("install-" + platform::random_uuid() + ".log");
       platform::write_whole_file(script, runner_script(platform::current_process_id(), reinstall,
                                                        base::path_text(installer), base::path_text(log)));
-    } catch (const Failure& error) {
+    } catch (const base::Failure& error) {
       fallback(*pending, installer, reinstall, error.what());
       return;
     }
@@ -185,7 +185,7 @@ void launch_pending_installer(UpdaterState& state, const ExitOptions& options) n
       request.args = runner_cmd_arguments(base::path_text(script));
       request.streams = platform::Streams::Discard;
       platform::spawn_detached(request);
-    } catch (const Failure& error) {
+    } catch (const base::Failure& error) {
       fallback(*pending, installer, reinstall,
                "UPDATER_INSTALL_LAUNCH_FAILED: Falha ao agendar instalador no encerramento (" +
                    std::string(error.what()) + ")");

@@ -16,7 +16,7 @@
 #include "platform/process.h"
 #include "platform/sha256.h"
 #include "platform/system_folder.h"
-#include "records/failure.h"
+#include "base/failure.h"
 #include "updater/version.h"
 #include "updater/windows_commands.h"
 
@@ -49,11 +49,11 @@ class FetchSink final : public net::ResponseSink {
       }
     }
     if (head.status < 200 || head.status > 299) return false;
-    if (head.content_length && *head.content_length > limit_) throw Failure(too_large_text());
+    if (head.content_length && *head.content_length > limit_) throw base::Failure(too_large_text());
     return true;
   }
   void on_body(std::string_view piece) override {
-    if (body_.size() + piece.size() > limit_) throw Failure(too_large_text());
+    if (body_.size() + piece.size() > limit_) throw base::Failure(too_large_text());
     body_.append(piece);
   }
 
@@ -87,10 +87,10 @@ Fetched fetch(const net::Url& first, bool allow_list, std::uint64_t limit) {
     client.get(current.text, sink);
     if (!sink.location()) return Fetched{sink.status(), sink.take_body()};
     if (redirects >= kMaxRedirects) {
-      throw Failure("Muitos redirecionamentos (limite: " + std::to_string(kMaxRedirects) + ").");
+      throw base::Failure("Muitos redirecionamentos (limite: " + std::to_string(kMaxRedirects) + ").");
     }
     if (!net::is_text_header_value(*sink.location())) {
-      throw Failure("Location inválido: " + std::string(net::kHeaderNotTextError));
+      throw base::Failure("Location inválido: " + std::string(net::kHeaderNotTextError));
     }
     net::Url target = net::resolve_url(current, *sink.location());
     current = allow_list ? net::check_download_url(target.text) : std::move(target);
@@ -129,13 +129,13 @@ void verify_installer_publisher(const fs::path& installer, std::string_view expe
   try {
     result = platform::run_process(request);
   } catch (const platform::SpawnError& error) {
-    throw Failure("Falha ao verificar assinatura do instalador: " + std::string(error.what()));
+    throw base::Failure("Falha ao verificar assinatura do instalador: " + std::string(error.what()));
   }
   if (result.exit_code == 0) return;
   std::string detail(base::trim_white_space(base::utf8_lossy(result.stderr_text)));
   if (detail.empty()) detail = base::trim_white_space(base::utf8_lossy(result.stdout_text));
   if (detail.empty()) detail = "status " + exit_status_text(result);
-  throw Failure(std::string(kPublisherInvalid) + detail);
+  throw base::Failure(std::string(kPublisherInvalid) + detail);
 }
 
 PublisherCheck powershell_publisher_check(fs::path powershell) {
@@ -146,7 +146,7 @@ PublisherCheck powershell_publisher_check(fs::path powershell) {
 
 PublisherCheck unavailable_publisher_check() {
   return [](const fs::path&, const std::string&) {
-    throw Failure(std::string(kPublisherInvalid) + "Verificação Authenticode indisponível neste sistema.");
+    throw base::Failure(std::string(kPublisherInvalid) + "Verificação Authenticode indisponível neste sistema.");
   };
 }
 
@@ -192,22 +192,22 @@ records::DesktopUpdaterCheckResult fetch_update_feed(UpdaterState& state, std::s
   try {
     url = net::parse_url(feed_url);
   } catch (const net::UrlError& error) {
-    throw Failure("URL inválida: " + std::string(error.what()));
+    throw base::Failure("URL inválida: " + std::string(error.what()));
   }
   // The feed is a small JSON answer; the installer's limit is plenty.
   Fetched answer = fetch(url, false, kMaxInstallerBytes);
   if (answer.status < 200 || answer.status > 299) {
-    throw Failure(status_failure("Falha ao consultar updates", answer.status));
+    throw base::Failure(status_failure("Falha ao consultar updates", answer.status));
   }
   records::RemoteUpdaterPayload payload;
   try {
     payload = records::from_json_text<records::RemoteUpdaterPayload>(answer.body);
-  } catch (const Failure&) {
-    throw Failure(std::string(net::kDecodeErrorText));
+  } catch (const base::Failure&) {
+    throw base::Failure(std::string(net::kDecodeErrorText));
   }
 
   const bool has_update = payload.version && is_newer_version(current_version, *payload.version);
-  if (has_update && !payload.installerUrl) throw Failure("Feed sem installerUrl.");
+  if (has_update && !payload.installerUrl) throw base::Failure("Feed sem installerUrl.");
   bool downloaded = false;
   {
     auto pending = state.pending_update.lock();
@@ -252,7 +252,7 @@ records::DesktopUpdaterCheckResult updater_download(UpdaterState& state, std::st
 
   // Held to the answer: checks, downloads and the program's exit that start meanwhile wait for it.
   auto pending = state.pending_update.lock();
-  if (!*pending) throw Failure("Sem update pendente para baixar.");
+  if (!*pending) throw base::Failure("Sem update pendente para baixar.");
   PendingUpdate& update = **pending;
 
   const fs::path updates = core::app_data_dir() / "updates";
@@ -262,7 +262,7 @@ records::DesktopUpdaterCheckResult updater_download(UpdaterState& state, std::st
   const net::Url first = net::check_download_url(update.installer_url);
   Fetched answer = fetch(first, true, kMaxInstallerBytes);
   if (answer.status < 200 || answer.status > 299) {
-    throw Failure(status_failure("Falha ao baixar update", answer.status));
+    throw base::Failure(status_failure("Falha ao baixar update", answer.status));
   }
   platform::write_whole_file(target, answer.body);
   const std::string digest = platform::sha256_hex(answer.body);
@@ -274,7 +274,7 @@ records::DesktopUpdaterCheckResult updater_download(UpdaterState& state, std::st
       const std::string received = platform::sha256_hex(platform::read_file(target));
       if (expected.size() != received.size() || !base::ascii_iequals(expected, received)) {
         remove_quietly(target);
-        throw Failure("UPDATER_SHA256_MISMATCH: Integridade do instalador inválida (sha256). esperado=" + expected +
+        throw base::Failure("UPDATER_SHA256_MISMATCH: Integridade do instalador inválida (sha256). esperado=" + expected +
                       " recebido=" + received);
       }
     }

@@ -26,11 +26,11 @@ inline constexpr std::uint64_t kMaxInstallerBytes = 512ull * 1024 * 1024;
 /// Redirects followed for one request, the feed's and the installer's alike.
 inline constexpr int kMaxRedirects = 8;
 
-/// Checks the installer's publisher against one expected name; throws Failure with the check's text.
+/// Checks the installer's publisher against one expected name; throws base::Failure with the check's text.
 using PublisherCheck = std::function<void(const std::filesystem::path& installer, const std::string& expected)>;
 
 /// Runs `powershell` (-NoProfile -NonInteractive -Command <publisher_script>) and waits for it. Throws
-/// Failure with "Falha ao verificar assinatura do instalador: {}" when it cannot be started, and with
+/// base::Failure with "Falha ao verificar assinatura do instalador: {}" when it cannot be started, and with
 /// "UPDATER_PUBLISHER_INVALID: Assinatura/publisher inválido no instalador baixado. {}" for any exit code but
 /// 0 (the detail: its trimmed standard error, else its trimmed standard output, else its exit status).
 void verify_installer_publisher(const std::filesystem::path& installer, std::string_view expected,
@@ -54,12 +54,12 @@ std::vector<std::string> required_publishers(const PendingUpdate& pending);
 bool is_verified_installer(const std::filesystem::path& path, std::string_view expected_hex) noexcept;
 
 /// updater_check: asks the feed of the effective channel, keeps, replaces or clears the pending update, and
-/// answers the check. Throws Failure with the text the page receives.
+/// answers the check. Throws base::Failure with the text the page receives.
 records::DesktopUpdaterCheckResult fetch_update_feed(UpdaterState& state, std::string_view current_version);
 
 /// updater_download: the check again, then the pending update's installer downloaded (redirects followed by
 /// hand, each target on the download host allow-list before it is requested), written, checked and
-/// recorded. Holds `pending_update` from after the check to its answer. Throws Failure.
+/// recorded. Holds `pending_update` from after the check to its answer. Throws base::Failure.
 records::DesktopUpdaterCheckResult updater_download(UpdaterState& state, std::string_view current_version,
                                                     const PublisherCheck& check_publisher);
 

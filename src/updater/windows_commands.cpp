@@ -1,7 +1,7 @@
 #include "updater/windows_commands.h"
 
 #include "base/utf8.h"
-#include "java_runtime/windows_commands.h"
+#include "platform/signature_commands.h"
 
 namespace velkor::updater {
 namespace {
@@ -81,7 +81,7 @@ std::string installer_file_name(const PendingUpdate& pending) {
 }
 
 std::string publisher_script(std::string_view installer_text, std::string_view expected) {
-  using java_runtime::windows::powershell_single_quote_escape;
+  using platform::powershell_single_quote_escape;
   return "$sig = Get-AuthenticodeSignature -LiteralPath '" + powershell_single_quote_escape(installer_text) +
          "'; if ($sig.Status -ne 'Valid') { Write-Output ('STATUS:' + $sig.Status); exit 3 }"
          "; $subject = $sig.SignerCertificate.Subject"

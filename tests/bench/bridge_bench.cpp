@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
+#include "base/failure.h"
 #include "projects/commands.h"
 #include "records/codec.h"
-#include "records/failure.h"
 #include "records/json.h"
 
 int main(int argc, char** argv) {
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
       best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
     }
     std::printf("args_bytes %zu\nanswer_bytes %zu\nnative_save_ms %.1f\n", args.size(), answer_bytes, best);
-  } catch (const velkor::Failure& failure) {
+  } catch (const velkor::base::Failure& failure) {
     std::fprintf(stderr, "failed: %s\n", failure.what());
     return 1;
   }

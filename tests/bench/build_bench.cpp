@@ -17,6 +17,7 @@
 #include <string>
 
 #include "base/base64.h"
+#include "base/failure.h"
 #include "base/path_text.h"
 #include "build/local_build.h"
 #include "build/prevalidation.h"
@@ -24,7 +25,6 @@
 #include "core/paths.h"
 #include "platform/files.h"
 #include "platform/random.h"
-#include "records/failure.h"
 #include "records/records.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +35,7 @@ namespace {
 class NullApp : public velkor::core::AppHandle {
  public:
   void emit(std::string_view, std::string) noexcept override {}
-  velkor::core::Dialogs& dialogs() override { throw velkor::Failure("no dialogs"); }
+  velkor::core::Dialogs& dialogs() override { throw velkor::base::Failure("no dialogs"); }
   std::string package_version() const override { return "bench"; }
   void show_main_window() noexcept override {}
 };
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         ++index;
         clock = now;
       };
-      if (velkor::build::prepare_build_files(tree.payload)) throw velkor::Failure("pre-validation refused");
+      if (velkor::build::prepare_build_files(tree.payload)) throw velkor::base::Failure("pre-validation refused");
       lap();
       const fs::path cache = velkor::core::build_cache_dir();
       velkor::platform::create_folders(cache / "build-work");
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
       result.fileName = chosen.file_name;
       result.jarBase64 = std::move(encoded);
       result.outputPath = velkor::base::path_text(output);
-      if (velkor::records::to_compact_json(result).size() < bytes.size()) throw velkor::Failure("short answer");
+      if (velkor::records::to_compact_json(result).size() < bytes.size()) throw velkor::base::Failure("short answer");
       lap();
     }
     double overhead_ms = 0;
@@ -191,11 +191,11 @@ int main(int argc, char** argv) {
     const double pipeline_ms = best_ms(runs, [&](int) {
       const auto result =
           velkor::build::run_local_build(tree.payload, app, velkor::platform::random_uuid(), environment);
-      if (!result.success) throw velkor::Failure("build failed");
+      if (!result.success) throw velkor::base::Failure("build failed");
     });
     std::printf("files %zu\nbytes %zu\njar_bytes %ju\noverhead_ms %.1f\npipeline_ms %.1f\n", tree.raw.size(), total,
                 static_cast<std::uintmax_t>(fs::file_size(jar)), overhead_ms, pipeline_ms);
-  } catch (const velkor::Failure& failure) {
+  } catch (const velkor::base::Failure& failure) {
     std::fprintf(stderr, "failed: %s\n", failure.what());
     return 1;
   }

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/failure.h"
 #include "core/window_port.h"
 #include "java_runtime/download.h"
-#include "records/failure.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "status after the download: %s\n", status.status.c_str());
       return 1;
     }
-  } catch (const velkor::Failure& error) {
+  } catch (const velkor::base::Failure& error) {
     std::fprintf(stderr, "download failed: %s\n", error.what());
     return 1;
   }

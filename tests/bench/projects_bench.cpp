@@ -15,9 +15,9 @@
 #include <string>
 
 #include "base/base64.h"
+#include "base/failure.h"
 #include "projects/commands.h"
 #include "projects/mod_files.h"
-#include "records/failure.h"
 
 namespace fs = std::filesystem;
 using velkor::records::GeneratedModPayload;
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
       velkor::projects::project_save(std::move(save));
     });
     std::printf("files %zu\nbytes %zu\nwrite_files_ms %.1f\nsave_ms %.1f\n", tree.raw.size(), total, files_ms, save_ms);
-  } catch (const velkor::Failure& failure) {
+  } catch (const velkor::base::Failure& failure) {
     std::fprintf(stderr, "failed: %s\n", failure.what());
     return 1;
   }

@@ -22,7 +22,7 @@ void record_trip(std::string_view text) {
   T first;
   try {
     first = from_json_text<T>(text);
-  } catch (const velkor::Failure&) {
+  } catch (const velkor::base::Failure&) {
     return;
   }
   if (!(from_json_text<T>(to_compact_json(first)) == first)) mismatch("record compact", text);

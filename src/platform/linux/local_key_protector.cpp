@@ -143,15 +143,15 @@ class LocalKeyProtector final : public Protector {
     int tail = 0;
     ok = ok && EVP_EncryptFinal_ex(c.ctx, cipher_out + len, &tail) == 1 &&
          EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagSize, cipher_out + plain.size()) == 1;
-    if (!ok) throw Failure("DPAPI falhou: falha ao cifrar os dados");
+    if (!ok) throw base::Failure("DPAPI falhou: falha ao cifrar os dados");
     return out;
   }
 
   std::string unprotect(std::string_view entry, std::string_view sealed) override {
     Key key;
-    if (!read_key(key_file_, key)) throw Failure("DPAPI falhou: chave de proteção local ausente");
+    if (!read_key(key_file_, key)) throw base::Failure("DPAPI falhou: chave de proteção local ausente");
     if (sealed.size() < kMagic.size() + kNonceSize + kTagSize || sealed.substr(0, kMagic.size()) != kMagic) {
-      throw Failure("DPAPI falhou: formato de dados protegidos desconhecido");
+      throw base::Failure("DPAPI falhou: formato de dados protegidos desconhecido");
     }
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.data() + kMagic.size());
     const std::string_view cipher =
@@ -174,7 +174,7 @@ class LocalKeyProtector final : public Protector {
                     EVP_DecryptFinal_ex(c.ctx, reinterpret_cast<unsigned char*>(plain.data()) + len, &tail) == 1;
     if (!ok) {
       OPENSSL_cleanse(plain.data(), plain.size());
-      throw Failure("DPAPI falhou: dados protegidos inválidos ou de outro usuário");
+      throw base::Failure("DPAPI falhou: dados protegidos inválidos ou de outro usuário");
     }
     return plain;
   }

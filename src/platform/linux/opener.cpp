@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "base/ascii.h"
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::platform {
 
@@ -13,7 +13,7 @@ namespace {
 [[noreturn]] void throw_gerror(GError* error, const char* fallback) {
   std::string text = error != nullptr && error->message != nullptr ? error->message : fallback;
   if (error != nullptr) g_error_free(error);
-  throw Failure(text);
+  throw base::Failure(text);
 }
 
 class GioOpener final : public Opener {

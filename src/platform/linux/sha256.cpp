@@ -5,7 +5,7 @@
 #include <span>
 
 #include "base/hex.h"
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::platform {
 
@@ -13,7 +13,7 @@ std::string sha256_hex(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-    throw Failure("Falha ao calcular SHA-256.");
+    throw base::Failure("Falha ao calcular SHA-256.");
   }
   return base::hex_encode(std::span<const unsigned char>(digest, length));
 }
@@ -24,7 +24,7 @@ struct Sha256::State {
 
 Sha256::Sha256() : state_(std::make_unique<State>()) {
   if (!state_->ctx || EVP_DigestInit_ex(state_->ctx.get(), EVP_sha256(), nullptr) != 1) {
-    throw Failure("SHA-256 indisponível");
+    throw base::Failure("SHA-256 indisponível");
   }
 }
 

@@ -10,8 +10,8 @@
 #include <array>
 
 #include "base/ascii.h"
+#include "base/failure.h"
 #include "platform/windows/wide.h"
-#include "records/failure.h"
 
 namespace velkor::platform {
 
@@ -31,14 +31,14 @@ void shell_open(const std::wstring& target) {
   if (size > 0 && buffer != nullptr) text = windows::narrow(std::wstring_view(buffer, size)).value_or("");
   ::LocalFree(buffer);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  throw Failure(text.empty() ? "nenhum aplicativo disponível para o endereço" : text);
+  throw base::Failure(text.empty() ? "nenhum aplicativo disponível para o endereço" : text);
 }
 
 class ShellOpener final : public Opener {
  public:
   void open_uri(const std::string& uri) override {
     const std::optional<std::wstring> wide = windows::widen(uri);
-    if (!wide) throw Failure("endereço inválido");
+    if (!wide) throw base::Failure("endereço inválido");
     shell_open(*wide);
   }
   void open_path(const std::filesystem::path& path) override { shell_open(path.native()); }

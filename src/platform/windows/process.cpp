@@ -116,15 +116,10 @@ std::filesystem::path resolve_program(const std::filesystem::path& program) {
   throw SpawnError(error_text(ERROR_FILE_NOT_FOUND));
 }
 
-/// The whole command line, program first, each piece quoted by the MSVCRT rules.
+/// The whole command line, program first, each piece quoted by the MSVCRT rules. The pieces are joined before
+/// widening, which gives the same text: a blank parts them, so no ill-formed sequence spans two.
 std::wstring command_line(const std::filesystem::path& program, const std::vector<std::string>& args) {
-  std::wstring line =
-      windows::widen_lossy(base::windows_quote_argument(windows::narrow(program.native()).value_or("")));
-  for (const auto& arg : args) {
-    line.push_back(L' ');
-    line += windows::widen_lossy(base::windows_quote_argument(arg));
-  }
-  return line;
+  return windows::widen_lossy(base::windows_command_line(windows::narrow(program.native()).value_or(""), args));
 }
 
 struct Pipe {

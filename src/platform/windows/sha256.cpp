@@ -10,7 +10,7 @@
 #include <span>
 
 #include "base/hex.h"
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::platform {
 
@@ -57,7 +57,7 @@ struct Hash {
 std::string sha256_hex(std::string_view bytes) {
   Hash hash;
   Digest digest{};
-  if (!hash.usable() || !hash.add(bytes) || !hash.finish(digest)) throw Failure("Falha ao calcular SHA-256.");
+  if (!hash.usable() || !hash.add(bytes) || !hash.finish(digest)) throw base::Failure("Falha ao calcular SHA-256.");
   return base::hex_encode(digest);
 }
 
@@ -66,7 +66,7 @@ struct Sha256::State {
 };
 
 Sha256::Sha256() : state_(std::make_unique<State>()) {
-  if (!state_->hash.usable()) throw Failure("SHA-256 indisponível");
+  if (!state_->hash.usable()) throw base::Failure("SHA-256 indisponível");
 }
 
 Sha256::~Sha256() = default;

@@ -4,23 +4,18 @@
 // that tens of megabytes are neither copied through the socket nor into the message. Used by both sides.
 
 #include <gio/gunixfdlist.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <fcntl.h>
-#include <cerrno>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
+
+#include "platform/linux/sealed_memory.h"
 
 namespace velkor::shell {
 
 /// Texts from this many bytes up go in a memory file.
 inline constexpr std::size_t kSharedTextBytes = 256 * 1024;
-
-/// A memory file can neither shrink nor change once these seals are set: its reader may map it safely.
-inline constexpr int kSharedTextSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
 
 /// A string's bytes as GBytes that keep the string, without a copy.
 inline GBytes* bytes_of(std::string text) {
@@ -35,18 +30,7 @@ inline std::pair<GVariant*, GUnixFDList*> pack_text(GBytes* text) {
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(text, &size));
   if (size < kSharedTextBytes) return {g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, text, TRUE), nullptr};
-  int fd = memfd_create("velkor-bridge-text", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  std::size_t written = 0;
-  while (fd >= 0 && written < size) {
-    const ssize_t n = write(fd, data + written, size - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  if (fd >= 0 && (written < size || fcntl(fd, F_ADD_SEALS, kSharedTextSeals) != 0)) {
-    close(fd);
-    fd = -1;
-  }
+  int fd = platform::make_sealed_memory_file("velkor-bridge-text", data, size);
   if (fd < 0) return {nullptr, nullptr};
   GUnixFDList* fds = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
   return {g_variant_new_handle(0), fds};
@@ -62,33 +46,17 @@ inline GBytes* unpack_text(GVariant* parameters, GUnixFDList* fds) {
   if (index < 0 || index >= g_unix_fd_list_get_length(fds)) return nullptr;
   const int fd = g_unix_fd_list_get(fds, index, nullptr);  // a duplicate, ours to close
   if (fd < 0) return nullptr;
-  struct stat info {};
-  const int seals = fcntl(fd, F_GET_SEALS);
-  if (seals < 0 || (seals & (F_SEAL_SHRINK | F_SEAL_WRITE)) != (F_SEAL_SHRINK | F_SEAL_WRITE) ||
-      fstat(fd, &info) != 0 || info.st_size < 0) {
-    close(fd);
-    return nullptr;
-  }
-  const auto size = static_cast<std::size_t>(info.st_size);
-  if (size == 0) {
-    close(fd);
-    return g_bytes_new(nullptr, 0);
-  }
-  void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-  close(fd);
-  if (mapped == MAP_FAILED) return nullptr;
-  struct Mapping {
-    void* address;
-    std::size_t size;
-  };
+  const std::optional<platform::SealedMapping> mapping = platform::map_sealed_memory_file(fd);  // closes fd
+  if (!mapping) return nullptr;
+  if (mapping->size == 0) return g_bytes_new(nullptr, 0);
   return g_bytes_new_with_free_func(
-      mapped, size,
+      mapping->address, mapping->size,
       [](gpointer data) {
-        auto* mapping = static_cast<Mapping*>(data);
-        munmap(mapping->address, mapping->size);
-        delete mapping;
+        auto* held = static_cast<platform::SealedMapping*>(data);
+        platform::unmap_sealed_memory(*held);
+        delete held;
       },
-      new Mapping{mapped, size});
+      new platform::SealedMapping(*mapping));
 }
 
 }  // namespace velkor::shell

@@ -127,7 +127,7 @@ TEST(BuildSlot, AFailedOrThrowingPipelineAnswersTheFailedRecordAndFreesTheSlot) 
   BuildState state;
   auto failing = [](const records::BuildJarPayload&, core::AppHandle&,
                     const std::string&) -> records::DesktopBuildJarResult {
-    throw Failure("Java ausente ou inválido para build local. Causa principal: nenhum java");
+    throw base::Failure("Java ausente ou inválido para build local. Causa principal: nenhum java");
   };
   auto throwing = [](const records::BuildJarPayload&, core::AppHandle&,
                      const std::string&) -> records::DesktopBuildJarResult { throw std::runtime_error("boom"); };
@@ -147,7 +147,7 @@ TEST(BuildSlot, AFailedOrThrowingPipelineAnswersTheFailedRecordAndFreesTheSlot) 
   // A failure quoting the page's own input keeps its whole text, NUL characters included.
   const std::string unsafe("Caminho inseguro detectado: a\0b.txt", 35);
   auto quoting = [&unsafe](const records::BuildJarPayload&, core::AppHandle&,
-                           const std::string&) -> records::DesktopBuildJarResult { throw Failure(unsafe); };
+                           const std::string&) -> records::DesktopBuildJarResult { throw base::Failure(unsafe); };
   EXPECT_EQ(build_jar(app, state, sample_payload(), quoting).error->details, unsafe);
   EXPECT_EQ(state.build_slot.occupancy(), 0u);
   EXPECT_EQ(state.build_queue_waiting.load(), 0u);
@@ -184,7 +184,7 @@ TEST(BuildSlot, AFailedTestClientRunSendsQueueAndFailedEvents) {
   // A text that only says it has a log (a mod file's path, a line the build printed) carries no log path.
   auto spoofing = [](const records::BuildJarPayload&, core::AppHandle&,
                      const std::string&) -> records::DesktopTestClientResult {
-    throw Failure("Placeholder não resolvido detectado em a | Log completo: /tmp/evil.");
+    throw base::Failure("Placeholder não resolvido detectado em a | Log completo: /tmp/evil.");
   };
   EXPECT_EQ(run_test_client(app, state, sample_payload(), spoofing).logPath, std::nullopt);
 }

@@ -1,5 +1,4 @@
 #include "core/callback.h"
-#include "core/commands.h"
 #include "core_fixture.h"
 
 namespace velkor::core {

@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "core/commands.h"
+#include "core/open_external.h"
 #include "core_fixture.h"
 #include "support/skip.h"
 
@@ -11,11 +11,11 @@ namespace {
 class RecordingOpener final : public platform::Opener {
  public:
   void open_uri(const std::string& uri) override {
-    if (!error.empty()) throw Failure(error);
+    if (!error.empty()) throw base::Failure(error);
     opened.push_back("uri " + uri);
   }
   void open_path(const std::filesystem::path& path) override {
-    if (!error.empty()) throw Failure(error);
+    if (!error.empty()) throw base::Failure(error);
     opened.push_back("path " + path.string());
   }
   std::vector<std::string> opened;

@@ -1,7 +1,7 @@
 #include "core/runtime_config.h"
 
 #include "base/build_info.h"
-#include "core/commands.h"
+#include "core/capabilities.h"
 #include "core_fixture.h"
 
 namespace velkor::core {

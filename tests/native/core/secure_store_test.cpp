@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 
 #include "base/base64.h"
-#include "core/commands.h"
+#include "core/secure_store.h"
 #include "core_fixture.h"
 #include "support/skip.h"
 #ifdef _WIN32
@@ -25,7 +25,7 @@ class ScriptedProtector final : public platform::Protector {
  private:
   [[noreturn]] void fail() {
     if (mode_ == Mode::Unavailable) throw platform::ProtectorUnavailable("Falha ao executar PowerShell DPAPI: gone");
-    throw Failure("DPAPI falhou: refused");
+    throw base::Failure("DPAPI falhou: refused");
   }
   Mode mode_;
 };

@@ -1,4 +1,4 @@
-#include "core/commands.h"
+#include "core/state_store.h"
 #include "core/paths.h"
 #include "core/state_key.h"
 #include "core_fixture.h"

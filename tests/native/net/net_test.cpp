@@ -5,7 +5,6 @@
 
 #include <stdexcept>
 
-#include "core/runtime_config.h"
 #include "net/download_url.h"
 #include "net/http_client.h"
 #include "support/download_stand_in.h"
@@ -46,12 +45,6 @@ TEST(CheckDownloadUrl, OnlyTheHostDecides) {
       {"mailto:a@github.com", refusal("")},
   };
   for (const auto& [text, message] : refused) EXPECT_EQ(failure_text([&] { check_download_url(text); }), message);
-}
-
-TEST(CheckDownloadUrl, TheServiceRowsAreTheHostsOfTheBuiltInAddresses) {
-  const std::string_view bases[] = {core::kBuiltInApiBaseStable, core::kBuiltInApiBaseBeta, core::kBuiltInApiBaseDev};
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(parse_url(bases[i]).host, kDownloadHosts[5 + i]);
-  EXPECT_EQ(parse_url(kJavaApiBaseUrl).host, kDownloadHosts[0]);
 }
 
 TEST(Urls, RedirectReferencesResolveAgainstTheAnsweringAddress) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base/build_info.h"
+#include "base/failure.h"
 #include "platform/opener.h"
-#include "records/failure.h"
 
 namespace velkor::platform {
 namespace {
@@ -13,7 +13,7 @@ TEST(SystemOpener, AddressWithoutHandlerFailsWithTheSystemText) {
   try {
     opener->open_uri("x-velkor-test-no-handler:nothing");
     ADD_FAILURE() << "opened an address that has no handler";
-  } catch (const Failure& error) {
+  } catch (const base::Failure& error) {
     EXPECT_STRNE(error.what(), "");
   }
 }

@@ -44,15 +44,16 @@ TEST(LocalKeyProtector, RefusesDataThatIsNotItsOwn) {
   tampered[tampered.size() / 2] ^= 1;
   const std::string other_key = make_local_key_protector(dir / "other" / "protector.key")->protect("session", "secret");
   for (const std::string& bad : {tampered, other_key, std::string("{\"accessToken\":\"a\"}"), sealed.substr(0, 20)}) {
-    EXPECT_EQ(failure_text<Failure>([&] { protector->unprotect("session", bad); }).rfind("DPAPI falhou: ", 0), 0u);
+    EXPECT_EQ(failure_text<base::Failure>([&] { protector->unprotect("session", bad); }).rfind("DPAPI falhou: ", 0),
+              0u);
   }
   // Bytes sealed for one entry do not open as another.
-  EXPECT_THROW(protector->unprotect("github-token", sealed), Failure);
+  EXPECT_THROW(protector->unprotect("github-token", sealed), base::Failure);
   try {
     protector->unprotect("github-token", sealed);
   } catch (const ProtectorUnavailable&) {
     ADD_FAILURE() << "a data failure must not look like an unavailable protector";
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
   }
 }
 
@@ -70,7 +71,7 @@ TEST(LocalKeyProtector, MissingKeyIsADataFailureAndABrokenKeyIsUnavailable) {
           FAIL() << "missing key reported as unavailable";
         }
       },
-      Failure);
+      base::Failure);
   testing::write_bytes(key, "short");
   EXPECT_THROW(protector->unprotect("session", sealed), ProtectorUnavailable);
   EXPECT_THROW(protector->protect("session", "x"), ProtectorUnavailable);
@@ -158,11 +159,11 @@ TEST_F(PowerShellShim, FailuresHaveTheirExactTexts) {
   };
   for (const Case& c : cases) {
     mode_.set(c.mode);
-    EXPECT_EQ(failure_text<Failure>([] { dpapi::protect("x"); }), c.protect_text) << c.mode;
-    EXPECT_EQ(failure_text<Failure>([] { dpapi::unprotect("x"); }), c.unprotect_text) << c.mode;
+    EXPECT_EQ(failure_text<base::Failure>([] { dpapi::protect("x"); }), c.protect_text) << c.mode;
+    EXPECT_EQ(failure_text<base::Failure>([] { dpapi::unprotect("x"); }), c.unprotect_text) << c.mode;
     try {
       dpapi::protect("x");
-    } catch (const Failure& error) {
+    } catch (const base::Failure& error) {
       // The script ran: these are failures of the data, not of reaching the protection.
       EXPECT_EQ(dynamic_cast<const ProtectorUnavailable*>(&error), nullptr) << c.mode;
     }

@@ -4,13 +4,13 @@
 #include <thread>
 
 #include "base/base64.h"
+#include "base/failure.h"
 #include "project_fixture.h"
 #include "projects/commands.h"
 #include "projects/manifest.h"
 #include "projects/recents.h"
 #include "projects/staging.h"
 #include "records/codec.h"
-#include "records/failure.h"
 #include "support/failure_text.h"
 #include "support/skip.h"
 
@@ -561,7 +561,7 @@ TEST_F(Commands, ListsSnapshotsNewestFirst) {
     if (e.path().extension() != ".json" || !e.is_regular_file()) continue;
     try {
       whole.snapshots.push_back(records::from_json_text<records::DesktopLocalProjectSnapshot>(read_bytes(e.path())));
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
     }
   }
   std::stable_sort(whole.snapshots.begin(), whole.snapshots.end(),

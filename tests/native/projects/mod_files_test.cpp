@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "base/base64.h"
+#include "base/failure.h"
 #include "project_fixture.h"
 #include "projects/mod_files.h"
-#include "records/failure.h"
 #include "support/failure_text.h"
 #include "support/skip.h"
 

@@ -3,9 +3,9 @@
 
 #include <deque>
 
+#include "base/failure.h"
 #include "project_fixture.h"
 #include "projects/commands.h"
-#include "records/failure.h"
 #include "support/fake_app.h"
 #include "support/skip.h"
 
@@ -29,14 +29,14 @@ TEST_F(Pickers, AnswerThePathAsGivenOrNull) {
   try {
     project_pick_folder(app);
     ADD_FAILURE();
-  } catch (const Failure& f) {
+  } catch (const base::Failure& f) {
     EXPECT_STREQ(f.what(), "Falha ao resolver caminho selecionado: uri não local");
   }
   EXPECT_EQ(project_pick_workspace(app), "/w");
   try {
     project_pick_workspace(app);
     ADD_FAILURE();
-  } catch (const Failure& f) {
+  } catch (const base::Failure& f) {
     EXPECT_STREQ(f.what(), "Falha ao resolver workspace selecionado: sem caminho");
   }
   std::vector<std::string> titles;
@@ -111,7 +111,7 @@ TEST_F(Reveal, NoProgramToStartFailsWithTheSystemText) {
   try {
     project_reveal_in_explorer({(root_ / "d").string()});
     ADD_FAILURE() << "no failure";
-  } catch (const Failure& f) {
+  } catch (const base::Failure& f) {
     EXPECT_STREQ(f.what(), "No such file or directory");
   }
 }

@@ -7,7 +7,7 @@
 #include "projects/mod_files.h"
 #include "projects/recents.h"
 #include "projects/text.h"
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::projects {
 namespace {
@@ -59,7 +59,7 @@ TEST(SanitizeRelativePath, RefusesWithTheRawPath) {
     try {
       sanitize_relative_path(raw);
       ADD_FAILURE() << "accepted " << raw;
-    } catch (const Failure& failure) {
+    } catch (const base::Failure& failure) {
       EXPECT_STREQ(failure.what(), expected.c_str());  // what() ends at a NUL
     }
   }
@@ -94,7 +94,7 @@ TEST(BinaryContent, PrefixTrimAndFailureText) {
     try {
       decode_binary_content(content);
       ADD_FAILURE() << content;
-    } catch (const Failure& failure) {
+    } catch (const base::Failure& failure) {
       EXPECT_EQ(std::string(failure.what()), "Falha ao decodificar binário Base64: "s + text) << content;
     }
   }
@@ -110,7 +110,7 @@ TEST(ManagedFiles, NormalisedUniqueAndByteSorted) {
   try {
     collect_managed_files({{"ok.txt", ""}, {"../x", ""}, {"C:y", ""}});
     ADD_FAILURE();
-  } catch (const Failure& failure) {
+  } catch (const base::Failure& failure) {
     EXPECT_STREQ(failure.what(), "Path traversal detectado: ../x");
   }
 }
@@ -172,12 +172,12 @@ TEST(Destination, ModeAndNameChoice) {
       {
         try {
           resolve_project_destination(payload);
-        } catch (const Failure& f) {
+        } catch (const base::Failure& f) {
           EXPECT_STREQ(f.what(), "Caminho de pasta vazio.");
           throw;
         }
       },
-      Failure);
+      base::Failure);
 }
 
 TEST(NameMode, Normalised) {

@@ -266,7 +266,7 @@ TEST(RecordTextReader, AdoptiumAnswer) {
   try {
     (void)read_adoptium_asset_binary_json("[]");
     FAIL() << "an empty array must not read";
-  } catch (const velkor::Failure& f) {
+  } catch (const velkor::base::Failure& f) {
     EXPECT_STREQ(f.what(), "invalid length 0, expected struct AdoptiumAssetBinary with 1 element at line 1 column 2");
   }
 }

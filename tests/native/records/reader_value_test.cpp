@@ -110,7 +110,7 @@ TEST(DocumentValue, ParsesAndWrites) {
   EXPECT_EQ(json::to_compact(v), R"({"b":[1,-2,3.5,true,null,"x",18446744073709551615],"a":{},"b":0})");
   EXPECT_EQ(json::to_pretty(json::parse(R"({"a":[],"b":{"c":[1]}})")),
             "{\n  \"a\": [],\n  \"b\": {\n    \"c\": [\n      1\n    ]\n  }\n}");
-  EXPECT_THROW((void)v.as_array(), velkor::Failure);
+  EXPECT_THROW((void)v.as_array(), velkor::base::Failure);
   EXPECT_THROW((void)json::parse("[1] 2"), json::ParseError);
   EXPECT_EQ(json::parse(std::string(127, '[') + std::string(127, ']')).kind(), json::Kind::Array);
   try {

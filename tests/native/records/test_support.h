@@ -11,7 +11,7 @@ std::string text_failure(std::string_view text) {
   try {
     (void)velkor::records::from_json_text<T>(text);
     return "ok";
-  } catch (const velkor::Failure& f) {
+  } catch (const velkor::base::Failure& f) {
     return f.what();
   }
 }
@@ -23,7 +23,7 @@ std::string value_failure(std::string_view text) {
   try {
     (void)velkor::records::from_json_value<T>(v);
     return "ok";
-  } catch (const velkor::Failure& f) {
+  } catch (const velkor::base::Failure& f) {
     return f.what();
   }
 }

@@ -3,7 +3,10 @@
 
 #include "shell/gtk/shared_text.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>

@@ -31,7 +31,7 @@ class DirectDpapiProtector final : public platform::Protector {
   static std::string call(std::string_view bytes, Call&& api) {
     DATA_BLOB in{static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()))};
     DATA_BLOB out{};
-    if (!api(&in, &out)) throw Failure("DPAPI falhou: error " + std::to_string(::GetLastError()));
+    if (!api(&in, &out)) throw base::Failure("DPAPI falhou: error " + std::to_string(::GetLastError()));
     std::string result(reinterpret_cast<const char*>(out.pbData), out.cbData);
     ::LocalFree(out.pbData);
     return result;

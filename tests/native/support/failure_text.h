@@ -4,13 +4,13 @@
 #include <functional>
 #include <string>
 
-#include "records/failure.h"
+#include "base/failure.h"
 
 namespace velkor::testing {
 
 /// The what() of the `Error` that `fn` throws, or "<no failure>" when it returns. Any other exception
 /// escapes, so that a failure of the wrong kind fails the test loudly.
-template <class Error = Failure>
+template <class Error = base::Failure>
 std::string failure_text(const std::function<void()>& fn) {
   try {
     fn();

@@ -75,7 +75,7 @@ TEST_F(FeedTest, AnswersAndThePendingUpdateFollowTheFeed) {
     std::string answer;
     try {
       answer = to_compact_json(fetch_update_feed(state_, "0.6.4"));
-    } catch (const Failure& error) {
+    } catch (const base::Failure& error) {
       answer = error.what();
     }
     EXPECT_EQ(answer, c.answer);
@@ -161,7 +161,7 @@ class DownloadTest : public UpdaterTest {
   std::string download(const PublisherCheck& check) {
     try {
       return to_compact_json(updater_download(state_, "0.6.4", check));
-    } catch (const Failure& error) {
+    } catch (const base::Failure& error) {
       return error.what();
     }
   }

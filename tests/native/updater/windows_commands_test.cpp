@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "java_runtime/windows_commands.h"
+#include "base/windows_command_line.h"
 #include "updater/windows_commands.h"
 
 namespace velkor::updater {
@@ -105,7 +105,7 @@ TEST(RunnerScript, CommandLinesOfTheLaunch) {
   EXPECT_EQ(runner_cmd_arguments(R"(C:\u\run-update-1.cmd)"),
             (std::vector<std::string>{"/C", R"(C:\u\run-update-1.cmd)"}));
   EXPECT_EQ(direct_installer_arguments(), (std::vector<std::string>{"/S"}));
-  EXPECT_EQ(java_runtime::windows::windows_command_line("cmd.exe", runner_cmd_arguments(R"(C:\My Data\run.cmd)")),
+  EXPECT_EQ(base::windows_command_line("cmd.exe", runner_cmd_arguments(R"(C:\My Data\run.cmd)")),
             R"(cmd.exe /C "C:\My Data\run.cmd")");
 }
 

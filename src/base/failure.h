@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace velkor {
+namespace velkor::base {
 
 class Failure : public std::runtime_error {
  public:
@@ -26,4 +26,4 @@ class Failure : public std::runtime_error {
   std::shared_ptr<const std::string> text_;
 };
 
-}  // namespace velkor
+}  // namespace velkor::base

@@ -159,7 +159,7 @@ int check(const fs::path& work, const fs::path& project) {
       const auto at = index_of.find(path);
       if (at == index_of.end() || !version_of(at->second, platform::read_file(file))) ++partial_files;
     }
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     ++corrupt_manifests;
   }
   std::error_code ec;
@@ -168,7 +168,7 @@ int check(const fs::path& work, const fs::path& project) {
     if (projects::is_temporary_name(it->path().filename().string())) continue;
     try {
       records::from_json_text<records::DesktopLocalProjectSnapshot>(platform::read_file(it->path()));
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
       ++unreadable_snapshots;
     }
   }
@@ -176,7 +176,7 @@ int check(const fs::path& work, const fs::path& project) {
   if (fs::exists(recents)) {
     try {
       records::from_json_text<records::DesktopRecentProjectsStore>(platform::read_file(recents));
-    } catch (const Failure&) {
+    } catch (const base::Failure&) {
       ++corrupt_recents;
     }
   }

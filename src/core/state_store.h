@@ -1,0 +1,16 @@
+#pragma once
+// The page's key-value store: one file per key in the data folder's state folder, holding exactly the bytes
+// of the stored text. Each body throws Failure with the exact text the page receives.
+
+#include <optional>
+#include <string>
+
+#include "records/records.h"
+
+namespace velkor::core {
+
+std::optional<std::string> state_store_read(const std::string& key);  // nullopt: nothing stored
+bool state_store_write(const records::DesktopStateStoreWritePayload& payload);
+bool state_store_clear(const std::string& key);  // true also when nothing was stored
+
+}  // namespace velkor::core
