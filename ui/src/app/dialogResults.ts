@@ -2,7 +2,7 @@
 // same path is selected again, and the result is reported with the dialog's own texts.
 import type { CloudVersion } from '../session/cloudHistory';
 import type { PageMod } from '../projects/types';
-import { reselectFile } from './modFiles';
+import { reselectFile } from '../mod/files';
 import type { ShellOperations } from './operations';
 import type { ShellStore } from './state';
 

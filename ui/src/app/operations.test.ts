@@ -6,7 +6,7 @@ vi.mock('../session/cloudHistory', () => ({
 import { deferred } from '../bridge/testing/fakeTransport';
 import type { PageQuestions } from '../projects/askProjectName';
 import { createDialogResults } from './dialogResults';
-import { listModItems, renameFile, reselectFile } from './modFiles';
+import { listModItems, renameFile, reselectFile } from '../mod/files';
 import { createShellOperations, RUNTIME_LOG_LIMIT, TOAST_LIFETIME_MS, withRuntimeLine } from './operations';
 import { createShellStore, initialShellState } from './state';
 

@@ -1,5 +1,6 @@
-// What the build and runtime flows need of the application shell: its four reporting operations.
-// The shell hands one object with these to the flows; tests hand a recording one.
+// What the build and runtime flows need of the application shell: its reporting operations. The shell
+// hands one object with these to the flows; tests hand a recording one. Beside it, the one value the two
+// areas pass each other through the shell: whether the build may run (the runtime's Java gate answers it).
 
 export type ToastKind = 'success' | 'error' | 'info';
 
@@ -15,4 +16,10 @@ export interface ShellReporting {
   /** Replaces the whole runtime log (a build starts it again with one line). */
   replaceRuntimeLog(lines: string[]): void;
   setActionAdvice(advice: ActionAdvice | null): void;
+}
+
+/** Whether a build may start now, and why not. */
+export interface BuildAvailability {
+  available: boolean;
+  reason: string;
 }
