@@ -74,7 +74,7 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     isOnline: () => isCloudOnline(session.get().user !== null),
     appendActivity: ops.appendActivity,
     currentChatSessionId: () => store.getState().chatSessionId,
-    adoptChatSessionId: (remoteId) => store.update({ chatSessionId: remoteId }),
+    adoptChatSessionId: (remoteId) => dispatch(store, actions.adoptChatSessionId, remoteId),
     flag: store.refs,
   });
   const openDialog = (id: DialogId) => dispatch(store, actions.openDialog, id);
@@ -85,7 +85,7 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     scope: () => store.refs.currentProjectPath,
     pushToast: (message, kind) => ops.pushToast(message, kind === 'warning' ? 'info' : kind),
     appendActivity: ops.appendActivity,
-    clearActivity: () => store.update({ activity: [] }),
+    clearActivity: () => dispatch(store, actions.clearActivity),
     isNarrowLayout: () => store.getState().narrow,
     setActiveTab: (tab) => dispatch(store, actions.showSideTab, tab),
     setView: (view) => dispatch(store, actions.setMobileView, view),
@@ -129,11 +129,7 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
 function startFromSettledAnswers(store: ShellStore, signedIn: boolean): void {
   const lists = settledReadyLists();
   if (!signedIn || !lists) return;
-  store.update({
-    recentProjects: lists.recentProjects,
-    recentWorkspaces: lists.recentWorkspaces,
-    projectsHomeShown: true,
-  });
+  dispatch(store, actions.showSettledLists, lists);
 }
 
 function HomeScreen() {

@@ -69,14 +69,14 @@ export function shellBuildContext(services: Services): BuildFlowContext {
     adoptProject: (manifest: DesktopLocalProjectManifest) => {
       // The saved manifest of the current project only: a project opened meanwhile keeps its own.
       if (store.refs.currentProjectPath !== manifest.projectPath) return;
-      store.update({ project: manifest });
+      dispatch(store, actions.adoptProject, manifest);
     },
     reloadSnapshots: () => {
       const path = store.refs.currentProjectPath;
       if (!path) return;
       listLocalSnapshots(path).then(
         (snapshots) => {
-          if (store.refs.currentProjectPath === path) store.update({ snapshots });
+          if (store.refs.currentProjectPath === path) dispatch(store, actions.setSnapshots, snapshots);
         },
         () => undefined, // The list stays as it was.
       );

@@ -2,7 +2,13 @@
 // the state as it is, so "who changes this?" is one search and each action can be tested alone. Components
 // and the shell's wiring call them through `dispatch` (or the `useDispatch` hook); the areas change their own
 // state through their own actions.
-import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
+import type {
+  DesktopLocalProjectManifest,
+  DesktopLocalProjectSnapshot,
+  DesktopRecentProjectsStore,
+  GeneratedModPayload,
+  ModFilePayload,
+} from '../bridge/records';
 import { reselectFile } from '../mod/files';
 import type { PageMod } from '../mod/types';
 import type { DesktopTab, DialogId, MobileView, SideTab } from '../projects/types';
@@ -81,6 +87,9 @@ export const mergeMod = action('mergeMod', (state, mod: GeneratedModPayload) => 
   return { mod: next, selectedFile: reselectFile(next, state.selectedFile) };
 });
 
+/** A migration's target version becomes the form's. */
+export const setGameVersion = action('setGameVersion', (_state, gameVersion: string) => ({ gameVersion }));
+
 export const openDoctor = action('openDoctor', (state, mainCause: string | null) => ({
   rizizMainCause: mainCause,
   dialogs: { ...state.dialogs, riziz: true },
@@ -94,6 +103,21 @@ export const resetBuildAndDialogs = action('resetBuildAndDialogs', (state) => ({
   actionMessage: null,
   actionHints: [],
   dialogs: Object.fromEntries(Object.keys(state.dialogs).map((id) => [id, false])) as ShellState['dialogs'],
+}));
+
+export const clearActivity = action('clearActivity', () => ({ activity: [] }));
+/** The offline queue sent a local chat session: the service's id replaces the local one. */
+export const adoptChatSessionId = action('adoptChatSessionId', (_state, id: string) => ({ chatSessionId: id }));
+/** The current project's manifest as its last save answered it. */
+export const adoptProject = action('adoptProject', (_state, project: DesktopLocalProjectManifest) => ({ project }));
+export const setSnapshots = action('setSnapshots', (_state, snapshots: DesktopLocalProjectSnapshot[]) => ({
+  snapshots,
+}));
+/** The project lists that answered before the first render, and the projects home with them. */
+export const showSettledLists = action('showSettledLists', (_state, lists: DesktopRecentProjectsStore) => ({
+  recentProjects: lists.recentProjects,
+  recentWorkspaces: lists.recentWorkspaces,
+  projectsHomeShown: true,
 }));
 
 /** A new account starts from the projects home with an empty chat. */
