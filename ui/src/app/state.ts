@@ -57,8 +57,6 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
     activity: [],
     runtimeLog: [],
     toasts: [],
-    testClientLogLines: [],
-    testClientLogPath: null,
 
     chatOpen: false,
     chatSessions: [],

@@ -9,6 +9,13 @@ export interface ActionAdvice {
   hints: string[];
 }
 
+/** A line of the console log, as `appendActivity` adds it. */
+export interface ActivityEntry {
+  id: string;
+  message: string;
+  timestamp: number;
+}
+
 export interface ShellReporting {
   pushToast(kind: ToastKind, text: string): void;
   appendActivity(text: string): void;

@@ -44,13 +44,6 @@ export interface ChatMessage {
   timestamp: number;
 }
 
-/** A line of the console log. */
-export interface ActivityEntry {
-  id: string;
-  message: string;
-  timestamp: number;
-}
-
 /**
  * The mod being worked on, as the shell keeps it: the generation form, the mod and its files, the history and
  * the chat. The areas that read or change it (generation, projects, the autosave) use these names.

@@ -61,8 +61,6 @@ function initialState(): ProjectFlowState {
     learnedLessons: '',
     activity: [],
     runtimeLog: [],
-    testClientLogLines: [],
-    testClientLogPath: null,
     chatOpen: false,
     chatMessages: [],
     chatInput: '',

@@ -172,8 +172,6 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
         activity: [],
         generationError: null,
         runtimeLog: [],
-        testClientLogLines: [],
-        testClientLogPath: null,
         sideTab: 'logs',
         mobileView: 'files',
         chatOpen: false,

@@ -7,8 +7,10 @@ import type {
   ModFilePayload,
 } from '../bridge/records';
 
-export type { ActivityEntry, ChatMessage, ModDetails, PageMod } from '../mod/types';
-import type { ActivityEntry, ModWorkState } from '../mod/types';
+export type { ChatMessage, ModDetails, PageMod } from '../mod/types';
+export type { ActivityEntry } from '../lib/reporting';
+import type { ActivityEntry } from '../lib/reporting';
+import type { ModWorkState } from '../mod/types';
 export type { StatePatch } from '../lib/store';
 
 export type ToastType = 'success' | 'error' | 'info';
@@ -87,12 +89,14 @@ export interface ProjectFlowState extends ModWorkState {
   projectsHomeShown: boolean;
   projectsBusy: boolean;
   runtimeChannel: DesktopApiChannel;
+  /**
+   * The override text the projects home shows, as loaded or as last saved; the base requests go to is the
+   * service's own (service/api), and both change only through adoptRuntimeConfig.
+   */
   apiBaseOverride: string;
 
   activity: ActivityEntry[];
   runtimeLog: string[];
-  testClientLogLines: string[];
-  testClientLogPath: string | null;
 
   chatOpen: boolean;
   desktopTab: DesktopTab;
