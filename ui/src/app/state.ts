@@ -1,9 +1,9 @@
 // The shell's state: one plain object in a small external store. Flows read the latest state after every
 // await (no stale closures) and components subscribe to the fields they show. The values that must not
 // drive rendering live beside it as refs. What an area owns stays there and is read there: the session gate
-// and user (session/), the Java status and the test client (runtime/), the build's progress (build/), and the
-// persistent stores (stores/, through their hooks).
-import type { DesktopUpdaterBootStatus, DesktopUpdaterCheckResult, ModFilePayload } from '../bridge/records';
+// and user (session/), the Java status, the test client and the updates (runtime/), the build's progress
+// (build/), and the persistent stores (stores/, through their hooks).
+import type { ModFilePayload } from '../bridge/records';
 import { initialGenerationState, type GenerationState } from '../generation/flows';
 import { freshModDetails } from '../mod/types';
 import { closedDialogs, type AppToast, type ProjectFlowState } from '../projects/types';
@@ -28,9 +28,6 @@ export interface ShellState extends ProjectFlowState, GenerationState {
   buildUnavailableReason: string;
   actionMessage: string | null;
   actionHints: string[];
-
-  updateCheck: DesktopUpdaterCheckResult | null;
-  bootStatus: DesktopUpdaterBootStatus | null;
 
   maximized: boolean;
   consoleExpanded: boolean;
@@ -66,9 +63,6 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
     buildUnavailableReason: '',
     actionMessage: null,
     actionHints: [],
-
-    updateCheck: null,
-    bootStatus: null,
 
     desktopTab: 'project',
     maximized: false,
