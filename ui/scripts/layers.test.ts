@@ -9,35 +9,78 @@ import ts from 'typescript';
 import { describe, expect, it } from 'vitest';
 
 /**
- * Areas from the bottom up; an area may import its own rank and the ones below. `ui` (the shared
- * components) sits right above `lib`: a component every feature can use must not depend on any of
- * them, and it gets data and actions through its props, so it needs neither the bridge nor a store.
- * Areas on one rank may use each other. The entry (src/main.tsx) is the top.
+ * Each area of the page and the areas it may import, each list written once; an area always uses its own
+ * files. The shared layers sit at the bottom: `lib` (errors, ids, observables, the small store), `ui` (the
+ * shared components: every feature can use them, so they depend on no feature, no store and not even the
+ * bridge; data and actions come through their props), `bridge` (the one seam to the native side) and
+ * `service` (the maker's service). Above them three domain layers that the features share, so they are
+ * kept below every feature rather than beside them: `stores` (the page's persistent stores), `mod` (the mod,
+ * its details, files, scaffold and knowledge) and `session` (the sign-in, the cloud history, the mod's chat
+ * session, which record mods). The features come next and never import each other: they meet through
+ * those layers or through the small interface (a port) that `app/` implements and hands them. `app/` (the
+ * application shell) may use every area, and the entry (src/main.tsx) only the shell.
+ *
+ * The lists only ever point at areas written above them, so no cycle can be spelt; `layeringProblems`
+ * checks that too, so a list that points upward (or at an unknown area) fails here first.
  */
-const RANKS: readonly (readonly string[])[] = [
-  ['lib'],
-  ['ui'],
-  ['bridge'],
-  ['service'],
-  ['stores', 'session'],
-  ['mod'],
-  ['generation', 'build', 'runtime', 'projects', 'workspace', 'github', 'builders'],
-  ['app'],
-];
+const SHARED = ['lib', 'ui', 'bridge', 'service', 'stores', 'mod', 'session'] as const;
+const FEATURES = ['generation', 'build', 'runtime', 'projects', 'workspace', 'github', 'guide', 'builders'] as const;
+
+type Layering = Readonly<Record<string, readonly string[]>>;
+
+const MAY_IMPORT: Layering = {
+  lib: [],
+  ui: ['lib'],
+  bridge: ['lib'],
+  service: ['lib', 'bridge'],
+  stores: ['lib', 'bridge'],
+  mod: ['lib', 'bridge'],
+  session: ['lib', 'bridge', 'service', 'stores', 'mod'],
+  ...Object.fromEntries(FEATURES.map((feature) => [feature, SHARED])),
+  app: [...SHARED, ...FEATURES],
+  entry: ['app'],
+};
+
+/**
+ * Imports that wait for a move under way elsewhere: the Prism setup leaves generation/chat/ for lib/, and the
+ * code editor's import with it. Each entry goes once its move has landed.
+ */
+const AWAITING_MOVE = new Set(['workspace/CodeEditor.tsx -> generation/chat/prism']);
+
 const ENTRY_FILES = new Set(['main.tsx', 'vite-env.d.ts']);
-const ENTRY_RANK = RANKS.length;
 const GLOBAL_NAMES = new Set(['velkorDesktop', '__VELKOR_IPC__', '__VELKOR_SHELL__']);
 const BRIDGE_AREA = 'bridge';
+
+/**
+ * What is wrong with a layering table itself: a list naming an area the table does not have, or a cycle
+ * (each reported once, from the first area on it in the table's order).
+ */
+function layeringProblems(layering: Layering): string[] {
+  const problems: string[] = [];
+  for (const [area, allowed] of Object.entries(layering)) {
+    for (const target of allowed) {
+      if (!(target in layering)) problems.push(`${area} may import ${target}, which is not an area`);
+    }
+  }
+  const done = new Set<string>();
+  const visit = (area: string, path: string[]): void => {
+    const start = path.indexOf(area);
+    if (start >= 0) {
+      problems.push(`a cycle: ${[...path.slice(start), area].join(' → ')}`);
+      return;
+    }
+    if (done.has(area)) return;
+    for (const target of layering[area] ?? []) visit(target, [...path, area]);
+    done.add(area);
+  };
+  for (const area of Object.keys(layering)) visit(area, []);
+  return problems;
+}
 
 interface SourceFile {
   /** Path below src/, with "/" separators. */
   path: string;
   text: string;
-}
-
-function rankOf(area: string): number | undefined {
-  const index = RANKS.findIndex((areas) => areas.includes(area));
-  return index < 0 ? undefined : index;
 }
 
 /** The area of a path below src/, or 'entry' for the entry's own files. */
@@ -85,16 +128,16 @@ function globalsNamedIn(source: ts.SourceFile): string[] {
 }
 
 /** Every breach of the layering rules in the given files, one line each. */
-function findViolations(files: readonly SourceFile[]): string[] {
+function findViolations(files: readonly SourceFile[], layering: Layering = MAY_IMPORT): string[] {
   const problems: string[] = [];
   for (const file of files) {
     const area = areaOf(file.path);
-    const rank = area === 'entry' ? ENTRY_RANK : rankOf(area);
+    const allowed = layering[area];
     if (area === 'entry' && !ENTRY_FILES.has(file.path)) {
       problems.push(`${file.path}: a module directly in src/ belongs in an area folder`);
       continue;
     }
-    if (rank === undefined) {
+    if (allowed === undefined) {
       problems.push(`${file.path}: ${area}/ is not one of the page's areas`);
       continue;
     }
@@ -121,9 +164,8 @@ function findViolations(files: readonly SourceFile[]): string[] {
         problems.push(`${file.path}: imports the test support ${target} into the page`);
       }
       const targetArea = areaOf(target);
-      if (targetArea === area) continue;
-      const targetRank = targetArea === 'entry' ? ENTRY_RANK : rankOf(targetArea);
-      if (targetRank === undefined || targetRank > rank) {
+      if (targetArea === area || AWAITING_MOVE.has(`${file.path} -> ${target}`)) continue;
+      if (!allowed.includes(targetArea)) {
         problems.push(`${file.path}: imports ${target}, from ${targetArea} which is not below ${area}`);
       }
     }
@@ -149,7 +191,12 @@ function sourceFilesBelow(root: string): SourceFile[] {
 describe('findViolations', () => {
   it.each<[string, SourceFile, string[]]>([
     ['a downward import', { path: 'service/api.ts', text: "import { x } from '../bridge/bridge';" }, []],
-    ['an import on the same rank', { path: 'workspace/a.ts', text: "import { b } from '../build/b';" }, []],
+    [
+      'a feature using a shared domain layer',
+      { path: 'generation/a.ts', text: "import { m } from '../mod/types';" },
+      [],
+    ],
+    ['the shell using a feature', { path: 'app/a.tsx', text: "import { g } from '../generation/actions';" }, []],
     ['the entry importing the shell', { path: 'main.tsx', text: "import { m } from './app/mount';" }, []],
     ['a package import', { path: 'lib/a.ts', text: "import { useState } from 'react';" }, []],
     [
@@ -166,6 +213,26 @@ describe('findViolations', () => {
       'a test importing test support',
       { path: 'app/a.test.tsx', text: "import '../bridge/testing/fakeTransport';" },
       [],
+    ],
+    [
+      'a feature importing another feature',
+      { path: 'build/BuildTab.tsx', text: "import { javaState } from '../runtime/flows';" },
+      ['build/BuildTab.tsx: imports runtime/flows, from runtime which is not below build'],
+    ],
+    [
+      'a type-only import between features',
+      { path: 'workspace/a.ts', text: "import type { GenerationState } from '../generation/flows';" },
+      ['workspace/a.ts: imports generation/flows, from generation which is not below workspace'],
+    ],
+    [
+      'a domain layer reaching a feature',
+      { path: 'session/s.ts', text: "import { createProjectFlows } from '../projects/flows';" },
+      ['session/s.ts: imports projects/flows, from projects which is not below session'],
+    ],
+    [
+      'the entry reaching past the shell',
+      { path: 'main.tsx', text: "import { desktopBridge } from './bridge/bridge';" },
+      ['main.tsx: imports bridge/bridge, from bridge which is not below entry'],
     ],
     [
       'an upward import',
@@ -230,6 +297,29 @@ describe('findViolations', () => {
     ],
   ])('%s', (_label, file, expected) => {
     expect(findViolations([file])).toEqual(expected);
+  });
+});
+
+describe('layeringProblems', () => {
+  it.each<[string, Layering, string[]]>([
+    ['a table pointing downward only', { lib: [], ui: ['lib'], app: ['ui', 'lib'] }, []],
+    [
+      'a cycle between two areas',
+      { lib: [], build: ['lib', 'runtime'], runtime: ['lib', 'build'] },
+      ['a cycle: build → runtime → build'],
+    ],
+    ['a longer cycle', { a: ['b'], b: ['c'], c: ['a'] }, ['a cycle: a → b → c → a']],
+    ['an area importing itself by name', { lib: ['lib'] }, ['a cycle: lib → lib']],
+    ['an unknown area', { app: ['desktop'] }, ['app may import desktop, which is not an area']],
+  ])('%s', (_label, layering, expected) => {
+    expect(layeringProblems(layering)).toEqual(expected);
+  });
+
+  it("finds the page's own table acyclic, with every feature kept from every other", () => {
+    expect(layeringProblems(MAY_IMPORT)).toEqual([]);
+    for (const feature of FEATURES) {
+      expect(MAY_IMPORT[feature].filter((area) => (FEATURES as readonly string[]).includes(area))).toEqual([]);
+    }
   });
 });
 

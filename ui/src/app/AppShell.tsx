@@ -1,36 +1,31 @@
 // The root of the page: the shell's state and services, the boot sequence, and one of the two screens with
 // the overlays above it.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { hasDesktopBridge } from '../bridge/detection';
 import { desktopBridge } from '../bridge/bridge';
 import { createProjectFlows } from '../projects/flows';
 import { ProjectsHome } from '../projects/ProjectsHome';
 import type { DialogId } from '../projects/types';
-import {
-  SessionGate,
-  SessionProvider,
-  settledSessionCheck,
-  useSession,
-  type SessionGateState,
-  type SessionNotice,
-} from '../session/SessionGate';
+import { createGenerationActions } from '../generation/actions';
+import { freshModDetails } from '../mod/types';
+import { SessionGate, SessionProvider, createSessionCell, type SessionNotice } from '../session/SessionGate';
 import { createOfflineFlusher, isCloudOnline } from '../session/cloudSync';
 import { createAutosave, type AutosaveController } from './autosave';
 import {
-  afterGateReady,
-  afterNextPaint,
+  followSessionGate,
   loadBuildCapability,
   loadCloudLists,
   restoreWebSession,
   settledReadyLists,
-  startDesktopBoot,
   startStores,
 } from './boot';
-import { startModIconEffect } from './modIcon';
-import { startModSessionEffect } from './modSession';
+import { startModIconEffect } from '../mod/iconEffect';
+import { startModSessionEffect } from '../session/modSession';
+import * as actions from './actions';
+import { dispatch } from './actions';
 import { BootStatusBanner, ShellBuildTab } from './BuildArea';
 import { createDialogResults } from './dialogResults';
-import { ShellContext, useShell, useShellServices, type ShellServices } from './context';
+import { ShellProvider, useShell, useShellServices, type ShellServices } from './context';
 import { createShellOperations, pageQuestions } from './operations';
 import { Overlays } from './Overlays';
 import { scaffoldModProject } from '../mod/scaffold';
@@ -51,7 +46,8 @@ export interface AppShellProps {
 export function createShellServices(variant: RuntimeVariant): ShellServices {
   const desktop = variant === 'desktop' || hasDesktopBridge();
   const store = createShellStore(initialShellState(desktop ? 'desktop' : 'web'));
-  if (desktop) startFromSettledAnswers(store);
+  const session = createSessionCell(desktop);
+  if (desktop) startFromSettledAnswers(store, session.get().user !== null);
   // The autosave needs the operations and the flows, which wait for it in turn (closing, switching).
   let autosave: AutosaveController | null = null;
   const ops = createShellOperations(store, pageQuestions, {
@@ -62,6 +58,7 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     update: store.update,
     refs: store.refs,
     isDesktop: () => store.getState().isDesktop,
+    sessionReady: () => session.get().gate === 'ready',
     pushToast: ops.pushToast,
     appendActivity: ops.appendActivity,
     questions: pageQuestions,
@@ -74,30 +71,52 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     persistProjectUiState: flows.persistProjectUiState,
   });
   const offline = createOfflineFlusher({
-    isOnline: () => isCloudOnline(store.getState().user !== null),
+    isOnline: () => isCloudOnline(session.get().user !== null),
     appendActivity: ops.appendActivity,
     currentChatSessionId: () => store.getState().chatSessionId,
-    adoptChatSessionId: (remoteId) => store.update({ chatSessionId: remoteId }),
+    adoptChatSessionId: (remoteId) => dispatch(store, actions.adoptChatSessionId, remoteId),
     flag: store.refs,
   });
-  const setDialog = (id: DialogId, open: boolean) => store.update((s) => ({ dialogs: { ...s.dialogs, [id]: open } }));
+  const openDialog = (id: DialogId) => dispatch(store, actions.openDialog, id);
+  const closeDialog = (id: DialogId) => dispatch(store, actions.closeDialog, id);
+  // The generation area's port: the shell's state in its names, the reporting and the few layout changes.
+  const generation = createGenerationActions({
+    store,
+    scope: () => store.refs.currentProjectPath,
+    pushToast: (message, kind) => ops.pushToast(message, kind === 'warning' ? 'info' : kind),
+    appendActivity: ops.appendActivity,
+    clearActivity: () => dispatch(store, actions.clearActivity),
+    isNarrowLayout: () => store.getState().narrow,
+    setActiveTab: (tab) => dispatch(store, actions.showSideTab, tab),
+    setView: (view) => dispatch(store, actions.setMobileView, view),
+    closeSidebar: () => dispatch(store, actions.closeSidebar),
+    resetBuildAndDialogs: () => dispatch(store, actions.resetBuildAndDialogs),
+    initialDetails: () => freshModDetails(),
+    openDialog,
+    closeDialog,
+    saveCurrentProject: async () => {
+      if (store.getState().project) await flows.flushCurrentProject();
+    },
+  });
   return {
     variant,
     store,
+    session,
     ops,
     flows,
+    generation,
     results: createDialogResults(store, ops),
     autosave,
     offline,
-    openDialog: (id) => setDialog(id, true),
-    closeDialog: (id) => setDialog(id, false),
+    openDialog,
+    closeDialog,
     onAuthenticated() {
       // A new account starts from the projects home; the gate opening runs the "ready" steps.
-      store.update({ projectsHomeShown: true, chatMessages: [], chatSessionId: null });
+      dispatch(store, actions.signedIn);
     },
     onSignedOut() {
       store.refs.currentProjectPath = null;
-      store.update({ project: null, snapshots: [], projectsHomeShown: true, modHistory: [], chatSessions: [] });
+      dispatch(store, actions.signedOut);
     },
   };
 }
@@ -107,17 +126,10 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
  * gate open and the home shown, so its first frame is the home (the "ready" steps still run and adopt the
  * runtime configuration). Only a check that found a user gets here: a locked gate shows nothing private.
  */
-function startFromSettledAnswers(store: ShellStore): void {
-  const session = settledSessionCheck();
+function startFromSettledAnswers(store: ShellStore, signedIn: boolean): void {
   const lists = settledReadyLists();
-  if (!session?.user || !lists) return;
-  store.update({
-    gate: 'ready',
-    user: { id: session.user.id, email: session.user.email ?? null },
-    recentProjects: lists.recentProjects,
-    recentWorkspaces: lists.recentWorkspaces,
-    projectsHomeShown: true,
-  });
+  if (!signedIn || !lists) return;
+  dispatch(store, actions.showSettledLists, lists);
 }
 
 function HomeScreen() {
@@ -176,35 +188,6 @@ function DesktopMain() {
   );
 }
 
-/**
- * Mirrors the session gate into the shell's state, where the title bar and the project flows read it, and
- * runs the "ready" steps (configuration, boot status, lists, projects home) each time the gate opens.
- */
-function SessionSync() {
-  const services = useShellServices();
-  const session = useSession();
-  const gate = session?.gate ?? 'ready';
-  const user = session?.user ?? null;
-  // The gate whose steps have run: the shell may start with the gate already open (see startFromSettledAnswers).
-  const handled = useRef<SessionGateState>('checking');
-  useEffect(() => {
-    const { store } = services;
-    const previous = handled.current;
-    handled.current = gate;
-    store.update({ gate, user: user ? { id: user.id, email: user.email ?? null } : null });
-    const opening = gate === 'ready' && previous !== 'ready' && store.getState().isDesktop;
-    if (gate !== 'checking' && previous === 'checking') {
-      // The runtime flows (the Java status runs processes) wait until the home has been painted, so they do
-      // not compete with the first screen.
-      if (opening) void afterGateReady(services, () => afterNextPaint(() => startDesktopBoot(services)));
-      else startDesktopBoot(services);
-    } else if (opening) {
-      void afterGateReady(services);
-    }
-  }, [services, gate, user]);
-  return null;
-}
-
 function toastType(kind: SessionNotice['kind']) {
   return kind === 'warning' ? 'error' : kind;
 }
@@ -235,12 +218,7 @@ function useNarrowLayout(services: ShellServices) {
   useEffect(() => {
     if (typeof window.matchMedia !== 'function') return undefined;
     const query = window.matchMedia(NARROW_LAYOUT_QUERY);
-    const apply = () => {
-      const narrow = query.matches;
-      services.store.update(
-        narrow ? { narrow, sidebarOpen: false } : { narrow, sidebarOpen: true, mobileView: 'files' },
-      );
-    };
+    const apply = () => dispatch(services.store, actions.setNarrowLayout, query.matches);
     apply();
     query.addEventListener?.('change', apply);
     return () => query.removeEventListener?.('change', apply);
@@ -255,10 +233,11 @@ export function AppShell({ runtimeVariant = 'web' }: AppShellProps) {
     // The stores and the queue's flush, the autosave, the icon of the mod details and the mod's chat session
     // follow the shell's changes for as long as it is mounted.
     const stops = [
+      followSessionGate(services),
       startStores(services),
       services.autosave.start(),
       startModIconEffect(services.store),
-      startModSessionEffect(services.store),
+      startModSessionEffect({ store: services.store, session: services.session }),
     ];
     void loadBuildCapability(services);
     // The web variant is "ready" from the start; the desktop program loads these once the gate opens, and
@@ -284,17 +263,17 @@ export function AppShell({ runtimeVariant = 'web' }: AppShellProps) {
   const onNotice = (notice: SessionNotice) => services.ops.pushToast(notice.text, toastType(notice.kind));
 
   return (
-    <ShellContext.Provider value={services}>
+    <ShellProvider services={services}>
       <SessionProvider
+        session={services.session}
         enabled={isDesktop}
         onAuthenticated={services.onAuthenticated}
         onSignedOut={services.onSignedOut}
         onNotice={onNotice}
       >
-        <SessionSync />
         {isDesktop ? <DesktopScreen /> : <WebScreen />}
         <Overlays />
       </SessionProvider>
-    </ShellContext.Provider>
+    </ShellProvider>
   );
 }

@@ -2,11 +2,11 @@
 // context made from the shell's state, and the Build tab, the runtime panel, the doctor, the update dialog
 // and the boot banner bound to them.
 import { useMemo } from 'react';
-import type { DesktopLocalProjectManifest, GeneratedModPayload } from '../bridge/records';
-import { useShell, useShellServices, type ShellServices } from './context';
-import { reselectFile } from './modFiles';
+import type { DesktopLocalProjectManifest } from '../bridge/records';
+import * as actions from './actions';
+import { dispatch } from './actions';
+import { useDispatch, useShell, useShellServices, type ShellServices } from './context';
 import { listLocalSnapshots } from '../projects/localProjects';
-import type { PageMod } from '../projects/types';
 import { startRuntimeFlows } from '../runtime/boot';
 import {
   downloadJavaRuntime,
@@ -24,12 +24,12 @@ import { BootStatusBanner, UpdateDialog } from '../runtime/UpdateDialog';
 import { computeProjectHealth } from '../stores/projectHealth';
 import { useOfflineQueue } from '../stores/hooks';
 import { clearOfflineQueue } from '../stores/offlineQueue';
-import { BuildTab } from '../build/BuildTab';
+import { ActionAdviceBox, BuildProgressStrip, BuildTab } from '../build/BuildTab';
 import { applyDoctorResult } from '../build/buildResults';
-import { useCell } from '../build/cell';
+import { useCell } from '../lib/cell';
 import { computeBuildChecklist } from '../build/checklist';
 import { BuildDoctorModal } from '../build/DoctorDialog';
-import type { ShellReporting } from '../build/reporting';
+import type { ShellReporting } from '../lib/reporting';
 import { startJarBuild, type BuildFlowContext } from '../build/startJarBuild';
 
 type Services = Pick<ShellServices, 'store' | 'ops' | 'openDialog' | 'closeDialog'>;
@@ -41,17 +41,9 @@ export function shellReporting({ store, ops }: Reporters): ShellReporting {
     pushToast: (kind, text) => ops.pushToast(text, kind),
     appendActivity: (text) => ops.appendActivity(text),
     appendRuntimeLine: (text) => ops.appendRuntimeLine(text),
-    replaceRuntimeLog: (lines) => store.update({ runtimeLog: [...lines] }),
+    replaceRuntimeLog: (lines) => dispatch(store, actions.replaceRuntimeLog, lines),
     setActionAdvice: (advice) => ops.setActionAdvice(advice?.message || null, advice?.hints ?? []),
   };
-}
-
-/** The mod is replaced and the file of the same path selected again (else the first file). */
-function replaceShellMod({ store }: Reporters, mod: GeneratedModPayload): void {
-  store.update((state) => {
-    const next = { ...state.mod, ...mod } as PageMod;
-    return { mod: next, selectedFile: reselectFile(next, state.selectedFile) };
-  });
 }
 
 /** The build action's view of the shell: the latest state on every call, never a copy from a render. */
@@ -62,7 +54,7 @@ export function shellBuildContext(services: Services): BuildFlowContext {
     ...shellReporting(services),
     desktop: state().isDesktop,
     mod: () => state().mod,
-    replaceMod: (mod) => replaceShellMod(services, mod),
+    replaceMod: (mod) => dispatch(store, actions.mergeMod, mod),
     version: () => state().gameVersion,
     loader: () => state().loader,
     icon: () => null,
@@ -77,39 +69,29 @@ export function shellBuildContext(services: Services): BuildFlowContext {
     adoptProject: (manifest: DesktopLocalProjectManifest) => {
       // The saved manifest of the current project only: a project opened meanwhile keeps its own.
       if (store.refs.currentProjectPath !== manifest.projectPath) return;
-      store.update({ project: manifest });
+      dispatch(store, actions.adoptProject, manifest);
     },
     reloadSnapshots: () => {
       const path = store.refs.currentProjectPath;
       if (!path) return;
       listLocalSnapshots(path).then(
         (snapshots) => {
-          if (store.refs.currentProjectPath === path) store.update({ snapshots });
+          if (store.refs.currentProjectPath === path) dispatch(store, actions.setSnapshots, snapshots);
         },
         () => undefined, // The list stays as it was.
       );
     },
     reloadTelemetry: () => undefined, // The telemetry store notifies its readers by itself.
-    openDoctor: (mainCause) => {
-      store.update({ rizizMainCause: mainCause });
-      services.openDialog('riziz');
-    },
+    openDoctor: (mainCause) => dispatch(store, actions.openDoctor, mainCause),
   };
 }
 
 /**
- * Starts the runtime flows once per shell (Java status, test-client events, boot status, update check) and
- * mirrors the Java status and the test client's run into the shell's state, for the parts of the shell that
- * read them there.
+ * Starts the runtime flows once per shell (Java status, test-client events, boot status, update check); their
+ * state stays in the runtime's cells, where the shell's parts that show it read it.
  */
 export function startShellRuntime(services: Reporters): () => void {
-  const { store } = services;
-  const stops = [
-    javaState.subscribe(() => store.update({ javaStatus: javaState.get().status })),
-    testClientState.subscribe(() => store.update({ testClientRunning: testClientState.get().running })),
-    startRuntimeFlows(shellReporting(services)),
-  ];
-  return () => stops.forEach((stop) => stop());
+  return startRuntimeFlows(shellReporting(services));
 }
 
 function useServicesHandles() {
@@ -121,6 +103,7 @@ function useServicesHandles() {
 
 export function ShellBuildTab() {
   const { services, reporting, context } = useServicesHandles();
+  const dispatchAction = useDispatch();
   const mod = useShell((s) => s.mod);
   const version = useShell((s) => s.gameVersion);
   const loader = useShell((s) => s.loader);
@@ -129,6 +112,7 @@ export function ShellBuildTab() {
   const hints = useShell((s) => s.actionHints);
   const project = useShell((s) => s.project);
   const java = useCell(javaState);
+  const testClient = useCell(testClientState);
   const offline = useOfflineQueue();
   const advice = useMemo(
     () => (message || hints.length > 0 ? { message: message ?? '', hints } : null),
@@ -157,6 +141,8 @@ export function ShellBuildTab() {
   return (
     <BuildTab
       mod={mod}
+      java={java}
+      testClientRunning={testClient.running}
       version={version}
       loader={loader}
       availability={availability}
@@ -165,10 +151,7 @@ export function ShellBuildTab() {
       actionAdvice={advice}
       offlinePending={offline.pendingCount}
       tools={{
-        openDoctor: () => {
-          services.store.update({ rizizMainCause: null });
-          openDialog('riziz');
-        },
+        openDoctor: () => dispatchAction(actions.openDoctor, null),
         openHistory: () => openDialog('buildHistory'),
         openDependencies: () => openDialog('dependencies'),
         openTelemetry: () => openDialog('telemetry'),
@@ -210,7 +193,8 @@ export function ShellRuntimePanel() {
       desktop={isDesktop}
       initialTab="java"
       runtimeLog={runtimeLog}
-      actionAdvice={advice}
+      advice={<ActionAdviceBox advice={advice} />}
+      buildProgress={<BuildProgressStrip withQueue={false} />}
       onClose={() => services.closeDialog('buildJavaPanel')}
       onRefreshJava={() => void refreshJavaStatus()}
       onDownloadJava={() => void downloadJavaRuntime(reporting)}
@@ -238,7 +222,7 @@ export function ShellDoctor() {
         applyDoctorResult(
           {
             ...reporting,
-            replaceMod: (changed) => replaceShellMod(services, changed),
+            replaceMod: (changed) => dispatch(services.store, actions.mergeMod, changed),
             closeDoctor: () => services.closeDialog('riziz'),
           },
           next,

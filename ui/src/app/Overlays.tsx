@@ -6,8 +6,8 @@ import type { DialogId, ToastType } from '../projects/types';
 import { Button } from '../ui/Button';
 import { Modal } from '../ui/Modal';
 import { generationErrorHint } from '../generation/flows';
-import { useShell, useShellServices } from './context';
-import { generationActions } from './generation';
+import * as actions from './actions';
+import { useDispatch, useShell, useShellServices } from './context';
 import { NOT_AVAILABLE_YET } from './pending';
 import { ShellDoctor, ShellRuntimePanel, ShellUpdateDialog } from './BuildArea';
 import './Overlays.css';
@@ -33,20 +33,20 @@ function Toasts() {
 }
 
 function FileContextMenu() {
-  const services = useShellServices();
-  const { store, ops, openDialog } = services;
+  const { ops, generation } = useShellServices();
+  const dispatch = useDispatch();
   const menu = useShell((s) => s.contextMenu);
   useEffect(() => {
     if (!menu) return undefined;
-    const close = () => store.update({ contextMenu: null });
+    const close = () => dispatch(actions.closeContextMenu);
     window.addEventListener('mousedown', close);
     return () => window.removeEventListener('mousedown', close);
-  }, [menu, store]);
+  }, [menu, dispatch]);
   if (!menu) return null;
   const { file } = menu;
   const isModel = file.path.includes('/models/') && file.path.endsWith('.json');
   const choose = (action: () => void) => () => {
-    store.update({ contextMenu: null });
+    dispatch(actions.closeContextMenu);
     action();
   };
   return (
@@ -58,21 +58,15 @@ function FileContextMenu() {
     >
       <p className="context-menu__path">{file.path}</p>
       {isModel && (
-        <button
-          type="button"
-          onClick={choose(() => {
-            store.update({ previewModelFile: file });
-            openDialog('preview3d');
-          })}
-        >
+        <button type="button" onClick={choose(() => dispatch(actions.previewModel, file))}>
           Visualizar em 3D
         </button>
       )}
       <button
         type="button"
         onClick={choose(() => {
-          store.update({ sideTab: 'chat', chatOpen: true });
-          void generationActions(services).sendChat(`Poderia me explicar o que o arquivo ${file.path} faz?`);
+          dispatch(actions.showSideTab, 'chat');
+          void generation.sendChat(`Poderia me explicar o que o arquivo ${file.path} faz?`);
         })}
       >
         Perguntar à IA
@@ -106,19 +100,14 @@ function CompileGuide() {
 }
 
 function GenerationErrorDialog({ message }: { message: string }) {
-  const services = useShellServices();
-  const { store } = services;
+  const { generation } = useShellServices();
   return (
-    <Modal title="Erro na Geração" onClose={() => store.update({ generationError: null })} testId="generation-error">
+    <Modal title="Erro na Geração" onClose={generation.dismissError} testId="generation-error">
       <p className="generation-error__text">{message}</p>
       <p className="generation-error__hint" data-testid="generation-error-hint">
         <strong>Sugestão:</strong> {generationErrorHint(message)}
       </p>
-      <Button
-        variant="primary"
-        onClick={() => generationActions(services).askAboutError()}
-        data-testid="generation-error-ask"
-      >
+      <Button variant="primary" onClick={() => generation.askAboutError()} data-testid="generation-error-ask">
         Perguntar à IA
       </Button>
     </Modal>

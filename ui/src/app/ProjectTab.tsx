@@ -3,13 +3,12 @@
 import { FileCode2, MessageSquare, X } from 'lucide-react';
 import { EmptyState } from '../ui/EmptyState';
 import { ControlPanel } from '../workspace/ControlPanel';
-import { withFileContent } from '../workspace/editing';
-import { ChatPanel } from './ChatPanel';
-import { useShell, useShellServices } from './context';
-import { ModHistoryMenu } from './ModHistoryMenu';
-import { GenerationLog } from './GenerationLog';
-import { GenerationSettingsPanel } from './GenerationSettingsPanel';
-import { generationActions } from './generation';
+import { ChatPanel } from '../generation/ChatPanel';
+import { GenerationLog } from '../generation/GenerationLog';
+import { GenerationSettingsPanel } from '../generation/GenerationSettingsPanel';
+import { ModHistoryMenu } from '../generation/ModHistoryMenu';
+import * as actions from './actions';
+import { useDispatch, useShell, useShellServices } from './context';
 import './ProjectTab.css';
 
 /** The chat button's counter: the number of messages, "9+" above nine. */
@@ -19,15 +18,14 @@ export function chatBadge(count: number): string | null {
 }
 
 function ControlPanelSlot() {
-  const services = useShellServices();
-  const { store, ops, openDialog } = services;
-  const generation = generationActions(services);
+  const { ops, openDialog, generation } = useShellServices();
+  const dispatch = useDispatch();
   const mod = useShell((s) => s.mod);
   const previousMod = useShell((s) => s.previousMod);
   const selected = useShell((s) => s.selectedFile);
   const version = useShell((s) => s.gameVersion);
   const loader = useShell((s) => s.loader);
-  const completed = useShell((s) => s.generationStatus === 'SUCCESS');
+  const completed = useShell((s) => s.generationStatus === 'COMPLETED');
   const feedbackGiven = useShell((s) => s.feedbackGiven);
   const narrow = useShell((s) => s.narrow);
   const view = useShell((s) => s.mobileView);
@@ -39,27 +37,22 @@ function ControlPanelSlot() {
           previousMod={previousMod}
           selectedFile={selected}
           onSelectFile={generation.selectFile}
-          onFileChange={(path, content) => {
-            const state = store.getState();
-            if (!state.mod) return;
-            const edit = withFileContent(state.mod, state.selectedFile, path, content);
-            store.update({ mod: edit.mod, selectedFile: edit.selectedFile });
-          }}
+          onFileChange={(path, content) => dispatch(actions.editFile, path, content)}
           version={version}
           loader={loader}
           generationCompleted={completed}
           feedbackGiven={feedbackGiven}
           onPositiveFeedback={() => ops.submitFeedback([], '')}
           onOpenFeedback={() => openDialog('feedback')}
-          onFileContextMenu={(x, y, file) => store.update({ contextMenu: { x, y, file }, showHistory: false })}
+          onFileContextMenu={(x, y, file) => dispatch(actions.openContextMenu, x, y, file)}
           onAskAboutSelection={(text) => {
-            store.update({ chatOpen: true });
+            dispatch(actions.openChat);
             void generation.sendChat(`Me explique este código:\n\`\`\`java\n${text}\n\`\`\``);
           }}
           showBuildToolbarActions={false}
           narrow={narrow}
           view={view}
-          onViewChange={(next) => store.update({ mobileView: next })}
+          onViewChange={(next) => dispatch(actions.setMobileView, next)}
           headerExtra={<ModHistoryMenu />}
         />
       ) : (
@@ -74,7 +67,7 @@ function ControlPanelSlot() {
 }
 
 function ConsoleStrip() {
-  const { store } = useShellServices();
+  const dispatch = useDispatch();
   const expanded = useShell((s) => s.consoleExpanded);
   const activity = useShell((s) => s.activity);
   const status = useShell((s) => s.generationStatus);
@@ -89,7 +82,7 @@ function ConsoleStrip() {
         <button
           type="button"
           className="console-strip__toggle"
-          onClick={() => store.update({ consoleExpanded: !expanded })}
+          onClick={() => dispatch(actions.toggleConsole)}
           data-testid="console-toggle"
         >
           {expanded ? 'Recolher' : 'Expandir'}
@@ -105,16 +98,16 @@ function ConsoleStrip() {
 }
 
 function ChatDrawer() {
-  const { store } = useShellServices();
+  const dispatch = useDispatch();
   return (
     <aside className="chat-drawer" data-testid="chat-drawer">
-      <ChatPanel onClose={() => store.update({ chatOpen: false })} />
+      <ChatPanel onClose={() => dispatch(actions.closeChat)} />
     </aside>
   );
 }
 
 export function ProjectTab() {
-  const { store } = useShellServices();
+  const dispatch = useDispatch();
   const chatOpen = useShell((s) => s.chatOpen);
   const messages = useShell((s) => s.chatMessages.length);
   const badge = chatOpen ? null : chatBadge(messages);
@@ -131,7 +124,7 @@ export function ProjectTab() {
         className="chat-button"
         title={chatOpen ? 'Fechar Chat IA' : 'Abrir Chat IA'}
         aria-label={chatOpen ? 'Fechar Chat IA' : 'Abrir Chat IA'}
-        onClick={() => store.update({ chatOpen: !chatOpen })}
+        onClick={() => dispatch(actions.toggleChat)}
         data-testid="chat-button"
       >
         {chatOpen ? <X size={20} /> : <MessageSquare size={20} />}

@@ -2,6 +2,9 @@
 import { BookOpen, GraduationCap } from 'lucide-react';
 import { Button } from '../ui/Button';
 import type { DialogId } from '../projects/types';
+import { useCell } from '../lib/cell';
+import { testClientState } from '../runtime/flows';
+import { useSession } from '../session/SessionGate';
 import { useShell, useShellServices } from './context';
 import './Tabs.css';
 
@@ -40,8 +43,8 @@ export function IntegrationsTab() {
   const { openDialog } = useShellServices();
   const hasMod = useShell((s) => s.mod !== null);
   const loader = useShell((s) => s.loader);
-  const running = useShell((s) => s.testClientRunning);
-  const email = useShell((s) => s.user?.email ?? null);
+  const running = useCell(testClientState).running;
+  const email = useSession()?.user?.email ?? null;
   const canTest = hasMod && loader.toLowerCase() === 'fabric' && !running;
   return (
     <div className="tab-page" data-testid="integrations-tab">

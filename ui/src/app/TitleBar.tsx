@@ -3,7 +3,8 @@
 import { Blocks, Cpu, FolderKanban, LogIn, LogOut, Minus, Square, Copy, X } from 'lucide-react';
 import type { DesktopTab } from '../projects/types';
 import { useSession } from '../session/SessionGate';
-import { useShell, useShellServices } from './context';
+import { showProjectsHome, selectTab } from './actions';
+import { useDispatch, useShell, useShellServices } from './context';
 import './TitleBar.css';
 
 export const DESKTOP_TABS: ReadonlyArray<{ id: DesktopTab; label: string }> = [
@@ -21,19 +22,20 @@ function accountName(email: string | null | undefined): string | null {
 }
 
 export function TitleBar() {
-  const { ops, store, openDialog, flows } = useShellServices();
+  const { ops, openDialog, flows } = useShellServices();
+  const dispatch = useDispatch();
   const session = useSession();
-  const gate = useShell((s) => s.gate);
+  const gate = session?.gate ?? 'ready';
   const homeShown = useShell((s) => s.projectsHomeShown);
   const tab = useShell((s) => s.desktopTab);
   const maximized = useShell((s) => s.maximized);
-  const user = useShell((s) => s.user);
+  const user = session?.user ?? null;
   const ready = gate === 'ready';
   const home = homeShown && ready;
   const email = user?.email ?? null;
 
   const showHome = () => {
-    store.update({ projectsHomeShown: true });
+    dispatch(showProjectsHome);
     void flows.loadProjectLists();
   };
 
@@ -57,7 +59,7 @@ export function TitleBar() {
               className={`titlebar__tab${tab === entry.id ? ' titlebar__tab--active' : ''}`}
               aria-current={tab === entry.id ? 'page' : undefined}
               disabled={!ready}
-              onClick={() => store.update({ desktopTab: entry.id })}
+              onClick={() => dispatch(selectTab, entry.id)}
               data-testid={`tab-${entry.id}`}
             >
               {entry.label}

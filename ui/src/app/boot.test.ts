@@ -38,7 +38,7 @@ async function shell(email = 'ana@example.com', password = 'segredo1') {
   const boot = await import('./boot');
   const services = createShellServices('desktop');
   const activity = () => services.store.getState().activity.map((entry) => entry.message);
-  const signIn = () => services.store.update({ gate: 'ready', user: { id: user?.id, email: user?.email ?? null } });
+  const signIn = () => services.session.set({ gate: 'ready', user });
   return { services, boot, activity, signIn, history: await import('../session/cloudHistory') };
 }
 
@@ -82,7 +82,7 @@ describe('the cloud lists', () => {
 
     const late = boot.loadCloudLists(services);
     services.onSignedOut();
-    services.store.update({ user: null, gate: 'locked' });
+    services.session.set({ user: null, gate: 'locked' });
     await late;
     expect(services.store.getState().chatSessions).toEqual([]);
     expect(services.store.getState().modHistory).toEqual([]);
@@ -93,10 +93,14 @@ describe('the offline queue at boot', () => {
   it('follows the queue and flushes once the page can send: at the sign-in, not again for a failing item', async () => {
     const { services, boot, activity, signIn } = await shell();
     const sync = await import('../session/cloudSync');
+    const queue = await import('../stores/offlineQueue');
     await sync.recordModHistory(false, cloudMod, '1.21.1', 'Fabric', 'p');
+    // The queue as its store tells it.
+    let pending = -1;
+    const stopFollowing = queue.subscribeOfflineQueue((view) => (pending = view.pendingCount));
     const stop = boot.startStores(services);
     try {
-      await until(() => services.store.getState().offlineQueue.pendingCount === 1);
+      await until(() => pending === 1);
       // Signed out in the desktop program: nothing is sent.
       await new Promise((done) => setTimeout(done, 50));
       expect(service.requests('/api/desktop/projects')).toEqual([]);
@@ -112,20 +116,28 @@ describe('the offline queue at boot', () => {
       // The browser's "online" event sends it again.
       window.dispatchEvent(new Event('online'));
       await until(() => activity().includes('🔁 Sincronização offline: 1 item(ns) reenviado(s).'));
-      await until(() => services.store.getState().offlineQueue.pendingCount === 0);
+      await until(() => pending === 0);
     } finally {
       stop();
+      stopFollowing();
     }
   });
 
-  it('reads the build history and the failure telemetry into the shell', async () => {
-    const { services, boot } = await shell();
+  it('leaves the build history and the failure telemetry to their stores, where their readers follow them', async () => {
+    await shell();
     const telemetry = await import('../stores/buildTelemetry');
     const builds = await import('../stores/buildHistory');
     await telemetry.recordBuildFailure({ version: '1.21.1', loader: 'Fabric', message: 'falhou', code: 'X' });
-    const stop = boot.startStores(services);
+    // The readers of the two stores, newest first as the shell read them.
+    const seen = { telemetry: [] as { message: string }[], buildHistory: [] as unknown[] };
+    const readTelemetry = () => void telemetry.listTelemetryEvents().then((events) => (seen.telemetry = events));
+    readTelemetry();
+    const stops = [
+      telemetry.buildTelemetryStore.subscribe(readTelemetry),
+      builds.subscribeBuildHistory((entries) => (seen.buildHistory = entries)),
+    ];
     try {
-      await until(() => services.store.getState().telemetry.length === 1);
+      await until(() => seen.telemetry.length === 1);
       await builds.startBuildHistoryEntry({
         version: '1.21.1',
         loader: 'Fabric',
@@ -133,11 +145,11 @@ describe('the offline queue at boot', () => {
         modName: 'Ruby',
         message: 'Fila',
       });
-      await until(() => services.store.getState().buildHistory.length === 1);
+      await until(() => seen.buildHistory.length === 1);
       await telemetry.recordBuildFailure({ version: '1.21.1', loader: 'Fabric', message: 'de novo', code: 'Y' });
-      await until(() => services.store.getState().telemetry[0]?.message === 'de novo');
+      await until(() => seen.telemetry[0]?.message === 'de novo');
     } finally {
-      stop();
+      stops.forEach((stop) => stop());
     }
   });
 });

@@ -5,23 +5,49 @@ import { fetchBuildCapability, type BuildCapability } from '../build/buildClient
 import type { DesktopRecentProjectsStore, DesktopRuntimeConfig } from '../bridge/records';
 import { listRecentLocalProjects } from '../projects/localProjects';
 import { startShellRuntime } from './BuildArea';
-import { setApiBaseOverride } from '../service/api';
-import { normalizeChannel, type ProjectFlows } from '../projects/flows';
+import type { SessionCell } from '../session/SessionGate';
+import { adoptRuntimeConfig, type ProjectFlows } from '../projects/flows';
 import { listChatSessions, listCloudProjects } from '../session/cloudHistory';
 import { isCloudOnline } from '../session/cloudSync';
-import { subscribeBuildHistory } from '../stores/buildHistory';
-import { buildTelemetryStore, listTelemetryEvents } from '../stores/buildTelemetry';
 import { subscribeOfflineQueue } from '../stores/offlineQueue';
 import { restoreLastSession } from '../stores/sessionState';
-import type { ChatMessage, PageMod, ProjectMetadata } from '../projects/types';
+import type { ChatMessage, PageMod, ModDetails } from '../mod/types';
 import type { ShellServices } from './context';
 import type { ShellOperations } from './operations';
 import type { ShellStore } from './state';
 
 export interface BootServices {
   store: ShellStore;
+  session: SessionCell;
   ops: ShellOperations;
   flows: ProjectFlows;
+}
+
+/**
+ * Runs the "ready" steps (configuration, boot status, lists, projects home) each time the session gate opens,
+ * and the desktop boot once the gate has its first answer; answers the function that stops following it. The
+ * gate whose steps have run is kept in the refs: the shell may start with the gate already open, and a
+ * development render that mounts effects twice must not run them again.
+ */
+export function followSessionGate(services: BootServices): () => void {
+  const { store, session } = services;
+  const step = () => {
+    const gate = session.get().gate;
+    const previous = store.refs.handledGate;
+    if (gate === previous) return;
+    store.refs.handledGate = gate;
+    const opening = gate === 'ready' && store.getState().isDesktop;
+    if (gate !== 'checking' && previous === 'checking') {
+      // The runtime flows (the Java status runs processes) wait until the home has been painted, so they do
+      // not compete with the first screen.
+      if (opening) void afterGateReady(services, () => afterNextPaint(() => startDesktopBoot(services)));
+      else startDesktopBoot(services);
+    } else if (opening) {
+      void afterGateReady(services);
+    }
+  };
+  step();
+  return session.subscribe(step);
 }
 
 /**
@@ -38,8 +64,7 @@ export async function afterGateReady(services: BootServices, onHomeShown?: () =>
     ? (prefetched?.config ?? bridge.getRuntimeConfig()).then(
         (answer) => {
           const base = typeof answer?.apiBaseUrl === 'string' ? answer.apiBaseUrl : '';
-          store.update({ runtimeChannel: normalizeChannel(answer?.channel), apiBaseOverride: base });
-          setApiBaseOverride(base);
+          adoptRuntimeConfig(store.update, answer, base);
         },
         () => undefined, // The page keeps the service base it has.
       )
@@ -56,7 +81,7 @@ export async function afterGateReady(services: BootServices, onHomeShown?: () =>
  * Desktop mode, once the session gate has its first answer: the window's maximised state and the runtime flows
  * (the Java status runs processes, so they wait until the gate's own requests are out).
  */
-export function runDesktopBoot({ store, ops }: BootServices): void {
+export function runDesktopBoot({ store, ops }: Pick<BootServices, 'store' | 'ops'>): void {
   // The autosave may run at once in the desktop program: nothing is restored from the address.
   store.update({ restored: true });
   void ops.refreshMaximized();
@@ -138,40 +163,41 @@ export function afterNextPaint(work: () => void): void {
 }
 
 /** Starts the desktop boot once per shell, also when a development render mounts effects twice. */
-export function startDesktopBoot(services: BootServices): void {
+export function startDesktopBoot(services: Pick<BootServices, 'store' | 'ops'>): void {
   if (services.store.refs.bootStarted) return;
   services.store.refs.bootStarted = true;
   runDesktopBoot(services);
 }
 
 /**
- * The stores' part of the boot: the build history and the offline queue are read and followed, the failure
- * telemetry read newest first (and again after each change), and the offline queue's flush armed: at once
- * and whenever the page comes to be online with items waiting (a sign-in included), on the browser's
- * "online" event and every 30 s. Answers the function that stops all of it.
+ * The stores' part of the boot: the offline queue is followed and its flush armed: at once and whenever the
+ * page comes to be online with items waiting (a sign-in included), on the browser's "online" event and every
+ * 30 s. The stores themselves are read where they are shown, through their hooks. Answers the function that
+ * stops all of it.
  */
-export function startStores({ store, offline }: Pick<ShellServices, 'store' | 'offline'>): () => void {
+export function startStores({
+  store,
+  session,
+  offline,
+}: Pick<ShellServices, 'store' | 'session' | 'offline'>): () => void {
   const stops: (() => void)[] = [];
-  stops.push(subscribeBuildHistory((entries) => store.update({ buildHistory: entries })));
-  const readTelemetry = () =>
-    void listTelemetryEvents().then(
-      (events) => store.update({ telemetry: events }),
-      () => undefined, // The stores answer empty rather than fail; nothing to report.
-    );
-  readTelemetry();
-  stops.push(buildTelemetryStore.subscribe(readTelemetry));
-
   // A flush when the page turns able to send (online, signed in in the desktop program) with items waiting;
   // not again while that stays so, or a failing item would be sent over and over (the 30 s timer retries).
   let able = false;
+  let pending = 0;
   const check = () => {
-    const state = store.getState();
-    const now = isCloudOnline(state.user !== null) && state.offlineQueue.pendingCount > 0;
+    const now = isCloudOnline(session.get().user !== null) && pending > 0;
     if (now && !able) void offline.flushNow();
     able = now;
   };
-  stops.push(subscribeOfflineQueue((view) => store.update({ offlineQueue: view })));
+  stops.push(
+    subscribeOfflineQueue((view) => {
+      pending = view.pendingCount;
+      check();
+    }),
+  );
   stops.push(store.subscribe(check));
+  stops.push(session.subscribe(check));
   stops.push(offline.start());
   return () => stops.forEach((stop) => stop());
 }
@@ -199,7 +225,7 @@ export function restoreWebSession(
       prompt: restored.prompt,
       gameVersion: restored.version,
       loader: restored.loader,
-      details: { ...state.details, ...(restored.metadata as Partial<ProjectMetadata>), icon: null },
+      details: { ...state.details, ...(restored.metadata as Partial<ModDetails>), icon: null },
       mod,
       selectedFile: mod?.files?.[0] ?? null,
       modHistory: restored.modHistory as PageMod[],
@@ -233,13 +259,13 @@ export const CLOUD_PROJECTS_LIMIT = 20;
  * chat sessions and the cloud projects; a non-empty project list becomes the mod history. Answers that come
  * after the user changed (a sign-out, another account) are dropped.
  */
-export async function loadCloudLists({ store }: Pick<ShellServices, 'store'>): Promise<void> {
+export async function loadCloudLists({ store, session }: Pick<ShellServices, 'store' | 'session'>): Promise<void> {
   const state = store.getState();
-  const signedIn = state.user !== null;
+  const before = session.get().user;
+  const signedIn = before !== null;
   if (!isCloudOnline(signedIn) || (state.isDesktop && !signedIn)) return;
-  const before = state.user;
   const sameUser = () => {
-    const now = store.getState().user;
+    const now = session.get().user;
     return before ? now?.id === before.id : now === null;
   };
   store.update({ loadingSessions: true });

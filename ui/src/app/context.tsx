@@ -1,6 +1,10 @@
-import { createContext, useContext, useSyncExternalStore } from 'react';
+import { createContext, useContext, useSyncExternalStore, type ReactNode } from 'react';
+import type { GenerationActions } from '../generation/actions';
+import { GenerationContext } from '../generation/context';
 import type { ProjectFlows } from '../projects/flows';
 import type { DialogId } from '../projects/types';
+import type { SessionCell } from '../session/SessionGate';
+import { dispatch, type ShellAction } from './actions';
 import type { AutosaveController } from './autosave';
 import type { DialogResults } from './dialogResults';
 import type { ShellOperations } from './operations';
@@ -9,8 +13,12 @@ import type { RuntimeVariant, ShellState, ShellStore } from './state';
 export interface ShellServices {
   variant: RuntimeVariant;
   store: ShellStore;
+  /** The session gate and user: the session's own state, which the shell reads and never copies. */
+  session: SessionCell;
   ops: ShellOperations;
   flows: ProjectFlows;
+  /** The generation area's actions over the port the shell hands it. */
+  generation: GenerationActions;
   /** What the dialogs that change the mod hand their answers to. */
   results: DialogResults;
   autosave: AutosaveController;
@@ -26,6 +34,15 @@ export interface ShellServices {
 
 export const ShellContext = createContext<ShellServices | null>(null);
 
+/** The shell's services, and the port of each area that takes one, for everything below. */
+export function ShellProvider({ services, children }: { services: ShellServices; children?: ReactNode }) {
+  return (
+    <ShellContext.Provider value={services}>
+      <GenerationContext.Provider value={services.generation}>{children}</GenerationContext.Provider>
+    </ShellContext.Provider>
+  );
+}
+
 export function useShellServices(): ShellServices {
   const services = useContext(ShellContext);
   if (!services) throw new Error('useShellServices outside the application shell');
@@ -36,4 +53,10 @@ export function useShellServices(): ShellServices {
 export function useShell<T>(select: (state: ShellState) => T): T {
   const { store } = useShellServices();
   return useSyncExternalStore(store.subscribe, () => select(store.getState()));
+}
+
+/** Runs one of the shell's named actions. */
+export function useDispatch(): <Args extends unknown[]>(action: ShellAction<Args>, ...args: Args) => void {
+  const { store } = useShellServices();
+  return (action, ...args) => dispatch(store, action, ...args);
 }

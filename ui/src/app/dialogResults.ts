@@ -2,7 +2,8 @@
 // same path is selected again, and the result is reported with the dialog's own texts.
 import type { CloudVersion } from '../session/cloudHistory';
 import type { PageMod } from '../projects/types';
-import { reselectFile } from './modFiles';
+import * as actions from './actions';
+import { dispatch } from './actions';
 import type { ShellOperations } from './operations';
 import type { ShellStore } from './state';
 
@@ -27,10 +28,8 @@ export interface VersionDiffResult {
 }
 
 export function createDialogResults(store: ShellStore, ops: Pick<ShellOperations, 'appendActivity' | 'pushToast'>) {
-  const replaceMod = (mod: PageMod) =>
-    store.update((state) => ({ mod, selectedFile: reselectFile(mod, state.selectedFile) }));
-  const close = (id: 'migration' | 'versionDiff' | 'versions') =>
-    store.update((state) => ({ dialogs: { ...state.dialogs, [id]: false } }));
+  const replaceMod = (mod: PageMod) => dispatch(store, actions.replaceMod, mod);
+  const close = (id: 'migration' | 'versionDiff' | 'versions') => dispatch(store, actions.closeDialog, id);
 
   return {
     dependenciesApplied({ mod, added, removed, warnings }: DependenciesResult) {
@@ -41,7 +40,7 @@ export function createDialogResults(store: ShellStore, ops: Pick<ShellOperations
     },
     migrationApplied({ mod, targetVersion, applied, skipped }: MigrationResult) {
       replaceMod(mod);
-      store.update({ gameVersion: targetVersion });
+      dispatch(store, actions.setGameVersion, targetVersion);
       close('migration');
       ops.appendActivity(`🧭 Migração para ${targetVersion}: ${applied} ação(ões) aplicadas, ${skipped} ignoradas.`);
       ops.pushToast(`Migração para ${targetVersion} aplicada.`, applied > 0 ? 'success' : 'info');

@@ -4,7 +4,7 @@ import { desktopBridge } from '../bridge/bridge';
 import type { ModFilePayload } from '../bridge/records';
 import type { PageQuestions } from '../projects/askProjectName';
 import type { ToastType } from '../projects/types';
-import { renameFile, withoutFile } from './modFiles';
+import { renameFile, withoutFile } from '../mod/files';
 import { listChatMessages } from '../session/cloudHistory';
 import type { SavedChatSession, ShellStore } from './state';
 

@@ -5,8 +5,8 @@ import { createFakeTransport, flush, type FakeTransport } from '../bridge/testin
 import { clearDesktopGlobals, installTestTransport } from '../bridge/testing/globals';
 import { installVelkorDesktop } from '../bridge/bridge';
 import { createShellServices } from './AppShell';
-import { ShellContext } from './context';
-import { canGenerate } from './GenerationSettingsPanel';
+import { ShellProvider } from './context';
+import { canGenerate } from '../generation/GenerationSettingsPanel';
 import { startServiceStandIn, type ServiceStandIn } from '../session/testing/standIn';
 import { chatBadge, ProjectTab } from './ProjectTab';
 
@@ -258,9 +258,9 @@ describe('the project tab', () => {
     root = createRoot(document.getElementById('root') as HTMLElement);
     await act(async () =>
       root?.render(
-        <ShellContext.Provider value={services}>
+        <ShellProvider services={services}>
           <ProjectTab />
-        </ShellContext.Provider>,
+        </ShellProvider>,
       ),
     );
     return services;

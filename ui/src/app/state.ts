@@ -1,69 +1,33 @@
 // The shell's state: one plain object in a small external store. Flows read the latest state after every
-// await (no stale closures) and components subscribe to the fields they show. The four values that must not
-// drive rendering live beside it as refs.
-import type {
-  DesktopJavaStatus,
-  DesktopUpdaterBootStatus,
-  DesktopUpdaterCheckResult,
-  ModFilePayload,
-} from '../bridge/records';
-import type { BuildHistoryEntry } from '../stores/buildHistory';
-import type { BuildTelemetryEntry } from '../stores/buildTelemetry';
-import type { OfflineQueueView } from '../stores/offlineQueue';
-import {
-  closedDialogs,
-  freshProjectMetadata,
-  type AppToast,
-  type PageMod,
-  type ProjectFlowState,
-  type StatePatch,
-} from '../projects/types';
+// await (no stale closures) and components subscribe to the fields they show. The values that must not
+// drive rendering live beside it as refs. What an area owns stays there and is read there: the session gate
+// and user (session/), the Java status, the test client and the updates (runtime/), the build's progress
+// (build/), and the persistent stores (stores/, through their hooks).
+import type { ModFilePayload } from '../bridge/records';
+import { initialGenerationState, type GenerationState } from '../generation/flows';
+import { freshModDetails } from '../mod/types';
+import { closedDialogs, type AppToast, type ProjectFlowState } from '../projects/types';
+import type { SessionGateState } from '../session/SessionGate';
+import { createStore, type Store } from '../lib/store';
 
 export type RuntimeVariant = 'desktop' | 'web';
-export type GenerationStatus = 'IDLE' | 'THINKING' | 'SUCCESS' | 'ERROR';
-
-export interface SessionUser {
-  id?: string;
-  email?: string | null;
-  name?: string | null;
-}
+export type { GenerationStatus } from '../generation/types';
 
 export type { ChatSessionRecord as SavedChatSession } from '../session/cloudHistory';
 import type { ChatSessionRecord as SavedChatSession } from '../session/cloudHistory';
 
-export interface ShellState extends ProjectFlowState {
+export interface ShellState extends ProjectFlowState, GenerationState {
   isDesktop: boolean;
-
-  generationStatus: GenerationStatus;
-  progressPercent: number;
-  improvingPrompt: boolean;
-  modHistory: PageMod[];
 
   toasts: AppToast[];
 
-  chatting: boolean;
   chatSessions: SavedChatSession[];
   loadingSessions: boolean;
 
-  building: boolean;
-  buildStatusText: string;
   buildAvailable: boolean;
   buildUnavailableReason: string;
   actionMessage: string | null;
   actionHints: string[];
-
-  javaStatus: DesktopJavaStatus | null;
-  testClientRunning: boolean;
-
-  updateCheck: DesktopUpdaterCheckResult | null;
-  bootStatus: DesktopUpdaterBootStatus | null;
-
-  user: SessionUser | null;
-
-  /** The stores' contents as the boot subscribed to them: the queue's view, builds newest first, failures. */
-  offlineQueue: OfflineQueueView;
-  buildHistory: BuildHistoryEntry[];
-  telemetry: BuildTelemetryEntry[];
 
   maximized: boolean;
   consoleExpanded: boolean;
@@ -75,10 +39,9 @@ export interface ShellState extends ProjectFlowState {
 }
 
 export function initialShellState(variant: RuntimeVariant): ShellState {
-  const desktop = variant === 'desktop';
   return {
-    isDesktop: desktop,
-    gate: desktop ? 'checking' : 'ready',
+    ...initialGenerationState(freshModDetails()),
+    isDesktop: variant === 'desktop',
     project: null,
     snapshots: [],
     recentProjects: [],
@@ -88,55 +51,18 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
     runtimeChannel: 'stable',
     apiBaseOverride: '',
 
-    prompt: '',
-    gameVersion: '1.21.11',
-    loader: 'Fabric',
-    details: freshProjectMetadata(),
-    generationStatus: 'IDLE',
-    progressPercent: 0,
-    improvingPrompt: false,
-    mod: null,
-    previousMod: null,
-    selectedFile: null,
-    modHistory: [],
-    showHistory: false,
-    generationError: null,
-    feedbackGiven: false,
-
-    customKnowledge: '',
-    learnedLessons: '',
     activity: [],
     runtimeLog: [],
     toasts: [],
-    testClientLogLines: [],
-    testClientLogPath: null,
 
     chatOpen: false,
-    chatMessages: [],
-    chatInput: '',
-    chatting: false,
-    chatSessionId: null,
     chatSessions: [],
     loadingSessions: false,
 
-    building: false,
-    buildStatusText: '',
     buildAvailable: true,
     buildUnavailableReason: '',
     actionMessage: null,
     actionHints: [],
-
-    javaStatus: null,
-    testClientRunning: false,
-
-    updateCheck: null,
-    bootStatus: null,
-
-    user: null,
-
-    offlineQueue: { items: [], sessionIdMap: {}, pendingCount: 0 },
-    buildHistory: [],
-    telemetry: [],
 
     desktopTab: 'project',
     maximized: false,
@@ -160,38 +86,17 @@ export interface ShellRefs {
   flushRunning: boolean;
   currentProjectPath: string | null;
   autosaveCounter: number;
-  pendingVisualAsset: unknown;
+  /** The session gate whose steps have run (see followSessionGate). */
+  handledGate: SessionGateState;
 }
 
-export interface ShellStore {
-  getState(): ShellState;
-  update(patch: StatePatch<ShellState>): void;
-  subscribe(listener: () => void): () => void;
+export interface ShellStore extends Store<ShellState> {
   refs: ShellRefs;
 }
 
 export function createShellStore(initial: ShellState): ShellStore {
-  let state = initial;
-  const listeners = new Set<() => void>();
   return {
-    getState: () => state,
-    update(patch) {
-      const changes = typeof patch === 'function' ? patch(state) : patch;
-      let changed = false;
-      for (const key of Object.keys(changes) as (keyof ShellState)[]) {
-        if (!Object.is(state[key], changes[key])) {
-          changed = true;
-          break;
-        }
-      }
-      if (!changed) return;
-      state = { ...state, ...changes };
-      for (const listener of [...listeners]) listener();
-    },
-    subscribe(listener) {
-      listeners.add(listener);
-      return () => listeners.delete(listener);
-    },
-    refs: { flushRunning: false, currentProjectPath: null, autosaveCounter: 0, pendingVisualAsset: null },
+    ...createStore(initial),
+    refs: { flushRunning: false, currentProjectPath: null, autosaveCounter: 0, handledGate: 'checking' },
   };
 }

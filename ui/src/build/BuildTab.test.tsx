@@ -1,10 +1,7 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
-import { clearDesktopGlobals, installTestBridge } from '../bridge/testing/globals';
-import { javaState, updateState } from '../runtime/flows';
-import { RuntimePanel } from '../runtime/RuntimePanel';
-import { BootStatusBanner, UpdateDialog } from '../runtime/UpdateDialog';
+import { clearDesktopGlobals } from '../bridge/testing/globals';
 import { BuildTab, type BuildTabProps } from './BuildTab';
 
 const files = [
@@ -52,6 +49,8 @@ const noop = () => undefined;
 function props(overrides: Partial<BuildTabProps> = {}): BuildTabProps {
   return {
     mod: fabricMod,
+    java: { status: null, downloading: false },
+    testClientRunning: false,
     version: '1.21.1',
     loader: 'Fabric',
     availability: { available: true, reason: '' },
@@ -81,15 +80,12 @@ function props(overrides: Partial<BuildTabProps> = {}): BuildTabProps {
 
 afterEach(() => {
   cleanup();
-  javaState.reset();
-  updateState.reset();
   clearDesktopGlobals();
 });
 
 describe('Build tab', () => {
   it('enables the build only when available and every check passes, with the matching title', () => {
-    act(() => javaState.set({ ...javaState.get(), status: ready }));
-    const p = props();
+    const p = props({ java: { status: ready, downloading: false } });
     const { rerender } = render(<BuildTab {...p} />);
     const button = screen.getByTestId('build-jar-button');
     expect(button).toHaveProperty('disabled', false);
@@ -125,102 +121,5 @@ describe('Build tab', () => {
     expect(screen.getByText('O que fazer agora:')).toBeTruthy();
     expect(screen.getByTestId('run-test-client-button')).toHaveProperty('disabled', true);
     expect(screen.queryByText('Reenviar fila')).toBeNull();
-  });
-});
-
-describe('runtime panel', () => {
-  it('shows the Java tab from missing to a selected runtime', () => {
-    installTestBridge({});
-    const onSelectJava = vi.fn();
-    render(
-      <RuntimePanel
-        open
-        desktop
-        initialTab="java"
-        runtimeLog={[]}
-        actionAdvice={null}
-        onClose={noop}
-        onRefreshJava={noop}
-        onDownloadJava={noop}
-        onSelectJava={onSelectJava}
-      />,
-    );
-    expect(screen.getByTestId('java-status-chip').textContent).toBe('Java ausente');
-    expect(screen.getByText('Nenhum Java detectado até agora.')).toBeTruthy();
-    expect(screen.getByText('%LOCALAPPDATA%\\VelkorAI\\runtime\\java\\')).toBeTruthy();
-    fireEvent.change(screen.getByTestId('java-path-input'), { target: { value: '/jdk' } });
-    fireEvent.click(screen.getByText('Selecionar pasta do Java'));
-    expect(onSelectJava).toHaveBeenCalledWith('/jdk');
-
-    act(() =>
-      javaState.set({
-        ...javaState.get(),
-        status: ready,
-        lastDownloadEvent: {
-          stage: 'downloading',
-          message: 'Baixando',
-          downloadedBytes: 1_572_864,
-          totalBytes: 3_145_728,
-        },
-      }),
-    );
-    expect(screen.getByTestId('java-status-chip').textContent).toBe('Java pronto');
-    expect(screen.getByText('MANUAL • 21.0.5 • x64')).toBeTruthy();
-    expect(screen.getByText('Java pronto para build local.')).toBeTruthy();
-    expect(screen.getByText('Progresso: -- • 1.5 MB / 3.0 MB')).toBeTruthy();
-    fireEvent.click(screen.getByText('Build'));
-    expect(screen.getByText('Sem logs de build ainda.')).toBeTruthy();
-  });
-
-  it('says the Java tab needs the desktop program', () => {
-    render(
-      <RuntimePanel
-        open
-        desktop={false}
-        initialTab="java"
-        runtimeLog={[]}
-        actionAdvice={null}
-        onClose={noop}
-        onRefreshJava={noop}
-        onDownloadJava={noop}
-        onSelectJava={noop}
-      />,
-    );
-    expect(screen.getByText('Esta tela só funciona no aplicativo desktop.')).toBeTruthy();
-  });
-});
-
-describe('update dialog and banner', () => {
-  it('offers the update, switches the mode and closes on "Agora não"', () => {
-    const onInstall = vi.fn();
-    act(() =>
-      updateState.set({
-        ...updateState.get(),
-        dialogOpen: true,
-        result: {
-          currentVersion: '1.0.0',
-          latestVersion: '1.1.0',
-          hasUpdate: true,
-          downloaded: true,
-          channel: 'stable',
-        },
-        bootStatus: { status: 'completed', targetVersion: '1.0.0', logPath: '/l/u.log' },
-      }),
-    );
-    render(
-      <>
-        <BootStatusBanner />
-        <UpdateDialog onInstall={onInstall} />
-      </>,
-    );
-    expect(screen.getByTestId('boot-status-banner').textContent).toBe('Atualização confirmada: 1.0.0 Log: /l/u.log');
-    expect(screen.getByText(/já está baixado neste PC/)).toBeTruthy();
-    fireEvent.click(screen.getByText('Desinstalar e instalar de novo'));
-    expect(updateState.get().mode).toBe('reinstall');
-    fireEvent.click(screen.getByText('Atualizar agora'));
-    expect(onInstall).toHaveBeenCalledTimes(1);
-    fireEvent.click(screen.getByText('Agora não'));
-    expect(screen.queryByTestId('update-dialog')).toBeNull();
-    expect(updateState.get()).toMatchObject({ mode: 'update', dialogOpen: false });
   });
 });

@@ -1,13 +1,13 @@
 // The desktop screen's Build tab: the guided steps, the quick status, the actions and tools, the progress
 // strip, the pre-validation checklist, the summarised logs and the advice box.
 import { useMemo } from 'react';
-import type { GeneratedModPayload } from '../bridge/records';
-import { formatEta } from '../runtime/format';
-import { javaState, testClientState } from '../runtime/flows';
-import { useCell } from './cell';
+import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
+import { formatEta } from '../lib/format';
+import { useCell } from '../lib/cell';
 import { checklistPasses, computeBuildChecklist } from './checklist';
-import type { ActionAdvice } from './reporting';
-import { buildState, type BuildAvailability } from './startJarBuild';
+import type { ActionAdvice } from '../lib/reporting';
+import type { BuildAvailability } from '../lib/reporting';
+import { buildState } from './startJarBuild';
 import './BuildTab.css';
 
 export interface BuildTabTools {
@@ -22,8 +22,17 @@ export interface BuildTabTools {
   clearOfflineQueue(): void;
 }
 
+/** The Java runtime as the tab shows it (the runtime area's state, handed down by the shell). */
+export interface BuildTabJava {
+  status: DesktopJavaStatus | null;
+  downloading: boolean;
+}
+
 export interface BuildTabProps {
   mod: GeneratedModPayload | null;
+  java: BuildTabJava;
+  /** Whether the test client is running (one run at a time). */
+  testClientRunning: boolean;
   version: string;
   loader: string;
   availability: BuildAvailability;
@@ -97,8 +106,7 @@ export function BuildProgressStrip({ withQueue = true }: { withQueue?: boolean }
 export function BuildTab(props: BuildTabProps) {
   const { mod, version, loader, availability, tools } = props;
   const build = useCell(buildState);
-  const java = useCell(javaState);
-  const testClient = useCell(testClientState);
+  const { java } = props;
   const checklist = useMemo(
     () => computeBuildChecklist(mod, java.status, version, loader),
     [mod, java.status, version, loader],
@@ -197,7 +205,7 @@ export function BuildTab(props: BuildTabProps) {
           type="button"
           className="build-button"
           data-testid="run-test-client-button"
-          disabled={!hasMod || loader.trim().toLowerCase() !== 'fabric' || testClient.running}
+          disabled={!hasMod || loader.trim().toLowerCase() !== 'fabric' || props.testClientRunning}
           onClick={props.onRunTestClient}
         >
           Run Test Client

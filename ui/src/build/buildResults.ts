@@ -3,7 +3,7 @@
 import type { GeneratedModPayload } from '../bridge/records';
 import { clearBuildHistory } from '../stores/buildHistory';
 import { clearTelemetry } from '../stores/buildTelemetry';
-import type { ShellReporting } from './reporting';
+import type { ShellReporting } from '../lib/reporting';
 
 export interface DoctorResultTarget extends Pick<ShellReporting, 'appendActivity' | 'pushToast'> {
   /** The shell keeps the selected file by path, else selects the first file. */

@@ -12,7 +12,7 @@ async function fresh() {
     flow: await import('./startJarBuild'),
     history: await import('../stores/buildHistory'),
     telemetry: await import('../stores/buildTelemetry'),
-    runtime: await import('../runtime/flows'),
+    logPaths: await import('../bridge/logPaths'),
   };
 }
 
@@ -179,7 +179,7 @@ describe('startJarBuild', () => {
   });
 
   it('a failed build explains itself, records history and telemetry, opens the doctor and saves "failed"', async () => {
-    const { flow, history, telemetry, runtime } = await fresh();
+    const { flow, history, telemetry, logPaths } = await fresh();
     wire(async () => ({
       success: false,
       error: {
@@ -224,8 +224,8 @@ describe('startJarBuild', () => {
 
     // The reported log path opens; any other path is only copied.
     const clipboard = { writeText: vi.fn(async () => undefined) };
-    await runtime.openLogPath(r.ctx, '/data/logs/b.log', clipboard);
-    await runtime.openLogPath(r.ctx, '/etc/passwd', clipboard);
+    await logPaths.openLogPath(r.ctx, '/data/logs/b.log', clipboard);
+    await logPaths.openLogPath(r.ctx, '/etc/passwd', clipboard);
     expect(native.openedUrls).toEqual(['file:///data/logs/b.log']);
     expect(clipboard.writeText).toHaveBeenCalledWith('/etc/passwd');
   });

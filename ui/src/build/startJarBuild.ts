@@ -4,7 +4,7 @@ import { desktopBridge } from '../bridge/bridge';
 import type { DesktopLocalProjectManifest, DesktopProjectSavePayload, GeneratedModPayload } from '../bridge/records';
 import { startBuildHistoryEntry, updateBuildHistoryEntry } from '../stores/buildHistory';
 import { recordBuildFailure } from '../stores/buildTelemetry';
-import { noteReportedLogPath } from '../runtime/flows';
+import { noteReportedLogPath } from '../bridge/logPaths';
 import { readLastOutputDir, rememberOutputPath } from '../stores/lastOutputDir';
 import {
   buildModJar,
@@ -17,10 +17,10 @@ import {
   type JarBuildStage,
 } from './buildClient';
 import { buildNextSteps, extractBuildFailureContext, friendlyBuildError, logClientError } from './buildErrors';
-import { createCell } from './cell';
+import { createCell } from '../lib/cell';
 import { errorText, formatErrorText, normalizeError } from '../lib/errors';
 import { fixMappingBeforeBuild } from './mapping';
-import type { ShellReporting } from './reporting';
+import type { BuildAvailability, ShellReporting } from '../lib/reporting';
 
 export interface BuildProgressState {
   building: boolean;
@@ -44,11 +44,6 @@ export const idleBuildState = (): BuildProgressState => ({
 
 /** One build at a time per page; the Build tab, the panel and the control panel read this. */
 export const buildState = createCell<BuildProgressState>(idleBuildState);
-
-export interface BuildAvailability {
-  available: boolean;
-  reason: string;
-}
 
 export interface BuildFlowContext extends ShellReporting {
   desktop: boolean;

@@ -1,6 +1,6 @@
 // Finding and checking the mod object in the AI's answer. The answer is free text from a model: it may
 // carry a byte-order mark, prose around the object, a fenced block, or trailing chatter after the object.
-import type { GeneratedMod, ModFile } from './types';
+import type { PageMod, ModFile } from './types';
 
 export const emptyAnswerMessage = 'Resposta vazia ou invalida da IA';
 export const noJsonMessage = 'Nao foi possivel encontrar JSON valido na resposta da IA';
@@ -76,7 +76,7 @@ function isModFile(value: unknown): value is ModFile {
 }
 
 /** The parsed and checked mod object; only object entries with a string path and content are kept. */
-export function validateGeneratedMod(answer: unknown): GeneratedMod {
+export function validateGeneratedMod(answer: unknown): PageMod {
   const json = extractModJson(answer);
   try {
     const parsed: unknown = JSON.parse(json);
@@ -91,7 +91,7 @@ export function validateGeneratedMod(answer: unknown): GeneratedMod {
     const files = mod.files.filter(isModFile);
     if (files.length === 0) throw new Error('Nenhum arquivo válido encontrado no mod');
     mod.files = files;
-    return mod as unknown as GeneratedMod;
+    return mod as unknown as PageMod;
   } catch (error) {
     console.error('Resposta bruta da IA:', answer);
     const reason = error instanceof Error ? error.message : 'JSON malformado';

@@ -16,7 +16,7 @@ import {
   type GenerationShell,
   type GenerationState,
 } from './flows';
-import type { GeneratedMod, ModDetails, ModFile } from './types';
+import type { PageMod, ModDetails, ModFile } from './types';
 
 // The mod-building steps, reduced to what the flows rely on: a scaffold per details, a merge by path that
 // keeps the scaffold's build files, and an icon step that stamps the mod.
@@ -34,7 +34,7 @@ vi.mock('./workshop', () => {
       ],
       timestamp: 1,
     }),
-    mergeGeneratedFiles: (base: GeneratedMod, files: ModFile[]) => {
+    mergeGeneratedFiles: (base: PageMod, files: ModFile[]) => {
       const byPath = new Map(base.files.map((file) => [file.path, file]));
       for (const file of files) {
         if (buildFiles.includes(file.path) && byPath.has(file.path)) continue;
@@ -45,7 +45,7 @@ vi.mock('./workshop', () => {
     applyPlaceholderTextures: (files: ModFile[]) => {
       for (const file of files) if (file.path.endsWith('.png')) file.content = 'PNG-BASE64';
     },
-    injectModIcon: async (mod: GeneratedMod) => ({ ...mod, iconed: true }),
+    injectModIcon: async (mod: PageMod) => ({ ...mod, iconed: true }),
     applyVisualAssets: (_files: ModFile[], modid: string) => ({
       files: [{ path: `src/main/resources/assets/${modid}/models/item/gem.json`, content: '{}' }],
       preferredFile: `src/main/resources/assets/${modid}/models/item/gem.json`,
@@ -54,7 +54,9 @@ vi.mock('./workshop', () => {
   };
 });
 
-const initialDetails = (): ModDetails => ({ name: '', author: '', website: '', license: 'MIT', description: '' });
+// The details as the older form held them: the flows read no more than these.
+const initialDetails = (): ModDetails =>
+  ({ name: '', author: '', website: '', license: 'MIT', description: '' }) as ModDetails;
 
 function makeShell(patch: Partial<GenerationState> = {}) {
   const state: GenerationState = {
@@ -70,7 +72,7 @@ function makeShell(patch: Partial<GenerationState> = {}) {
     get: () => state,
     update: (next: Partial<GenerationState>) => {
       Object.assign(state, next);
-      if (next.progress !== undefined) progressSeen.push(next.progress);
+      if (next.progressPercent !== undefined) progressSeen.push(next.progressPercent);
     },
     scope: () => scope,
     pushToast: (message: string, kind: string) => toasts.push([message, kind]),
@@ -133,7 +135,7 @@ describe('generateMod', () => {
     expect(sent).toEqual([]);
     expect(toasts).toEqual([["Informe primeiro o nome do mod em 'Detalhes do Mod'.", 'error']]);
     expect(activity).toEqual(['❌ Geração bloqueada: nome do mod não informado.']);
-    expect(state.status).toBe('IDLE');
+    expect(state.generationStatus).toBe('IDLE');
   });
 
   it('creates a mod on the scaffold, keeps its id and build files, and drops unsafe paths', async () => {
@@ -158,7 +160,7 @@ describe('generateMod', () => {
     expect(sent[0].prompt.startsWith('\nYou are an expert Minecraft Fabric mod developer for version 1.21.11.')).toBe(
       true,
     );
-    const mod = state.currentMod!;
+    const mod = state.mod!;
     expect(mod.name).toBe('Rubis!');
     expect(mod.modid).toBe('ruby_mod');
     expect(mod.description).toBe('scaffold description');
@@ -169,9 +171,9 @@ describe('generateMod', () => {
       ['src/main/java/Ruby.java', 'class Ruby {}'],
       ['src/main/resources/assets/ruby_mod/textures/item/ruby.png', 'PNG-BASE64'],
     ]);
-    expect(state.status).toBe('COMPLETED');
+    expect(state.generationStatus).toBe('COMPLETED');
     expect(state.selectedFile?.path).toBe('build.gradle');
-    expect(state.progress).toBe(0);
+    expect(state.progressPercent).toBe(0);
     expect(progressSeen.slice(0, 1)).toEqual([5]);
     expect(progressSeen.slice(-2)).toEqual([100, 0]);
     expect(activity).toEqual([
@@ -191,9 +193,9 @@ describe('generateMod', () => {
     const malformed =
       'A IA gerou um código mal formatado. Erro: Nao foi possivel encontrar JSON valido na resposta da IA. Tente simplificar seu pedido.';
     expect(state.generationError).toBe(malformed);
-    expect(state.status).toBe('ERROR');
-    expect(state.currentMod).toBeNull();
-    expect(state.progress).toBe(0);
+    expect(state.generationStatus).toBe('ERROR');
+    expect(state.mod).toBeNull();
+    expect(state.progressPercent).toBe(0);
     expect(activity.at(-1)).toBe(`❌ Erro: ${malformed}`);
     expect(generationErrorHint(malformed)).toBe('A IA gerou um código mal formatado.');
 
@@ -215,7 +217,7 @@ describe('generateMod', () => {
   });
 
   it('edits the current mod, keeping it as the previous mod and at the front of the history', async () => {
-    const current: GeneratedMod = {
+    const current: PageMod = {
       name: 'Ruby Mod',
       modid: 'ruby_mod',
       description: 'd',
@@ -224,7 +226,7 @@ describe('generateMod', () => {
     };
     const older = Array.from({ length: 10 }, (_, i) => ({ ...current, timestamp: i }));
     const { shell, state, activity } = makeShell({
-      currentMod: current,
+      mod: current,
       modHistory: older,
       prompt: 'mais rubis',
       chatSessionId: 's',
@@ -239,7 +241,7 @@ describe('generateMod', () => {
     expect(state.previousMod).toBe(current);
     expect(state.modHistory).toHaveLength(10);
     expect(state.modHistory[0]).toBe(current);
-    expect(state.currentMod!.files.map((f) => f.path)).toEqual([
+    expect(state.mod!.files.map((f) => f.path)).toEqual([
       'build.gradle',
       'src/main/resources/fabric.mod.json',
       'src/B.java',
@@ -250,7 +252,7 @@ describe('generateMod', () => {
       '--- INICIANDO ATUALIZAÇÃO ---',
       '♻️ Editando mod: "mais rubis"',
     ]);
-    expect(shell.cloud.saveModHistory).toHaveBeenCalledWith(state.currentMod, '1.21.11', 'Fabric', 'mais rubis');
+    expect(shell.cloud.saveModHistory).toHaveBeenCalledWith(state.mod, '1.21.11', 'Fabric', 'mais rubis');
 
     answers.push({ status: 200, body: { text: '{"name":"x","files":[]}' } });
     await generateMod(shell);
@@ -277,12 +279,12 @@ describe('generateMod', () => {
     await vi.waitFor(() => expect(sent).toHaveLength(1));
     switchProject();
     const otherProjectsMod = { name: 'Other', modid: 'other', description: '', files: [] };
-    state.currentMod = otherProjectsMod;
+    state.mod = otherProjectsMod;
     release();
     await run;
-    expect(state.currentMod).toBe(otherProjectsMod);
-    expect(state.status).toBe('IDLE');
-    expect(state.progress).toBe(0);
+    expect(state.mod).toBe(otherProjectsMod);
+    expect(state.generationStatus).toBe('IDLE');
+    expect(state.progressPercent).toBe(0);
     expect(activity.at(-1)).toBe('⚠️ Geração descartada: o projeto atual mudou antes da resposta chegar.');
   });
 
@@ -295,23 +297,23 @@ describe('generateMod', () => {
     const late = generateMod(shell);
     await vi.waitFor(() => expect(sent).toHaveLength(1));
     switchProject();
-    shell.update({ currentMod: null, status: 'IDLE' });
+    shell.update({ mod: null, generationStatus: 'IDLE' });
     gate = new Promise((resolve) => (releaseNewer = resolve));
     answers.push(modText({ name: 'Newer', files: [{ path: 'b', content: 'b' }] }));
     const newer = generateMod(shell);
     await vi.waitFor(() => expect(sent).toHaveLength(2));
-    shell.update({ progress: 42 });
+    shell.update({ progressPercent: 42 });
 
     releaseLate();
     await late;
     expect(activity.at(-1)).toBe('⚠️ Geração descartada: o projeto atual mudou antes da resposta chegar.');
-    expect(state.status).toBe('THINKING');
-    expect(state.progress).toBe(42);
+    expect(state.generationStatus).toBe('THINKING');
+    expect(state.progressPercent).toBe(42);
 
     releaseNewer();
     await newer;
-    expect(shell.get().currentMod?.name).toBe('Newer');
-    expect(state.status).toBe('COMPLETED');
+    expect(shell.get().mod?.name).toBe('Newer');
+    expect(state.generationStatus).toBe('COMPLETED');
   });
 
   it('moves the progress up by at most 4 a tick, never past 90, logging "Processando..."', async () => {
@@ -323,16 +325,16 @@ describe('generateMod', () => {
     answers.push(modText({ name: 'A', files: [{ path: 'a', content: 'a' }] }));
     const run = generateMod(shell);
     await vi.advanceTimersByTimeAsync(800 * 5);
-    expect(state.progress).toBe(25);
+    expect(state.progressPercent).toBe(25);
     await vi.advanceTimersByTimeAsync(800 * 50);
-    expect(state.progress).toBe(90);
+    expect(state.progressPercent).toBe(90);
     random.mockReturnValue(0.1);
     await vi.advanceTimersByTimeAsync(800);
-    expect(state.progress).toBe(90);
+    expect(state.progressPercent).toBe(90);
     expect(activity.filter((line) => line === 'Processando...')).toHaveLength(1);
     release();
     await run;
-    expect(state.progress).toBe(0);
+    expect(state.progressPercent).toBe(0);
     const lines = activity.length;
     await vi.advanceTimersByTimeAsync(800 * 5);
     expect(activity).toHaveLength(lines);
@@ -351,15 +353,15 @@ describe('sendChatMessage', () => {
       ['model', 'Assim.'],
     ]);
     expect(state.chatInput).toBe('');
-    expect(state.chatLoading).toBe(false);
+    expect(state.chatting).toBe(false);
     expect(shell.cloud.saveChatSession).not.toHaveBeenCalled();
     await sendChatMessage(shell, '   ');
     expect(sent).toHaveLength(1);
   });
 
   it('opens a session for the loaded mod and records both lines; a failure shows the error line', async () => {
-    const mod: GeneratedMod = { name: 'Ruby', modid: 'ruby', description: '', files: [{ path: 'a', content: 'b' }] };
-    const { shell, state } = makeShell({ currentMod: mod });
+    const mod: PageMod = { name: 'Ruby', modid: 'ruby', description: '', files: [{ path: 'a', content: 'b' }] };
+    const { shell, state } = makeShell({ mod: mod });
     answers.push({ status: 200, body: { text: 'Resposta' } });
     await sendChatMessage(shell, 'oi');
     expect(shell.cloud.saveChatSession).toHaveBeenCalledWith('Ruby', '1.21.11', 'Fabric');
@@ -376,7 +378,7 @@ describe('sendChatMessage', () => {
     expect(sent[1].prompt.startsWith('user: oi\nmodel: Resposta\nUser: de novo\n')).toBe(true);
     expect(state.chatMessages.at(-1)?.text).toBe('Erro ao processar mensagem.');
     expect(shell.cloud.saveChatMessage).toHaveBeenCalledTimes(3);
-    expect(state.chatLoading).toBe(false);
+    expect(state.chatting).toBe(false);
   });
 
   it('drops an answer that arrives after the workspace changed', async () => {
@@ -391,7 +393,7 @@ describe('sendChatMessage', () => {
     release();
     await run;
     expect(state.chatMessages).toEqual([]);
-    expect(state.chatLoading).toBe(false);
+    expect(state.chatting).toBe(false);
     expect(activity).toEqual(['⚠️ Resposta do chat descartada: o projeto atual mudou antes da resposta chegar.']);
   });
 });
@@ -410,7 +412,7 @@ describe('smaller shell actions', () => {
       ['A descrição não foi alterada.', 'info'],
     ]);
     expect(activity).toEqual(['⚠️ Erro ao melhorar o prompt.']);
-    expect(state.isEnhancing).toBe(false);
+    expect(state.improvingPrompt).toBe(false);
     state.prompt = ' ';
     await improvePrompt(shell);
     expect(sent).toHaveLength(3);
@@ -442,17 +444,17 @@ describe('smaller shell actions', () => {
     expect(state.customKnowledge).toBe('class Ref {}');
     expect(shell.closeReferenceDialog).toHaveBeenCalled();
 
-    const current: GeneratedMod = { name: 'B', modid: 'b', description: '', files: [], timestamp: 9 };
-    const old: GeneratedMod = {
+    const current: PageMod = { name: 'B', modid: 'b', description: '', files: [], timestamp: 9 };
+    const old: PageMod = {
       name: 'A',
       modid: 'a',
       description: '',
       files: [{ path: 'x', content: '1' }],
       timestamp: 1,
     };
-    state.currentMod = current;
+    state.mod = current;
     restoreModVersion(shell, old);
-    expect(state.currentMod).toBe(old);
+    expect(state.mod).toBe(old);
     expect(state.previousMod).toBe(current);
     expect(state.selectedFile).toBe(old.files[0]);
     expect(activity).toContain(`↺ Versão restaurada: ${new Date(1).toLocaleTimeString()}`);
@@ -460,14 +462,16 @@ describe('smaller shell actions', () => {
     expect(shell.setFeedbackGiven).toHaveBeenCalledWith(true);
 
     updateFileContent(shell, 'x', '2');
-    expect(state.currentMod).not.toBe(old);
-    expect(state.currentMod!.files).toEqual([{ path: 'x', content: '2' }]);
-    expect(state.currentMod!.timestamp).toBe(1);
+    expect(state.mod).not.toBe(old);
+    expect(state.mod!.files).toEqual([{ path: 'x', content: '2' }]);
+    expect(state.mod!.timestamp).toBe(1);
     expect(old.files[0].content).toBe('1');
   });
 
   it('copies a share link that inflates back to the shared session state, without the icon', async () => {
-    const { shell, toasts } = makeShell({ details: { ...initialDetails(), name: 'Ruby', icon: new Blob(['x']) } });
+    const { shell, toasts } = makeShell({
+      details: { ...initialDetails(), name: 'Ruby', icon: new Blob(['x']) as File },
+    });
     await copyShareLink(shell);
     const link = shell.writeClipboard.mock.calls[0][0] as string;
     expect(link.startsWith('http://velkor.localhost/index.html#')).toBe(true);
@@ -493,31 +497,31 @@ describe('smaller shell actions', () => {
   });
 
   it('resets the workspace but keeps version and loader', () => {
-    const mod: GeneratedMod = { name: 'A', modid: 'a', description: '', files: [] };
+    const mod: PageMod = { name: 'A', modid: 'a', description: '', files: [] };
     const { shell, state, activity, toasts } = makeShell({
-      currentMod: mod,
+      mod: mod,
       previousMod: mod,
       modHistory: [mod],
-      version: '1.21.1',
+      gameVersion: '1.21.1',
       loader: 'NeoForge',
       chatSessionId: 's',
       customKnowledge: 'k',
       learnedLessons: 'l',
-      status: 'COMPLETED',
+      generationStatus: 'COMPLETED',
     });
     activity.push('old');
     resetWorkspace(shell);
     expect(state).toMatchObject({
-      currentMod: null,
+      mod: null,
       previousMod: null,
       modHistory: [],
       prompt: '',
       chatMessages: [],
       customKnowledge: '',
       learnedLessons: '',
-      status: 'IDLE',
+      generationStatus: 'IDLE',
       chatSessionId: null,
-      version: '1.21.1',
+      gameVersion: '1.21.1',
       loader: 'NeoForge',
       details: initialDetails(),
     });

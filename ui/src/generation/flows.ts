@@ -6,7 +6,8 @@ import { deflate } from 'pako';
 import { enhanceModIdea } from './gateway';
 import { checkModPath } from './paths';
 import { chatAboutMod, editModFiles, generateModFiles } from './producers';
-import type { ChatMessage, GeneratedMod, GenerationStatus, ModDetails, ModFile, PendingVisualAssets } from './types';
+import type { ModWorkState } from '../mod/types';
+import type { ChatMessage, PageMod, GenerationStatus, ModDetails, ModFile, PendingVisualAssets } from './types';
 import { randomId } from './types';
 import {
   applyPlaceholderTextures,
@@ -16,25 +17,13 @@ import {
   scaffoldModProject,
 } from './workshop';
 
-export interface GenerationState {
-  prompt: string;
-  version: string;
-  loader: string;
-  details: ModDetails;
-  status: GenerationStatus;
-  progress: number;
-  isEnhancing: boolean;
-  currentMod: GeneratedMod | null;
-  previousMod: GeneratedMod | null;
-  modHistory: GeneratedMod[];
-  selectedFile: ModFile | null;
-  generationError: string | null;
-  customKnowledge: string;
-  learnedLessons: string;
-  chatMessages: ChatMessage[];
-  chatInput: string;
-  chatLoading: boolean;
-  chatSessionId: string | null;
+/** The shell's state as the generation, edit and chat flows read and change it, in the shell's own names. */
+export interface GenerationState extends ModWorkState {
+  generationStatus: GenerationStatus;
+  progressPercent: number;
+  improvingPrompt: boolean;
+  chatting: boolean;
+  /** A visual builder's output for the next generation; not shown, and not saved. */
   pendingVisualAssets: PendingVisualAssets | null;
 }
 
@@ -42,22 +31,24 @@ export interface GenerationState {
 export function initialGenerationState(details: ModDetails): GenerationState {
   return {
     prompt: '',
-    version: '1.21.11',
+    gameVersion: '1.21.11',
     loader: 'Fabric',
     details,
-    status: 'IDLE',
-    progress: 0,
-    isEnhancing: false,
-    currentMod: null,
+    generationStatus: 'IDLE',
+    progressPercent: 0,
+    improvingPrompt: false,
+    mod: null,
     previousMod: null,
     modHistory: [],
     selectedFile: null,
+    showHistory: false,
     generationError: null,
+    feedbackGiven: false,
     customKnowledge: '',
     learnedLessons: '',
     chatMessages: [],
     chatInput: '',
-    chatLoading: false,
+    chatting: false,
     chatSessionId: null,
     pendingVisualAssets: null,
   };
@@ -69,7 +60,7 @@ export type ToastKind = 'success' | 'error' | 'info' | 'warning';
 export interface CloudRecorder {
   saveChatSession(modName: string, version: string, loader: string): Promise<string>;
   saveChatMessage(sessionId: string, role: ChatMessage['role'], text: string, timestamp: number): Promise<unknown>;
-  saveModHistory(mod: GeneratedMod, version: string, loader: string, prompt: string): Promise<unknown>;
+  saveModHistory(mod: PageMod, version: string, loader: string, prompt: string): Promise<unknown>;
 }
 
 export interface GenerationShell {
@@ -127,8 +118,8 @@ function startProgressTimer(shell: GenerationShell, stale: () => boolean): () =>
       clearInterval(timer);
       return;
     }
-    const { progress } = shell.get();
-    if (progress < 90) shell.update({ progress: Math.min(90, progress + Math.floor(Math.random() * 5)) });
+    const { progressPercent: progress } = shell.get();
+    if (progress < 90) shell.update({ progressPercent: Math.min(90, progress + Math.floor(Math.random() * 5)) });
     if (Math.random() < 0.4) shell.appendActivity('Processando...');
   }, progressTickMs);
   return () => clearInterval(timer);
@@ -143,12 +134,12 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
   }
   const scope = shell.scope();
   const pending = start.pendingVisualAssets;
-  const { prompt, version, loader, details, customKnowledge, learnedLessons } = start;
-  const editing = start.currentMod;
+  const { prompt, gameVersion: version, loader, details, customKnowledge, learnedLessons } = start;
+  const editing = start.mod;
 
   shell.update({ pendingVisualAssets: null });
   if (shell.isNarrowLayout()) shell.closeSidebar();
-  shell.update({ status: 'THINKING', generationError: null, progress: 5 });
+  shell.update({ generationStatus: 'THINKING', generationError: null, progressPercent: 5 });
   shell.setActiveTab('logs');
   shell.setFeedbackGiven(false);
   shell.closeHelp();
@@ -170,7 +161,7 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
   };
 
   try {
-    let answer: GeneratedMod;
+    let answer: PageMod;
     if (editing) {
       shell.appendActivity(`♻️ Editando mod: "${prompt}"`);
       answer = await editModFiles(editing, prompt, version, loader, customKnowledge, learnedLessons);
@@ -183,12 +174,12 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
       shell.appendActivity(droppedLine('Geração'));
       return;
     }
-    shell.update({ progress: 100 });
+    shell.update({ progressPercent: 100 });
 
     const log = (line: string) => shell.appendActivity(line);
     const scaffold = scaffoldModProject(details, version, loader);
     const merged = mergeGeneratedFiles(scaffold, keepSafeFiles(answer.files, log));
-    let result: GeneratedMod = {
+    let result: PageMod = {
       ...merged,
       name: answer.name || scaffold.name,
       modid: scaffold.modid,
@@ -213,7 +204,7 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
       return;
     }
 
-    shell.update({ currentMod: result, status: 'COMPLETED' });
+    shell.update({ mod: result, generationStatus: 'COMPLETED' });
     const { chatSessionId, selectedFile } = shell.get();
     if (chatSessionId) {
       shell.cloud.saveModHistory(result, version, loader, prompt).catch((error: unknown) => {
@@ -235,16 +226,16 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
       shell.appendActivity(`${droppedLine('Falha da geração')} (${text})`);
       return;
     }
-    shell.update({ generationError: text, status: 'ERROR' });
+    shell.update({ generationError: text, generationStatus: 'ERROR' });
     shell.appendActivity(`❌ Erro: ${text}`);
   } finally {
     stop();
     if (!stale()) {
-      shell.update({ progress: 0 });
+      shell.update({ progressPercent: 0 });
     } else if (run === latestRun) {
       // The workspace that started this run is gone and no newer run owns the status: it is not generating.
-      if (shell.get().status === 'THINKING') shell.update({ status: 'IDLE' });
-      shell.update({ progress: 0 });
+      if (shell.get().generationStatus === 'THINKING') shell.update({ generationStatus: 'IDLE' });
+      shell.update({ progressPercent: 0 });
     }
   }
 }
@@ -258,17 +249,17 @@ export async function sendChatMessage(shell: GenerationShell, text?: string): Pr
   const chatRun = ++latestChat;
   const history = start.chatMessages;
   const userMessage: ChatMessage = { id: randomId(), role: 'user', text: question, timestamp: Date.now() };
-  shell.update({ chatMessages: [...history, userMessage], chatInput: '', chatLoading: true });
+  shell.update({ chatMessages: [...history, userMessage], chatInput: '', chatting: true });
 
   try {
     let sessionId = start.chatSessionId;
     try {
-      if (!sessionId && start.currentMod) {
-        const mod = start.currentMod;
-        sessionId = await shell.cloud.saveChatSession(mod.name, start.version, start.loader);
+      if (!sessionId && start.mod) {
+        const mod = start.mod;
+        sessionId = await shell.cloud.saveChatSession(mod.name, start.gameVersion, start.loader);
         if (stale()) return;
         shell.update({ chatSessionId: sessionId });
-        await shell.cloud.saveModHistory(mod, start.version, start.loader, start.prompt);
+        await shell.cloud.saveModHistory(mod, start.gameVersion, start.loader, start.prompt);
         if (stale()) return;
       }
       if (sessionId) await shell.cloud.saveChatMessage(sessionId, 'user', question, userMessage.timestamp);
@@ -281,11 +272,11 @@ export async function sendChatMessage(shell: GenerationShell, text?: string): Pr
     let answer: ChatMessage;
     try {
       const reply = await chatAboutMod(
-        start.currentMod,
+        start.mod,
         start.selectedFile,
         history,
         question,
-        start.version,
+        start.gameVersion,
         start.loader,
       );
       if (stale()) {
@@ -307,14 +298,14 @@ export async function sendChatMessage(shell: GenerationShell, text?: string): Pr
     }
   } finally {
     // A late question of another workspace clears the flag only when no newer question is in flight.
-    if (!stale() || chatRun === latestChat) shell.update({ chatLoading: false });
+    if (!stale() || chatRun === latestChat) shell.update({ chatting: false });
   }
 }
 
 export async function improvePrompt(shell: GenerationShell): Promise<void> {
   const { prompt } = shell.get();
   if (!prompt.trim()) return;
-  shell.update({ isEnhancing: true });
+  shell.update({ improvingPrompt: true });
   try {
     const improved = await enhanceModIdea(prompt);
     if (improved !== prompt) {
@@ -326,7 +317,7 @@ export async function improvePrompt(shell: GenerationShell): Promise<void> {
   } catch {
     shell.appendActivity('⚠️ Erro ao melhorar o prompt.');
   } finally {
-    shell.update({ isEnhancing: false });
+    shell.update({ improvingPrompt: false });
   }
 }
 
@@ -356,9 +347,9 @@ export function askAiAboutError(shell: GenerationShell): void {
   });
 }
 
-export function restoreModVersion(shell: GenerationShell, mod: GeneratedMod): void {
-  const { currentMod } = shell.get();
-  shell.update({ previousMod: currentMod, currentMod: mod });
+export function restoreModVersion(shell: GenerationShell, mod: PageMod): void {
+  const { mod: current } = shell.get();
+  shell.update({ previousMod: current, mod });
   if (mod.files.length > 0) shell.update({ selectedFile: mod.files[0] });
   shell.closeHistoryList();
   shell.appendActivity(`↺ Versão restaurada: ${new Date(mod.timestamp ?? Date.now()).toLocaleTimeString()}`);
@@ -367,12 +358,12 @@ export function restoreModVersion(shell: GenerationShell, mod: GeneratedMod): vo
 }
 
 export function updateFileContent(shell: GenerationShell, path: string, content: string): void {
-  const { currentMod } = shell.get();
-  if (!currentMod) return;
+  const { mod } = shell.get();
+  if (!mod) return;
   shell.update({
-    currentMod: {
-      ...currentMod,
-      files: currentMod.files.map((file) => (file.path === path ? { ...file, content } : file)),
+    mod: {
+      ...mod,
+      files: mod.files.map((file) => (file.path === path ? { ...file, content } : file)),
     },
   });
 }
@@ -387,10 +378,10 @@ export function encodeSharedSession(state: GenerationState): string {
   const { icon: _icon, ...metadata } = state.details;
   const shared = {
     prompt: state.prompt,
-    version: state.version,
+    version: state.gameVersion,
     loader: state.loader,
     metadata,
-    generatedMod: state.currentMod,
+    generatedMod: state.mod,
     modHistory: state.modHistory,
     chatMessages: state.chatMessages,
     customKnowledge: state.customKnowledge,
@@ -412,7 +403,7 @@ export async function copyShareLink(shell: GenerationShell): Promise<void> {
 
 export function resetWorkspace(shell: GenerationShell): void {
   shell.update({
-    currentMod: null,
+    mod: null,
     previousMod: null,
     modHistory: [],
     prompt: '',
@@ -421,7 +412,7 @@ export function resetWorkspace(shell: GenerationShell): void {
     customKnowledge: '',
     learnedLessons: '',
     details: shell.initialDetails(),
-    status: 'IDLE',
+    generationStatus: 'IDLE',
     chatSessionId: null,
   });
   shell.clearActivity();

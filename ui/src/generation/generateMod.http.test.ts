@@ -3,15 +3,16 @@
 // placeholder steps: what the user gets for Fabric 1.21.11 and NeoForge 1.21.1.
 import { describe, expect, it, vi } from 'vitest';
 import { startGatewayStandInForFile } from './testing/gatewayStandIn';
+import type { ModDetails } from '../mod/types';
 import { generateMod, initialGenerationState, type GenerationShell, type GenerationState } from './flows';
 
 const standIn = startGatewayStandInForFile();
 
 function shellFor(version: string, loader: string, name: string) {
   const state: GenerationState = {
-    ...initialGenerationState({ name, author: 'Ana', website: '', license: 'MIT', description: '' }),
+    ...initialGenerationState({ name, author: 'Ana', website: '', license: 'MIT', description: '' } as ModDetails),
     prompt: 'um mod de gemas',
-    version,
+    gameVersion: version,
     loader,
   };
   const activity: string[] = [];
@@ -32,7 +33,7 @@ function shellFor(version: string, loader: string, name: string) {
     closeReferenceDialog: noop,
     setFeedbackGiven: noop,
     resetBuildAndDialogs: noop,
-    initialDetails: () => ({ name: '', author: '', website: '', license: 'MIT', description: '' }),
+    initialDetails: () => ({ name: '', author: '', website: '', license: 'MIT', description: '' }) as ModDetails,
     cloud: { saveChatSession: vi.fn(), saveChatMessage: vi.fn(), saveModHistory: vi.fn() },
     writeClipboard: async () => {},
     pageAddress: () => '',
@@ -51,8 +52,8 @@ describe('generateMod end to end over HTTP', () => {
     expect(body.prompt).toContain('minecraft_version=1.21.1\n');
     expect(body.prompt).toContain('=== OFFICIAL FABRIC 1.21.11 DOCUMENTATION ===');
 
-    expect(state.status).toBe('COMPLETED');
-    const mod = state.currentMod!;
+    expect(state.generationStatus).toBe('COMPLETED');
+    const mod = state.mod!;
     expect(mod.name).toBe('Gemas Brilhantes');
     expect(mod.modid).toBe('gem_mod');
     const paths = mod.files.map((file) => file.path);
@@ -72,17 +73,17 @@ describe('generateMod end to end over HTTP', () => {
     expect(JSON.parse(standIn.gateway.requests[0].rawBody).prompt).toContain(
       '=== OFFICIAL NEOFORGE 1.21 / 1.21.1 DOCUMENTATION ===',
     );
-    const paths = state.currentMod!.files.map((file) => file.path);
+    const paths = state.mod!.files.map((file) => file.path);
     expect(paths).toContain('src/main/resources/META-INF/neoforge.mods.toml');
     expect(paths).toContain('src/main/java/com/velkor/jademod/core/registries/ModItems.java');
-    expect(state.currentMod!.modid).toBe('jade_mod');
+    expect(state.mod!.modid).toBe('jade_mod');
   });
 
   it('takes a mod out of prose around a fenced block', async () => {
     standIn.gateway.enqueue('generateContent', standIn.answers.proseWithFence('Cercado'));
     const { shell, state } = shellFor('1.20.1', 'Forge', 'Fence');
     await generateMod(shell);
-    expect(state.currentMod!.name).toBe('Cercado');
-    expect(state.currentMod!.files.map((f) => f.path)).toContain('README.md');
+    expect(state.mod!.name).toBe('Cercado');
+    expect(state.mod!.files.map((f) => f.path)).toContain('README.md');
   });
 });

@@ -3,13 +3,14 @@ import { callGenerateContent, sendChatPrompt } from './gateway';
 import { validateGeneratedMod } from './extract';
 import { buildChatPrompt, buildEditPrompt, buildGenerationPrompt } from './prompts';
 import { modResponseSchemaText } from './schema';
-import type { ChatMessage, GeneratedMod, ModDetails, ModFile } from './types';
+import type { PromptDetails } from './prompts';
+import type { ChatMessage, PageMod, ModFile } from './types';
 
 function failureMessage(error: unknown): string {
   return error instanceof Error ? error.message : 'Unknown';
 }
 
-function requireFields(answer: string, message: string): GeneratedMod {
+function requireFields(answer: string, message: string): PageMod {
   const mod = validateGeneratedMod(answer);
   if (!mod.name || !mod.modid || !Array.isArray(mod.files)) throw new Error(message);
   mod.timestamp = Date.now();
@@ -20,10 +21,10 @@ export async function generateModFiles(
   request: string,
   version: string,
   loader: string,
-  details: ModDetails,
+  details: PromptDetails,
   referenceCode: string,
   learnedLessons: string,
-): Promise<GeneratedMod> {
+): Promise<PageMod> {
   const prompt = buildGenerationPrompt(request, version, loader, details, referenceCode, learnedLessons);
   // Gateway failures pass up as they are; only an unusable answer is reworded.
   const answer = await callGenerateContent(prompt, modResponseSchemaText, version, loader);
@@ -38,13 +39,13 @@ export async function generateModFiles(
 }
 
 export async function editModFiles(
-  mod: GeneratedMod,
+  mod: PageMod,
   request: string,
   version: string,
   loader: string,
   referenceCode: string,
   learnedLessons: string,
-): Promise<GeneratedMod> {
+): Promise<PageMod> {
   const prompt = buildEditPrompt(mod, request, version, loader, referenceCode, learnedLessons);
   const answer = await callGenerateContent(prompt, modResponseSchemaText, version, loader);
   try {
@@ -58,7 +59,7 @@ export async function editModFiles(
 }
 
 export async function chatAboutMod(
-  mod: GeneratedMod | null,
+  mod: PageMod | null,
   selectedFile: ModFile | null,
   history: readonly ChatMessage[],
   question: string,

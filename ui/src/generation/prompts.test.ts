@@ -10,7 +10,8 @@ import {
   fileListing,
   lessonsText,
 } from './prompts';
-import type { ChatMessage, ModDetails } from './types';
+import type { PromptDetails } from './prompts';
+import type { ChatMessage } from './types';
 
 // Small stand-ins for the three project templates: each names itself and carries every token.
 vi.mock('./workshop', () => ({
@@ -26,7 +27,7 @@ vi.mock('./workshop', () => ({
   ],
 }));
 
-const details = (name: string, author = ''): ModDetails => ({
+const details = (name: string, author = ''): PromptDetails => ({
   name,
   author,
   website: '',

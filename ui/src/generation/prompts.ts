@@ -3,7 +3,10 @@
 import { buildKnowledgeContext } from '../mod/knowledge';
 import { recipeFolderFor } from '../mod/versions';
 import { projectTemplateFiles, type TemplateKind } from './workshop';
-import type { ChatMessage, GeneratedMod, ModDetails, ModFile } from './types';
+import type { ChatMessage, PageMod, ModDetails, ModFile } from './types';
+
+/** The mod details a prompt reads. */
+export type PromptDetails = Pick<ModDetails, 'name' | 'author' | 'website' | 'license' | 'description'>;
 
 const closingDashes = '-------------------------------------------';
 
@@ -120,7 +123,7 @@ function loaderBlock(kind: TemplateKind, version: string): string {
 }
 
 /** The template copy with the prompt's own token values; MAIN_CLASS and DATAGEN_CLASS stay as tokens. */
-function fillTemplateForPrompt(files: readonly ModFile[], request: string, details: ModDetails): ModFile[] {
+function fillTemplateForPrompt(files: readonly ModFile[], request: string, details: PromptDetails): ModFile[] {
   const author = details.author?.trim() || 'User';
   const className = (details.name?.trim() ? details.name : request.split(' ')[0]).replace(/[^A-Za-z0-9]/g, '');
   const modId = className.toLowerCase() || 'unnamedmod';
@@ -150,7 +153,7 @@ export function buildTemplatePrompt(
   request: string,
   version: string,
   loader: string,
-  details: ModDetails,
+  details: PromptDetails,
   referenceCode: string,
   learnedLessons: string,
 ): string {
@@ -212,7 +215,7 @@ export function buildGenerationPrompt(
   request: string,
   version: string,
   loader: string,
-  details: ModDetails,
+  details: PromptDetails,
   referenceCode: string,
   learnedLessons: string,
 ): string {
@@ -220,7 +223,7 @@ export function buildGenerationPrompt(
 }
 
 export function buildEditPrompt(
-  mod: GeneratedMod,
+  mod: PageMod,
   request: string,
   version: string,
   loader: string,
@@ -289,7 +292,7 @@ export function chatTextToString(text: unknown): string {
 }
 
 export function buildChatPrompt(
-  mod: GeneratedMod | null,
+  mod: PageMod | null,
   selectedFile: ModFile | null,
   history: readonly ChatMessage[],
   question: string,

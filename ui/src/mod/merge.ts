@@ -1,6 +1,6 @@
 // Lays generated files over a base mod (usually a fresh scaffold).
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
-import type { PageMod } from './scaffold';
+import type { PageMod } from './types';
 
 /** The build files a scaffold owns: an AI answer may not replace them once the base has them. */
 const BASE_OWNED_PATHS = new Set(['settings.gradle', 'gradle.properties', 'build.gradle']);

@@ -1,6 +1,6 @@
 // The scaffold every mod the page creates starts from: a template filled with names made from the mod
 // details, or the Fabric 1.21.11 project built in code.
-import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
+import type { ModFilePayload } from '../bridge/records';
 import {
   FABRIC_GRADLE_DAEMON_PROPERTIES,
   FABRIC_SETTINGS_GRADLE,
@@ -11,11 +11,9 @@ import {
 } from './templates/fabric';
 import { neoforgeTemplate } from './templates/neoforge';
 import type { ProjectTemplate } from './templates/types';
+import type { PageMod } from './types';
 
 export type { ProjectTemplate, TemplateFile } from './templates/types';
-
-/** The page's mod: the bridge record with the time of its last change. */
-export type PageMod = GeneratedModPayload & { timestamp: number };
 
 /** The parts of the mod details (the project metadata record) that the scaffold reads. */
 export interface ScaffoldDetails {

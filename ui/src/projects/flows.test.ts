@@ -6,14 +6,8 @@ import { resolveApiBaseUrl, setApiBaseOverride } from '../service/api';
 import { MIRROR_QUESTION, askProjectName, type PageQuestions } from './askProjectName';
 import { createProjectFlows, type ProjectFlowContext } from './flows';
 import { OVERRIDE_INVALID_TEXT, OVERRIDE_PLAIN_HTTP_WARNING, checkApiBaseOverride } from './runtimeSettings';
-import {
-  closedDialogs,
-  freshProjectMetadata,
-  type ActivityEntry,
-  type PageMod,
-  type ProjectFlowState,
-  type StatePatch,
-} from './types';
+import { closedDialogs, type ActivityEntry, type PageMod, type ProjectFlowState, type StatePatch } from './types';
+import { freshModDetails } from '../mod/types';
 import { projectUiStateKey } from '../stores/projectUiState';
 import { mergeRestoredActivity } from './uiState';
 
@@ -44,7 +38,6 @@ const manifest = (path: string, overrides: Partial<DesktopLocalProjectManifest> 
 
 function initialState(): ProjectFlowState {
   return {
-    gate: 'ready',
     project: null,
     snapshots: [],
     recentProjects: [],
@@ -56,7 +49,8 @@ function initialState(): ProjectFlowState {
     prompt: '',
     gameVersion: '1.21.11',
     loader: 'Fabric',
-    details: freshProjectMetadata(),
+    details: freshModDetails(),
+    modHistory: [],
     mod: null,
     previousMod: null,
     selectedFile: null,
@@ -67,8 +61,6 @@ function initialState(): ProjectFlowState {
     learnedLessons: '',
     activity: [],
     runtimeLog: [],
-    testClientLogLines: [],
-    testClientLogPath: null,
     chatOpen: false,
     chatMessages: [],
     chatInput: '',
@@ -116,6 +108,7 @@ function harness(answers: { prompts?: Array<string | null>; confirms?: boolean[]
     },
     refs: { currentProjectPath: null },
     isDesktop: () => true,
+    sessionReady: () => true,
     pushToast: (message, type) => toasts.push([message, type]),
     appendActivity: (message) => {
       activity.push(message);

@@ -30,14 +30,14 @@ import {
 } from './localProjects';
 import { checkApiBaseOverride } from './runtimeSettings';
 import {
-  freshProjectMetadata,
   PROJECT_SCOPED_DIALOGS,
   type PageMod,
   type ProjectFlowState,
-  type ProjectMetadata,
+  type ModDetails,
   type StatePatch,
   type ToastType,
 } from './types';
+import { freshModDetails } from '../mod/types';
 import { projectUiStateOf, restoredPatch } from './uiState';
 
 export interface ProjectFlowRefs {
@@ -50,10 +50,12 @@ export interface ProjectFlowContext {
   update(patch: StatePatch<ProjectFlowState>): void;
   refs: ProjectFlowRefs;
   isDesktop(): boolean;
+  /** Whether the session gate is open (the lists are the signed-in user's). */
+  sessionReady(): boolean;
   pushToast(message: string, type?: ToastType): void;
   appendActivity(message: string): void;
   questions: PageQuestions;
-  scaffoldModProject(details: ProjectMetadata, version: string, loader: string): PageMod;
+  scaffoldModProject(details: ModDetails, version: string, loader: string): PageMod;
   /** Waits for the autosaves under way, so the flush's save is the last one to reach the folder. */
   settlePendingSaves?(): Promise<void>;
   now?: () => number;
@@ -86,13 +88,27 @@ export function normalizeChannel(value: unknown): DesktopApiChannel {
   return value === 'beta' || value === 'dev' ? value : 'stable';
 }
 
+/**
+ * The runtime configuration the native side answered becomes the page's: its channel and the override text
+ * the projects home shows (as the user typed it, or as loaded), and its base address the service's, which
+ * owns the base every request goes to.
+ */
+export function adoptRuntimeConfig(
+  update: ProjectFlowContext['update'],
+  answer: DesktopRuntimeConfig | null | undefined,
+  shownOverride: string,
+): void {
+  update({ runtimeChannel: normalizeChannel(answer?.channel), apiBaseOverride: shownOverride });
+  setApiBaseOverride(typeof answer?.apiBaseUrl === 'string' ? answer.apiBaseUrl : '');
+}
+
 export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
   const now = ctx.now ?? Date.now;
   const isCurrent = (path: string) => ctx.refs.currentProjectPath === path;
   const setBusy = (busy: boolean) => ctx.update({ projectsBusy: busy });
 
   async function loadProjectLists(prefetched?: Promise<DesktopRecentProjectsStore>): Promise<void> {
-    if (!ctx.isDesktop() || ctx.getState().gate !== 'ready') return;
+    if (!ctx.isDesktop() || !ctx.sessionReady()) return;
     try {
       const store = await (prefetched ?? listRecentLocalProjects());
       ctx.update({ recentProjects: store.recentProjects, recentWorkspaces: store.recentWorkspaces });
@@ -156,8 +172,6 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
         activity: [],
         generationError: null,
         runtimeLog: [],
-        testClientLogLines: [],
-        testClientLogPath: null,
         sideTab: 'logs',
         mobileView: 'files',
         chatOpen: false,
@@ -176,7 +190,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
       prompt: manifest.prompt || '',
       gameVersion: manifest.version || state.gameVersion,
       loader: manifest.loader || state.loader,
-      details: freshProjectMetadata({
+      details: freshModDetails({
         name: mod?.name || manifest.name || '',
         description: mod?.description || manifest.description || '',
       }),
@@ -280,7 +294,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
 
   const scaffoldFor = (choice: { projectName: string; modName: string }, state: ProjectFlowState) =>
     ctx.scaffoldModProject(
-      freshProjectMetadata({ name: choice.modName || choice.projectName, description: '' }),
+      freshModDetails({ name: choice.modName || choice.projectName, description: '' }),
       state.gameVersion,
       state.loader,
     );
@@ -341,8 +355,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
         channel: input.channel,
         apiBaseUrlOverride: override,
       });
-      ctx.update({ runtimeChannel: normalizeChannel(answer?.channel), apiBaseOverride: override });
-      setApiBaseOverride(typeof answer?.apiBaseUrl === 'string' ? answer.apiBaseUrl : '');
+      adoptRuntimeConfig(ctx.update, answer, override);
       ctx.pushToast('Configuração de runtime desktop atualizada.', 'success');
       if (check.warning) {
         ctx.appendActivity(`⚠️ ${check.warning}`);

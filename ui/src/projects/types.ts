@@ -4,52 +4,14 @@ import type {
   DesktopLocalProjectManifest,
   DesktopLocalProjectSnapshot,
   DesktopLocalProjectSummary,
-  GeneratedModPayload,
   ModFilePayload,
 } from '../bridge/records';
 
-/** The page's mod: the native record plus the time of its last change (ms). */
-export interface PageMod extends GeneratedModPayload {
-  timestamp?: number;
-}
-
-/** The mod details of the generation form. */
-export interface ProjectMetadata {
-  name: string;
-  author: string;
-  website: string;
-  license: string;
-  description: string;
-  dependencies: string;
-  mainClass: string;
-  entryPoint: string;
-  icon: File | null;
-}
-
-export function freshProjectMetadata(overrides: Partial<ProjectMetadata> = {}): ProjectMetadata {
-  return {
-    name: '',
-    author: '',
-    website: '',
-    license: 'MIT',
-    description: '',
-    dependencies: '',
-    mainClass: '',
-    entryPoint: '',
-    icon: null,
-    ...overrides,
-  };
-}
-
-/** A message of the chat with the AI, as the cloud history keeps it. */
-export type { ChatMessage } from '../session/cloudHistory';
-import type { ChatMessage } from '../session/cloudHistory';
-
-export interface ActivityEntry {
-  id: string;
-  message: string;
-  timestamp: number;
-}
+export type { ChatMessage, ModDetails, PageMod } from '../mod/types';
+export type { ActivityEntry } from '../lib/reporting';
+import type { ActivityEntry } from '../lib/reporting';
+import type { ModWorkState } from '../mod/types';
+export type { StatePatch } from '../lib/store';
 
 export type ToastType = 'success' | 'error' | 'info';
 
@@ -62,7 +24,6 @@ export interface AppToast {
 export type SideTab = 'logs' | 'chat';
 export type MobileView = 'files' | 'editor';
 export type DesktopTab = 'project' | 'build' | 'learn' | 'integrations';
-export type SessionGateState = 'checking' | 'ready' | 'locked';
 
 /** The shell's dialogs, each with its own open flag. */
 export const DIALOG_IDS = [
@@ -119,9 +80,8 @@ export interface ContextMenuState {
   file: ModFilePayload;
 }
 
-/** What of the shell's state the project flows read and change. */
-export interface ProjectFlowState {
-  gate: SessionGateState;
+/** What of the shell's state the project flows read and change: the mod being worked on and the project's. */
+export interface ProjectFlowState extends ModWorkState {
   project: DesktopLocalProjectManifest | null;
   snapshots: DesktopLocalProjectSnapshot[];
   recentProjects: DesktopLocalProjectSummary[];
@@ -129,36 +89,19 @@ export interface ProjectFlowState {
   projectsHomeShown: boolean;
   projectsBusy: boolean;
   runtimeChannel: DesktopApiChannel;
+  /**
+   * The override text the projects home shows, as loaded or as last saved; the base requests go to is the
+   * service's own (service/api), and both change only through adoptRuntimeConfig.
+   */
   apiBaseOverride: string;
 
-  prompt: string;
-  gameVersion: string;
-  loader: string;
-  details: ProjectMetadata;
-  mod: PageMod | null;
-  previousMod: PageMod | null;
-  selectedFile: ModFilePayload | null;
-  showHistory: boolean;
-  generationError: string | null;
-  feedbackGiven: boolean;
-
-  customKnowledge: string;
-  learnedLessons: string;
   activity: ActivityEntry[];
   runtimeLog: string[];
-  testClientLogLines: string[];
-  testClientLogPath: string | null;
 
   chatOpen: boolean;
-  chatMessages: ChatMessage[];
-  chatInput: string;
-  chatSessionId: string | null;
-
   desktopTab: DesktopTab;
   sideTab: SideTab;
   mobileView: MobileView;
   contextMenu: ContextMenuState | null;
   dialogs: DialogFlags;
 }
-
-export type StatePatch<S> = Partial<S> | ((state: S) => Partial<S>);

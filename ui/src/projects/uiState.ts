@@ -1,7 +1,7 @@
 // The interface state kept per project (stored by stores/projectUiState under a hash of the path): what the
 // user had open (chat, side tab, selected file, activity, details) comes back when the project opens again.
 import type { ModFilePayload } from '../bridge/records';
-import type { ActivityEntry, ChatMessage, MobileView, ProjectFlowState, ProjectMetadata, SideTab } from './types';
+import type { ActivityEntry, ChatMessage, MobileView, ProjectFlowState, ModDetails, SideTab } from './types';
 
 export const STORED_ACTIVITY_ENTRIES = 240;
 
@@ -32,7 +32,7 @@ export interface ProjectUiState {
 
 const DRAFT_KEYS = ['author', 'website', 'license', 'dependencies', 'mainClass', 'entryPoint'] as const;
 
-export function metadataDraftOf(details: ProjectMetadata): MetadataDraft {
+export function metadataDraftOf(details: ModDetails): MetadataDraft {
   const text = (value: unknown) => (typeof value === 'string' ? value : '');
   return {
     author: text(details.author),
@@ -95,7 +95,7 @@ export function restoredPatch(
   if (draft && typeof draft === 'object' && !Array.isArray(draft)) {
     const mod = state.mod;
     // Only the draft's own text fields: a stored object cannot put anything else into the details.
-    const overlay: Partial<ProjectMetadata> = {};
+    const overlay: Partial<ModDetails> = {};
     for (const key of DRAFT_KEYS) {
       const value = (draft as Record<string, unknown>)[key];
       if (typeof value === 'string') overlay[key] = value;

@@ -1,10 +1,8 @@
 // The build and Java panel: the running build's progress and summarised logs, and everything about the
 // Java 21 runtime the local build uses (status, download, manual selection, what was found).
 import { Loader2, RefreshCw, X } from 'lucide-react';
-import { useState } from 'react';
-import { useCell } from '../build/cell';
-import { ActionAdviceBox, BuildProgressStrip } from '../build/BuildTab';
-import type { ActionAdvice } from '../build/reporting';
+import { useState, type ReactNode } from 'react';
+import { useCell } from '../lib/cell';
 import { formatBytes, javaStatusColour } from './format';
 import { javaState } from './flows';
 import './RuntimePanel.css';
@@ -16,7 +14,9 @@ export interface RuntimePanelProps {
   desktop: boolean;
   initialTab?: RuntimePanelTab;
   runtimeLog: readonly string[];
-  actionAdvice: ActionAdvice | null;
+  /** The action advice and the build's progress strip, as the build area shows them. */
+  advice?: ReactNode;
+  buildProgress?: ReactNode;
   onClose(): void;
   onRefreshJava(): void;
   onDownloadJava(): void;
@@ -141,11 +141,11 @@ function JavaTab(props: RuntimePanelProps) {
   );
 }
 
-function BuildPanelTab({ runtimeLog }: { runtimeLog: readonly string[] }) {
+function BuildPanelTab({ runtimeLog, buildProgress }: { runtimeLog: readonly string[]; buildProgress: ReactNode }) {
   const lines = runtimeLog.slice(-14);
   return (
     <div className="runtime-build" data-testid="runtime-build">
-      <BuildProgressStrip withQueue={false} />
+      {buildProgress}
       <strong>Logs resumidos do build</strong>
       {lines.length === 0 ? (
         <p className="runtime-dim">Sem logs de build ainda.</p>
@@ -186,8 +186,12 @@ export function RuntimePanel(props: RuntimePanelProps) {
           </button>
         </div>
         <div className="runtime-body">
-          <ActionAdviceBox advice={props.actionAdvice} />
-          {tab === 'build' ? <BuildPanelTab runtimeLog={props.runtimeLog} /> : <JavaTab {...props} />}
+          {props.advice}
+          {tab === 'build' ? (
+            <BuildPanelTab runtimeLog={props.runtimeLog} buildProgress={props.buildProgress} />
+          ) : (
+            <JavaTab {...props} />
+          )}
         </div>
       </div>
     </div>

@@ -1,6 +1,6 @@
 // The update offer after the start's check, and the banner that reports an update installed at the last exit.
 import { Loader2 } from 'lucide-react';
-import { useCell } from '../build/cell';
+import { useCell } from '../lib/cell';
 import { chooseUpdateMode, dismissUpdateDialog, updateState } from './flows';
 import './RuntimePanel.css';
 

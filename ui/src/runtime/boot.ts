@@ -2,7 +2,7 @@
 // follows the native events for the page's life, the result of an update installed at the last exit and
 // the update check. Returns the release of the test-client subscription.
 import { isDesktopRuntime } from '../bridge/detection';
-import type { ShellReporting } from '../build/reporting';
+import type { ShellReporting } from '../lib/reporting';
 import { checkForUpdate, followTestClientProgress, refreshJavaStatus, reportBootStatus } from './flows';
 
 export function startRuntimeFlows(shell: ShellReporting): () => void {

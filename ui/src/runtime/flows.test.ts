@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { clearDesktopGlobals, installTestBridge } from '../bridge/testing/globals';
-import type { ShellReporting } from '../build/reporting';
+import type { ShellReporting } from '../lib/reporting';
 
 async function fresh() {
   vi.resetModules();

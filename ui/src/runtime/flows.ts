@@ -9,11 +9,12 @@ import type {
   DesktopUpdaterInstallMode,
   GeneratedModPayload,
 } from '../bridge/records';
-import { createCell } from '../build/cell';
+import { createCell } from '../lib/cell';
 import { errorText, normalizeError } from '../lib/errors';
-import type { ShellReporting } from '../build/reporting';
-import type { BuildAvailability } from '../build/startJarBuild';
-import { javaFailureHints, logPathUrl } from './format';
+import type { ShellReporting } from '../lib/reporting';
+import { noteReportedLogPath } from '../bridge/logPaths';
+import type { BuildAvailability } from '../lib/reporting';
+import { javaFailureHints } from './format';
 import { downloadJavaWithProgress, fetchJavaStatus, selectJavaRuntime } from './java';
 import { invokeTestClient, subscribeTestClientProgress } from './testClient';
 
@@ -68,20 +69,6 @@ export const updateState = createCell<UpdateState>(() => ({
   errorText: '',
   bootStatus: null,
 }));
-
-/**
- * Log paths the native side reported for a build or a test-client run of this page. "Abrir log" opens
- * only these, so a path that came from anywhere else never reaches the system's file opener.
- */
-const reportedLogPaths = new Set<string>();
-
-export function noteReportedLogPath(path: string | null | undefined): void {
-  if (path && path.trim()) reportedLogPaths.add(path);
-}
-
-export function forgetReportedLogPaths(): void {
-  reportedLogPaths.clear();
-}
 
 function patch<T>(cell: { get(): T; set(next: T): void }, changes: Partial<T>): void {
   cell.set({ ...cell.get(), ...changes });
@@ -256,34 +243,6 @@ export async function startTestClient(shell: ShellReporting, request: TestClient
     shell.pushToast('error', 'Não foi possível iniciar Run Test Client.');
   } finally {
     patch(testClientState, { running: false });
-  }
-}
-
-export interface ClipboardLike {
-  writeText(text: string): Promise<void>;
-}
-
-export async function openLogPath(
-  shell: Pick<ShellReporting, 'pushToast'>,
-  path: string | null | undefined,
-  clipboard: ClipboardLike | undefined = typeof navigator !== 'undefined' ? navigator.clipboard : undefined,
-): Promise<void> {
-  if (!path) return;
-  let opened = false;
-  if (reportedLogPaths.has(path)) {
-    try {
-      opened = (await desktopBridge()?.auth?.openExternal(logPathUrl(path))) === true;
-    } catch {
-      opened = false;
-    }
-  }
-  if (opened) return;
-  try {
-    if (!clipboard) throw new Error('clipboard');
-    await clipboard.writeText(path);
-    shell.pushToast('info', 'Caminho do log copiado para a área de transferência.');
-  } catch {
-    shell.pushToast('error', 'Não foi possível abrir nem copiar o caminho do log.');
   }
 }
 

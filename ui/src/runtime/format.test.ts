@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { formatBytes, formatEta, javaFailureHints, javaStatusColour, logPathUrl } from './format';
+import { logPathUrl } from '../bridge/logPaths';
+import { formatEta } from '../lib/format';
+import { formatBytes, javaFailureHints, javaStatusColour } from './format';
 
 describe('formatters', () => {
   it.each([

@@ -2,14 +2,6 @@
 import type { DesktopJavaStatusKind } from '../bridge/records';
 import { normalizeError } from '../lib/errors';
 
-export function formatEta(seconds: number | null | undefined): string {
-  if (seconds === null || seconds === undefined || !Number.isFinite(seconds)) return '--:--';
-  const whole = Math.max(0, Math.round(seconds));
-  const minutes = Math.floor(whole / 60);
-  const rest = whole % 60;
-  return `${minutes}:${String(rest).padStart(2, '0')}`;
-}
-
 const BYTE_UNITS = ['B', 'KB', 'MB', 'GB'] as const;
 
 export function formatBytes(bytes: number | null | undefined): string {
@@ -63,10 +55,4 @@ export function javaFailureHints(error: unknown): string[] {
     add('Tente novamente o download do Java 21.', 'Ou selecione manualmente a pasta de um Java 21 x64 já instalado.');
   }
   return hints;
-}
-
-/** The file:// URL of a log path: backslashes become "/", a drive path gets three slashes. */
-export function logPathUrl(path: string): string {
-  const slashed = path.replace(/\\/g, '/');
-  return /^[A-Za-z]:\//.test(slashed) ? `file:///${slashed}` : `file://${slashed}`;
 }

@@ -6,6 +6,7 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { LoaderCircle, LogOut, UserRound } from 'lucide-react';
 import { hasDesktopBridge } from '../bridge/detection';
+import { createCell, useCell, type Cell } from '../lib/cell';
 import { LoginDialog } from './LoginDialog';
 import {
   ensureSessionLoaded,
@@ -20,6 +21,28 @@ import {
 import './session.css';
 
 export type SessionGateState = 'checking' | 'ready' | 'locked';
+
+/** The gate and the signed-in user: the session's own state, read by the shell through `useSession` or the cell. */
+export interface SessionSnapshot {
+  gate: SessionGateState;
+  user: ServiceUser | null;
+}
+
+export type SessionCell = Cell<SessionSnapshot>;
+
+/**
+ * The session's state for one page, starting from the early check's answer when it has come: a check that
+ * found a user opens the gate at once, one that found none locks it. Without the gate (the web variant) it is
+ * ready from the start.
+ */
+export function createSessionCell(enabled: boolean = hasDesktopBridge()): SessionCell {
+  const settled = enabled ? settledSessionCheck() : null;
+  return createCell<SessionSnapshot>(() => {
+    if (!enabled) return { gate: 'ready', user: null };
+    if (!settled) return { gate: 'checking', user: null };
+    return { gate: settled.user ? 'ready' : 'locked', user: settled.user };
+  });
+}
 
 export interface SessionNotice {
   kind: 'success' | 'info' | 'warning' | 'error';
@@ -44,6 +67,8 @@ export interface SessionProviderProps {
   children?: ReactNode;
   /** The gate runs in the desktop program; the web variant is ready at once. */
   enabled?: boolean;
+  /** Where the gate and the user are kept; the provider makes its own when none is given. */
+  session?: SessionCell;
   /** After a sign-in from the dialog (the shell clears its chat, shows the projects home, flushes). */
   onAuthenticated?(user: ServiceUser): void;
   /** After a sign-out (the shell clears the user's lists and the current project). */
@@ -157,39 +182,34 @@ export function SessionProvider({
   onAuthenticated,
   onSignedOut,
   onNotice,
+  session,
 }: SessionProviderProps) {
   // When the check started before the page rendered has already answered, the gate starts from its answer.
-  const [settled] = useState(() => (enabled ? settledSessionCheck() : null));
-  const [gate, setGate] = useState<SessionGateState>(() => {
-    if (!enabled) return 'ready';
-    if (!settled) return 'checking';
-    return settled.user ? 'ready' : 'locked';
-  });
-  const [user, setUser] = useState<ServiceUser | null>(settled?.user ?? null);
+  const [own] = useState(() => session ?? createSessionCell(enabled));
+  const cell = session ?? own;
+  const { gate, user } = useCell(cell);
   const [loginOpen, setLoginOpen] = useState(false);
 
   useEffect(() => {
     if (!enabled) return;
     let current = true;
-    void takeCheck((cached) => current && setUser(cached)).then((found) => {
+    void takeCheck((cached) => current && cell.set((now) => ({ ...now, user: cached }))).then((found) => {
       if (!current) return;
-      setUser(found);
-      setGate(found ? 'ready' : 'locked');
+      cell.set({ gate: found ? 'ready' : 'locked', user: found });
     });
     return () => {
       current = false;
     };
-  }, [enabled]);
+  }, [enabled, cell]);
 
   const authenticated = useCallback(
     (signedIn: ServiceUser) => {
-      setUser(signedIn);
-      setGate('ready');
+      cell.set({ gate: 'ready', user: signedIn });
       setLoginOpen(false);
       onAuthenticated?.(signedIn);
       onNotice?.({ kind: 'success', text: signedInText(signedIn) });
     },
-    [onAuthenticated, onNotice],
+    [cell, onAuthenticated, onNotice],
   );
 
   const signOut = useCallback(async (): Promise<SignOutOutcome> => {
@@ -199,15 +219,14 @@ export function SessionProvider({
     } catch {
       confirmed = false;
     }
-    setUser(null);
-    if (enabled) setGate('locked');
+    cell.set((now) => ({ gate: enabled ? 'locked' : now.gate, user: null }));
     const outcome = { confirmed };
     onSignedOut?.(outcome);
     onNotice?.(
       confirmed ? { kind: 'info', text: SIGN_OUT_TEXT } : { kind: 'warning', text: SIGN_OUT_UNCONFIRMED_TEXT },
     );
     return outcome;
-  }, [enabled, onSignedOut, onNotice]);
+  }, [cell, enabled, onSignedOut, onNotice]);
 
   const openLogin = useCallback(() => setLoginOpen(true), []);
   const value = useMemo(() => ({ gate, user, openLogin, signOut }), [gate, user, openLogin, signOut]);

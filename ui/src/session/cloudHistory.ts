@@ -4,6 +4,7 @@
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
 import { hasDesktopBridge } from '../bridge/detection';
 import { readBrowserStorage } from '../lib/browserStorage';
+import type { ChatMessage } from '../mod/types';
 import { authorizedFetch } from './sessionClient';
 
 export const WEB_AUTH_MODE_KEY = 'velkor_web_auth_mode';
@@ -16,12 +17,7 @@ export interface ChatSessionRecord {
   [field: string]: unknown;
 }
 
-export interface ChatMessage {
-  id: string;
-  role: 'user' | 'model';
-  text: string;
-  timestamp: number;
-}
+export type { ChatMessage } from '../mod/types';
 
 export interface CloudProject {
   name: string;

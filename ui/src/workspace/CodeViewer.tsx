@@ -3,7 +3,7 @@
 // another file opens or the previous mod changes, never on an edit of the open file.
 import { useMemo, useRef, useState, type MouseEvent } from 'react';
 import { ArrowLeft, Check, Copy, Info, Sparkles } from 'lucide-react';
-import type { ModFile } from '../generation/types';
+import type { ModFile } from '../mod/types';
 import { checkFile } from './checks';
 import { CodeEditor } from './CodeEditor';
 import { DiagnosticsList } from './DiagnosticsList';

@@ -1,7 +1,8 @@
 import { act, type ComponentProps } from 'react';
 import { cleanup, render as renderInPage } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { ControlPanel, formatEta, type WorkspaceBuildState } from './ControlPanel';
+import { formatEta } from '../lib/format';
+import { ControlPanel, type WorkspaceBuildState } from './ControlPanel';
 
 afterEach(() => {
   cleanup();

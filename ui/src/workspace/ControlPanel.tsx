@@ -2,7 +2,8 @@
 // build progress strip, the first-try feedback bar, and the file tree beside the code viewer.
 import type { ReactNode } from 'react';
 import { Hammer, HelpCircle, TestTube2 } from 'lucide-react';
-import type { GeneratedMod, ModFile } from '../generation/types';
+import { formatEta } from '../lib/format';
+import type { PageMod, ModFile } from '../mod/types';
 import { CodeViewer } from './CodeViewer';
 import { FileTree } from './FileTree';
 import './workspace.css';
@@ -21,8 +22,8 @@ export interface WorkspaceBuildState {
 }
 
 export interface ControlPanelProps {
-  mod: GeneratedMod | null;
-  previousMod: GeneratedMod | null;
+  mod: PageMod | null;
+  previousMod: PageMod | null;
   selectedFile: ModFile | null;
   /** The shell's selection; on the narrow layout it also switches to the editor. */
   onSelectFile(file: ModFile): void;
@@ -47,13 +48,6 @@ export interface ControlPanelProps {
   onViewChange(view: 'files' | 'editor'): void;
   /** Beside the mod's name: the shell's own controls for the mod (its history). */
   headerExtra?: ReactNode;
-}
-
-/** Minutes, a colon and two-digit seconds of the rounded time left; "--:--" without a finite value. */
-export function formatEta(seconds: number | null | undefined): string {
-  if (seconds == null || !Number.isFinite(seconds)) return '--:--';
-  const total = Math.max(0, Math.round(seconds));
-  return `${Math.floor(total / 60)}:${String(total % 60).padStart(2, '0')}`;
 }
 
 export function clampPercent(percent: number): number {

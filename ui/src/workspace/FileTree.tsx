@@ -1,7 +1,7 @@
 // The mod's files as folders and files, with the change badges against the previous mod.
 import { useMemo, useState, type MouseEvent } from 'react';
 import { ChevronDown, ChevronRight, File, FileCode2, FileJson, Folder, FolderOpen, Image } from 'lucide-react';
-import type { ModFile } from '../generation/types';
+import type { ModFile } from '../mod/types';
 import { buildFileTree, type FileTreeNode } from './fileTree';
 
 export interface FileTreeProps {

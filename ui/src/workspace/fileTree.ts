@@ -1,5 +1,5 @@
 // The mod's files as a folder tree with change badges against the previous mod.
-import type { ModFile } from '../generation/types';
+import type { ModFile } from '../mod/types';
 
 export type FileStatus = 'added' | 'modified';
 

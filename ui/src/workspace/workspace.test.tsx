@@ -1,7 +1,7 @@
 import { act, useEffect, useState } from 'react';
 import { cleanup, render } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { GeneratedMod, ModFile } from '../generation/types';
+import type { PageMod, ModFile } from '../mod/types';
 import { ControlPanel } from './ControlPanel';
 import { withFileContent } from './editing';
 
@@ -24,7 +24,7 @@ const SHAPED = JSON.stringify({
   result: { id: 'm:ruby', count: 1 },
 });
 
-function mod(files: ModFile[], timestamp = 1): GeneratedMod {
+function mod(files: ModFile[], timestamp = 1): PageMod {
   return { name: 'Ruby Mod', modid: 'rubymod', description: '', files, timestamp };
 }
 
@@ -37,7 +37,7 @@ const CURRENT = mod([
 ]);
 
 interface Seen {
-  mod: GeneratedMod;
+  mod: PageMod;
   selected: ModFile | null;
 }
 
@@ -54,12 +54,12 @@ function Harness({
   onState,
   onAsk,
 }: {
-  start: GeneratedMod;
-  previous: GeneratedMod | null;
+  start: PageMod;
+  previous: PageMod | null;
   onState(seen: Seen): void;
   onAsk(text: string): void;
 }) {
-  const [state, setState] = useState<{ mod: GeneratedMod; selected: ModFile | null; previous: GeneratedMod | null }>({
+  const [state, setState] = useState<{ mod: PageMod; selected: ModFile | null; previous: PageMod | null }>({
     mod: start,
     selected: null,
     previous,
@@ -102,7 +102,7 @@ function Harness({
   );
 }
 
-function mount(previous: GeneratedMod | null = null) {
+function mount(previous: PageMod | null = null) {
   const { seen, onState } = watcher();
   const onAsk = vi.fn();
   render(<Harness start={CURRENT} previous={previous} onState={onState} onAsk={onAsk} />);

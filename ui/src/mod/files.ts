@@ -1,7 +1,7 @@
-// Pure operations on the current mod's files for the shell: the item list for the visual builders, and the
+// Pure operations on the current mod's files: the item list for the visual builders, and the
 // file context menu's delete and rename.
 import type { ModFilePayload } from '../bridge/records';
-import type { PageMod } from '../projects/types';
+import type { PageMod } from './types';
 
 export interface ModItem {
   id: string;

@@ -2,9 +2,20 @@
 // service for its user (the web variant always, the desktop program once signed in): the service's session
 // when online, otherwise a local one that the offline queue sends later. A generation, an opened project or a
 // restored session all bring such a mod; the chat and the later generations then record into that session.
-import { ensureChatSession, isCloudOnline, recordModHistory } from '../session/cloudSync';
-import type { PageMod } from '../projects/types';
-import type { ShellStore } from './state';
+import type { Store } from '../lib/store';
+import type { ModWorkState, PageMod } from '../mod/types';
+import { ensureChatSession, isCloudOnline, recordModHistory } from './cloudSync';
+import type { SessionCell } from './SessionGate';
+
+/** What the effect reads of the shell: its state, the current project's path, and the session's user. */
+export interface ModSessionPort {
+  store: Store<
+    Pick<ModWorkState, 'mod' | 'chatSessionId' | 'gameVersion' | 'loader' | 'prompt'> & { isDesktop: boolean }
+  > & {
+    refs: { currentProjectPath: string | null };
+  };
+  session: SessionCell;
+}
 
 export interface ModSessionDeps {
   ensureChatSession: typeof ensureChatSession;
@@ -14,7 +25,7 @@ export interface ModSessionDeps {
 const defaults: ModSessionDeps = { ensureChatSession, recordModHistory };
 
 /** Starts following the mod; answers the function that stops it. */
-export function startModSessionEffect(store: ShellStore, deps: ModSessionDeps = defaults): () => void {
+export function startModSessionEffect({ store, session }: ModSessionPort, deps: ModSessionDeps = defaults): () => void {
   let working = false; // one session is made at a time
   let failed: PageMod | null = null; // the mod whose session could not be made: not asked again
   let stopped = false;
@@ -22,7 +33,7 @@ export function startModSessionEffect(store: ShellStore, deps: ModSessionDeps = 
   const run = async (mod: PageMod): Promise<void> => {
     const state = store.getState();
     const project = store.refs.currentProjectPath;
-    const online = isCloudOnline(state.user !== null);
+    const online = isCloudOnline(session.get().user !== null);
     working = true;
     try {
       const id = await deps.ensureChatSession(online, mod.name, state.gameVersion, state.loader);
@@ -43,14 +54,14 @@ export function startModSessionEffect(store: ShellStore, deps: ModSessionDeps = 
   const check = () => {
     const state = store.getState();
     if (stopped || working || !state.mod || state.chatSessionId || state.mod === failed) return;
-    if (state.isDesktop && state.user === null) return;
+    if (state.isDesktop && session.get().user === null) return;
     void run(state.mod);
   };
 
-  const unsubscribe = store.subscribe(check);
+  const stops = [store.subscribe(check), session.subscribe(check)];
   check();
   return () => {
     stopped = true;
-    unsubscribe();
+    stops.forEach((stop) => stop());
   };
 }

@@ -1,16 +1,33 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred } from '../bridge/testing/fakeTransport';
-import type { PageMod } from '../projects/types';
-import { startModSessionEffect, type ModSessionDeps } from './modSession';
-import { createShellStore, initialShellState, type ShellStore } from './state';
+import { createCell } from '../lib/cell';
+import { createStore } from '../lib/store';
+import type { PageMod } from '../mod/types';
+import { startModSessionEffect, type ModSessionDeps, type ModSessionPort } from './modSession';
+import type { SessionCell, SessionSnapshot } from './SessionGate';
 
 const mod = (name: string): PageMod => ({ name, modid: 'ruby', description: '', files: [], timestamp: 1 });
-const user = { id: 'u1', email: 'ana@example.com' } as unknown as NonNullable<
-  ReturnType<ShellStore['getState']>['user']
->;
+const user = { id: 'u1', email: 'ana@example.com' } as unknown as NonNullable<SessionSnapshot['user']>;
+
+/** The shell's state as the effect reads it, in the desktop program or the web variant. */
+function shellFor(variant: 'desktop' | 'web') {
+  const state = createStore({
+    isDesktop: variant === 'desktop',
+    mod: null as PageMod | null,
+    chatSessionId: null as string | null,
+    gameVersion: '1.21.11',
+    loader: 'Fabric',
+    prompt: '',
+  });
+  const store: ModSessionPort['store'] = { ...state, refs: { currentProjectPath: null } };
+  const session: SessionCell = createCell<SessionSnapshot>(() => ({ gate: 'ready', user: null }));
+  return { store, session };
+}
 
 describe("the mod's chat session", () => {
-  let store: ShellStore;
+  let store: ModSessionPort['store'];
+  let session: SessionCell;
+  const signIn = () => session.set({ gate: 'ready', user });
   let stop: () => void = () => undefined;
   let deps: ModSessionDeps & {
     ensureChatSession: ReturnType<typeof vi.fn>;
@@ -18,7 +35,7 @@ describe("the mod's chat session", () => {
   };
 
   beforeEach(() => {
-    store = createShellStore(initialShellState('desktop'));
+    ({ store, session } = shellFor('desktop'));
     store.update({ gameVersion: '1.21.1', loader: 'Fabric', prompt: 'um mod de rubis' });
     deps = {
       ensureChatSession: vi.fn(async () => 'sessao-1'),
@@ -32,12 +49,12 @@ describe("the mod's chat session", () => {
   });
 
   it('is made once for a mod without one when signed in, and the mod is recorded in the history', async () => {
-    stop = startModSessionEffect(store, deps);
+    stop = startModSessionEffect({ store, session }, deps);
     store.update({ mod: mod('Ruby') });
     await new Promise((done) => setTimeout(done, 10));
     expect(deps.ensureChatSession).not.toHaveBeenCalled(); // the desktop program without a user
 
-    store.update({ user });
+    signIn();
     await vi.waitFor(() => expect(store.getState().chatSessionId).toBe('sessao-1'));
     expect(deps.ensureChatSession).toHaveBeenCalledWith(true, 'Ruby', '1.21.1', 'Fabric');
     await vi.waitFor(() =>
@@ -51,9 +68,10 @@ describe("the mod's chat session", () => {
   it('is dropped when another project became current while it was made, and made for that one', async () => {
     const first = deferred<string>();
     deps.ensureChatSession.mockImplementationOnce(() => first.promise);
-    store.update({ user, mod: mod('Ruby') });
+    signIn();
+    store.update({ mod: mod('Ruby') });
     store.refs.currentProjectPath = '/p/ruby';
-    stop = startModSessionEffect(store, deps);
+    stop = startModSessionEffect({ store, session }, deps);
     store.refs.currentProjectPath = '/p/safira';
     store.update({ mod: mod('Safira') });
     first.resolve('sessao-velha');
@@ -64,8 +82,9 @@ describe("the mod's chat session", () => {
 
   it('is not asked again and again for a mod whose session could not be made', async () => {
     deps.ensureChatSession.mockRejectedValue(new Error('falhou'));
-    store.update({ user, mod: mod('Ruby') });
-    stop = startModSessionEffect(store, deps);
+    signIn();
+    store.update({ mod: mod('Ruby') });
+    stop = startModSessionEffect({ store, session }, deps);
     await new Promise((done) => setTimeout(done, 10));
     store.update({ prompt: 'outro' });
     store.update({ prompt: 'mais outro' });
@@ -75,8 +94,8 @@ describe("the mod's chat session", () => {
   });
 
   it('is made in the web variant without a user', async () => {
-    store = createShellStore(initialShellState('web'));
-    stop = startModSessionEffect(store, deps);
+    ({ store, session } = shellFor('web'));
+    stop = startModSessionEffect({ store, session }, deps);
     store.update({ mod: mod('Ruby') });
     await vi.waitFor(() => expect(store.getState().chatSessionId).toBe('sessao-1'));
   });

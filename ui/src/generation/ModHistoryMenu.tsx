@@ -1,7 +1,6 @@
 // "Histórico": the earlier mods of this session, newest first; choosing one restores it as the current mod.
 import { History } from 'lucide-react';
-import { useShell, useShellServices } from './context';
-import { generationActions } from './generation';
+import { useGeneration, useGenerationState } from './context';
 
 /** An entry's line: its local time and the first 40 characters of its description. */
 export function historyEntryText(timestamp: number | undefined, description: string): string {
@@ -9,17 +8,16 @@ export function historyEntryText(timestamp: number | undefined, description: str
 }
 
 export function ModHistoryMenu() {
-  const services = useShellServices();
-  const { store } = services;
-  const history = useShell((s) => s.modHistory);
-  const open = useShell((s) => s.showHistory);
+  const generation = useGeneration();
+  const history = useGenerationState((s) => s.modHistory);
+  const open = useGenerationState((s) => s.showHistory);
   return (
     <div className="mod-history">
       <button
         type="button"
         className="mod-history__toggle"
         disabled={history.length === 0}
-        onClick={() => store.update({ showHistory: !open })}
+        onClick={generation.toggleHistory}
         data-testid="mod-history-toggle"
       >
         <History size={13} /> Histórico ({history.length})
@@ -32,7 +30,7 @@ export function ModHistoryMenu() {
               key={`${entry.timestamp ?? 0}-${index}`}
               type="button"
               className="mod-history__entry"
-              onClick={() => void generationActions(services).restore(entry)}
+              onClick={() => void generation.restore(entry)}
               data-testid="mod-history-entry"
             >
               {historyEntryText(entry.timestamp, entry.description ?? '')}

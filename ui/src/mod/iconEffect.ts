@@ -1,13 +1,16 @@
 // The mod details' icon follows into the current mod: whenever the icon changes while a mod exists, it is laid
 // into that mod's files and the result becomes the current mod.
-import { injectModIcon } from '../mod/icon';
-import type { PageMod } from '../projects/types';
-import type { ShellStore } from './state';
+import type { Store } from '../lib/store';
+import { injectModIcon } from './icon';
+import type { ModWorkState, PageMod } from './types';
+
+/** The shell's store as far as the icon's effect reads and changes it. */
+export type IconEffectStore = Store<Pick<ModWorkState, 'details' | 'mod'>>;
 
 type Inject = (mod: PageMod, icon: Blob | null) => Promise<PageMod>;
 
 /** Starts following the icon; answers the function that stops it. */
-export function startModIconEffect(store: ShellStore, inject: Inject = injectModIcon): () => void {
+export function startModIconEffect(store: IconEffectStore, inject: Inject = injectModIcon): () => void {
   let icon = store.getState().details.icon ?? null;
   // Each change of the icon takes a new ticket; an answer whose ticket is no longer the newest is dropped.
   let ticket = 0;

@@ -4,9 +4,8 @@ import { BookOpen, ChevronDown, ChevronRight, Sparkles, Wand2, Zap } from 'lucid
 import { Button } from '../ui/Button';
 import { MAKER_SERVICE_ADDRESS } from '../mod/scaffold';
 import { gameVersions, licenseOptions, loaderNames } from '../mod/versions';
-import { useShell, useShellServices } from './context';
 import { hasOfficialDocumentation } from '../mod/knowledge';
-import { generationActions } from './generation';
+import { useGeneration, useGenerationState } from './context';
 import './GenerationSettingsPanel.css';
 
 export const MIN_PROMPT_LENGTH = 10;
@@ -17,22 +16,20 @@ export function canGenerate(prompt: string, thinking: boolean): boolean {
 }
 
 export function GenerationSettingsPanel() {
-  const services = useShellServices();
-  const { store, openDialog } = services;
-  const generation = generationActions(services);
-  const prompt = useShell((s) => s.prompt);
-  const version = useShell((s) => s.gameVersion);
-  const loader = useShell((s) => s.loader);
-  const details = useShell((s) => s.details);
-  const hasMod = useShell((s) => s.mod !== null);
-  const status = useShell((s) => s.generationStatus);
-  const percent = useShell((s) => s.progressPercent);
-  const improving = useShell((s) => s.improvingPrompt);
+  const generation = useGeneration();
+  const { openDialog } = generation.port;
+  const prompt = useGenerationState((s) => s.prompt);
+  const version = useGenerationState((s) => s.gameVersion);
+  const loader = useGenerationState((s) => s.loader);
+  const details = useGenerationState((s) => s.details);
+  const hasMod = useGenerationState((s) => s.mod !== null);
+  const status = useGenerationState((s) => s.generationStatus);
+  const percent = useGenerationState((s) => s.progressPercent);
+  const improving = useGenerationState((s) => s.improvingPrompt);
   const [detailsOpen, setDetailsOpen] = useState(false);
   const thinking = status === 'THINKING';
   const documented = hasOfficialDocumentation(version, loader);
-  const setDetail = (key: keyof typeof details, value: string | File | null) =>
-    store.update((s) => ({ details: { ...s.details, [key]: value } }));
+  const setDetail = generation.setDetail;
 
   return (
     <aside className="gen-panel custom-scrollbar" data-testid="generation-panel">
@@ -48,7 +45,7 @@ export function GenerationSettingsPanel() {
         <select
           className="field__input custom-select"
           value={version}
-          onChange={(event) => store.update({ gameVersion: event.target.value })}
+          onChange={(event) => generation.setGameVersion(event.target.value)}
           data-testid="gen-version"
         >
           {gameVersions.map((entry) => (
@@ -70,7 +67,7 @@ export function GenerationSettingsPanel() {
                 loader === entry ? ' gen-panel__loader--selected' : ''
               }`}
               aria-pressed={loader === entry}
-              onClick={() => store.update({ loader: entry })}
+              onClick={() => generation.setLoader(entry)}
             >
               {entry}
               {loader === entry && hasOfficialDocumentation(version, entry) && <Zap size={12} />}
@@ -226,7 +223,7 @@ export function GenerationSettingsPanel() {
               ? 'Ex: Mude a cor da picareta para azul, adicione uma espada de esmeralda...'
               : 'Ex: Uma picareta de obsidiana que nunca quebra e minera 3x mais rápido...'
           }
-          onChange={(e) => store.update({ prompt: e.target.value })}
+          onChange={(e) => generation.setPrompt(e.target.value)}
           data-testid="gen-prompt"
         />
         {prompt.length > 0 && prompt.length < MIN_PROMPT_LENGTH && (

@@ -2,10 +2,9 @@
 // bubble and the input. Messages, input and the chatting flag are the shell's, so they outlive the drawer.
 import { useEffect, useRef, type KeyboardEvent } from 'react';
 import { Bot, Send, User, X } from 'lucide-react';
-import { ChatMarkdown } from '../generation/chat/ChatMarkdown';
+import { ChatMarkdown } from './chat/ChatMarkdown';
 import { Spinner } from '../ui/Spinner';
-import { useShell, useShellServices } from './context';
-import { generationActions } from './generation';
+import { useGeneration, useGenerationState } from './context';
 import './ChatPanel.css';
 
 export const quickPrompts: readonly { label: string; text: string }[] = [
@@ -23,12 +22,11 @@ function timeOf(timestamp: number): string {
 }
 
 export function ChatPanel({ onClose }: { onClose?: () => void }) {
-  const services = useShellServices();
-  const { store } = services;
-  const generation = generationActions(services);
-  const messages = useShell((s) => s.chatMessages);
-  const input = useShell((s) => s.chatInput);
-  const chatting = useShell((s) => s.chatting);
+  const generation = useGeneration();
+  const { store } = generation.port;
+  const messages = useGenerationState((s) => s.chatMessages);
+  const input = useGenerationState((s) => s.chatInput);
+  const chatting = useGenerationState((s) => s.chatting);
   const endRef = useRef<HTMLDivElement>(null);
   const inputRef = useRef<HTMLTextAreaElement>(null);
 
@@ -136,7 +134,7 @@ export function ChatPanel({ onClose }: { onClose?: () => void }) {
           value={input}
           placeholder="Pergunte sobre seu mod..."
           onChange={(event) => {
-            store.update({ chatInput: event.target.value });
+            generation.setChatInput(event.target.value);
             fitHeight();
           }}
           onKeyDown={onKeyDown}

@@ -1,9 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, type Deferred } from '../bridge/testing/fakeTransport';
-import { injectModIcon } from '../mod/icon';
-import type { PageMod } from '../projects/types';
-import { startModIconEffect } from './modIcon';
-import { createShellStore, initialShellState, type ShellStore } from './state';
+import { createStore } from '../lib/store';
+import { injectModIcon } from './icon';
+import { startModIconEffect, type IconEffectStore } from './iconEffect';
+import { freshModDetails, type PageMod } from './types';
+
+type ShellStore = IconEffectStore;
+const newStore = (): ShellStore => createStore({ details: freshModDetails(), mod: null as PageMod | null });
 
 const mod = (description: string): PageMod => ({
   name: 'Ruby',
@@ -22,7 +25,7 @@ describe('the icon of the mod details', () => {
   let stop: () => void;
 
   beforeEach(() => {
-    store = createShellStore(initialShellState('desktop'));
+    store = newStore();
   });
   afterEach(() => stop());
 

@@ -1,8 +1,8 @@
 // The generation log: the activity lines, each styled by what it says, the newest kept in view.
 import { useEffect, useRef, type ReactNode } from 'react';
 import { AlertCircle, CheckCircle2, Package, Terminal } from 'lucide-react';
-import type { ActivityEntry } from '../projects/types';
-import type { GenerationStatus } from './state';
+import type { ActivityEntry } from '../lib/reporting';
+import type { GenerationStatus } from './types';
 import './GenerationLog.css';
 
 export type ConsoleLineKind = 'error' | 'success' | 'heading' | 'packaging' | 'plain';

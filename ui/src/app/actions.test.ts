@@ -1,0 +1,87 @@
+// The shell's actions, each alone: the fields it answers from a given state, and the store after a dispatch.
+import { describe, expect, it } from 'vitest';
+import type { ModFilePayload } from '../bridge/records';
+import type { PageMod } from '../mod/types';
+import * as actions from './actions';
+import { dispatch, type ShellAction } from './actions';
+import { createShellStore, initialShellState, type ShellState } from './state';
+
+const fileA: ModFilePayload = { path: 'a.txt', content: 'A' };
+const fileB: ModFilePayload = { path: 'b.txt', content: 'B' };
+const mod: PageMod = { name: 'Ruby', modid: 'ruby', description: '', files: [fileA, fileB], timestamp: 1 };
+
+const state = (patch: Partial<ShellState> = {}): ShellState => ({ ...initialShellState('desktop'), ...patch });
+
+describe('the shell actions', () => {
+  it.each<[string, () => Partial<ShellState>, Partial<ShellState>]>([
+    ['selectTab', () => actions.selectTab.perform(state(), 'build'), { desktopTab: 'build' }],
+    [
+      'setNarrowLayout, narrow',
+      () => actions.setNarrowLayout.perform(state(), true),
+      { narrow: true, sidebarOpen: false },
+    ],
+    [
+      'setNarrowLayout, wide',
+      () => actions.setNarrowLayout.perform(state({ mobileView: 'editor' }), false),
+      { narrow: false, sidebarOpen: true, mobileView: 'files' },
+    ],
+    ['showSideTab, chat', () => actions.showSideTab.perform(state(), 'chat'), { sideTab: 'chat', chatOpen: true }],
+    ['showSideTab, logs', () => actions.showSideTab.perform(state({ chatOpen: true }), 'logs'), { sideTab: 'logs' }],
+    [
+      'toggleConsole',
+      () => actions.toggleConsole.perform(state({ consoleExpanded: true })),
+      { consoleExpanded: false },
+    ],
+    ['toggleChat', () => actions.toggleChat.perform(state()), { chatOpen: true }],
+    [
+      'openContextMenu',
+      () => actions.openContextMenu.perform(state({ showHistory: true }), 3, 4, fileA),
+      { contextMenu: { x: 3, y: 4, file: fileA }, showHistory: false },
+    ],
+    ['editFile without a mod', () => actions.editFile.perform(state(), 'a.txt', 'x'), {}],
+    [
+      'replaceMod, the same path selected again',
+      () => actions.replaceMod.perform(state({ mod, selectedFile: fileB }), { ...mod, files: [{ ...fileB }] }),
+      { selectedFile: { ...fileB } },
+    ],
+    [
+      'mergeMod, the keys it lacks kept',
+      () => actions.mergeMod.perform(state({ mod: { ...mod, extra: 1 } as PageMod }), { ...mod, description: 'd' }),
+      { mod: { ...mod, extra: 1, description: 'd' } as PageMod, selectedFile: fileA },
+    ],
+    [
+      'signedOut',
+      () => actions.signedOut.perform(state({ projectsHomeShown: false, modHistory: [mod] })),
+      { project: null, snapshots: [], projectsHomeShown: true, modHistory: [], chatSessions: [] },
+    ],
+  ])('%s', (_name, perform, expected) => {
+    expect(perform()).toMatchObject(expected);
+  });
+
+  it('opens and closes one dialog, and a reset closes them all with the advice', () => {
+    const opened = actions.openDialog.perform(state(), 'riziz');
+    expect(opened.dialogs).toMatchObject({ riziz: true, feedback: false });
+    const both = state({ dialogs: { ...opened.dialogs!, feedback: true }, actionMessage: 'm', actionHints: ['h'] });
+    expect(actions.closeDialog.perform(both, 'riziz').dialogs).toMatchObject({ riziz: false, feedback: true });
+    const reset = actions.resetBuildAndDialogs.perform(both);
+    expect(Object.values(reset.dialogs!).every((open) => !open)).toBe(true);
+    expect(reset).toMatchObject({ actionMessage: null, actionHints: [] });
+  });
+
+  it('changes the store through dispatch and tells its listeners only of a real change', () => {
+    const store = createShellStore(initialShellState('desktop'));
+    let heard = 0;
+    store.subscribe(() => (heard += 1));
+    dispatch(store, actions.openDoctor, 'cannot find symbol');
+    expect(store.getState()).toMatchObject({ rizizMainCause: 'cannot find symbol' });
+    expect(store.getState().dialogs.riziz).toBe(true);
+    dispatch(store, actions.selectTab, 'project');
+    expect(heard).toBe(1);
+  });
+
+  it('names each action after its export, so a search for the name finds its one definition', () => {
+    const named = Object.entries(actions).filter(([, value]) => typeof value === 'object' && 'perform' in value);
+    expect(named.length).toBeGreaterThan(10);
+    for (const [key, value] of named) expect((value as ShellAction<never[]>).name).toBe(key);
+  });
+});

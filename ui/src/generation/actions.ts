@@ -1,0 +1,152 @@
+// The generation, edit and chat actions of one shell, over the port the application shell hands this area:
+// the shell's state in the names the flows use (see GenerationState), the reporting operations and the few
+// layout and dialog changes the flows ask for. The flows check `scope()` after every wait; it is the current
+// project's path, so an answer that arrives after another project opened is dropped instead of landing in the
+// wrong project's mod.
+import {
+  saveChatMessage as cloudSaveChatMessage,
+  saveChatSession as cloudSaveChatSession,
+  saveModHistory as cloudSaveModHistory,
+} from '../session/cloudHistory';
+import type { StatePatch } from '../lib/store';
+import type { ModDetails, PageMod, ModFile } from '../mod/types';
+import {
+  askAiAboutError,
+  generateMod,
+  improvePrompt,
+  restoreModVersion,
+  selectFile,
+  sendChatMessage,
+  type CloudRecorder,
+  type GenerationShell,
+  type GenerationState,
+} from './flows';
+
+/** The shell's store as this area sees it. */
+export interface GenerationStore {
+  getState(): GenerationState;
+  update(patch: StatePatch<GenerationState>): void;
+  subscribe(listener: () => void): () => void;
+}
+
+/** The dialogs this area opens and closes. */
+export type GenerationDialog = 'referenceCode' | 'compileGuide';
+
+/** What the generation area needs of the application shell; app/ implements it. */
+export interface GenerationPort extends Pick<
+  GenerationShell,
+  | 'scope'
+  | 'pushToast'
+  | 'appendActivity'
+  | 'clearActivity'
+  | 'isNarrowLayout'
+  | 'setActiveTab'
+  | 'setView'
+  | 'closeSidebar'
+  | 'resetBuildAndDialogs'
+  | 'initialDetails'
+> {
+  store: GenerationStore;
+  openDialog(id: GenerationDialog): void;
+  closeDialog(id: GenerationDialog): void;
+  /** Writes the current project (when there is one) after a flow changed its mod. */
+  saveCurrentProject(): Promise<void>;
+}
+
+/** The cloud history as the flows record into it; a session the service did not create is an error. */
+const cloudRecorder: CloudRecorder = {
+  async saveChatSession(modName, version, loader) {
+    const id = await cloudSaveChatSession(modName, version, loader);
+    if (!id) throw new Error('sessão de chat não criada');
+    return id;
+  },
+  saveChatMessage: (sessionId, role, text, timestamp) => cloudSaveChatMessage(sessionId, role, text, timestamp),
+  saveModHistory: (mod, version, loader, prompt) => cloudSaveModHistory(mod, version, loader, prompt),
+};
+
+export interface GenerationActions {
+  port: GenerationPort;
+  shell: GenerationShell;
+  /** Generates (or, with a current mod, edits) the mod and saves the result into the current project. */
+  generate(): Promise<void>;
+  improvePrompt(): Promise<void>;
+  sendChat(text?: string): Promise<void>;
+  askAboutError(): void;
+  restore(mod: PageMod): Promise<void>;
+  selectFile(file: ModFile): void;
+  setPrompt(prompt: string): void;
+  setGameVersion(version: string): void;
+  setLoader(loader: string): void;
+  setDetail<K extends keyof ModDetails>(key: K, value: ModDetails[K]): void;
+  setChatInput(text: string): void;
+  /** Opens or closes the list of earlier mods. */
+  toggleHistory(): void;
+  dismissError(): void;
+}
+
+export function createGenerationActions(port: GenerationPort): GenerationActions {
+  const { store, scope } = port;
+
+  const shell: GenerationShell = {
+    get: store.getState,
+    update: (patch) => store.update(patch),
+    scope,
+    pushToast: port.pushToast,
+    appendActivity: port.appendActivity,
+    clearActivity: port.clearActivity,
+    isNarrowLayout: port.isNarrowLayout,
+    setActiveTab: port.setActiveTab,
+    setView: port.setView,
+    closeSidebar: port.closeSidebar,
+    closeHelp: () => port.closeDialog('compileGuide'),
+    closeHistoryList: () => store.update({ showHistory: false }),
+    closeReferenceDialog: () => port.closeDialog('referenceCode'),
+    setFeedbackGiven: (given) => store.update({ feedbackGiven: given }),
+    resetBuildAndDialogs: port.resetBuildAndDialogs,
+    initialDetails: port.initialDetails,
+    cloud: cloudRecorder,
+    writeClipboard: (text) => navigator.clipboard.writeText(text),
+    pageAddress: () => `${window.location.origin}${window.location.pathname}`,
+  };
+
+  // The project's files are written by the shell; only the project that asked for the mod gets them.
+  const saveResult = async (startScope: unknown, before: PageMod | null) => {
+    const state = store.getState();
+    if (scope() !== startScope || !state.mod || state.mod === before) return;
+    try {
+      await port.saveCurrentProject();
+    } catch (error) {
+      if (scope() !== startScope) return;
+      const text = error instanceof Error ? error.message : String(error);
+      port.appendActivity(`⚠️ Falha ao salvar projeto local automaticamente: ${text}`);
+    }
+  };
+
+  return {
+    port,
+    shell,
+    async generate() {
+      const startScope = scope();
+      const before = store.getState().mod;
+      await generateMod(shell);
+      await saveResult(startScope, before);
+    },
+    improvePrompt: () => improvePrompt(shell),
+    sendChat: (text) => sendChatMessage(shell, text),
+    askAboutError: () => askAiAboutError(shell),
+    async restore(mod) {
+      const startScope = scope();
+      const before = store.getState().mod;
+      restoreModVersion(shell, mod);
+      await saveResult(startScope, before);
+    },
+    selectFile: (file) => selectFile(shell, file),
+    setPrompt: (prompt) => store.update({ prompt }),
+    setGameVersion: (gameVersion) => store.update({ gameVersion }),
+    setLoader: (loader) => store.update({ loader }),
+    setDetail: (key, value) => store.update((state) => ({ details: { ...state.details, [key]: value } })),
+    setChatInput: (chatInput) => store.update({ chatInput }),
+    toggleHistory: () => store.update((state) => ({ showHistory: !state.showHistory })),
+    dismissError: () => store.update({ generationError: null }),
+  };
+}

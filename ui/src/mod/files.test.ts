@@ -1,0 +1,58 @@
+import { describe, expect, it } from 'vitest';
+import { listModItems, renameFile, reselectFile } from './files';
+
+describe('renaming and reselecting a file', () => {
+  const mod = {
+    name: 'Ruby',
+    modid: 'ruby',
+    description: '',
+    files: [
+      { path: 'a.txt', content: 'A' },
+      { path: 'b.txt', content: 'B' },
+    ],
+    timestamp: 1,
+  };
+
+  it.each<[string, string | null, string]>([
+    ['a new name', ' docs/a.md ', 'renamed'],
+    ['the same name', 'a.txt', 'unchanged'],
+    ['an empty answer', '  ', 'unchanged'],
+    ['a cancelled prompt', null, 'unchanged'],
+    ['an existing name', 'b.txt', 'collision'],
+  ])('renameFile with %s', (_label, answer, kind) => {
+    const outcome = renameFile(mod, 'a.txt', answer);
+    expect(outcome.kind).toBe(kind);
+    if (outcome.kind === 'renamed') {
+      expect(outcome.mod.files.map((f) => [f.path, f.content])).toEqual([
+        ['docs/a.md', 'A'],
+        ['b.txt', 'B'],
+      ]);
+    }
+  });
+
+  it('selects again the file of the same path after a dialog replaced the mod', () => {
+    const next = { ...mod, files: [{ path: 'b.txt', content: 'B2' }] };
+    expect(reselectFile(next, { path: 'b.txt', content: 'B' })).toBe(next.files[0]);
+    expect(reselectFile(next, { path: 'gone.txt', content: '' })).toBe(next.files[0]);
+    expect(reselectFile({ ...mod, files: [] }, mod.files[0])).toBeNull();
+  });
+});
+
+describe('listModItems', () => {
+  it('lists item models, item definitions and item classes once each, in order of first appearance', () => {
+    const files = [
+      'src\\main\\resources\\assets\\ruby\\models\\item\\ruby_sword.json',
+      'src/main/resources/assets/ruby/items/Ruby-Gem.JSON',
+      'src/main/java/com/x/RubySwordItem.java',
+      'src/main/java/com/x/Ruby2Item.java',
+      'src/main/resources/assets/ruby/models/block/ruby_block.json',
+      'src/main/java/com/x/Item.java',
+    ].map((path) => ({ path, content: '' }));
+    expect(listModItems({ name: 'r', modid: 'r', description: '', files })).toEqual([
+      { id: 'ruby_sword', name: 'Ruby Sword', type: 'item' },
+      { id: 'ruby_gem', name: 'Ruby Gem', type: 'item' },
+      { id: 'ruby2', name: 'Ruby2', type: 'item' },
+    ]);
+    expect(listModItems(null)).toEqual([]);
+  });
+});

@@ -1,0 +1,68 @@
+// The mod as the page carries it, its files, the generation form's mod details and the chat about it: one type
+// each, shared by every area that generates, shows, builds or saves the mod. The JSON forms that cross the
+// bridge or are stored stay those of bridge/records; these are the page's names for them.
+import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
+
+/** The page's mod: the native record plus the time of its last change (ms); keys the AI adds stay on it. */
+export type PageMod = GeneratedModPayload & { timestamp?: number };
+
+export type ModFile = ModFilePayload;
+
+/** The mod details of the generation form. */
+export interface ModDetails {
+  name: string;
+  author: string;
+  website: string;
+  license: string;
+  description: string;
+  dependencies: string;
+  mainClass: string;
+  entryPoint: string;
+  icon: File | null;
+}
+
+export function freshModDetails(overrides: Partial<ModDetails> = {}): ModDetails {
+  return {
+    name: '',
+    author: '',
+    website: '',
+    license: 'MIT',
+    description: '',
+    dependencies: '',
+    mainClass: '',
+    entryPoint: '',
+    icon: null,
+    ...overrides,
+  };
+}
+
+/** A message of the chat with the AI, as the cloud history keeps it. */
+export interface ChatMessage {
+  id: string;
+  role: 'user' | 'model';
+  text: string;
+  timestamp: number;
+}
+
+/**
+ * The mod being worked on, as the shell keeps it: the generation form, the mod and its files, the history and
+ * the chat. The areas that read or change it (generation, projects, the autosave) use these names.
+ */
+export interface ModWorkState {
+  prompt: string;
+  gameVersion: string;
+  loader: string;
+  details: ModDetails;
+  mod: PageMod | null;
+  previousMod: PageMod | null;
+  selectedFile: ModFile | null;
+  modHistory: PageMod[];
+  showHistory: boolean;
+  generationError: string | null;
+  feedbackGiven: boolean;
+  customKnowledge: string;
+  learnedLessons: string;
+  chatMessages: ChatMessage[];
+  chatInput: string;
+  chatSessionId: string | null;
+}

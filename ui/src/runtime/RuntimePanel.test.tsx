@@ -1,0 +1,141 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { DesktopJavaStatus } from '../bridge/records';
+import { clearDesktopGlobals, installTestBridge } from '../bridge/testing/globals';
+import { javaState, updateState } from './flows';
+import { RuntimePanel } from './RuntimePanel';
+import { BootStatusBanner, UpdateDialog } from './UpdateDialog';
+
+const ready: DesktopJavaStatus = {
+  status: 'ready',
+  message: 'Java 21 pronto.',
+  managedRuntimeDir: '/m',
+  buildCacheDir: '/c',
+  detected: [
+    {
+      source: 'manual',
+      path: '/jdk/bin/java',
+      javaHome: '/jdk',
+      version: '21.0.5',
+      major: 21,
+      arch: 'x64',
+      signature: 'valid',
+      valid: true,
+    },
+  ],
+  selectedPath: '/jdk',
+  inUse: {
+    source: 'manual',
+    path: '/jdk/bin/java',
+    javaHome: '/jdk',
+    version: '21.0.5',
+    major: 21,
+    arch: 'x64',
+    signature: 'valid',
+    valid: true,
+  },
+};
+
+const noop = () => undefined;
+
+afterEach(() => {
+  cleanup();
+  javaState.reset();
+  updateState.reset();
+  clearDesktopGlobals();
+});
+
+describe('runtime panel', () => {
+  it('shows the Java tab from missing to a selected runtime', () => {
+    installTestBridge({});
+    const onSelectJava = vi.fn();
+    render(
+      <RuntimePanel
+        open
+        desktop
+        initialTab="java"
+        runtimeLog={[]}
+        onClose={noop}
+        onRefreshJava={noop}
+        onDownloadJava={noop}
+        onSelectJava={onSelectJava}
+      />,
+    );
+    expect(screen.getByTestId('java-status-chip').textContent).toBe('Java ausente');
+    expect(screen.getByText('Nenhum Java detectado até agora.')).toBeTruthy();
+    expect(screen.getByText('%LOCALAPPDATA%\\VelkorAI\\runtime\\java\\')).toBeTruthy();
+    fireEvent.change(screen.getByTestId('java-path-input'), { target: { value: '/jdk' } });
+    fireEvent.click(screen.getByText('Selecionar pasta do Java'));
+    expect(onSelectJava).toHaveBeenCalledWith('/jdk');
+
+    act(() =>
+      javaState.set({
+        ...javaState.get(),
+        status: ready,
+        lastDownloadEvent: {
+          stage: 'downloading',
+          message: 'Baixando',
+          downloadedBytes: 1_572_864,
+          totalBytes: 3_145_728,
+        },
+      }),
+    );
+    expect(screen.getByTestId('java-status-chip').textContent).toBe('Java pronto');
+    expect(screen.getByText('MANUAL • 21.0.5 • x64')).toBeTruthy();
+    expect(screen.getByText('Java pronto para build local.')).toBeTruthy();
+    expect(screen.getByText('Progresso: -- • 1.5 MB / 3.0 MB')).toBeTruthy();
+    fireEvent.click(screen.getByText('Build'));
+    expect(screen.getByText('Sem logs de build ainda.')).toBeTruthy();
+  });
+
+  it('says the Java tab needs the desktop program', () => {
+    render(
+      <RuntimePanel
+        open
+        desktop={false}
+        initialTab="java"
+        runtimeLog={[]}
+        onClose={noop}
+        onRefreshJava={noop}
+        onDownloadJava={noop}
+        onSelectJava={noop}
+      />,
+    );
+    expect(screen.getByText('Esta tela só funciona no aplicativo desktop.')).toBeTruthy();
+  });
+});
+
+describe('update dialog and banner', () => {
+  it('offers the update, switches the mode and closes on "Agora não"', () => {
+    const onInstall = vi.fn();
+    act(() =>
+      updateState.set({
+        ...updateState.get(),
+        dialogOpen: true,
+        result: {
+          currentVersion: '1.0.0',
+          latestVersion: '1.1.0',
+          hasUpdate: true,
+          downloaded: true,
+          channel: 'stable',
+        },
+        bootStatus: { status: 'completed', targetVersion: '1.0.0', logPath: '/l/u.log' },
+      }),
+    );
+    render(
+      <>
+        <BootStatusBanner />
+        <UpdateDialog onInstall={onInstall} />
+      </>,
+    );
+    expect(screen.getByTestId('boot-status-banner').textContent).toBe('Atualização confirmada: 1.0.0 Log: /l/u.log');
+    expect(screen.getByText(/já está baixado neste PC/)).toBeTruthy();
+    fireEvent.click(screen.getByText('Desinstalar e instalar de novo'));
+    expect(updateState.get().mode).toBe('reinstall');
+    fireEvent.click(screen.getByText('Atualizar agora'));
+    expect(onInstall).toHaveBeenCalledTimes(1);
+    fireEvent.click(screen.getByText('Agora não'));
+    expect(screen.queryByTestId('update-dialog')).toBeNull();
+    expect(updateState.get()).toMatchObject({ mode: 'update', dialogOpen: false });
+  });
+});
