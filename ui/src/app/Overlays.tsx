@@ -4,7 +4,7 @@ import { useEffect, type ReactNode } from 'react';
 import { AlertCircle, CheckCircle2, Info } from 'lucide-react';
 import type { DialogId, ToastType } from '../projects/types';
 import { Button } from '../ui/Button';
-import { Modal } from '../ui/Modal';
+import { Dialog } from '../ui/Dialog';
 import { generationErrorHint } from '../generation/flows';
 import { useShell, useShellServices } from './context';
 import { generationActions } from './generation';
@@ -58,31 +58,38 @@ function FileContextMenu() {
     >
       <p className="context-menu__path">{file.path}</p>
       {isModel && (
-        <button
-          type="button"
+        <Button
+          variant="item"
+          size="sm"
           onClick={choose(() => {
             store.update({ previewModelFile: file });
             openDialog('preview3d');
           })}
         >
           Visualizar em 3D
-        </button>
+        </Button>
       )}
-      <button
-        type="button"
+      <Button
+        variant="item"
+        size="sm"
         onClick={choose(() => {
           store.update({ sideTab: 'chat', chatOpen: true });
           void generationActions(services).sendChat(`Poderia me explicar o que o arquivo ${file.path} faz?`);
         })}
       >
         Perguntar à IA
-      </button>
-      <button type="button" onClick={choose(() => void ops.renameFileInteractively(file))}>
+      </Button>
+      <Button variant="item" size="sm" onClick={choose(() => void ops.renameFileInteractively(file))}>
         Renomear
-      </button>
-      <button type="button" className="context-menu__danger" onClick={choose(() => void ops.deleteFile(file))}>
+      </Button>
+      <Button
+        variant="ghost-danger"
+        size="sm"
+        className="context-menu__item"
+        onClick={choose(() => void ops.deleteFile(file))}
+      >
         Excluir
-      </button>
+      </Button>
     </div>
   );
 }
@@ -90,7 +97,7 @@ function FileContextMenu() {
 function CompileGuide() {
   const { closeDialog } = useShellServices();
   return (
-    <Modal title="Como Compilar" onClose={() => closeDialog('compileGuide')} testId="compile-guide">
+    <Dialog title="Como Compilar" onClose={() => closeDialog('compileGuide')} testId="compile-guide">
       <p>Para compilar no app desktop, siga estes passos:</p>
       <ol className="compile-guide__steps">
         <li>Abra a aba Runtime Java.</li>
@@ -101,7 +108,7 @@ function CompileGuide() {
           Após concluir, mova o arquivo .jar para a pasta <code>mods</code> do Minecraft.
         </li>
       </ol>
-    </Modal>
+    </Dialog>
   );
 }
 
@@ -109,7 +116,7 @@ function GenerationErrorDialog({ message }: { message: string }) {
   const services = useShellServices();
   const { store } = services;
   return (
-    <Modal title="Erro na Geração" onClose={() => store.update({ generationError: null })} testId="generation-error">
+    <Dialog title="Erro na Geração" onClose={() => store.update({ generationError: null })} testId="generation-error">
       <p className="generation-error__text">{message}</p>
       <p className="generation-error__hint" data-testid="generation-error-hint">
         <strong>Sugestão:</strong> {generationErrorHint(message)}
@@ -121,7 +128,7 @@ function GenerationErrorDialog({ message }: { message: string }) {
       >
         Perguntar à IA
       </Button>
-    </Modal>
+    </Dialog>
   );
 }
 
@@ -154,14 +161,14 @@ function PendingDialog({ id }: { id: DialogId }) {
   const { closeDialog } = useShellServices();
   const title = DIALOG_TITLES[id] ?? id;
   return (
-    <Modal title={title} onClose={() => closeDialog(id)} testId={`dialog-${id}`}>
+    <Dialog title={title} onClose={() => closeDialog(id)} testId={`dialog-${id}`}>
       <p className="pending-dialog__text">
         {title} {NOT_AVAILABLE_YET}
       </p>
       <div className="pending-dialog__actions">
         <Button onClick={() => closeDialog(id)}>Fechar</Button>
       </div>
-    </Modal>
+    </Dialog>
   );
 }
 
