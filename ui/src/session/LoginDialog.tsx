@@ -185,6 +185,8 @@ export function LoginDialog({ open, required = false, onClose, onAuthenticated }
         <form className="login-dialog__form" onSubmit={submit} noValidate>
           <Field label="Email">
             <input
+              // The dialog opens on the first thing to fill in.
+              autoFocus
               type="email"
               autoComplete="email"
               placeholder="voce@exemplo.com"
