@@ -136,7 +136,7 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
     await shown(program, '[data-testid=generation-error]');
     assert.match(await textOf(program, '[data-testid=generation-error]'), /Erro na Geração/);
     assert.equal(await textOf(program, '[data-testid=generation-error-hint]'), `Sugestão: ${hint}`);
-    await click(program, '[data-testid=generation-error] .ui-modal__close');
+    await click(program, '[data-testid=generation-error] button[aria-label=Fechar]');
     await idle(program);
   }
   assert.ok((await filesOnScreen(program)).includes(RUBY_CLASS), 'a failure leaves the mod as it was');

@@ -35,7 +35,7 @@ const MAY_IMPORT: Layering = {
   service: ['lib', 'bridge'],
   stores: ['lib', 'bridge'],
   mod: ['lib', 'bridge'],
-  session: ['lib', 'bridge', 'service', 'stores', 'mod'],
+  session: ['lib', 'ui', 'bridge', 'service', 'stores', 'mod'],
   ...Object.fromEntries(FEATURES.map((feature) => [feature, SHARED])),
   app: [...SHARED, ...FEATURES],
   entry: ['app'],

@@ -4,7 +4,7 @@ import { useEffect, type ReactNode } from 'react';
 import { AlertCircle, CheckCircle2, Info } from 'lucide-react';
 import type { DialogId, ToastType } from '../projects/types';
 import { Button } from '../ui/Button';
-import { Modal } from '../ui/Modal';
+import { Dialog } from '../ui/Dialog';
 import { generationErrorHint } from '../generation/flows';
 import * as actions from './actions';
 import { useDispatch, useShell, useShellServices } from './context';
@@ -58,25 +58,31 @@ function FileContextMenu() {
     >
       <p className="context-menu__path">{file.path}</p>
       {isModel && (
-        <button type="button" onClick={choose(() => dispatch(actions.previewModel, file))}>
+        <Button variant="item" size="sm" onClick={choose(() => dispatch(actions.previewModel, file))}>
           Visualizar em 3D
-        </button>
+        </Button>
       )}
-      <button
-        type="button"
+      <Button
+        variant="item"
+        size="sm"
         onClick={choose(() => {
           dispatch(actions.showSideTab, 'chat');
           void generation.sendChat(`Poderia me explicar o que o arquivo ${file.path} faz?`);
         })}
       >
         Perguntar à IA
-      </button>
-      <button type="button" onClick={choose(() => void ops.renameFileInteractively(file))}>
+      </Button>
+      <Button variant="item" size="sm" onClick={choose(() => void ops.renameFileInteractively(file))}>
         Renomear
-      </button>
-      <button type="button" className="context-menu__danger" onClick={choose(() => void ops.deleteFile(file))}>
+      </Button>
+      <Button
+        variant="ghost-danger"
+        size="sm"
+        className="context-menu__item"
+        onClick={choose(() => void ops.deleteFile(file))}
+      >
         Excluir
-      </button>
+      </Button>
     </div>
   );
 }
@@ -84,7 +90,7 @@ function FileContextMenu() {
 function CompileGuide() {
   const { closeDialog } = useShellServices();
   return (
-    <Modal title="Como Compilar" onClose={() => closeDialog('compileGuide')} testId="compile-guide">
+    <Dialog title="Como Compilar" onClose={() => closeDialog('compileGuide')} testId="compile-guide">
       <p>Para compilar no app desktop, siga estes passos:</p>
       <ol className="compile-guide__steps">
         <li>Abra a aba Runtime Java.</li>
@@ -95,14 +101,14 @@ function CompileGuide() {
           Após concluir, mova o arquivo .jar para a pasta <code>mods</code> do Minecraft.
         </li>
       </ol>
-    </Modal>
+    </Dialog>
   );
 }
 
 function GenerationErrorDialog({ message }: { message: string }) {
   const { generation } = useShellServices();
   return (
-    <Modal title="Erro na Geração" onClose={generation.dismissError} testId="generation-error">
+    <Dialog title="Erro na Geração" onClose={generation.dismissError} testId="generation-error">
       <p className="generation-error__text">{message}</p>
       <p className="generation-error__hint" data-testid="generation-error-hint">
         <strong>Sugestão:</strong> {generationErrorHint(message)}
@@ -110,7 +116,7 @@ function GenerationErrorDialog({ message }: { message: string }) {
       <Button variant="primary" onClick={() => generation.askAboutError()} data-testid="generation-error-ask">
         Perguntar à IA
       </Button>
-    </Modal>
+    </Dialog>
   );
 }
 
@@ -143,14 +149,14 @@ function PendingDialog({ id }: { id: DialogId }) {
   const { closeDialog } = useShellServices();
   const title = DIALOG_TITLES[id] ?? id;
   return (
-    <Modal title={title} onClose={() => closeDialog(id)} testId={`dialog-${id}`}>
+    <Dialog title={title} onClose={() => closeDialog(id)} testId={`dialog-${id}`}>
       <p className="pending-dialog__text">
         {title} {NOT_AVAILABLE_YET}
       </p>
       <div className="pending-dialog__actions">
         <Button onClick={() => closeDialog(id)}>Fechar</Button>
       </div>
-    </Modal>
+    </Dialog>
   );
 }
 

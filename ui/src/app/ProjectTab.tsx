@@ -2,6 +2,7 @@
 // them, the chat drawer on the right and the round chat button.
 import { FileCode2, MessageSquare, X } from 'lucide-react';
 import { EmptyState } from '../ui/EmptyState';
+import { Button } from '../ui/Button';
 import { ControlPanel } from '../workspace/ControlPanel';
 import { ChatPanel } from '../generation/ChatPanel';
 import { GenerationLog } from '../generation/GenerationLog';
@@ -79,14 +80,9 @@ function ConsoleStrip() {
     >
       <header className="console-strip__header">
         <span>Console</span>
-        <button
-          type="button"
-          className="console-strip__toggle"
-          onClick={() => dispatch(actions.toggleConsole)}
-          data-testid="console-toggle"
-        >
+        <Button variant="ghost" size="xs" onClick={() => dispatch(actions.toggleConsole)} data-testid="console-toggle">
           {expanded ? 'Recolher' : 'Expandir'}
-        </button>
+        </Button>
       </header>
       {expanded && (
         <div className="console-strip__body">
@@ -119,21 +115,21 @@ export function ProjectTab() {
         <ConsoleStrip />
       </div>
       {chatOpen && <ChatDrawer />}
-      <button
-        type="button"
+      <Button
+        variant="primary"
         className="chat-button"
         title={chatOpen ? 'Fechar Chat IA' : 'Abrir Chat IA'}
         aria-label={chatOpen ? 'Fechar Chat IA' : 'Abrir Chat IA'}
+        icon={chatOpen ? <X size={20} /> : <MessageSquare size={20} />}
         onClick={() => dispatch(actions.toggleChat)}
         data-testid="chat-button"
       >
-        {chatOpen ? <X size={20} /> : <MessageSquare size={20} />}
         {badge && (
           <span className="chat-button__badge" data-testid="chat-badge">
             {badge}
           </span>
         )}
-      </button>
+      </Button>
     </div>
   );
 }

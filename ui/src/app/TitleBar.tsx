@@ -3,6 +3,8 @@
 import { Blocks, Cpu, FolderKanban, LogIn, LogOut, Minus, Square, Copy, X } from 'lucide-react';
 import type { DesktopTab } from '../projects/types';
 import { useSession } from '../session/SessionGate';
+import { Button } from '../ui/Button';
+import { Tabs } from '../ui/Tabs';
 import { showProjectsHome, selectTab } from './actions';
 import { useDispatch, useShell, useShellServices } from './context';
 import './TitleBar.css';
@@ -51,21 +53,18 @@ export function TitleBar() {
           Launcher de Projetos
         </div>
       ) : (
-        <nav className="titlebar__tabs" aria-label="Abas">
-          {DESKTOP_TABS.map((entry) => (
-            <button
-              key={entry.id}
-              type="button"
-              className={`titlebar__tab${tab === entry.id ? ' titlebar__tab--active' : ''}`}
-              aria-current={tab === entry.id ? 'page' : undefined}
-              disabled={!ready}
-              onClick={() => dispatch(selectTab, entry.id)}
-              data-testid={`tab-${entry.id}`}
-            >
-              {entry.label}
-            </button>
-          ))}
-        </nav>
+        <Tabs
+          label="Abas"
+          className="titlebar__tabs"
+          items={DESKTOP_TABS.map((entry) => ({
+            id: entry.id,
+            label: entry.label,
+            disabled: !ready,
+            testId: `tab-${entry.id}`,
+          }))}
+          value={tab}
+          onChange={(id) => dispatch(selectTab, id)}
+        />
       )}
 
       <div className="titlebar__drag" data-velkor-drag-region="" data-testid="titlebar-drag" />
@@ -73,98 +72,93 @@ export function TitleBar() {
       <div className="titlebar__actions">
         {!home && (
           <>
-            <button
-              type="button"
-              className="titlebar__action"
+            <Button
+              variant="ghost"
+              size="sm"
               title="Abrir home de projetos"
               disabled={!ready}
               onClick={showHome}
+              icon={<FolderKanban size={14} />}
               data-testid="titlebar-projects"
             >
-              <FolderKanban size={14} />
               Projetos
-            </button>
-            <button
-              type="button"
-              className="titlebar__action"
+            </Button>
+            <Button
+              variant="ghost"
+              size="sm"
               title="Abrir construtor visual"
               disabled={!ready}
               onClick={() => openDialog('builderChooser')}
+              icon={<Blocks size={14} />}
               data-testid="titlebar-builder"
             >
-              <Blocks size={14} />
               Construtor
-            </button>
-            <button
-              type="button"
-              className="titlebar__action"
+            </Button>
+            <Button
+              variant="ghost"
+              size="sm"
               title="Gerenciar runtime Java"
               disabled={!ready}
               onClick={() => openDialog('buildJavaPanel')}
+              icon={<Cpu size={14} />}
               data-testid="titlebar-runtime"
             >
-              <Cpu size={14} />
               Runtime
-            </button>
+            </Button>
           </>
         )}
-        <button
-          type="button"
-          className="titlebar__action titlebar__account"
+        <Button
+          variant="ghost"
+          size="sm"
+          className="titlebar__account"
           title={email ?? 'Entrar no desktop'}
           disabled={gate === 'checking'}
           onClick={() => session?.openLogin()}
+          icon={<LogIn size={14} />}
           data-testid="session-account-button"
         >
-          <LogIn size={14} />
           {accountName(email) ?? 'Entrar'}
-        </button>
+        </Button>
         {user && ready && (
-          <button
-            type="button"
-            className="titlebar__action"
+          <Button
+            variant="ghost"
+            size="sm"
             title="Sair da sessão desktop"
             onClick={() => void session?.signOut()}
+            icon={<LogOut size={14} />}
             data-testid="session-sign-out"
           >
-            <LogOut size={14} />
             Sair
-          </button>
+          </Button>
         )}
       </div>
 
       <div className="titlebar__controls">
-        <button
-          type="button"
+        <Button
+          variant="ghost"
           className="titlebar__button"
-          title="Minimizar"
-          aria-label="Minimizar"
+          label="Minimizar"
+          icon={<Minus size={14} />}
           onClick={() => void ops.minimizeAppWindow()}
           data-testid="titlebar-minimize"
-        >
-          <Minus size={14} />
-        </button>
-        <button
-          type="button"
+        />
+        <Button
+          variant="ghost"
           className="titlebar__button"
-          title={maximized ? 'Restaurar' : 'Maximizar'}
-          aria-label={maximized ? 'Restaurar' : 'Maximizar'}
+          label={maximized ? 'Restaurar' : 'Maximizar'}
+          icon={maximized ? <Copy size={12} /> : <Square size={12} />}
           data-maximized={maximized ? 'true' : 'false'}
           onClick={() => void ops.toggleMaximizeAppWindow()}
           data-testid="titlebar-maximize"
-        >
-          {maximized ? <Copy size={12} /> : <Square size={12} />}
-        </button>
-        <button
-          type="button"
-          className="titlebar__button titlebar__button--close"
-          title="Fechar"
-          aria-label="Fechar"
+        />
+        <Button
+          variant="ghost-danger"
+          className="titlebar__button"
+          label="Fechar"
+          icon={<X size={15} />}
           onClick={() => void ops.closeAppWindow()}
           data-testid="titlebar-close"
-        >
-          <X size={15} />
-        </button>
+        />
       </div>
     </header>
   );

@@ -4,6 +4,7 @@ import { useMemo } from 'react';
 import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
 import { formatEta } from '../lib/format';
 import { useCell } from '../lib/cell';
+import { Button } from '../ui/Button';
 import { checklistPasses, computeBuildChecklist } from './checklist';
 import type { ActionAdvice } from '../lib/reporting';
 import type { BuildAvailability } from '../lib/reporting';
@@ -161,66 +162,65 @@ export function BuildTab(props: BuildTabProps) {
       </div>
 
       <div className="build-actions">
-        <button
-          type="button"
-          className="build-button build-button--primary"
+        <Button
+          variant="primary"
+          size="sm"
           data-testid="build-jar-button"
           disabled={!canBuild}
           title={buildTitle}
           onClick={props.onBuild}
         >
           {build.building ? 'Compilando...' : 'Build (.jar)'}
-        </button>
-        <button type="button" className="build-button" onClick={props.onOpenRuntime}>
+        </Button>
+        <Button size="sm" onClick={props.onOpenRuntime}>
           Abrir Runtime Java
-        </button>
-        <button type="button" className="build-button" disabled={java.downloading} onClick={props.onDownloadJava}>
+        </Button>
+        <Button size="sm" disabled={java.downloading} onClick={props.onDownloadJava}>
           {java.downloading ? 'Baixando Java...' : 'Baixar Java 21'}
-        </button>
-        <button type="button" className="build-button" onClick={props.onSelectJava}>
+        </Button>
+        <Button size="sm" onClick={props.onSelectJava}>
           Selecionar Java
-        </button>
+        </Button>
       </div>
 
       <div className="build-tools">
-        <button type="button" className="build-button" disabled={!hasMod} onClick={tools.openDoctor}>
+        <Button size="sm" disabled={!hasMod} onClick={tools.openDoctor}>
           Riziz Arudez
-        </button>
-        <button type="button" className="build-button" onClick={tools.openHistory}>
+        </Button>
+        <Button size="sm" onClick={tools.openHistory}>
           Histórico
-        </button>
-        <button type="button" className="build-button" disabled={!hasMod} onClick={tools.openDependencies}>
+        </Button>
+        <Button size="sm" disabled={!hasMod} onClick={tools.openDependencies}>
           Dependências
-        </button>
-        <button type="button" className="build-button" onClick={tools.openTelemetry}>
+        </Button>
+        <Button size="sm" onClick={tools.openTelemetry}>
           Telemetria
-        </button>
-        <button type="button" className="build-button" disabled={!hasMod} onClick={tools.openVersionDiff}>
+        </Button>
+        <Button size="sm" disabled={!hasMod} onClick={tools.openVersionDiff}>
           Version Diff
-        </button>
-        <button type="button" className="build-button" onClick={tools.openProjectHealth}>
+        </Button>
+        <Button size="sm" onClick={tools.openProjectHealth}>
           Project Health
-        </button>
-        <button
-          type="button"
-          className="build-button"
+        </Button>
+        <Button
+          size="sm"
           data-testid="run-test-client-button"
           disabled={!hasMod || loader.trim().toLowerCase() !== 'fabric' || props.testClientRunning}
           onClick={props.onRunTestClient}
         >
           Run Test Client
-        </button>
-        <button type="button" className="build-button" disabled={!hasMod} onClick={tools.openMigration}>
+        </Button>
+        <Button size="sm" disabled={!hasMod} onClick={tools.openMigration}>
           Migração
-        </button>
+        </Button>
         {props.offlinePending > 0 && (
           <>
-            <button type="button" className="build-button" onClick={tools.resendOfflineQueue}>
+            <Button size="sm" onClick={tools.resendOfflineQueue}>
               Reenviar fila
-            </button>
-            <button type="button" className="build-button" onClick={tools.clearOfflineQueue}>
+            </Button>
+            <Button size="sm" onClick={tools.clearOfflineQueue}>
               Limpar fila
-            </button>
+            </Button>
           </>
         )}
         <span className="build-dim">

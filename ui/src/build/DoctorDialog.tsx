@@ -1,7 +1,9 @@
 // The Riziz Arudez dialog: the report of the current mod, one card a rule, and the patches the user picks.
-import { CircleAlert, TriangleAlert, X } from 'lucide-react';
+import { CircleAlert, TriangleAlert } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import type { GeneratedModPayload } from '../bridge/records';
+import { Button } from '../ui/Button';
+import { Dialog } from '../ui/Dialog';
 import { applyBuildDoctorPatches, buildDoctorReport, type BuildDoctorReport } from './doctor';
 import './DoctorDialog.css';
 
@@ -73,111 +75,104 @@ export function BuildDoctorModal<T extends GeneratedModPayload>({
   };
 
   return (
-    <div className="doctor-backdrop" role="presentation">
-      <div className="doctor-dialog" role="dialog" aria-modal="true" aria-labelledby="doctor-title">
-        <header className="doctor-dialog__header">
-          <div>
-            <h2 id="doctor-title" className="doctor-dialog__title">
-              Riziz Arudez
-            </h2>
-            <p className="doctor-dialog__subtitle">Diagnóstico por regra com auto-fix opcional e preview de patch.</p>
-          </div>
-          <button type="button" className="doctor-dialog__close" aria-label="Fechar" onClick={onClose}>
-            <X size={18} aria-hidden="true" />
-          </button>
-        </header>
-
-        <div className="doctor-dialog__context">
-          <span>Versão: {report.version}</span>
-          <span>Loader: {report.loader}</span>
-          <span>Mapping: {report.mappingProfile ?? 'auto'}</span>
-          {report.mainCause && <span className="doctor-dialog__cause">Causa principal: {report.mainCause}</span>}
-        </div>
-
-        <div className="doctor-dialog__rules">
-          {report.rules.length === 0 ? (
-            <p className="doctor-dialog__empty">Nenhuma regra crítica detectada. O projeto parece pronto para build.</p>
-          ) : (
-            report.rules.map((rule) => (
-              <article
-                key={rule.id}
-                className={`doctor-rule doctor-rule--${rule.severity}`}
-                data-testid="doctor-rule"
-                data-code={rule.code}
-              >
-                <div className="doctor-rule__head">
-                  {rule.severity === 'error' ? (
-                    <CircleAlert size={16} aria-label="erro" />
-                  ) : (
-                    <TriangleAlert size={16} aria-label="aviso" />
-                  )}
-                  <h3 className="doctor-rule__title">{rule.title}</h3>
-                  {rule.canAutoFix ? (
-                    <label className="doctor-rule__toggle">
-                      <input
-                        type="checkbox"
-                        checked={selected.has(rule.id)}
-                        disabled={applying}
-                        onChange={() => toggle(rule.id)}
-                      />
-                      Incluir auto-fix
-                    </label>
-                  ) : (
-                    <span className="doctor-rule__tag">Manual</span>
-                  )}
-                </div>
-                <div className="doctor-rule__meta">
-                  <span>categoria: {rule.category}</span>
-                  <span>confiança: {rule.confidence}</span>
-                </div>
-                {rule.description && <p className="doctor-rule__description">{rule.description}</p>}
-                {rule.filePath && <code className="doctor-rule__file">{rule.filePath}</code>}
-                <p className="doctor-rule__action">Ação recomendada: {rule.suggestedAction}</p>
-                {rule.patch && (
-                  <div className="doctor-rule__patch">
-                    <p className="doctor-rule__summary">{rule.patch.summary}</p>
-                    <div className="doctor-rule__panes">
-                      <div>
-                        <h4>Antes</h4>
-                        <pre>{rule.patch.beforePreview}</pre>
-                      </div>
-                      <div>
-                        <h4>Depois</h4>
-                        <pre>{rule.patch.afterPreview}</pre>
-                      </div>
-                    </div>
-                  </div>
-                )}
-              </article>
-            ))
-          )}
-        </div>
-
-        <footer className="doctor-dialog__footer">
+    <Dialog
+      title="Riziz Arudez"
+      titleId="doctor-title"
+      description="Diagnóstico por regra com auto-fix opcional e preview de patch."
+      onClose={onClose}
+      width={880}
+      bodyClassName="doctor-dialog__body"
+      footer={
+        <>
           <span>
             Auto-fix disponíveis: {fixable.length} | selecionadas: {selectedCount}
           </span>
           <div className="doctor-dialog__buttons">
-            <button
-              type="button"
-              className="doctor-dialog__button doctor-dialog__button--primary"
+            <Button
+              variant="primary"
+              size="sm"
               disabled={applying || selectedCount === 0}
               onClick={() => void apply(fixable.filter((rule) => selected.has(rule.id)).map((rule) => rule.id))}
             >
               {applying ? 'Aplicando...' : 'Aplicar selecionadas'}
-            </button>
-            <button
-              type="button"
-              className="doctor-dialog__button"
+            </Button>
+            <Button
+              size="sm"
               disabled={applying || fixable.length === 0}
               onClick={() => void apply(fixable.map((rule) => rule.id))}
             >
               Aplicar tudo
-            </button>
+            </Button>
           </div>
-        </footer>
+        </>
+      }
+    >
+      <div className="doctor-dialog__context">
+        <span>Versão: {report.version}</span>
+        <span>Loader: {report.loader}</span>
+        <span>Mapping: {report.mappingProfile ?? 'auto'}</span>
+        {report.mainCause && <span className="doctor-dialog__cause">Causa principal: {report.mainCause}</span>}
       </div>
-    </div>
+
+      <div className="doctor-dialog__rules">
+        {report.rules.length === 0 ? (
+          <p className="doctor-dialog__empty">Nenhuma regra crítica detectada. O projeto parece pronto para build.</p>
+        ) : (
+          report.rules.map((rule) => (
+            <article
+              key={rule.id}
+              className={`doctor-rule doctor-rule--${rule.severity}`}
+              data-testid="doctor-rule"
+              data-code={rule.code}
+            >
+              <div className="doctor-rule__head">
+                {rule.severity === 'error' ? (
+                  <CircleAlert size={16} aria-label="erro" />
+                ) : (
+                  <TriangleAlert size={16} aria-label="aviso" />
+                )}
+                <h3 className="doctor-rule__title">{rule.title}</h3>
+                {rule.canAutoFix ? (
+                  <label className="doctor-rule__toggle">
+                    <input
+                      type="checkbox"
+                      checked={selected.has(rule.id)}
+                      disabled={applying}
+                      onChange={() => toggle(rule.id)}
+                    />
+                    Incluir auto-fix
+                  </label>
+                ) : (
+                  <span className="doctor-rule__tag">Manual</span>
+                )}
+              </div>
+              <div className="doctor-rule__meta">
+                <span>categoria: {rule.category}</span>
+                <span>confiança: {rule.confidence}</span>
+              </div>
+              {rule.description && <p className="doctor-rule__description">{rule.description}</p>}
+              {rule.filePath && <code className="doctor-rule__file">{rule.filePath}</code>}
+              <p className="doctor-rule__action">Ação recomendada: {rule.suggestedAction}</p>
+              {rule.patch && (
+                <div className="doctor-rule__patch">
+                  <p className="doctor-rule__summary">{rule.patch.summary}</p>
+                  <div className="doctor-rule__panes">
+                    <div>
+                      <h4>Antes</h4>
+                      <pre>{rule.patch.beforePreview}</pre>
+                    </div>
+                    <div>
+                      <h4>Depois</h4>
+                      <pre>{rule.patch.afterPreview}</pre>
+                    </div>
+                  </div>
+                </div>
+              )}
+            </article>
+          ))
+        )}
+      </div>
+    </Dialog>
   );
 }
 

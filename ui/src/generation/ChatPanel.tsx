@@ -2,6 +2,7 @@
 // bubble and the input. Messages, input and the chatting flag are the shell's, so they outlive the drawer.
 import { useEffect, useRef, type KeyboardEvent } from 'react';
 import { Bot, Send, User, X } from 'lucide-react';
+import { Button } from '../ui/Button';
 import { ChatMarkdown } from './chat/ChatMarkdown';
 import { Spinner } from '../ui/Spinner';
 import { useGeneration, useGenerationState } from './context';
@@ -66,11 +67,7 @@ export function ChatPanel({ onClose }: { onClose?: () => void }) {
         <span className="chat-panel__online">
           <span className="chat-panel__dot" /> Online
         </span>
-        {onClose && (
-          <button type="button" className="chat-panel__close" title="Fechar chat" onClick={onClose}>
-            <X size={15} />
-          </button>
-        )}
+        {onClose && <Button variant="ghost" size="xs" label="Fechar chat" icon={<X size={15} />} onClick={onClose} />}
       </header>
 
       <div className="chat-panel__messages custom-scrollbar" data-testid="chat-messages">
@@ -79,15 +76,15 @@ export function ChatPanel({ onClose }: { onClose?: () => void }) {
             <p className="chat-panel__empty-title">Como posso ajudar?</p>
             <p>Tire dúvidas sobre seu mod, peça explicações de código ou reporte erros para eu melhorar.</p>
             {quickPrompts.map((quick) => (
-              <button
+              <Button
                 key={quick.label}
-                type="button"
+                variant="item"
                 className="chat-panel__quick"
                 onClick={() => void generation.sendChat(quick.text)}
               >
                 <strong>{quick.label}</strong>
                 <span>Clique para enviar</span>
-              </button>
+              </Button>
             ))}
           </div>
         ) : (
@@ -140,16 +137,16 @@ export function ChatPanel({ onClose }: { onClose?: () => void }) {
           onKeyDown={onKeyDown}
           data-testid="chat-input"
         />
-        <button
-          type="button"
+        <Button
+          variant="primary"
+          size="sm"
           className="chat-panel__send"
-          aria-label="Enviar"
+          label="Enviar"
+          icon={chatting ? <Spinner /> : <Send size={15} />}
           disabled={!input.trim() || chatting}
           onClick={send}
           data-testid="chat-send"
-        >
-          {chatting ? <Spinner /> : <Send size={15} />}
-        </button>
+        />
       </div>
       <p className="chat-panel__hints">
         <kbd>Enter</kbd> enviar • <kbd>Shift+Enter</kbd> nova linha

@@ -3,6 +3,7 @@ import { useEffect, useRef, type ReactNode } from 'react';
 import { AlertCircle, CheckCircle2, Package, Terminal } from 'lucide-react';
 import type { ActivityEntry } from '../lib/reporting';
 import type { GenerationStatus } from './types';
+import { Spinner } from '../ui/Spinner';
 import './GenerationLog.css';
 
 export type ConsoleLineKind = 'error' | 'success' | 'heading' | 'packaging' | 'plain';
@@ -43,7 +44,7 @@ export function GenerationLog({ lines, status }: { lines: ActivityEntry[]; statu
         <span>Console Output</span>
         {thinking && (
           <span className="gen-log__processing">
-            <span className="ui-spinner" style={{ width: 10, height: 10 }} /> Processing
+            <Spinner size={10} /> Processing
           </span>
         )}
       </header>

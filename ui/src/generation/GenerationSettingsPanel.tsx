@@ -2,6 +2,7 @@
 import { useState } from 'react';
 import { BookOpen, ChevronDown, ChevronRight, Sparkles, Wand2, Zap } from 'lucide-react';
 import { Button } from '../ui/Button';
+import { Field } from '../ui/Field';
 import { MAKER_SERVICE_ADDRESS } from '../mod/scaffold';
 import { gameVersions, licenseOptions, loaderNames } from '../mod/versions';
 import { hasOfficialDocumentation } from '../mod/knowledge';
@@ -40,10 +41,8 @@ export function GenerationSettingsPanel() {
         </Button>
       </header>
 
-      <label className="field">
-        Versão do Minecraft
+      <Field label="Versão do Minecraft">
         <select
-          className="field__input custom-select"
           value={version}
           onChange={(event) => generation.setGameVersion(event.target.value)}
           data-testid="gen-version"
@@ -54,15 +53,17 @@ export function GenerationSettingsPanel() {
             </option>
           ))}
         </select>
-      </label>
+      </Field>
 
-      <div className="field">
-        Mod Loader
+      <div className="gen-panel__group" role="group" aria-labelledby="gen-panel-loader">
+        <span className="gen-panel__group-label" id="gen-panel-loader">
+          Mod Loader
+        </span>
         <div className="gen-panel__loaders">
           {loaderNames.map((entry) => (
-            <button
+            <Button
               key={entry}
-              type="button"
+              size="sm"
               className={`gen-panel__loader gen-panel__loader--${entry.toLowerCase()}${
                 loader === entry ? ' gen-panel__loader--selected' : ''
               }`}
@@ -71,7 +72,7 @@ export function GenerationSettingsPanel() {
             >
               {entry}
               {loader === entry && hasOfficialDocumentation(version, entry) && <Zap size={12} />}
-            </button>
+            </Button>
           ))}
         </div>
       </div>
@@ -103,119 +104,116 @@ export function GenerationSettingsPanel() {
 
       {!hasMod && (
         <div className="gen-panel__details">
-          <button
-            type="button"
+          <Button
+            variant="item"
             className="gen-panel__details-toggle"
             aria-expanded={detailsOpen}
+            icon={detailsOpen ? <ChevronDown size={14} /> : <ChevronRight size={14} />}
             onClick={() => setDetailsOpen((open) => !open)}
           >
-            {detailsOpen ? <ChevronDown size={14} /> : <ChevronRight size={14} />}
             Detalhes do Mod
-          </button>
+          </Button>
           {detailsOpen && (
             <div className="gen-panel__details-body">
-              <label className="field">
-                Nome do Mod
+              <Field label="Nome do Mod">
                 <input
-                  className="field__input"
                   value={details.name}
                   placeholder="Ex: Super Tools"
                   onChange={(e) => setDetail('name', e.target.value)}
                 />
-              </label>
-              <label className="field">
-                Seu Nome
+              </Field>
+              <Field label="Seu Nome">
                 <input
-                  className="field__input"
                   value={details.author}
                   placeholder="Seu Nick"
                   onChange={(e) => setDetail('author', e.target.value)}
                 />
-              </label>
-              <label className="field">
-                Licença
-                <select
-                  className="field__input custom-select"
-                  value={details.license}
-                  onChange={(e) => setDetail('license', e.target.value)}
-                >
+              </Field>
+              <Field label="Licença">
+                <select value={details.license} onChange={(e) => setDetail('license', e.target.value)}>
                   {licenseOptions.map((entry) => (
                     <option key={entry} value={entry}>
                       {entry}
                     </option>
                   ))}
                 </select>
-              </label>
-              <label className="field">
-                Website / Homepage
+              </Field>
+              <Field label="Website / Homepage" hint={`Se deixar vazio, será usado: ${MAKER_SERVICE_ADDRESS}`}>
                 <input
-                  className="field__input"
                   value={details.website}
                   placeholder="https://meusite.com"
                   onChange={(e) => setDetail('website', e.target.value)}
                 />
-                <span className="gen-panel__note">Se deixar vazio, será usado: {MAKER_SERVICE_ADDRESS}</span>
-              </label>
-              <label className="field">
-                Descrição Personalizada
+              </Field>
+              <Field
+                label="Descrição Personalizada"
+                hint="Se deixar vazio, será usada uma descrição padrão automaticamente."
+              >
                 <textarea
-                  className="field__input"
                   value={details.description}
                   placeholder="Descreva seu mod..."
                   onChange={(e) => setDetail('description', e.target.value)}
                 />
-                <span className="gen-panel__note">
-                  Se deixar vazio, será usada uma descrição padrão automaticamente.
-                </span>
-              </label>
-              <label className="field">
-                Dependências
+              </Field>
+              <Field label="Dependências">
                 <input
-                  className="field__input"
                   value={details.dependencies}
                   placeholder="Ex: fabric-api, geckolib"
                   onChange={(e) => setDetail('dependencies', e.target.value)}
                 />
-              </label>
-              <label className="field">
-                Ícone (.png)
-                <span className="gen-panel__file">
-                  {details.icon ? details.icon.name : 'Clique para enviar...'}
-                  <input
-                    type="file"
-                    accept="image/png"
-                    onChange={(e) => setDetail('icon', e.target.files?.[0] ?? null)}
-                  />
-                </span>
-              </label>
+              </Field>
+              <Field label="Ícone (.png)">
+                {(control) => (
+                  <span className="gen-panel__file">
+                    {details.icon ? details.icon.name : 'Clique para enviar...'}
+                    <input
+                      id={control.id}
+                      aria-describedby={control['aria-describedby']}
+                      type="file"
+                      accept="image/png"
+                      onChange={(e) => setDetail('icon', e.target.files?.[0] ?? null)}
+                    />
+                  </span>
+                )}
+              </Field>
             </div>
           )}
         </div>
       )}
 
-      <label className="field gen-panel__prompt">
-        <span className="gen-panel__prompt-label">
-          {hasMod ? 'O que deseja alterar?' : 'Descreva seu Mod'}
-          {!hasMod && (
-            <span className="gen-panel__prompt-tools">
-              <Button
-                size="sm"
-                variant="ghost"
-                icon={<Wand2 size={13} />}
-                disabled={improving || prompt.length === 0 || thinking}
-                onClick={() => void generation.improvePrompt()}
-                data-testid="gen-improve"
-              >
-                Melhorar
-              </Button>
-              <span className="gen-panel__counter" data-testid="gen-counter">
-                {prompt.length}/{MIN_PROMPT_LENGTH}
+      <Field
+        className="gen-panel__prompt"
+        label={
+          <span className="gen-panel__prompt-label">
+            {hasMod ? 'O que deseja alterar?' : 'Descreva seu Mod'}
+            {!hasMod && (
+              <span className="gen-panel__prompt-tools">
+                <Button
+                  size="sm"
+                  variant="ghost"
+                  icon={<Wand2 size={13} />}
+                  disabled={improving || prompt.length === 0 || thinking}
+                  onClick={() => void generation.improvePrompt()}
+                  data-testid="gen-improve"
+                >
+                  Melhorar
+                </Button>
+                <span className="gen-panel__counter" data-testid="gen-counter">
+                  {prompt.length}/{MIN_PROMPT_LENGTH}
+                </span>
               </span>
+            )}
+          </span>
+        }
+        hint={
+          prompt.length > 0 && prompt.length < MIN_PROMPT_LENGTH ? (
+            <span className="gen-panel__hint" data-testid="gen-hint">
+              Descreva pelo menos {MIN_PROMPT_LENGTH} caracteres para continuar.
             </span>
-          )}
-        </span>
+          ) : undefined
+        }
+      >
         <textarea
-          className="field__input"
           value={prompt}
           disabled={thinking}
           placeholder={
@@ -226,12 +224,7 @@ export function GenerationSettingsPanel() {
           onChange={(e) => generation.setPrompt(e.target.value)}
           data-testid="gen-prompt"
         />
-        {prompt.length > 0 && prompt.length < MIN_PROMPT_LENGTH && (
-          <span className="gen-panel__hint" data-testid="gen-hint">
-            Descreva pelo menos {MIN_PROMPT_LENGTH} caracteres para continuar.
-          </span>
-        )}
-      </label>
+      </Field>
 
       <Button
         variant="primary"

@@ -1,5 +1,6 @@
 // "Histórico": the earlier mods of this session, newest first; choosing one restores it as the current mod.
 import { History } from 'lucide-react';
+import { Button } from '../ui/Button';
 import { useGeneration, useGenerationState } from './context';
 
 /** An entry's line: its local time and the first 40 characters of its description. */
@@ -13,28 +14,28 @@ export function ModHistoryMenu() {
   const open = useGenerationState((s) => s.showHistory);
   return (
     <div className="mod-history">
-      <button
-        type="button"
-        className="mod-history__toggle"
+      <Button
+        size="xs"
         disabled={history.length === 0}
+        icon={<History size={13} />}
         onClick={generation.toggleHistory}
         data-testid="mod-history-toggle"
       >
-        <History size={13} /> Histórico ({history.length})
-      </button>
+        Histórico ({history.length})
+      </Button>
       {open && history.length > 0 && (
         <div className="mod-history__list" data-testid="mod-history-list">
           <p className="mod-history__title">Versões Anteriores</p>
           {history.map((entry, index) => (
-            <button
+            <Button
               key={`${entry.timestamp ?? 0}-${index}`}
-              type="button"
-              className="mod-history__entry"
+              variant="item"
+              size="sm"
               onClick={() => void generation.restore(entry)}
               data-testid="mod-history-entry"
             >
               {historyEntryText(entry.timestamp, entry.description ?? '')}
-            </button>
+            </Button>
           ))}
         </div>
       )}

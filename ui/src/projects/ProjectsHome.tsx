@@ -5,6 +5,7 @@ import { Cloud, FolderOpen, FolderPlus, FolderTree, HardDrive, RefreshCw, Server
 import type { DesktopApiChannel, DesktopLocalProjectManifest, DesktopLocalProjectSummary } from '../bridge/records';
 import { Button } from '../ui/Button';
 import { Card } from '../ui/Card';
+import { Field } from '../ui/Field';
 import { formatSavedAt } from './formatSavedAt';
 import type { PageMod } from './types';
 import './ProjectsHome.css';
@@ -119,8 +120,8 @@ export function ProjectsHome(props: ProjectsHomeProps) {
             <ul className="projects-home__list custom-scrollbar">
               {props.recentProjects.map((entry) => (
                 <li key={entry.path}>
-                  <button
-                    type="button"
+                  <Button
+                    variant="item"
                     className="projects-home__entry"
                     disabled={busy}
                     onClick={() => props.onOpenRecent(entry.path)}
@@ -132,7 +133,7 @@ export function ProjectsHome(props: ProjectsHomeProps) {
                     </span>
                     <span className="projects-home__entry-path">{entry.path}</span>
                     <span className="projects-home__entry-line">Salvo: {formatSavedAt(entry.lastSavedAt)}</span>
-                  </button>
+                  </Button>
                 </li>
               ))}
             </ul>
@@ -174,10 +175,8 @@ export function ProjectsHome(props: ProjectsHomeProps) {
           }
           data-testid="home-runtime"
         >
-          <label className="field">
-            Canal
+          <Field label="Canal">
             <select
-              className="field__input custom-select"
               value={channel}
               disabled={busy}
               onChange={(event) => setChannel(event.target.value)}
@@ -189,11 +188,9 @@ export function ProjectsHome(props: ProjectsHomeProps) {
                 </option>
               ))}
             </select>
-          </label>
-          <label className="field">
-            API Base Override (opcional)
+          </Field>
+          <Field label="API Base Override (opcional)">
             <input
-              className="field__input"
               type="text"
               value={override}
               placeholder={STABLE_SERVICE_ADDRESS}
@@ -202,7 +199,7 @@ export function ProjectsHome(props: ProjectsHomeProps) {
               onChange={(event) => setOverride(event.target.value)}
               data-testid="home-runtime-override"
             />
-          </label>
+          </Field>
           <Button
             disabled={busy}
             onClick={() => props.onSaveRuntime({ channel, apiBaseUrlOverride: override })}

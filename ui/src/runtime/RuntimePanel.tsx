@@ -1,8 +1,12 @@
 // The build and Java panel: the running build's progress and summarised logs, and everything about the
 // Java 21 runtime the local build uses (status, download, manual selection, what was found).
-import { Loader2, RefreshCw, X } from 'lucide-react';
+import { Loader2, RefreshCw } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { useCell } from '../lib/cell';
+import { Button } from '../ui/Button';
+import { Dialog } from '../ui/Dialog';
+import { Field } from '../ui/Field';
+import { Tabs } from '../ui/Tabs';
 import { formatBytes, javaStatusColour } from './format';
 import { javaState } from './flows';
 import './RuntimePanel.css';
@@ -57,9 +61,14 @@ function JavaTab(props: RuntimePanelProps) {
         <span className="runtime-dim" data-testid="java-status-message">
           {status?.message ?? ''}
         </span>
-        <button type="button" className="runtime-button" disabled={java.loading} onClick={props.onRefreshJava}>
-          <RefreshCw size={14} className={java.loading ? 'runtime-spin' : undefined} /> Atualizar
-        </button>
+        <Button
+          size="sm"
+          disabled={java.loading}
+          icon={<RefreshCw size={14} className={java.loading ? 'runtime-spin' : undefined} />}
+          onClick={props.onRefreshJava}
+        >
+          Atualizar
+        </Button>
       </div>
       {java.error && (
         <p className="runtime-error" data-testid="java-error">
@@ -81,14 +90,16 @@ function JavaTab(props: RuntimePanelProps) {
         <dt>Java em uso no build:</dt>
         <dd data-testid="java-in-use">{status?.inUse?.path || 'não definido'}</dd>
       </dl>
-      <button
-        type="button"
-        className="runtime-button runtime-button--primary"
+      <Button
+        variant="primary"
+        size="sm"
+        className="runtime-start"
         disabled={java.downloading}
+        icon={java.downloading ? <Loader2 size={14} className="runtime-spin" /> : undefined}
         onClick={props.onDownloadJava}
       >
-        {java.downloading && <Loader2 size={14} className="runtime-spin" />} Baixar Java 21
-      </button>
+        Baixar Java 21
+      </Button>
       {event && (
         <div className="runtime-box" data-testid="java-download-box">
           <strong>Download/instalação em andamento</strong>
@@ -100,21 +111,23 @@ function JavaTab(props: RuntimePanelProps) {
           </p>
         </div>
       )}
-      <div className="runtime-select">
-        <strong>Selecionar pasta do Java já instalado</strong>
-        <div className="runtime-row">
-          <input
-            className="runtime-input"
-            data-testid="java-path-input"
-            value={path}
-            placeholder="C:\Program Files\Eclipse Adoptium\jdk-21.0.5.11-hotspot (ou ...\bin\java.exe)"
-            onChange={(e) => setPath(e.target.value)}
-          />
-          <button type="button" className="runtime-button" onClick={() => props.onSelectJava(path)}>
-            Selecionar pasta do Java
-          </button>
-        </div>
-      </div>
+      <Field label={<strong>Selecionar pasta do Java já instalado</strong>} className="runtime-select">
+        {(control) => (
+          <div className="runtime-row">
+            <input
+              {...control}
+              className={`${control.className} runtime-input`}
+              data-testid="java-path-input"
+              value={path}
+              placeholder="C:\Program Files\Eclipse Adoptium\jdk-21.0.5.11-hotspot (ou ...\bin\java.exe)"
+              onChange={(e) => setPath(e.target.value)}
+            />
+            <Button size="sm" onClick={() => props.onSelectJava(path)}>
+              Selecionar pasta do Java
+            </Button>
+          </div>
+        )}
+      </Field>
       <div className="runtime-detected" data-testid="java-detected">
         <strong>Java detectado</strong>
         {status?.detected?.length ? (
@@ -160,41 +173,33 @@ export function RuntimePanel(props: RuntimePanelProps) {
   const [tab, setTab] = useState<RuntimePanelTab>(props.initialTab ?? 'build');
   if (!props.open) return null;
   return (
-    <div className="runtime-backdrop" role="presentation">
-      <div
-        className="runtime-dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-label="Build Local e Runtime Java"
-        data-testid="runtime-panel"
+    <Dialog
+      title="Build Local e Runtime Java"
+      description="Transparência total de Java, build e segurança."
+      onClose={props.onClose}
+      closeText
+      width={860}
+      testId="runtime-panel"
+      bodyClassName="runtime-body"
+    >
+      <Tabs
+        label="Build e Java"
+        items={[
+          { id: 'build', label: 'Build' },
+          { id: 'java', label: 'Java' },
+        ]}
+        value={tab}
+        onChange={setTab}
+        panelClassName="runtime-panel"
       >
-        <header className="runtime-header">
-          <div>
-            <h2>Build Local e Runtime Java</h2>
-            <p className="runtime-dim">Transparência total de Java, build e segurança.</p>
-          </div>
-          <button type="button" className="runtime-button" onClick={props.onClose}>
-            <X size={14} /> Fechar
-          </button>
-        </header>
-        <div className="runtime-tabs" role="tablist">
-          <button type="button" role="tab" aria-selected={tab === 'build'} onClick={() => setTab('build')}>
-            Build
-          </button>
-          <button type="button" role="tab" aria-selected={tab === 'java'} onClick={() => setTab('java')}>
-            Java
-          </button>
-        </div>
-        <div className="runtime-body">
-          {props.advice}
-          {tab === 'build' ? (
-            <BuildPanelTab runtimeLog={props.runtimeLog} buildProgress={props.buildProgress} />
-          ) : (
-            <JavaTab {...props} />
-          )}
-        </div>
-      </div>
-    </div>
+        {props.advice}
+        {tab === 'build' ? (
+          <BuildPanelTab runtimeLog={props.runtimeLog} buildProgress={props.buildProgress} />
+        ) : (
+          <JavaTab {...props} />
+        )}
+      </Tabs>
+    </Dialog>
   );
 }
 

@@ -1,5 +1,7 @@
 // The update offer after the start's check, and the banner that reports an update installed at the last exit.
 import { Loader2 } from 'lucide-react';
+import { Button } from '../ui/Button';
+import { Dialog } from '../ui/Dialog';
 import { useCell } from '../lib/cell';
 import { chooseUpdateMode, dismissUpdateDialog, updateState } from './flows';
 import './RuntimePanel.css';
@@ -26,84 +28,68 @@ export function UpdateDialog({ onInstall }: UpdateDialogProps) {
   const result = state.result;
   if (!state.dialogOpen || !result?.hasUpdate || !result.latestVersion) return null;
   return (
-    <div className="runtime-backdrop" role="presentation">
-      <div
-        className="runtime-dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-label="Atualização disponível"
-        data-testid="update-dialog"
-      >
-        <header className="runtime-header">
-          <div>
-            <h2>Atualização disponível</h2>
-            <p className="runtime-dim">Nova versão do desktop detectada. Deseja atualizar agora?</p>
-          </div>
-        </header>
-        <div className="runtime-body">
-          <p>
-            Atual: <strong>{result.currentVersion}</strong>
-          </p>
-          <p>
-            Nova: <strong data-testid="update-latest">{result.latestVersion}</strong>
-          </p>
-          {result.notes && <p className="runtime-dim">{result.notes}</p>}
-          {result.downloaded && (
-            <p>
-              O instalador desta versão já está baixado neste PC. Você pode atualizar direto ou forçar reinstalação.
-            </p>
-          )}
-          <fieldset className="runtime-select" disabled={state.installing}>
-            <legend>Modo de instalação</legend>
-            {MODES.map((choice) => (
-              <label key={choice.mode} className="runtime-row">
-                <input
-                  type="radio"
-                  name="update-mode"
-                  value={choice.mode}
-                  checked={state.mode === choice.mode}
-                  onChange={() => chooseUpdateMode(choice.mode)}
-                />
-                <span>
-                  <strong>{choice.title}</strong>
-                  <br />
-                  <span className="runtime-dim">{choice.text}</span>
-                </span>
-              </label>
-            ))}
-          </fieldset>
-          {state.statusText && (
-            <p className="update-status" data-testid="update-status">
-              {state.statusText}
-            </p>
-          )}
-          {state.errorText && (
-            <p className="runtime-error" data-testid="update-error">
-              {state.errorText}
-            </p>
-          )}
-          <div className="runtime-row">
-            <button type="button" className="runtime-button" disabled={state.installing} onClick={dismissUpdateDialog}>
-              Agora não
-            </button>
-            <button
-              type="button"
-              className="runtime-button runtime-button--primary"
-              disabled={state.installing}
-              onClick={onInstall}
-            >
-              {state.installing ? (
-                <>
-                  <Loader2 size={14} className="runtime-spin" /> Atualizando...
-                </>
-              ) : (
-                'Atualizar agora'
-              )}
-            </button>
-          </div>
-        </div>
+    <Dialog
+      title="Atualização disponível"
+      description="Nova versão do desktop detectada. Deseja atualizar agora?"
+      onClose={state.installing ? undefined : dismissUpdateDialog}
+      width={860}
+      testId="update-dialog"
+    >
+      <p className="runtime-text">
+        Atual: <strong>{result.currentVersion}</strong>
+      </p>
+      <p className="runtime-text">
+        Nova: <strong data-testid="update-latest">{result.latestVersion}</strong>
+      </p>
+      {result.notes && <p className="runtime-text runtime-dim">{result.notes}</p>}
+      {result.downloaded && (
+        <p className="runtime-text">
+          O instalador desta versão já está baixado neste PC. Você pode atualizar direto ou forçar reinstalação.
+        </p>
+      )}
+      <fieldset className="runtime-select" disabled={state.installing}>
+        <legend>Modo de instalação</legend>
+        {MODES.map((choice) => (
+          <label key={choice.mode} className="runtime-row">
+            <input
+              type="radio"
+              name="update-mode"
+              value={choice.mode}
+              checked={state.mode === choice.mode}
+              onChange={() => chooseUpdateMode(choice.mode)}
+            />
+            <span>
+              <strong>{choice.title}</strong>
+              <br />
+              <span className="runtime-dim">{choice.text}</span>
+            </span>
+          </label>
+        ))}
+      </fieldset>
+      {state.statusText && (
+        <p className="runtime-text update-status" data-testid="update-status">
+          {state.statusText}
+        </p>
+      )}
+      {state.errorText && (
+        <p className="runtime-error" data-testid="update-error">
+          {state.errorText}
+        </p>
+      )}
+      <div className="runtime-row">
+        <Button disabled={state.installing} onClick={dismissUpdateDialog}>
+          Agora não
+        </Button>
+        <Button
+          variant="primary"
+          disabled={state.installing}
+          icon={state.installing ? <Loader2 size={14} className="runtime-spin" /> : undefined}
+          onClick={onInstall}
+        >
+          {state.installing ? 'Atualizando...' : 'Atualizar agora'}
+        </Button>
       </div>
-    </div>
+    </Dialog>
   );
 }
 

@@ -1,6 +1,10 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { Eye, EyeOff, LoaderCircle, X } from 'lucide-react';
+import { Eye, EyeOff, LoaderCircle } from 'lucide-react';
 import { desktopBridge } from '../bridge/bridge';
+import { Button } from '../ui/Button';
+import { Dialog } from '../ui/Dialog';
+import { Field } from '../ui/Field';
+import { Tabs } from '../ui/Tabs';
 import { authErrorText, parseOAuthCallback } from './authText';
 import { admitCallback, beginGoogleSignIn, endGoogleSignIn, isGoogleSignInPending } from './oauthCallbacks';
 import {
@@ -163,39 +167,26 @@ export function LoginDialog({ open, required = false, onClose, onAuthenticated }
   const toggleLabel = showPassword ? 'Ocultar senha' : 'Mostrar senha';
 
   return (
-    <div className="login-backdrop" data-velkor-no-drag>
-      <div className="login-dialog" role="dialog" aria-modal="true" aria-label={title} data-testid="login-dialog">
-        <header className="login-dialog__header">
-          <h2 className="login-dialog__title">{title}</h2>
-          {!required && (
-            <button type="button" className="login-dialog__close" title="Fechar" aria-label="Fechar" onClick={onClose}>
-              <X size={16} />
-            </button>
-          )}
-        </header>
-        <div className="login-dialog__tabs" role="tablist">
-          {(['login', 'register'] as const).map((tab) => (
-            <button
-              key={tab}
-              type="button"
-              role="tab"
-              aria-selected={mode === tab}
-              className={`login-dialog__tab${mode === tab ? ' login-dialog__tab--active' : ''}`}
-              data-testid={`login-tab-${tab}`}
-              onClick={() => {
-                setMode(tab);
-                setNotice(null);
-              }}
-            >
-              {tab === 'login' ? 'Entrar' : 'Registrar'}
-            </button>
-          ))}
-        </div>
+    <Dialog title={title} onClose={required ? undefined : onClose} width={400} testId="login-dialog">
+      <Tabs
+        label="Entrar ou registrar"
+        variant="segmented"
+        items={[
+          { id: 'login', label: 'Entrar', testId: 'login-tab-login' },
+          { id: 'register', label: 'Registrar', testId: 'login-tab-register' },
+        ]}
+        value={mode}
+        onChange={(tab) => {
+          setMode(tab);
+          setNotice(null);
+        }}
+        className="login-dialog__tabs"
+      >
         <form className="login-dialog__form" onSubmit={submit} noValidate>
-          <label className="login-dialog__label">
-            Email
+          <Field label="Email">
             <input
-              className="login-dialog__input"
+              // The dialog opens on the first thing to fill in.
+              autoFocus
               type="email"
               autoComplete="email"
               placeholder="voce@exemplo.com"
@@ -203,55 +194,48 @@ export function LoginDialog({ open, required = false, onClose, onAuthenticated }
               data-testid="login-email"
               onChange={(event) => setEmail(event.target.value)}
             />
-          </label>
-          <label className="login-dialog__label">
-            Senha
-            <span className="login-dialog__password">
-              <input
-                className="login-dialog__input"
-                type={showPassword ? 'text' : 'password'}
-                autoComplete={mode === 'login' ? 'current-password' : 'new-password'}
-                placeholder="••••••••"
-                value={password}
-                data-testid="login-password"
-                onChange={(event) => setPassword(event.target.value)}
-              />
-              <button
-                type="button"
-                className="login-dialog__reveal"
-                title={toggleLabel}
-                aria-label={toggleLabel}
-                onClick={() => setShowPassword((shown) => !shown)}
-              >
-                {showPassword ? <EyeOff size={16} /> : <Eye size={16} />}
-              </button>
-            </span>
-          </label>
-          <button type="submit" className="login-dialog__submit" disabled={busy} data-testid="login-submit">
+          </Field>
+          <Field label="Senha">
+            {(control) => (
+              <span className="login-dialog__password">
+                <input
+                  {...control}
+                  type={showPassword ? 'text' : 'password'}
+                  autoComplete={mode === 'login' ? 'current-password' : 'new-password'}
+                  placeholder="••••••••"
+                  value={password}
+                  data-testid="login-password"
+                  onChange={(event) => setPassword(event.target.value)}
+                />
+                <Button
+                  variant="ghost"
+                  size="xs"
+                  className="login-dialog__reveal"
+                  label={toggleLabel}
+                  icon={showPassword ? <EyeOff size={16} /> : <Eye size={16} />}
+                  onClick={() => setShowPassword((shown) => !shown)}
+                />
+              </span>
+            )}
+          </Field>
+          <Button type="submit" variant="primary" disabled={busy} data-testid="login-submit">
             {mode === 'login' ? 'Entrar' : 'Criar conta'}
-          </button>
-          <button
-            type="button"
-            className="login-dialog__google"
+          </Button>
+          <Button
             disabled={busy}
             data-testid="login-google"
+            icon={waitingGoogle ? <LoaderCircle size={16} className="session-spin" /> : undefined}
             onClick={() => void google()}
           >
-            {waitingGoogle ? (
-              <>
-                <LoaderCircle size={16} className="session-spin" /> Aguardando retorno do Google...
-              </>
-            ) : (
-              'Entrar com Google'
-            )}
-          </button>
+            {waitingGoogle ? 'Aguardando retorno do Google...' : 'Entrar com Google'}
+          </Button>
         </form>
-        {notice && (
-          <p className={`login-dialog__notice login-dialog__notice--${notice.kind}`} data-testid="login-notice">
-            {notice.text}
-          </p>
-        )}
-      </div>
-    </div>
+      </Tabs>
+      {notice && (
+        <p className={`login-dialog__notice login-dialog__notice--${notice.kind}`} data-testid="login-notice">
+          {notice.text}
+        </p>
+      )}
+    </Dialog>
   );
 }

@@ -7,6 +7,7 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useState, t
 import { LoaderCircle, LogOut, UserRound } from 'lucide-react';
 import { hasDesktopBridge } from '../bridge/detection';
 import { createCell, useCell, type Cell } from '../lib/cell';
+import { Button } from '../ui/Button';
 import { LoginDialog } from './LoginDialog';
 import {
   ensureSessionLoaded,
@@ -275,9 +276,9 @@ export function SessionGate({ children, ...providerProps }: SessionGateProps) {
           <p className="session-card__text">
             O uso do Velkor Desktop exige autenticação antes de acessar projeto, build e integrações.
           </p>
-          <button type="button" className="session-card__button" onClick={session.openLogin}>
+          <Button variant="primary" onClick={session.openLogin}>
             Entrar
-          </button>
+          </Button>
         </div>
       </div>
     );
@@ -294,26 +295,30 @@ export function SessionAccount() {
   const disabled = gate === 'checking';
   return (
     <div className="session-account" data-velkor-no-drag data-testid="session-account">
-      <button
-        type="button"
+      <Button
+        variant="ghost"
+        size="xs"
         className="session-account__button"
         title={email || 'Entrar no desktop'}
         disabled={disabled}
         data-testid="session-account-button"
+        icon={<UserRound size={14} />}
         onClick={session.openLogin}
       >
-        <UserRound size={14} /> {email ? email.split('@')[0] : 'Entrar'}
-      </button>
+        {email ? email.split('@')[0] : 'Entrar'}
+      </Button>
       {user && gate === 'ready' && (
-        <button
-          type="button"
+        <Button
+          variant="ghost"
+          size="xs"
           className="session-account__button"
           title="Sair da sessão desktop"
           data-testid="session-sign-out"
+          icon={<LogOut size={14} />}
           onClick={() => void session.signOut()}
         >
-          <LogOut size={14} /> Sair
-        </button>
+          Sair
+        </Button>
       )}
     </div>
   );

@@ -4,6 +4,7 @@
 import { useMemo, useRef, useState, type MouseEvent } from 'react';
 import { ArrowLeft, Check, Copy, Info, Sparkles } from 'lucide-react';
 import type { ModFile } from '../mod/types';
+import { Button } from '../ui/Button';
 import { checkFile } from './checks';
 import { CodeEditor } from './CodeEditor';
 import { DiagnosticsList } from './DiagnosticsList';
@@ -88,11 +89,7 @@ export function CodeViewer({
   if (!file) {
     return (
       <div className="code-viewer code-viewer--empty" data-testid="code-viewer">
-        {onBack && (
-          <button type="button" className="code-viewer__tool" onClick={onBack} title="Voltar para arquivos">
-            <ArrowLeft size={14} />
-          </button>
-        )}
+        {onBack && <Button size="xs" label="Voltar para arquivos" icon={<ArrowLeft size={14} />} onClick={onBack} />}
         <span className="code-viewer__bolt">⚡</span>
         <p>Selecione um arquivo para visualizar o código</p>
       </div>
@@ -122,27 +119,23 @@ export function CodeViewer({
   return (
     <div className="code-viewer" data-testid="code-viewer" data-mode={mode}>
       <div className="code-viewer__toolbar">
-        {onBack && (
-          <button type="button" className="code-viewer__tool" onClick={onBack} title="Voltar para arquivos">
-            <ArrowLeft size={14} />
-          </button>
-        )}
+        {onBack && <Button size="xs" label="Voltar para arquivos" icon={<ArrowLeft size={14} />} onClick={onBack} />}
         <span className="code-viewer__path" data-testid="code-viewer-path">
           {file.path}
         </span>
         <span className="code-viewer__spacer" />
         {mode === 'edit' &&
           (issues.length > 0 ? (
-            <button
-              type="button"
-              className={`code-viewer__tool code-viewer__issues${errors > 0 ? ' code-viewer__issues--error' : ''}`}
+            <Button
+              size="xs"
+              className={`code-viewer__issues${errors > 0 ? ' code-viewer__issues--error' : ''}`}
+              icon={errors === 0 && warnings === 0 ? <Info size={14} /> : undefined}
               onClick={() => setListOpen(!listOpen)}
               data-testid="diagnostics-toggle"
             >
               {errors > 0 && <span className="code-viewer__errors">{errors}</span>}
               {warnings > 0 && <span className="code-viewer__warnings">+{warnings}</span>}
-              {errors === 0 && warnings === 0 && <Info size={14} />}
-            </button>
+            </Button>
           ) : (
             <span className="code-viewer__ok" data-testid="diagnostics-ok">
               OK
@@ -150,47 +143,46 @@ export function CodeViewer({
           ))}
         {previousFile && (
           <div className="code-viewer__modes">
-            <button
-              type="button"
-              className={`code-viewer__tool${mode === 'edit' ? ' code-viewer__tool--active' : ''}`}
+            <Button
+              size="xs"
+              aria-pressed={mode === 'edit'}
               title="Editor"
               onClick={() => setMode('edit')}
               data-testid="mode-edit"
             >
               Editor
-            </button>
-            <button
-              type="button"
-              className={`code-viewer__tool${mode === 'diff' ? ' code-viewer__tool--active' : ''}`}
+            </Button>
+            <Button
+              size="xs"
+              aria-pressed={mode === 'diff'}
               title="Ver diferenças"
               onClick={() => setMode('diff')}
               data-testid="mode-diff"
             >
               Ver diferenças
-            </button>
+            </Button>
           </div>
         )}
         {recipe && (
-          <button
-            type="button"
-            className={`code-viewer__tool${mode === 'visual' ? ' code-viewer__tool--active' : ''}`}
+          <Button
+            size="xs"
+            aria-pressed={mode === 'visual'}
             title="Editor Visual"
             onClick={() => setMode(mode === 'visual' ? 'edit' : 'visual')}
             data-testid="mode-visual"
           >
             Visual
-          </button>
+          </Button>
         )}
-        <button
-          type="button"
-          className="code-viewer__tool"
+        <Button
+          size="xs"
           title="Copiar código do arquivo"
+          icon={copied ? <Check size={14} /> : <Copy size={14} />}
           onClick={() => void copy()}
           data-testid="copy-code"
         >
-          {copied ? <Check size={14} /> : <Copy size={14} />}
           {copied ? 'Copiado!' : 'Copiar Código'}
-        </button>
+        </Button>
       </div>
       <div className="code-viewer__frame" onMouseUp={onMouseUp} onBlur={() => setKept('')}>
         {mode === 'edit' && (
@@ -213,17 +205,18 @@ export function CodeViewer({
           />
         )}
         {kept && mode === 'edit' && (
-          <button
-            type="button"
+          <Button
+            variant="primary"
+            size="sm"
             className="code-viewer__ask"
             // Keeps the editor's selection: the press must not move focus before the click.
             onMouseDown={(event) => event.preventDefault()}
             onClick={() => onAskAboutSelection(kept)}
+            icon={<Sparkles size={14} />}
             data-testid="ask-selection"
           >
-            <Sparkles size={14} />
             Perguntar à IA sobre a seleção
-          </button>
+          </Button>
         )}
         {listOpen && (
           <DiagnosticsList

@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 import { Hammer, HelpCircle, TestTube2 } from 'lucide-react';
 import { formatEta } from '../lib/format';
 import type { PageMod, ModFile } from '../mod/types';
+import { Button } from '../ui/Button';
 import { CodeViewer } from './CodeViewer';
 import { FileTree } from './FileTree';
 import './workspace.css';
@@ -76,23 +77,24 @@ function BuildToolbar({
   return (
     <div className="control-panel__toolbar">
       {onOpenTestReport && (
-        <button type="button" className="control-panel__tool" title="Executar Testes" onClick={onOpenTestReport}>
-          <TestTube2 size={14} /> Testar
-        </button>
+        <Button size="xs" title="Executar Testes" icon={<TestTube2 size={14} />} onClick={onOpenTestReport}>
+          Testar
+        </Button>
       )}
-      <button
-        type="button"
-        className="control-panel__tool control-panel__tool--primary"
+      <Button
+        variant="primary"
+        size="xs"
         title={tooltip}
         disabled={build.building || !build.canBuild}
+        icon={<Hammer size={14} />}
         onClick={onStartBuild}
         data-testid="workspace-build"
       >
-        <Hammer size={14} /> {label}
-      </button>
-      <button type="button" className="control-panel__tool" onClick={onCompileHelp}>
-        <HelpCircle size={14} /> Como Compilar
-      </button>
+        {label}
+      </Button>
+      <Button size="xs" icon={<HelpCircle size={14} />} onClick={onCompileHelp}>
+        Como Compilar
+      </Button>
     </div>
   );
 }
@@ -163,12 +165,12 @@ export function ControlPanel(props: ControlPanelProps) {
       {props.generationCompleted && !props.feedbackGiven && (
         <div className="control-panel__feedback" data-testid="first-try-feedback">
           <span>O mod funcionou de primeira?</span>
-          <button type="button" className="control-panel__tool" onClick={props.onPositiveFeedback}>
+          <Button size="xs" onClick={props.onPositiveFeedback}>
             Sim, funcionou!
-          </button>
-          <button type="button" className="control-panel__tool" onClick={props.onOpenFeedback}>
+          </Button>
+          <Button size="xs" onClick={props.onOpenFeedback}>
             Não, precisei de ajuda
-          </button>
+          </Button>
         </div>
       )}
       <div className={`workspace__body${narrow ? ' workspace__body--narrow' : ''}`}>

@@ -1,6 +1,7 @@
 // The open file's static-check issues, over the bottom of the viewer.
 import { AlertCircle, AlertTriangle, Info, X } from 'lucide-react';
 import type { StaticCheckIssue, StaticCheckSeverity } from './checks';
+import { Button } from '../ui/Button';
 
 const WORDS: Record<StaticCheckSeverity, [string, string]> = {
   error: ['erro', 'erros'],
@@ -42,15 +43,21 @@ export function DiagnosticsList({
             {text}
           </span>
         ))}
-        <button type="button" className="diagnostics__close" onClick={onClose} title="Fechar" aria-label="Fechar">
-          <X size={14} />
-        </button>
+        <Button
+          variant="ghost"
+          size="xs"
+          className="diagnostics__close"
+          label="Fechar"
+          icon={<X size={14} />}
+          onClick={onClose}
+        />
       </header>
       <ul className="diagnostics__items custom-scrollbar">
         {issues.map((issue, index) => (
           <li key={`${issue.code}-${issue.line}-${issue.column}-${index}`}>
-            <button
-              type="button"
+            <Button
+              variant="item"
+              size="xs"
               className={`diagnostics__item diagnostics__item--${issue.severity}`}
               onClick={() => onIssueClick(issue.line)}
               data-testid="diagnostics-item"
@@ -58,7 +65,7 @@ export function DiagnosticsList({
               <SeverityIcon severity={issue.severity} />
               <span className="diagnostics__message">{issue.message}</span>
               <span className="diagnostics__where">{`Linha ${issue.line}, Coluna ${issue.column} • ${issue.code}`}</span>
-            </button>
+            </Button>
           </li>
         ))}
       </ul>

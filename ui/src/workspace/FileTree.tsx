@@ -2,6 +2,7 @@
 import { useMemo, useState, type MouseEvent } from 'react';
 import { ChevronDown, ChevronRight, File, FileCode2, FileJson, Folder, FolderOpen, Image } from 'lucide-react';
 import type { ModFile } from '../mod/types';
+import { Button } from '../ui/Button';
 import { buildFileTree, type FileTreeNode } from './fileTree';
 
 export interface FileTreeProps {
@@ -39,8 +40,9 @@ export function FileTree({ files, previousFiles, selectedPath, onSelect, onConte
     if (node.type === 'folder') {
       return (
         <li key={key}>
-          <button
-            type="button"
+          <Button
+            variant="item"
+            size="xs"
             className="file-tree__row file-tree__folder"
             style={indent(depth)}
             onClick={() => toggle(node.path)}
@@ -53,7 +55,7 @@ export function FileTree({ files, previousFiles, selectedPath, onSelect, onConte
               <Folder size={14} className="file-tree__icon file-tree__icon--folder" />
             )}
             <span className="file-tree__name">{node.name}</span>
-          </button>
+          </Button>
           {children}
         </li>
       );
@@ -62,8 +64,10 @@ export function FileTree({ files, previousFiles, selectedPath, onSelect, onConte
     const selected = selectedPath === node.path;
     return (
       <li key={key}>
-        <button
-          type="button"
+        <Button
+          variant="item"
+          size="xs"
+          active={selected}
           className={`file-tree__row control-panel__file${selected ? ' control-panel__file--selected' : ''}`}
           style={indent(depth)}
           title={node.path}
@@ -79,7 +83,7 @@ export function FileTree({ files, previousFiles, selectedPath, onSelect, onConte
           <span className="file-tree__name">{node.name}</span>
           {node.status === 'added' && <span className="file-tree__badge file-tree__badge--added">A</span>}
           {node.status === 'modified' && <span className="file-tree__badge file-tree__badge--modified">M</span>}
-        </button>
+        </Button>
         {children}
       </li>
     );

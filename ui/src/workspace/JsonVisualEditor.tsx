@@ -1,6 +1,8 @@
 // Recipe files edited as forms: the parsed recipe is held here until "Salvar" writes it back as JSON.
 import { useState } from 'react';
 import { Flame, Grid3x3, Plus, RotateCcw, Save, Shapes, Trash2, X } from 'lucide-react';
+import { Button } from '../ui/Button';
+import { Field } from '../ui/Field';
 import {
   isRecipePath,
   nextKeyLetter,
@@ -69,17 +71,15 @@ function ResultFields({
   return (
     <section className="recipe__section">
       <h4>Resultado</h4>
-      <label className="recipe__label">
-        Item ID
+      <Field label="Item ID" className="recipe__label">
         <input
           className="recipe__field"
           value={result?.id ?? ''}
           onChange={(event) => onChange({ ...result, id: event.target.value })}
           data-testid="recipe-result-id"
         />
-      </label>
-      <label className="recipe__label">
-        Quantidade
+      </Field>
+      <Field label="Quantidade" className="recipe__label">
         <input
           className="recipe__field"
           type="number"
@@ -88,7 +88,7 @@ function ResultFields({
           onChange={(event) => onChange({ ...result, count: parseCount(event.target.value) })}
           data-testid="recipe-result-count"
         />
-      </label>
+      </Field>
     </section>
   );
 }
@@ -127,28 +127,28 @@ export function ShapedRecipeEditor({ recipe, onChange }: RecipeEditorProps) {
           <div key={name} className="recipe__entry">
             <span className="recipe__badge">{name}</span>
             <EntryFields entry={entry} onChange={(next) => onChange({ ...recipe, key: { ...keys, [name]: next } })} />
-            <button
-              type="button"
-              className="recipe__delete"
+            <Button
+              variant="ghost-danger"
+              size="xs"
               onClick={() => {
                 const { [name]: _gone, ...rest } = keys;
                 onChange({ ...recipe, key: rest });
               }}
-              aria-label={`Remover ${name}`}
-            >
-              <Trash2 size={14} />
-            </button>
+              label={`Remover ${name}`}
+              icon={<Trash2 size={14} />}
+            />
           </div>
         ))}
-        <button
-          type="button"
+        <Button
+          size="xs"
           className="recipe__add"
           disabled={!letter}
+          icon={<Plus size={14} />}
           onClick={() => letter && onChange({ ...recipe, key: { ...keys, [letter]: { item: 'minecraft:stone' } } })}
           data-testid="recipe-add-key"
         >
-          <Plus size={14} /> Adicionar
-        </button>
+          Adicionar
+        </Button>
       </section>
       <ResultFields result={recipe.result} onChange={(result) => onChange({ ...recipe, result })} />
     </div>
@@ -166,24 +166,24 @@ export function ShapelessRecipeEditor({ recipe, onChange }: RecipeEditorProps) {
           <div key={index} className="recipe__entry">
             <span className="recipe__badge">#{index + 1}</span>
             <EntryFields entry={entry} onChange={(next) => put(ingredients.map((e, i) => (i === index ? next : e)))} />
-            <button
-              type="button"
-              className="recipe__delete"
+            <Button
+              variant="ghost-danger"
+              size="xs"
               onClick={() => put(ingredients.filter((_, i) => i !== index))}
-              aria-label={`Remover #${index + 1}`}
-            >
-              <Trash2 size={14} />
-            </button>
+              label={`Remover #${index + 1}`}
+              icon={<Trash2 size={14} />}
+            />
           </div>
         ))}
-        <button
-          type="button"
+        <Button
+          size="xs"
           className="recipe__add"
+          icon={<Plus size={14} />}
           onClick={() => put([...ingredients, { item: 'minecraft:stone' }])}
           data-testid="recipe-add-ingredient"
         >
-          <Plus size={14} /> Adicionar Ingrediente
-        </button>
+          Adicionar Ingrediente
+        </Button>
       </section>
       <ResultFields result={recipe.result} onChange={(result) => onChange({ ...recipe, result })} />
     </div>
@@ -216,8 +216,7 @@ export function CookingRecipeEditor({ recipe, onChange }: RecipeEditorProps) {
       <ResultFields result={recipe.result} onChange={(result) => onChange({ ...recipe, result })} />
       <section className="recipe__section">
         <h4>Configurações de Cozimento</h4>
-        <label className="recipe__label">
-          Experiência
+        <Field label="Experiência" className="recipe__label">
           <input
             className="recipe__field"
             type="number"
@@ -226,9 +225,8 @@ export function CookingRecipeEditor({ recipe, onChange }: RecipeEditorProps) {
             onChange={(event) => onChange({ ...recipe, experience: parseExperience(event.target.value) })}
             data-testid="recipe-experience"
           />
-        </label>
-        <label className="recipe__label">
-          Tempo (ticks)
+        </Field>
+        <Field label="Tempo (ticks)" className="recipe__label">
           <input
             className="recipe__field"
             type="number"
@@ -237,7 +235,7 @@ export function CookingRecipeEditor({ recipe, onChange }: RecipeEditorProps) {
             onChange={(event) => onChange({ ...recipe, cookingtime: parseCookingTime(event.target.value) })}
             data-testid="recipe-cookingtime"
           />
-        </label>
+        </Field>
         <p className="recipe__hint">200 ticks = 10 segundos (padrão)</p>
       </section>
     </div>
@@ -268,9 +266,9 @@ export function JsonVisualEditor({
     return (
       <div className="visual-editor visual-editor--error" data-testid="visual-editor">
         <p>{parsed.error}</p>
-        <button type="button" className="visual-editor__button" onClick={onClose}>
+        <Button size="xs" onClick={onClose}>
           Fechar Editor Visual
-        </button>
+        </Button>
       </div>
     );
   }
@@ -288,21 +286,20 @@ export function JsonVisualEditor({
         <span className="visual-editor__name">{path.split('/').pop()}</span>
         {dirty && <span className="visual-editor__unsaved">Não salvo</span>}
         <span className="visual-editor__spacer" />
-        <button
-          type="button"
-          className="visual-editor__button"
-          title="Resetar mudanças"
+        <Button
+          size="xs"
+          label="Resetar mudanças"
+          icon={<RotateCcw size={14} />}
           disabled={!dirty}
           onClick={() => {
             setParsed(parseRecipe(content, 'Erro ao resetar'));
             setDirty(false);
           }}
-        >
-          <RotateCcw size={14} />
-        </button>
-        <button
-          type="button"
-          className="visual-editor__button visual-editor__button--primary"
+        />
+        <Button
+          variant="primary"
+          size="xs"
+          icon={<Save size={14} />}
           disabled={!dirty}
           onClick={() => {
             setDirty(false);
@@ -310,11 +307,9 @@ export function JsonVisualEditor({
           }}
           data-testid="visual-save"
         >
-          <Save size={14} /> Salvar
-        </button>
-        <button type="button" className="visual-editor__button" title="Fechar" aria-label="Fechar" onClick={onClose}>
-          <X size={14} />
-        </button>
+          Salvar
+        </Button>
+        <Button size="xs" label="Fechar" icon={<X size={14} />} onClick={onClose} />
       </header>
       {kind === 'shaped' && <ShapedRecipeEditor recipe={recipe} onChange={change} />}
       {kind === 'shapeless' && <ShapelessRecipeEditor recipe={recipe} onChange={change} />}

@@ -5,6 +5,7 @@ import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from 're
 import Markdown, { type Components } from 'react-markdown';
 import remarkGfm from 'remark-gfm';
 import { desktopBridge } from '../../bridge/bridge';
+import { Button } from '../../ui/Button';
 import { highlightCode } from './prism';
 
 interface MdNode {
@@ -60,9 +61,9 @@ export function ChatCodeBlock({ language, text }: { language: string; text: stri
     <div className="chat-code-block" data-testid="chat-code-block">
       <div className="chat-code-block__header">
         <span>{(language || 'código').toUpperCase()}</span>
-        <button type="button" onClick={copy}>
+        <Button variant="ghost" size="xs" onClick={copy}>
           {copied ? 'Copiado!' : 'Copiar'}
-        </button>
+        </Button>
       </div>
       <pre className={languageClass}>
         <code className={languageClass} dangerouslySetInnerHTML={{ __html: highlightCode(text, language) }} />

@@ -1,0 +1,224 @@
+// The dialog contract, checked on every dialog of the page: focus moves inside on opening, Tab and Shift+Tab stay
+// inside, Escape and the "Fechar" button close it, and focus goes back to the element that opened it. A required
+// dialog (the sign-in gate, the update while it installs) has no close button and ignores Escape and the backdrop.
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { useState } from 'react';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { installVelkorDesktop } from '../bridge/bridge';
+import type { GeneratedModPayload } from '../bridge/records';
+import { createFakeTransport } from '../bridge/testing/fakeTransport';
+import { clearDesktopGlobals, installTestTransport } from '../bridge/testing/globals';
+import type { DialogId } from '../projects/types';
+import { updateState } from '../runtime/flows';
+import { LoginDialog } from '../session/LoginDialog';
+import { createShellServices } from './AppShell';
+import { ShellContext, type ShellServices } from './context';
+import { DIALOG_TITLES, Overlays } from './Overlays';
+
+const MOD: GeneratedModPayload = {
+  name: 'Rubi',
+  modid: 'rubymod',
+  description: 'Ferramentas de rubi',
+  timestamp: 1,
+  files: [
+    { path: 'gradle.properties', content: 'minecraft_version=1.21.10' },
+    { path: 'src/main/resources/assets/rubymod/models/item/ruby.json', content: '{"parent":"item/generated"}' },
+  ],
+};
+
+const UPDATE = { hasUpdate: true, currentVersion: '0.6.0', latestVersion: '0.7.0', notes: 'Novidades' };
+
+function openUpdate(installing: boolean) {
+  updateState.set((state) => ({ ...state, dialogOpen: true, installing, result: UPDATE as never }));
+}
+
+// The dialogs that carry only a title and the text that their content comes later.
+const PENDING: readonly DialogId[] = [
+  'referenceCode',
+  'learnGuide',
+  'builderChooser',
+  'versions',
+  'githubExport',
+  'testReport',
+  'feedback',
+  'testClient',
+  'buildHistory',
+  'dependencies',
+  'versionDiff',
+  'telemetry',
+  'migration',
+  'projectHealth',
+  'preview3d',
+];
+
+interface ShellCase {
+  name: string;
+  open(services: ShellServices): void;
+}
+
+const SHELL_DIALOGS: readonly ShellCase[] = [
+  { name: 'Como Compilar', open: (s) => s.openDialog('compileGuide') },
+  { name: 'Erro na Geração', open: (s) => s.store.update({ generationError: 'A resposta veio vazia.' }) },
+  ...PENDING.map((id) => ({ name: DIALOG_TITLES[id] ?? id, open: (s: ShellServices) => s.openDialog(id) })),
+  { name: 'Build Local e Runtime Java', open: (s) => s.openDialog('buildJavaPanel') },
+  { name: 'Riziz Arudez', open: (s) => s.openDialog('riziz') },
+  { name: 'Atualização disponível', open: () => openUpdate(false) },
+];
+
+let services: ShellServices;
+
+beforeEach(() => {
+  installTestTransport(createFakeTransport());
+  installVelkorDesktop();
+  services = createShellServices('desktop');
+  services.store.update({ mod: MOD, previewModelFile: MOD.files[1] });
+});
+
+afterEach(() => {
+  cleanup();
+  updateState.reset();
+  clearDesktopGlobals();
+});
+
+const TABBABLE = 'button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled])';
+
+/** Renders `children` beside a button that opens the dialog, focuses that button and clicks it. */
+function openFrom(children: React.ReactNode, open: () => void): HTMLElement {
+  render(
+    <>
+      <button type="button" data-testid="opener" onClick={open}>
+        Abrir
+      </button>
+      {children}
+    </>,
+  );
+  const opener = screen.getByTestId('opener');
+  opener.focus();
+  act(() => fireEvent.click(opener));
+  return opener;
+}
+
+function expectFocusInsideAndTrapped(dialog: HTMLElement) {
+  expect(dialog.getAttribute('aria-modal')).toBe('true');
+  expect(dialog.contains(document.activeElement)).toBe(true);
+  const tabbable = Array.from(dialog.querySelectorAll<HTMLElement>(TABBABLE)).filter(
+    (e) => e.tabIndex >= 0 && !e.matches(':disabled'),
+  );
+  if (tabbable.length === 0) {
+    // Nothing to reach (everything is disabled): Tab leaves focus on the dialog itself.
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Tab' });
+    expect(document.activeElement).toBe(dialog);
+    return;
+  }
+  const first = tabbable[0];
+  const last = tabbable[tabbable.length - 1];
+  last.focus();
+  fireEvent.keyDown(last, { key: 'Tab' });
+  expect(document.activeElement).toBe(first);
+  fireEvent.keyDown(first, { key: 'Tab', shiftKey: true });
+  expect(document.activeElement).toBe(last);
+}
+
+/** The header's close button: named and titled "Fechar". */
+function closeButton(dialog: HTMLElement): HTMLElement {
+  const found = dialog.querySelectorAll<HTMLElement>('button[aria-label="Fechar"][title="Fechar"]');
+  expect(found).toHaveLength(1);
+  return found[0];
+}
+
+function checkClosable(name: string, opener: HTMLElement, reopen: () => void) {
+  let dialog = screen.getByRole('dialog', { name });
+  expectFocusInsideAndTrapped(dialog);
+  act(() => {
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Escape' });
+  });
+  expect(screen.queryByRole('dialog', { name })).toBeNull();
+  expect(document.activeElement).toBe(opener);
+
+  opener.focus();
+  act(reopen);
+  dialog = screen.getByRole('dialog', { name });
+  expect(dialog.contains(document.activeElement)).toBe(true);
+  act(() => fireEvent.click(closeButton(dialog)));
+  expect(screen.queryByRole('dialog', { name })).toBeNull();
+  expect(document.activeElement).toBe(opener);
+}
+
+function checkRequired(name: string) {
+  const dialog = screen.getByRole('dialog', { name });
+  expectFocusInsideAndTrapped(dialog);
+  expect(within(dialog).queryByTitle('Fechar')).toBeNull();
+  expect(within(dialog).queryByLabelText('Fechar')).toBeNull();
+  act(() => {
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: 'Escape' });
+    fireEvent.mouseDown(dialog.parentElement as HTMLElement);
+  });
+  expect(screen.getByRole('dialog', { name })).toBe(dialog);
+}
+
+describe('every dialog of the shell', () => {
+  it.each(SHELL_DIALOGS.map((entry) => [entry.name, entry] as const))('%s keeps the dialog contract', (name, entry) => {
+    const opener = openFrom(
+      <ShellContext.Provider value={services}>
+        <Overlays />
+      </ShellContext.Provider>,
+      () => entry.open(services),
+    );
+    checkClosable(name, opener, () => entry.open(services));
+  });
+
+  it('closes on a press on the backdrop and not on one inside the dialog', () => {
+    openFrom(
+      <ShellContext.Provider value={services}>
+        <Overlays />
+      </ShellContext.Provider>,
+      () => services.openDialog('compileGuide'),
+    );
+    const dialog = screen.getByRole('dialog', { name: 'Como Compilar' });
+    act(() => fireEvent.mouseDown(dialog));
+    expect(screen.getByRole('dialog', { name: 'Como Compilar' })).toBe(dialog);
+    act(() => fireEvent.mouseDown(dialog.parentElement as HTMLElement));
+    expect(screen.queryByRole('dialog', { name: 'Como Compilar' })).toBeNull();
+  });
+
+  it('keeps the update dialog open while it installs', () => {
+    openFrom(
+      <ShellContext.Provider value={services}>
+        <Overlays />
+      </ShellContext.Provider>,
+      () => openUpdate(true),
+    );
+    checkRequired('Atualização disponível');
+  });
+});
+
+function LoginHost({ required }: { required: boolean }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <>
+      <button type="button" data-testid="opener" onClick={() => setOpen(true)}>
+        Entrar
+      </button>
+      <LoginDialog open={open} required={required} onClose={() => setOpen(false)} onAuthenticated={() => undefined} />
+    </>
+  );
+}
+
+describe('the sign-in dialog', () => {
+  it('keeps the dialog contract when it may be closed', () => {
+    render(<LoginHost required={false} />);
+    const opener = screen.getByTestId('opener');
+    const open = () => {
+      opener.focus();
+      fireEvent.click(opener);
+    };
+    act(open);
+    checkClosable('Entrar no Velkor Desktop', opener, open);
+  });
+
+  it('is required while the gate is locked', () => {
+    render(<LoginHost required />);
+    act(() => fireEvent.click(screen.getByTestId('opener')));
+    checkRequired('Entrar no Velkor Desktop');
+  });
+});
