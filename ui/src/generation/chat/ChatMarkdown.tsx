@@ -5,7 +5,7 @@ import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from 're
 import Markdown, { type Components } from 'react-markdown';
 import remarkGfm from 'remark-gfm';
 import { desktopBridge } from '../../bridge/bridge';
-import { highlightCode } from './prism';
+import { highlight } from '../../lib/prism';
 
 interface MdNode {
   type: string;
@@ -65,7 +65,7 @@ export function ChatCodeBlock({ language, text }: { language: string; text: stri
         </button>
       </div>
       <pre className={languageClass}>
-        <code className={languageClass} dangerouslySetInnerHTML={{ __html: highlightCode(text, language) }} />
+        <code className={languageClass} dangerouslySetInnerHTML={{ __html: highlight(text, language) }} />
       </pre>
     </div>
   );
