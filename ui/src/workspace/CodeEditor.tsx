@@ -2,8 +2,12 @@
 // keeps caret, selection and input methods while Prism only paints. The copy is one element per line, each
 // highlighted once per text, so a keystroke in a long file repaints the line it changed.
 import { forwardRef, memo, useId, useLayoutEffect, useMemo } from 'react';
-import Editor from 'react-simple-code-editor';
+import SimpleCodeEditor from 'react-simple-code-editor';
 import { createLineHighlighter } from '../lib/prism';
+
+// The package is CommonJS carrying an ES default export: the test runner hands over the component, the page's
+// bundle the module object around it.
+const Editor = (SimpleCodeEditor as unknown as { default?: typeof SimpleCodeEditor }).default ?? SimpleCodeEditor;
 
 /** The grammar by path: Java, JSON, Groovy for Gradle and properties files, else the C-like one. */
 export function editorLanguage(path: string | null | undefined): string {
