@@ -90,6 +90,8 @@ test('the code editor: keystroke to paint on a 3,000-line Java file', async (t) 
       [project.projectPath],
     ),
   );
+  // The project opens with its file tree; a loaded machine may take a while over the large class.
+  await shown(program, `.control-panel__file[data-path="${BIG_CLASS}"]`, { timeoutMs: 60_000 });
   await click(program, `.control-panel__file[data-path="${BIG_CLASS}"]`);
   await waitFor(
     'the class in the editor',

@@ -89,14 +89,15 @@ function scanLine(line: string, carryIn: Carry, tripleQuotes: "'''" | '"""' | ''
 export function createLineHighlighter(language: string): (lines: readonly string[]) => string[] {
   const tripleQuotes = language === 'groovy' ? "'''" : language === 'java' ? '"""' : '';
   const multiLine = language === 'java' || language === 'groovy' || language === 'clike' || language === 'json';
-  const cache = new Map<string, { html: string; carryOut: Carry }>();
+  // One cache per construct carried in, each keyed by the line's text.
+  const caches = new Map<Carry, Map<string, { html: string; carryOut: Carry }>>();
   const CACHE_LIMIT = 50_000;
   return (lines) => {
-    if (cache.size > CACHE_LIMIT) cache.clear();
     let carry: Carry = '';
     return lines.map((line) => {
-      const key = `${carry}\u0000${line}`;
-      let entry = cache.get(key);
+      let cache = caches.get(carry);
+      if (!cache || cache.size > CACHE_LIMIT) caches.set(carry, (cache = new Map()));
+      let entry = cache.get(line);
       if (!entry) {
         if (!multiLine) {
           entry = { html: highlight(line, language), carryOut: '' };
@@ -112,7 +113,7 @@ export function createLineHighlighter(language: string): (lines: readonly string
             carryOut: scan.carryOut,
           };
         }
-        cache.set(key, entry);
+        cache.set(line, entry);
       }
       carry = entry.carryOut;
       return entry.html;

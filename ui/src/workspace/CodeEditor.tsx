@@ -1,6 +1,6 @@
 // The code editor: react-simple-code-editor keeps a plain text area over its highlighted copy, so the browser
-// keeps caret, selection and input methods while Prism only paints. The copy is one element per line, each
-// highlighted once per text, so a keystroke in a long file repaints the line it changed.
+// keeps caret, selection and input methods while Prism only paints. Each line of the copy is highlighted once
+// per text and drawn in runs of lines, so a keystroke in a long file repaints the line it changed.
 import { forwardRef, memo, useId, useLayoutEffect, useMemo } from 'react';
 import SimpleCodeEditor from 'react-simple-code-editor';
 import { createLineHighlighter } from '../lib/prism';
@@ -24,20 +24,34 @@ interface CodeEditorProps {
   onChange(value: string): void;
 }
 
-// A line's own line break keeps the copy as tall as the text area, a last empty line included.
-const PaintedLine = memo(function PaintedLine({ html }: { html: string }) {
-  return <span dangerouslySetInnerHTML={{ __html: `${html}\n` }} />;
-});
+const CHUNK_LINES = 100;
 
-/** Keys that follow a line's text, so inserting or removing a line leaves the other lines' elements alone. */
-function lineKeys(lines: readonly string[]): string[] {
+/** Keys that follow a line's text, so a line coming in or going out leaves the other lines' elements alone. */
+function lineKeys(html: readonly string[]): string[] {
   const seen = new Map<string, number>();
-  return lines.map((line) => {
+  return html.map((line) => {
     const count = seen.get(line) ?? 0;
     seen.set(line, count + 1);
     return `${count}:${line}`;
   });
 }
+
+const sameLines = (a: { html: readonly string[] }, b: { html: readonly string[] }) =>
+  a.html.length === b.html.length && a.html.every((line, index) => line === b.html[index]);
+
+// A run of lines, drawn again only when one of its lines changed (a line's HTML comes from the highlighter's
+// cache, so an unchanged line is the same string). Each line is a block of its own (see the stylesheet), so
+// the browser lays out again only the line that changed; its line break gives an empty line its height.
+const PaintedChunk = memo(function PaintedChunk({ html }: { html: readonly string[] }) {
+  const keys = lineKeys(html);
+  return (
+    <span className="code-editor__chunk">
+      {html.map((line, index) => (
+        <span key={keys[index]} className="code-editor__line" dangerouslySetInnerHTML={{ __html: `${line}\n` }} />
+      ))}
+    </span>
+  );
+}, sameLines);
 
 export const CodeEditor = forwardRef<HTMLTextAreaElement, CodeEditorProps>(function CodeEditor(
   { value, path, onChange },
@@ -56,11 +70,28 @@ export const CodeEditor = forwardRef<HTMLTextAreaElement, CodeEditorProps>(funct
     else if (ref) ref.current = area;
   }, [areaId, path, ref]);
 
+  // The library sizes the text area in percentages of the editor, and the browser then lays a text area of
+  // thousands of lines out again whenever any line of the painted copy changes. Sized in pixels, it is laid
+  // out again only when the editor's size changes.
+  useLayoutEffect(() => {
+    const area = document.getElementById(areaId);
+    const box = area?.parentElement;
+    if (!area || !box || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => {
+      area.style.setProperty('width', `${box.clientWidth}px`, 'important');
+      area.style.setProperty('height', `${box.clientHeight}px`, 'important');
+    });
+    observer.observe(box);
+    return () => observer.disconnect();
+  }, [areaId, path]);
+
   const paint = (text: string) => {
-    const lines = text.split('\n');
-    const html = highlightLines(lines);
-    const keys = lineKeys(lines);
-    return html.map((line, index) => <PaintedLine key={keys[index]} html={line} />);
+    const html = highlightLines(text.split('\n'));
+    const chunks = [];
+    for (let start = 0; start < html.length; start += CHUNK_LINES) {
+      chunks.push(<PaintedChunk key={start} html={html.slice(start, start + CHUNK_LINES)} />);
+    }
+    return chunks;
   };
 
   return (
