@@ -29,7 +29,7 @@ export function bigJavaClass(lines) {
   for (let i = 0; out.length < lines - 1; i++) {
     out.push(
       `  /** The value number ${i}. */`,
-      `  private static final String NAME_${i} = "valor ${i} // não é comentário";`,
+      `  private static final String NAME_${i} = "valor ${i}";`,
       `  public int compute${i}(List<Integer> values) {`,
       `    int total = ${i}; // running total`,
       '    for (int value : values) total += value * 31;',
