@@ -25,6 +25,8 @@ const styles: ReactDiffViewerStylesOverride = {
       emptyLineBackground: '#1e1e1e',
     },
   },
+  // The two sides share the viewer's width, however narrow, and long lines wrap within their side.
+  diffContainer: { minWidth: 0 },
 };
 
 /** Whether two YAML texts read as the same data (maps in any key order); false when either does not parse. */
