@@ -41,12 +41,6 @@ const MAY_IMPORT: Layering = {
   entry: ['app'],
 };
 
-/**
- * Imports that wait for a move under way elsewhere: the Prism setup leaves generation/chat/ for lib/, and the
- * code editor's import with it. Each entry goes once its move has landed.
- */
-const AWAITING_MOVE = new Set(['workspace/CodeEditor.tsx -> generation/chat/prism']);
-
 const ENTRY_FILES = new Set(['main.tsx', 'vite-env.d.ts']);
 const GLOBAL_NAMES = new Set(['velkorDesktop', '__VELKOR_IPC__', '__VELKOR_SHELL__']);
 const BRIDGE_AREA = 'bridge';
@@ -164,7 +158,7 @@ function findViolations(files: readonly SourceFile[], layering: Layering = MAY_I
         problems.push(`${file.path}: imports the test support ${target} into the page`);
       }
       const targetArea = areaOf(target);
-      if (targetArea === area || AWAITING_MOVE.has(`${file.path} -> ${target}`)) continue;
+      if (targetArea === area) continue;
       if (!allowed.includes(targetArea)) {
         problems.push(`${file.path}: imports ${target}, from ${targetArea} which is not below ${area}`);
       }

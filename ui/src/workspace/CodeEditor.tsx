@@ -1,7 +1,13 @@
-// A plain text area laid exactly over its highlighted copy: the browser keeps caret, selection, undo and
-// input methods, and Prism only paints. Only Prism's escaped output reaches innerHTML.
-import { forwardRef, useMemo, type KeyboardEvent } from 'react';
-import { highlightCode } from '../generation/chat/prism';
+// The code editor: react-simple-code-editor keeps a plain text area over its highlighted copy, so the browser
+// keeps caret, selection and input methods while Prism only paints. Each line of the copy is highlighted once
+// per text and drawn in runs of lines, so a keystroke in a long file repaints the line it changed.
+import { forwardRef, memo, useId, useLayoutEffect, useMemo } from 'react';
+import SimpleCodeEditor from 'react-simple-code-editor';
+import { createLineHighlighter } from '../lib/prism';
+
+// The package is CommonJS carrying an ES default export: the test runner hands over the component, the page's
+// bundle the module object around it.
+const Editor = (SimpleCodeEditor as unknown as { default?: typeof SimpleCodeEditor }).default ?? SimpleCodeEditor;
 
 /** The grammar by path: Java, JSON, Groovy for Gradle and properties files, else the C-like one. */
 export function editorLanguage(path: string | null | undefined): string {
@@ -18,40 +24,90 @@ interface CodeEditorProps {
   onChange(value: string): void;
 }
 
+const CHUNK_LINES = 100;
+
+/** Keys that follow a line's text, so a line coming in or going out leaves the other lines' elements alone. */
+function lineKeys(html: readonly string[]): string[] {
+  const seen = new Map<string, number>();
+  return html.map((line) => {
+    const count = seen.get(line) ?? 0;
+    seen.set(line, count + 1);
+    return `${count}:${line}`;
+  });
+}
+
+const sameLines = (a: { html: readonly string[] }, b: { html: readonly string[] }) =>
+  a.html.length === b.html.length && a.html.every((line, index) => line === b.html[index]);
+
+// A run of lines, drawn again only when one of its lines changed (a line's HTML comes from the highlighter's
+// cache, so an unchanged line is the same string). Each line is a block of its own (see the stylesheet), so
+// the browser lays out again only the line that changed; its line break gives an empty line its height.
+const PaintedChunk = memo(function PaintedChunk({ html }: { html: readonly string[] }) {
+  const keys = lineKeys(html);
+  return (
+    <span className="code-editor__chunk">
+      {html.map((line, index) => (
+        <span key={keys[index]} className="code-editor__line" dangerouslySetInnerHTML={{ __html: `${line}\n` }} />
+      ))}
+    </span>
+  );
+}, sameLines);
+
 export const CodeEditor = forwardRef<HTMLTextAreaElement, CodeEditorProps>(function CodeEditor(
   { value, path, onChange },
   ref,
 ) {
   const language = editorLanguage(path);
-  // A final line break needs a character after it, or the painted copy is one line shorter than the area.
-  const html = useMemo(() => `${highlightCode(value, language)}\n`, [value, language]);
-  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
-    if (event.key !== 'Tab' || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return;
-    event.preventDefault();
-    const area = event.currentTarget;
-    const { selectionStart, selectionEnd } = area;
-    const next = `${value.slice(0, selectionStart)}  ${value.slice(selectionEnd)}`;
-    onChange(next);
-    requestAnimationFrame(() => area.setSelectionRange(selectionStart + 2, selectionStart + 2));
+  const highlightLines = useMemo(() => createLineHighlighter(language), [language]);
+  const areaId = useId();
+  // The library renders the text area; the page's tests and the viewer reach it by its test id and the ref.
+  // Each file gets a text area of its own (see the key below), so this runs again on another path.
+  useLayoutEffect(() => {
+    const area = document.getElementById(areaId) as HTMLTextAreaElement | null;
+    area?.setAttribute('data-testid', 'code-editor');
+    area?.setAttribute('wrap', 'off');
+    if (typeof ref === 'function') ref(area);
+    else if (ref) ref.current = area;
+  }, [areaId, path, ref]);
+
+  // The library sizes the text area in percentages of the editor, and the browser then lays a text area of
+  // thousands of lines out again whenever any line of the painted copy changes. Sized in pixels, it is laid
+  // out again only when the editor's size changes.
+  useLayoutEffect(() => {
+    const area = document.getElementById(areaId);
+    const box = area?.parentElement;
+    if (!area || !box || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => {
+      area.style.setProperty('width', `${box.clientWidth}px`, 'important');
+      area.style.setProperty('height', `${box.clientHeight}px`, 'important');
+    });
+    observer.observe(box);
+    return () => observer.disconnect();
+  }, [areaId, path]);
+
+  const paint = (text: string) => {
+    const html = highlightLines(text.split('\n'));
+    const chunks = [];
+    for (let start = 0; start < html.length; start += CHUNK_LINES) {
+      chunks.push(<PaintedChunk key={start} html={html.slice(start, start + CHUNK_LINES)} />);
+    }
+    return chunks;
   };
+
   return (
-    <div className="code-editor">
-      <pre className={`code-editor__paint language-${language}`} aria-hidden="true">
-        <code dangerouslySetInnerHTML={{ __html: html }} />
-      </pre>
-      <textarea
-        ref={ref}
-        className="code-editor__input"
-        value={value}
-        spellCheck={false}
-        autoCapitalize="off"
-        autoComplete="off"
-        autoCorrect="off"
-        wrap="off"
-        onChange={(event) => onChange(event.target.value)}
-        onKeyDown={onKeyDown}
-        data-testid="code-editor"
-      />
-    </div>
+    <Editor
+      // Another file starts another undo history.
+      key={path}
+      className="code-editor"
+      preClassName={`code-editor__paint language-${language}`}
+      textareaClassName="code-editor__input"
+      textareaId={areaId}
+      value={value}
+      onValueChange={onChange}
+      highlight={paint}
+      padding={16}
+      tabSize={2}
+      insertSpaces
+    />
   );
 });

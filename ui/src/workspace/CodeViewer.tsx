@@ -195,7 +195,7 @@ export function CodeViewer({
             />
           </div>
         )}
-        {mode === 'diff' && <DiffView before={previousFile?.content ?? ''} after={file.content} />}
+        {mode === 'diff' && <DiffView before={previousFile?.content ?? ''} after={file.content} path={file.path} />}
         {mode === 'visual' && (
           <JsonVisualEditor
             content={file.content}

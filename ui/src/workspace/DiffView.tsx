@@ -1,27 +1,73 @@
-// The previous file and the current one side by side, line against line, in the viewer's dark style.
+// The previous file and the current one side by side, line against line, in the viewer's dark style. For a
+// YAML file whose two versions read as the same data, a note says that only the form changed.
 import { useMemo } from 'react';
-import { diffLines, splitRows } from './lineDiff';
+import ReactDiffViewer, { DiffMethod, type ReactDiffViewerStylesOverride } from 'react-diff-viewer-continued';
+import { dump, load } from 'js-yaml';
 
-export function DiffView({ before, after }: { before: string; after: string }) {
-  const rows = useMemo(() => splitRows(diffLines(before, after)), [before, after]);
+const GUTTER = '#252526';
+
+const styles: ReactDiffViewerStylesOverride = {
+  variables: {
+    dark: {
+      diffViewerBackground: '#1e1e1e',
+      diffViewerColor: '#e0e0e0',
+      gutterBackground: GUTTER,
+      gutterBackgroundDark: GUTTER,
+      addedGutterBackground: GUTTER,
+      removedGutterBackground: GUTTER,
+      gutterColor: '#858585',
+      addedGutterColor: '#858585',
+      removedGutterColor: '#858585',
+      addedBackground: '#044B53',
+      addedColor: '#e0e0e0',
+      removedBackground: '#632F34',
+      removedColor: '#e0e0e0',
+      emptyLineBackground: '#1e1e1e',
+    },
+  },
+  // The two sides share the viewer's width, however narrow, and long lines wrap within their side.
+  diffContainer: { minWidth: 0 },
+};
+
+/** Whether two YAML texts read as the same data (maps in any key order); false when either does not parse. */
+function sameYamlData(before: string, after: string): boolean {
+  try {
+    const canonical = (text: string) => dump(load(text), { sortKeys: true, noRefs: true });
+    return canonical(before) === canonical(after);
+  } catch {
+    return false;
+  }
+}
+
+function isYamlPath(path: string | undefined): boolean {
+  return !!path && /\.ya?ml$/i.test(path);
+}
+
+export function DiffView({ before, after, path }: { before: string; after: string; path?: string }) {
+  const formOnly = useMemo(
+    () => isYamlPath(path) && before !== after && sameYamlData(before, after),
+    [path, before, after],
+  );
   return (
     <div className="diff-view custom-scrollbar" data-testid="diff-view">
-      <table>
-        <tbody>
-          {rows.map((row, index) => (
-            <tr key={index}>
-              <td className="diff-view__gutter">{row.left?.number ?? ''}</td>
-              <td className={`diff-view__line${row.left?.removed ? ' diff-view__line--removed' : ''}`}>
-                {row.left?.text ?? ''}
-              </td>
-              <td className="diff-view__gutter">{row.right?.number ?? ''}</td>
-              <td className={`diff-view__line${row.right?.added ? ' diff-view__line--added' : ''}`}>
-                {row.right?.text ?? ''}
-              </td>
-            </tr>
-          ))}
-        </tbody>
-      </table>
+      {formOnly && (
+        <p className="diff-view__note" data-testid="diff-view-form-only">
+          Só a forma mudou: as duas versões do YAML têm os mesmos dados.
+        </p>
+      )}
+      <ReactDiffViewer
+        oldValue={before}
+        newValue={after}
+        splitView
+        useDarkTheme
+        styles={styles}
+        compareMethod={DiffMethod.LINES}
+        disableWordDiff
+        showDiffOnly={false}
+        hideSummary
+        // The page's policy allows no scripts from blob addresses; the diff runs on the page instead.
+        disableWorker
+      />
     </div>
   );
 }

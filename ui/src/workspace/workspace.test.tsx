@@ -117,6 +117,11 @@ const click = (element: Element | null) => {
   act(() => (element as HTMLElement).click());
 };
 const open = (path: string) => click(q(`[data-path="${path}"]`));
+/** The difference view computes its rows after it shows; this lets it finish. */
+const diffShown = () => act(async () => {});
+/** The difference view's removed (left) and added (right) lines. */
+const REMOVED_LINE = '[data-testid="diff-view"] td.left del';
+const CHANGED_LINES = `${REMOVED_LINE}, [data-testid="diff-view"] td.right ins`;
 const buttonNamed = (text: string) =>
   Array.from(document.querySelectorAll('button')).find((button) => button.textContent?.trim() === text) ?? null;
 
@@ -173,7 +178,7 @@ describe('the workspace', () => {
     expect(testId('diagnostics-ok')).not.toBeNull();
   });
 
-  it('with a previous mod: badges, diff for files it has, editor for new ones, reset on a new previous mod', () => {
+  it('with a previous mod: badges, diff for files it has, editor for new ones, reset on a new previous mod', async () => {
     const previous = mod([
       { path: JAVA, content: 'public class Ruby {\n}\n' },
       { path: README, content: '# Ruby\n' },
@@ -185,12 +190,14 @@ describe('the workspace', () => {
     expect(q(`[data-path="${README}"] .file-tree__badge`)).toBeNull();
 
     open(README);
+    await diffShown();
     expect(mode()).toBe('diff');
-    expect(document.querySelectorAll('.diff-view__line--added, .diff-view__line--removed')).toHaveLength(0);
+    expect(document.querySelectorAll(CHANGED_LINES)).toHaveLength(0);
 
     open(JAVA);
+    await diffShown();
     expect(mode()).toBe('diff');
-    expect(q('.diff-view__line--removed')?.textContent).toBe('public class Ruby {');
+    expect(q(REMOVED_LINE)?.textContent).toBe('public class Ruby {');
     click(testId('mode-edit'));
     expect(mode()).toBe('edit');
     type(q<HTMLTextAreaElement>('[data-testid="code-editor"]')!, 'public class Ruby {}');

@@ -5,8 +5,8 @@ import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from 're
 import Markdown, { type Components } from 'react-markdown';
 import remarkGfm from 'remark-gfm';
 import { desktopBridge } from '../../bridge/bridge';
+import { highlight } from '../../lib/prism';
 import { Button } from '../../ui/Button';
-import { highlightCode } from './prism';
 
 interface MdNode {
   type: string;
@@ -66,7 +66,7 @@ export function ChatCodeBlock({ language, text }: { language: string; text: stri
         </Button>
       </div>
       <pre className={languageClass}>
-        <code className={languageClass} dangerouslySetInnerHTML={{ __html: highlightCode(text, language) }} />
+        <code className={languageClass} dangerouslySetInnerHTML={{ __html: highlight(text, language) }} />
       </pre>
     </div>
   );

@@ -1,0 +1,149 @@
+// The code editor's keystroke-to-paint time in the real window: a project holding a 3,000-line Java class is
+// opened from the projects home, the class is opened in the editor, the caret goes to its middle and keys are
+// pressed through the X server one at a time. The page times each key from its input event to the next
+// animation frame, with the layout of the changed text forced inside that frame, so that time holds the
+// editor's whole work for the key. Run through tests/e2e/run (scripts/bench-editor does that); the summary
+// goes to the file named by VELKOR_BENCH_EDITOR_REPORT.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdir, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { promisify } from 'node:util';
+
+import { click, productWindows, shown, signIn, textOf } from '../tests/e2e/lib/page.mjs';
+import { resolved, startProgram, waitFor } from '../tests/e2e/lib/program.mjs';
+import { startServiceWithGateway } from '../tests/stand-ins/service/server.mjs';
+
+const run = promisify(execFile);
+const KEYS = Number.parseInt(process.env.VELKOR_BENCH_EDITOR_KEYS ?? '60', 10);
+const WARM_UP = 5;
+const FRAME_MS = 16;
+const LINES = 3_000;
+const BIG_CLASS = 'src/main/java/com/velkor/bench/BigClass.java';
+
+/** A Java class of exactly `lines` lines with the usual mix: Javadoc, fields, methods, strings, comments. */
+export function bigJavaClass(lines) {
+  const head = ['package com.velkor.bench;', '', 'import java.util.List;', '', '/**', ' * A large class.', ' */'];
+  const out = [...head, 'public class BigClass {'];
+  for (let i = 0; out.length < lines - 1; i++) {
+    out.push(
+      `  /** The value number ${i}. */`,
+      `  private static final String NAME_${i} = "valor ${i}";`,
+      `  public int compute${i}(List<Integer> values) {`,
+      `    int total = ${i}; // running total`,
+      '    for (int value : values) total += value * 31;',
+      '    return total;',
+      '  }',
+      '',
+    );
+  }
+  out.length = lines - 1;
+  out.push('}');
+  return out.join('\n');
+}
+
+const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
+
+test('the code editor: keystroke to paint on a 3,000-line Java file', async (t) => {
+  const { service } = await startServiceWithGateway();
+  t.after(() => service.close());
+  service.addUser('bench@velkor.test', 'bench-editor');
+  const program = await startProgram(t, {
+    env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` },
+  });
+  await signIn(program, 'bench@velkor.test', 'bench-editor');
+
+  const source = bigJavaClass(LINES);
+  const workspace = path.join(program.dirs.work, 'workspace');
+  await mkdir(workspace, { recursive: true });
+  const project = resolved(
+    await program.bridge('workspace.create', {
+      mode: 'workspace',
+      basePath: workspace,
+      folderName: 'Bench Mod',
+      version: '1.21.11',
+      loader: 'Fabric',
+      prompt: '',
+      projectName: 'Bench Mod',
+      projectNameMode: 'linked',
+      mod: {
+        name: 'Bench Mod',
+        modid: 'benchmod',
+        description: 'bench',
+        files: [
+          { path: 'README.md', content: '#\n' },
+          { path: BIG_CLASS, content: source },
+        ],
+      },
+    }),
+    'workspace.create',
+  );
+  await click(program, '[data-testid=home-refresh]');
+  await waitFor('the recent entry', () =>
+    program.session.executeSync(
+      `const entry = Array.from(document.querySelectorAll('[data-testid=home-recent-entry]'))
+         .find((e) => e.textContent.includes(arguments[0]));
+       if (!entry) return false;
+       entry.click();
+       return true;`,
+      [project.projectPath],
+    ),
+  );
+  // The project opens with its file tree; a loaded machine may take a while over the large class.
+  await shown(program, `.control-panel__file[data-path="${BIG_CLASS}"]`, { timeoutMs: 60_000 });
+  await click(program, `.control-panel__file[data-path="${BIG_CLASS}"]`);
+  await waitFor(
+    'the class in the editor',
+    async () => (await textOf(program, '[data-testid=code-viewer-path]')) === BIG_CLASS,
+  );
+  await shown(program, '[data-testid=code-editor]');
+
+  // The probe: each input event of the editor's text area, timed to the next frame with its layout done.
+  const before = await program.session.executeSync(
+    `const area = document.querySelector('[data-testid=code-editor]');
+     const samples = (window.__editorBench = []);
+     window.addEventListener('input', (event) => {
+       if (event.target !== area) return;
+       const start = event.timeStamp;
+       requestAnimationFrame(() => {
+         void area.parentElement.querySelector('pre').getBoundingClientRect();
+         samples.push(performance.now() - start);
+       });
+     }, true);
+     const middle = area.value.split('\\n').slice(0, arguments[0]).join('\\n').length + 1;
+     area.focus();
+     area.setSelectionRange(middle + 4, middle + 4);
+     return area.value.length;`,
+    [LINES / 2],
+  );
+  assert.equal(before, source.length);
+
+  const [mainWindow] = await productWindows();
+  assert.ok(mainWindow, 'the program window is there');
+  await run('xdotool', ['windowactivate', '--sync', mainWindow]).catch(() => {});
+  await run('xdotool', ['windowfocus', '--sync', mainWindow]);
+  const letters = 'abcdefghijklmnopqrstuvwxyz';
+  for (let i = 0; i < KEYS + WARM_UP; i++) {
+    await run('xdotool', ['key', '--clearmodifiers', letters[i % letters.length]]);
+    await waitFor(
+      'the key to be painted',
+      async () => (await program.session.executeSync('return window.__editorBench.length')) > i,
+    );
+  }
+  const { samples, length } = await program.session.executeSync(
+    `return { samples: window.__editorBench, length: document.querySelector('[data-testid=code-editor]').value.length }`,
+  );
+  assert.equal(length, source.length + KEYS + WARM_UP, 'every key reached the editor');
+
+  const measured = samples.slice(WARM_UP).sort((a, b) => a - b);
+  const median = percentile(measured, 50);
+  const p95 = percentile(measured, 95);
+  const report = [
+    `bench-editor: ${KEYS} keys typed into the middle of a ${LINES}-line Java file in the real window`,
+    `  keystroke to paint: median ${median.toFixed(1)} ms, p95 ${p95.toFixed(1)} ms, max ${measured.at(-1).toFixed(1)} ms`,
+    `  median / ${FRAME_MS} ms frame: ${(median / FRAME_MS).toFixed(2)}; p95 / frame: ${(p95 / FRAME_MS).toFixed(2)}`,
+  ].join('\n');
+  console.log(report);
+  if (process.env.VELKOR_BENCH_EDITOR_REPORT) await writeFile(process.env.VELKOR_BENCH_EDITOR_REPORT, `${report}\n`);
+});

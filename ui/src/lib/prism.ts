@@ -1,0 +1,122 @@
+// The page's one Prism setup: the grammars that the chat's code blocks and the code editor name. Only Prism's
+// escaped output ever reaches innerHTML; a language without a grammar is escaped here as plain text.
+import Prism from 'prismjs';
+import 'prismjs/components/prism-clike';
+import 'prismjs/components/prism-java';
+import 'prismjs/components/prism-groovy';
+import 'prismjs/components/prism-bash';
+import 'prismjs/components/prism-json';
+import 'prismjs/components/prism-properties';
+
+export function escapeHtml(text: string): string {
+  return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+}
+
+/** The code as highlighted HTML in the grammar of the language, or escaped as it is without one. */
+export function highlight(code: string, language: string): string {
+  const grammar = language ? Prism.languages[language] : undefined;
+  return grammar ? Prism.highlight(code, grammar, language) : escapeHtml(code);
+}
+
+// What an unfinished line hands to the next: nothing, a block comment, or a text block opened with """ (Java,
+// Groovy) or ''' (Groovy).
+type Carry = '' | '/*' | '"""' | "'''";
+
+const CLOSER: Record<Exclude<Carry, ''>, string> = { '/*': '*/', '"""': '"""', "'''": "'''" };
+const TOKEN: Record<Exclude<Carry, ''>, string> = { '/*': 'comment', '"""': 'string', "'''": 'string' };
+
+/** Where a carried construct ends in the line (just after its closer), or -1 when it runs past the line. */
+function closeAt(line: string, from: number, carry: Exclude<Carry, ''>): number {
+  const closer = CLOSER[carry];
+  for (let i = from; i < line.length; i++) {
+    if (carry !== '/*' && line[i] === '\\') i++;
+    else if (line.startsWith(closer, i)) return i + closer.length;
+  }
+  return -1;
+}
+
+/** The end of a one-line string or character literal opened at `start`. */
+function literalEnd(line: string, start: number): number {
+  const quote = line[start];
+  for (let i = start + 1; i < line.length; i++) {
+    if (line[i] === '\\') i++;
+    else if (line[i] === quote) return i + 1;
+  }
+  return line.length;
+}
+
+interface LineScan {
+  /** The end of the part that continues the previous line's construct (0 when nothing was carried in). */
+  headEnd: number;
+  /** Where a construct left open at the end of the line starts, or the line's length. */
+  tailStart: number;
+  carryOut: Carry;
+}
+
+function scanLine(line: string, carryIn: Carry, tripleQuotes: "'''" | '"""' | ''): LineScan {
+  let i = 0;
+  let headEnd = 0;
+  if (carryIn) {
+    const end = closeAt(line, 0, carryIn);
+    if (end < 0) return { headEnd: line.length, tailStart: line.length, carryOut: carryIn };
+    i = headEnd = end;
+  }
+  while (i < line.length) {
+    const c = line[i];
+    if (c === '/' && line[i + 1] === '/') break;
+    let opened: Carry = '';
+    if (c === '/' && line[i + 1] === '*') opened = '/*';
+    else if (line.startsWith('"""', i) && tripleQuotes) opened = '"""';
+    else if (line.startsWith("'''", i) && tripleQuotes === "'''") opened = "'''";
+    if (opened) {
+      const end = closeAt(line, i + (opened === '/*' ? 2 : 3), opened);
+      if (end < 0) return { headEnd, tailStart: i, carryOut: opened };
+      i = end;
+    } else if (c === '"' || c === "'") {
+      i = literalEnd(line, i);
+    } else {
+      i++;
+    }
+  }
+  return { headEnd, tailStart: line.length, carryOut: '' };
+}
+
+/**
+ * Highlights a text line by line, keeping each line's HTML by its text and what the line before left open, so
+ * an edit highlights again only the lines it touched. Block comments and text blocks that span lines keep
+ * their colour on every line they cover.
+ */
+export function createLineHighlighter(language: string): (lines: readonly string[]) => string[] {
+  const tripleQuotes = language === 'groovy' ? "'''" : language === 'java' ? '"""' : '';
+  const multiLine = language === 'java' || language === 'groovy' || language === 'clike' || language === 'json';
+  // One cache per construct carried in, each keyed by the line's text.
+  const caches = new Map<Carry, Map<string, { html: string; carryOut: Carry }>>();
+  const CACHE_LIMIT = 50_000;
+  return (lines) => {
+    let carry: Carry = '';
+    return lines.map((line) => {
+      let cache = caches.get(carry);
+      if (!cache || cache.size > CACHE_LIMIT) caches.set(carry, (cache = new Map()));
+      let entry = cache.get(line);
+      if (!entry) {
+        if (!multiLine) {
+          entry = { html: highlight(line, language), carryOut: '' };
+        } else {
+          const scan = scanLine(line, carry, tripleQuotes);
+          const wrap = (text: string, kind: Carry) =>
+            text && kind ? `<span class="token ${TOKEN[kind]}">${escapeHtml(text)}</span>` : '';
+          entry = {
+            html:
+              wrap(line.slice(0, scan.headEnd), carry) +
+              (scan.tailStart > scan.headEnd ? highlight(line.slice(scan.headEnd, scan.tailStart), language) : '') +
+              wrap(line.slice(scan.tailStart), scan.carryOut),
+            carryOut: scan.carryOut,
+          };
+        }
+        cache.set(line, entry);
+      }
+      carry = entry.carryOut;
+      return entry.html;
+    });
+  };
+}
