@@ -4,25 +4,26 @@ import { useMemo } from 'react';
 import ReactDiffViewer, { DiffMethod, type ReactDiffViewerStylesOverride } from 'react-diff-viewer-continued';
 import { dump, load } from 'js-yaml';
 
-const GUTTER = '#252526';
+const GUTTER = 'var(--code-gutter)';
 
+// The colours are the code palette's tokens.
 const styles: ReactDiffViewerStylesOverride = {
   variables: {
     dark: {
-      diffViewerBackground: '#1e1e1e',
-      diffViewerColor: '#e0e0e0',
+      diffViewerBackground: 'var(--code-background)',
+      diffViewerColor: 'var(--code-foreground)',
       gutterBackground: GUTTER,
       gutterBackgroundDark: GUTTER,
       addedGutterBackground: GUTTER,
       removedGutterBackground: GUTTER,
-      gutterColor: '#858585',
-      addedGutterColor: '#858585',
-      removedGutterColor: '#858585',
-      addedBackground: '#044B53',
-      addedColor: '#e0e0e0',
-      removedBackground: '#632F34',
-      removedColor: '#e0e0e0',
-      emptyLineBackground: '#1e1e1e',
+      gutterColor: 'var(--code-gutter-foreground)',
+      addedGutterColor: 'var(--code-gutter-foreground)',
+      removedGutterColor: 'var(--code-gutter-foreground)',
+      addedBackground: 'var(--code-added)',
+      addedColor: 'var(--code-foreground)',
+      removedBackground: 'var(--code-removed)',
+      removedColor: 'var(--code-foreground)',
+      emptyLineBackground: 'var(--code-background)',
     },
   },
   // The two sides share the viewer's width, however narrow, and long lines wrap within their side.
