@@ -1,8 +1,9 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
+import type { GeneratedModPayload } from '../bridge/records';
 import { clearDesktopGlobals } from '../bridge/testing/globals';
 import { BuildTab, type BuildTabProps } from './BuildTab';
+import { readyJavaStatus } from '../bridge/testing/javaStatus';
 
 const files = [
   { path: 'build.gradle', content: '' },
@@ -15,35 +16,7 @@ const fabricMod: GeneratedModPayload = {
   description: '',
   files: [...files, { path: 'src/main/resources/fabric.mod.json', content: '{}' }],
 };
-const ready: DesktopJavaStatus = {
-  status: 'ready',
-  message: 'Java 21 pronto.',
-  managedRuntimeDir: '/m',
-  buildCacheDir: '/c',
-  detected: [
-    {
-      source: 'manual',
-      path: '/jdk/bin/java',
-      javaHome: '/jdk',
-      version: '21.0.5',
-      major: 21,
-      arch: 'x64',
-      signature: 'valid',
-      valid: true,
-    },
-  ],
-  selectedPath: '/jdk',
-  inUse: {
-    source: 'manual',
-    path: '/jdk/bin/java',
-    javaHome: '/jdk',
-    version: '21.0.5',
-    major: 21,
-    arch: 'x64',
-    signature: 'valid',
-    valid: true,
-  },
-};
+const ready = readyJavaStatus;
 
 const noop = () => undefined;
 function props(overrides: Partial<BuildTabProps> = {}): BuildTabProps {

@@ -1,40 +1,12 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { DesktopJavaStatus } from '../bridge/records';
 import { clearDesktopGlobals, installTestBridge } from '../bridge/testing/globals';
 import { javaState, updateState } from './flows';
 import { RuntimePanel } from './RuntimePanel';
 import { BootStatusBanner, UpdateDialog } from './UpdateDialog';
+import { readyJavaStatus } from '../bridge/testing/javaStatus';
 
-const ready: DesktopJavaStatus = {
-  status: 'ready',
-  message: 'Java 21 pronto.',
-  managedRuntimeDir: '/m',
-  buildCacheDir: '/c',
-  detected: [
-    {
-      source: 'manual',
-      path: '/jdk/bin/java',
-      javaHome: '/jdk',
-      version: '21.0.5',
-      major: 21,
-      arch: 'x64',
-      signature: 'valid',
-      valid: true,
-    },
-  ],
-  selectedPath: '/jdk',
-  inUse: {
-    source: 'manual',
-    path: '/jdk/bin/java',
-    javaHome: '/jdk',
-    version: '21.0.5',
-    major: 21,
-    arch: 'x64',
-    signature: 'valid',
-    valid: true,
-  },
-};
+const ready = readyJavaStatus;
 
 const noop = () => undefined;
 
