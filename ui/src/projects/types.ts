@@ -9,11 +9,9 @@ import type {
 
 export type { ChatMessage, ModDetails, PageMod } from '../mod/types';
 export type { ActivityEntry } from '../lib/reporting';
-import type { ActivityEntry } from '../lib/reporting';
+import type { ActivityEntry, ToastType } from '../lib/reporting';
 import type { ModWorkState } from '../mod/types';
 export type { StatePatch } from '../lib/store';
-
-export type ToastType = 'success' | 'error' | 'info';
 
 export interface AppToast {
   id: string;
