@@ -2,15 +2,9 @@
 // rename and the delete. It closes on any mouse press outside it; the shell hands it the menu's place and the
 // actions, and closes it before running the one chosen.
 import { useEffect } from 'react';
-import type { ModFile } from '../mod/types';
+import type { FileMenuPlace, ModFile } from '../mod/types';
 import { Button } from '../ui/Button';
 import './FileContextMenu.css';
-
-export interface FileMenuPlace {
-  x: number;
-  y: number;
-  file: ModFile;
-}
 
 export interface FileContextMenuProps {
   menu: FileMenuPlace | null;
