@@ -7,6 +7,7 @@ import { createProjectFlows } from '../projects/flows';
 import { ProjectsHome } from '../projects/ProjectsHome';
 import type { DialogId } from '../projects/types';
 import { createGenerationActions } from '../generation/actions';
+import { createFileActions } from '../workspace/fileActions';
 import { freshModDetails } from '../mod/types';
 import { SessionGate, SessionProvider, createSessionCell, type SessionNotice } from '../session/SessionGate';
 import { createOfflineFlusher, isCloudOnline } from '../session/cloudSync';
@@ -50,7 +51,7 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
   if (desktop) startFromSettledAnswers(store, session.get().user !== null);
   // The autosave needs the operations and the flows, which wait for it in turn (closing, switching).
   let autosave: AutosaveController | null = null;
-  const ops = createShellOperations(store, pageQuestions, {
+  const ops = createShellOperations(store, {
     beforeClose: () => autosave?.flush() ?? Promise.resolve(),
   });
   const flows = createProjectFlows({
@@ -83,7 +84,7 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
   const generation = createGenerationActions({
     store,
     scope: () => store.refs.currentProjectPath,
-    pushToast: (message, kind) => ops.pushToast(message, kind === 'warning' ? 'info' : kind),
+    pushToast: ops.pushToast,
     appendActivity: ops.appendActivity,
     clearActivity: () => dispatch(store, actions.clearActivity),
     isNarrowLayout: () => store.getState().narrow,
@@ -94,6 +95,7 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     initialDetails: () => freshModDetails(),
     openDialog,
     closeDialog,
+    openChat: () => dispatch(store, actions.openChat),
     saveCurrentProject: async () => {
       if (store.getState().project) await flows.flushCurrentProject();
     },
@@ -105,7 +107,8 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     ops,
     flows,
     generation,
-    results: createDialogResults(store, ops),
+    files: createFileActions({ store, questions: pageQuestions, pushToast: ops.pushToast }),
+    results: createDialogResults(store, ops, generation),
     autosave,
     offline,
     openDialog,

@@ -1,11 +1,13 @@
 // Everything above the screens, in this order: toasts, the file context menu, the compile guide, the
 // generation error, the dialogs, the update dialog last.
-import { useEffect, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { AlertCircle, CheckCircle2, Info } from 'lucide-react';
-import type { DialogId, ToastType } from '../projects/types';
+import type { ToastType } from '../lib/reporting';
+import type { DialogId } from '../projects/types';
 import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
-import { generationErrorHint } from '../generation/flows';
+import { GenerationErrorDialog } from '../generation/GenerationErrorDialog';
+import { FileContextMenu } from '../workspace/FileContextMenu';
 import * as actions from './actions';
 import { useDispatch, useShell, useShellServices } from './context';
 import { NOT_AVAILABLE_YET } from './pending';
@@ -32,58 +34,23 @@ function Toasts() {
   );
 }
 
-function FileContextMenu() {
-  const { ops, generation } = useShellServices();
+/** The file context menu of the workspace, over the shell's menu state and the actions each item runs. */
+function ShellFileContextMenu() {
+  const { files, generation } = useShellServices();
   const dispatch = useDispatch();
   const menu = useShell((s) => s.contextMenu);
-  useEffect(() => {
-    if (!menu) return undefined;
-    const close = () => dispatch(actions.closeContextMenu);
-    window.addEventListener('mousedown', close);
-    return () => window.removeEventListener('mousedown', close);
-  }, [menu, dispatch]);
-  if (!menu) return null;
-  const { file } = menu;
-  const isModel = file.path.includes('/models/') && file.path.endsWith('.json');
-  const choose = (action: () => void) => () => {
-    dispatch(actions.closeContextMenu);
-    action();
-  };
   return (
-    <div
-      className="context-menu"
-      style={{ left: menu.x, top: menu.y }}
-      onMouseDown={(event) => event.stopPropagation()}
-      data-testid="file-context-menu"
-    >
-      <p className="context-menu__path">{file.path}</p>
-      {isModel && (
-        <Button variant="item" size="sm" onClick={choose(() => dispatch(actions.previewModel, file))}>
-          Visualizar em 3D
-        </Button>
-      )}
-      <Button
-        variant="item"
-        size="sm"
-        onClick={choose(() => {
-          dispatch(actions.showSideTab, 'chat');
-          void generation.sendChat(`Poderia me explicar o que o arquivo ${file.path} faz?`);
-        })}
-      >
-        Perguntar à IA
-      </Button>
-      <Button variant="item" size="sm" onClick={choose(() => void ops.renameFileInteractively(file))}>
-        Renomear
-      </Button>
-      <Button
-        variant="ghost-danger"
-        size="sm"
-        className="context-menu__item"
-        onClick={choose(() => void ops.deleteFile(file))}
-      >
-        Excluir
-      </Button>
-    </div>
+    <FileContextMenu
+      menu={menu}
+      onClose={() => dispatch(actions.closeContextMenu)}
+      onPreviewModel={(file) => dispatch(actions.previewModel, file)}
+      onAskAboutFile={(file) => {
+        dispatch(actions.showSideTab, 'chat');
+        void generation.sendChat(`Poderia me explicar o que o arquivo ${file.path} faz?`);
+      }}
+      onRename={(file) => void files.renameFileInteractively(file)}
+      onDelete={(file) => void files.deleteFile(file)}
+    />
   );
 }
 
@@ -101,21 +68,6 @@ function CompileGuide() {
           Após concluir, mova o arquivo .jar para a pasta <code>mods</code> do Minecraft.
         </li>
       </ol>
-    </Dialog>
-  );
-}
-
-function GenerationErrorDialog({ message }: { message: string }) {
-  const { generation } = useShellServices();
-  return (
-    <Dialog title="Erro na Geração" onClose={generation.dismissError} testId="generation-error">
-      <p className="generation-error__text">{message}</p>
-      <p className="generation-error__hint" data-testid="generation-error-hint">
-        <strong>Sugestão:</strong> {generationErrorHint(message)}
-      </p>
-      <Button variant="primary" onClick={() => generation.askAboutError()} data-testid="generation-error-ask">
-        Perguntar à IA
-      </Button>
     </Dialog>
   );
 }
@@ -182,13 +134,12 @@ export function Overlays() {
   const dialogs = useShell((s) => s.dialogs);
   const hasMod = useShell((s) => s.mod !== null);
   const previewFile = useShell((s) => s.previewModelFile);
-  const generationError = useShell((s) => s.generationError);
   return (
     <>
       <Toasts />
-      <FileContextMenu />
+      <ShellFileContextMenu />
       {dialogs.compileGuide && <CompileGuide />}
-      {generationError && <GenerationErrorDialog message={generationError} />}
+      <GenerationErrorDialog />
       {DIALOG_ORDER.filter((id) => dialogs[id])
         .filter((id) => !NEEDS_MOD.has(id) || hasMod)
         .filter((id) => id !== 'preview3d' || previewFile !== null)

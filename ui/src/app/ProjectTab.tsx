@@ -19,7 +19,7 @@ export function chatBadge(count: number): string | null {
 }
 
 function ControlPanelSlot() {
-  const { ops, openDialog, generation } = useShellServices();
+  const { openDialog, generation } = useShellServices();
   const dispatch = useDispatch();
   const mod = useShell((s) => s.mod);
   const previousMod = useShell((s) => s.previousMod);
@@ -43,7 +43,7 @@ function ControlPanelSlot() {
           loader={loader}
           generationCompleted={completed}
           feedbackGiven={feedbackGiven}
-          onPositiveFeedback={() => ops.submitFeedback([], '')}
+          onPositiveFeedback={() => generation.submitFeedback([], '')}
           onOpenFeedback={() => openDialog('feedback')}
           onFileContextMenu={(x, y, file) => dispatch(actions.openContextMenu, x, y, file)}
           onAskAboutSelection={(text) => {

@@ -87,9 +87,6 @@ export const mergeMod = action('mergeMod', (state, mod: GeneratedModPayload) => 
   return { mod: next, selectedFile: reselectFile(next, state.selectedFile) };
 });
 
-/** A migration's target version becomes the form's. */
-export const setGameVersion = action('setGameVersion', (_state, gameVersion: string) => ({ gameVersion }));
-
 export const openDoctor = action('openDoctor', (state, mainCause: string | null) => ({
   rizizMainCause: mainCause,
   dialogs: { ...state.dialogs, riziz: true },

@@ -4,6 +4,7 @@ import { GenerationContext } from '../generation/context';
 import type { ProjectFlows } from '../projects/flows';
 import type { DialogId } from '../projects/types';
 import type { SessionCell } from '../session/SessionGate';
+import type { WorkspaceFileActions } from '../workspace/fileActions';
 import { dispatch, type ShellAction } from './actions';
 import type { AutosaveController } from './autosave';
 import type { DialogResults } from './dialogResults';
@@ -19,6 +20,8 @@ export interface ShellServices {
   flows: ProjectFlows;
   /** The generation area's actions over the port the shell hands it. */
   generation: GenerationActions;
+  /** The file context menu's rename and delete over the shell's mod. */
+  files: WorkspaceFileActions;
   /** What the dialogs that change the mod hand their answers to. */
   results: DialogResults;
   autosave: AutosaveController;

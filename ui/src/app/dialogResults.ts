@@ -1,5 +1,6 @@
 // What the shell does with the answer of a dialog that changes the mod: the mod is replaced, the file of the
 // same path is selected again, and the result is reported with the dialog's own texts.
+import type { GenerationActions } from '../generation/actions';
 import type { CloudVersion } from '../session/cloudHistory';
 import type { PageMod } from '../projects/types';
 import * as actions from './actions';
@@ -27,7 +28,11 @@ export interface VersionDiffResult {
   removed: number;
 }
 
-export function createDialogResults(store: ShellStore, ops: Pick<ShellOperations, 'appendActivity' | 'pushToast'>) {
+export function createDialogResults(
+  store: ShellStore,
+  ops: Pick<ShellOperations, 'appendActivity' | 'pushToast'>,
+  generation: Pick<GenerationActions, 'setGameVersion'>,
+) {
   const replaceMod = (mod: PageMod) => dispatch(store, actions.replaceMod, mod);
   const close = (id: 'migration' | 'versionDiff' | 'versions') => dispatch(store, actions.closeDialog, id);
 
@@ -40,7 +45,8 @@ export function createDialogResults(store: ShellStore, ops: Pick<ShellOperations
     },
     migrationApplied({ mod, targetVersion, applied, skipped }: MigrationResult) {
       replaceMod(mod);
-      dispatch(store, actions.setGameVersion, targetVersion);
+      // The target version becomes the form's.
+      generation.setGameVersion(targetVersion);
       close('migration');
       ops.appendActivity(`🧭 Migração para ${targetVersion}: ${applied} ação(ões) aplicadas, ${skipped} ignoradas.`);
       ops.pushToast(`Migração para ${targetVersion} aplicada.`, applied > 0 ? 'success' : 'info');

@@ -12,7 +12,7 @@ import type { DialogId } from '../projects/types';
 import { updateState } from '../runtime/flows';
 import { LoginDialog } from '../session/LoginDialog';
 import { createShellServices } from './AppShell';
-import { ShellContext, type ShellServices } from './context';
+import { ShellProvider, type ShellServices } from './context';
 import { DIALOG_TITLES, Overlays } from './Overlays';
 
 const MOD: GeneratedModPayload = {
@@ -159,9 +159,9 @@ function checkRequired(name: string) {
 describe('every dialog of the shell', () => {
   it.each(SHELL_DIALOGS.map((entry) => [entry.name, entry] as const))('%s keeps the dialog contract', (name, entry) => {
     const opener = openFrom(
-      <ShellContext.Provider value={services}>
+      <ShellProvider services={services}>
         <Overlays />
-      </ShellContext.Provider>,
+      </ShellProvider>,
       () => entry.open(services),
     );
     checkClosable(name, opener, () => entry.open(services));
@@ -169,9 +169,9 @@ describe('every dialog of the shell', () => {
 
   it('closes on a press on the backdrop and not on one inside the dialog', () => {
     openFrom(
-      <ShellContext.Provider value={services}>
+      <ShellProvider services={services}>
         <Overlays />
-      </ShellContext.Provider>,
+      </ShellProvider>,
       () => services.openDialog('compileGuide'),
     );
     const dialog = screen.getByRole('dialog', { name: 'Como Compilar' });
@@ -183,9 +183,9 @@ describe('every dialog of the shell', () => {
 
   it('keeps the update dialog open while it installs', () => {
     openFrom(
-      <ShellContext.Provider value={services}>
+      <ShellProvider services={services}>
         <Overlays />
-      </ShellContext.Provider>,
+      </ShellProvider>,
       () => openUpdate(true),
     );
     checkRequired('Atualização disponível');

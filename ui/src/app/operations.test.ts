@@ -1,19 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-
-vi.mock('../session/cloudHistory', () => ({
-  listChatMessages: vi.fn(async (id: string) => [{ id: 'm1', role: 'user', text: `de ${id}`, timestamp: 1 }]),
-}));
-import { deferred } from '../bridge/testing/fakeTransport';
-import type { PageQuestions } from '../projects/askProjectName';
-import { createDialogResults } from './dialogResults';
+import { createShellServices } from './AppShell';
 import { createShellOperations, RUNTIME_LOG_LIMIT, TOAST_LIFETIME_MS, withRuntimeLine } from './operations';
 import { createShellStore, initialShellState } from './state';
-
-const questions = (overrides: Partial<PageQuestions> = {}): PageQuestions => ({
-  prompt: async () => null,
-  confirm: async () => false,
-  ...overrides,
-});
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -26,7 +14,7 @@ afterEach(() => {
 describe('pushToast', () => {
   it('removes each toast 4,000 ms after it was shown, whatever came later', () => {
     const store = createShellStore(initialShellState('desktop'));
-    const ops = createShellOperations(store, questions());
+    const ops = createShellOperations(store);
     ops.pushToast('primeiro');
     vi.advanceTimersByTime(3_000);
     ops.pushToast('segundo', 'error');
@@ -56,7 +44,7 @@ describe('the runtime log', () => {
 
   it('gets the advice and its numbered hints', () => {
     const store = createShellStore(initialShellState('desktop'));
-    const ops = createShellOperations(store, questions());
+    const ops = createShellOperations(store);
     ops.setActionAdvice('Instale o Java 21.', ['Abra o Runtime.', 'Clique em Baixar Java 21.']);
     expect(store.getState().runtimeLog).toEqual([
       'mensagem amigável: Instale o Java 21.',
@@ -71,90 +59,6 @@ describe('the runtime log', () => {
   });
 });
 
-describe('the file context menu', () => {
-  const mod = {
-    name: 'Ruby',
-    modid: 'ruby',
-    description: '',
-    files: [
-      { path: 'a.txt', content: 'A' },
-      { path: 'b.txt', content: 'B' },
-    ],
-    timestamp: 1,
-  };
-
-  it('deletes nothing until the awaited confirmation says yes', async () => {
-    vi.useRealTimers();
-    const answer = deferred<boolean>();
-    const confirm = vi.fn(() => answer.promise);
-    const store = createShellStore({ ...initialShellState('desktop'), mod, selectedFile: mod.files[0] });
-    const ops = createShellOperations(store, questions({ confirm }));
-    const deleting = ops.deleteFile(mod.files[0]);
-    await Promise.resolve();
-    expect(confirm).toHaveBeenCalledWith('Tem certeza de que deseja excluir a.txt?');
-    expect(store.getState().mod?.files).toHaveLength(2);
-    answer.resolve(true);
-    await deleting;
-    expect(store.getState().mod?.files.map((f) => f.path)).toEqual(['b.txt']);
-    expect(store.getState().selectedFile).toBeNull();
-    expect(store.getState().toasts.map((t) => [t.message, t.type])).toEqual([['Arquivo a.txt excluído.', 'info']]);
-  });
-
-  it('keeps the file when the answer is no', async () => {
-    const store = createShellStore({ ...initialShellState('desktop'), mod });
-    await createShellOperations(store, questions()).deleteFile(mod.files[1]);
-    expect(store.getState().mod).toBe(mod);
-  });
-
-  it('refuses a rename onto a path another file has', async () => {
-    const store = createShellStore({ ...initialShellState('desktop'), mod });
-    const ops = createShellOperations(store, questions({ prompt: async () => 'b.txt' }));
-    await ops.renameFileInteractively(mod.files[0]);
-    expect(store.getState().mod).toBe(mod);
-    expect(store.getState().toasts[0]).toMatchObject({ type: 'error' });
-  });
-});
-
-describe('loadChatSession and submitFeedback', () => {
-  it('makes a saved session the chat, with its game version and loader, and opens the drawer', async () => {
-    vi.useRealTimers();
-    const store = createShellStore(initialShellState('desktop'));
-    const ops = createShellOperations(store, questions());
-    await ops.loadChatSession({ id: 'sessao-1', mod_name: null, mod_version: '1.20.1', mod_loader: 'NeoForge' });
-    const state = store.getState();
-    expect(state.chatMessages.map((m) => m.text)).toEqual(['de sessao-1']);
-    expect([state.chatSessionId, state.gameVersion, state.loader, state.chatOpen, state.loadingSessions]).toEqual([
-      'sessao-1',
-      '1.20.1',
-      'NeoForge',
-      true,
-      false,
-    ]);
-    expect(state.toasts.map((t) => t.message)).toEqual(['Sessão "Sem nome" carregada!']);
-  });
-
-  it('takes feedback once per mod, keeps a comment as a lesson and says it was not stored', () => {
-    const mod = { name: 'R', modid: 'r', description: '', files: [], timestamp: 1 };
-    const store = createShellStore({ ...initialShellState('desktop'), learnedLessons: 'antiga' });
-    const ops = createShellOperations(store, questions());
-    ops.submitFeedback([], 'sem mod');
-    expect(store.getState().feedbackGiven).toBe(false);
-
-    store.update({ mod, dialogs: { ...store.getState().dialogs, feedback: true } });
-    ops.submitFeedback(['a.java'], '  faltou a textura ');
-    const state = store.getState();
-    expect(state.feedbackGiven).toBe(true);
-    expect(state.dialogs.feedback).toBe(false);
-    expect(state.learnedLessons).toMatch(/^antiga\n- \[.+\] FEEDBACK: faltou a textura$/);
-    expect(state.activity.map((e) => e.message)).toEqual(['⚠️ Feedback não salvo: Supabase não configurado.']);
-    expect(state.toasts.map((t) => t.message)).toEqual([
-      'Feedback recebido, mas o Supabase não está configurado neste ambiente.',
-    ]);
-    ops.submitFeedback([], 'de novo');
-    expect(store.getState().learnedLessons).toBe(state.learnedLessons);
-  });
-});
-
 describe('dialog results', () => {
   const files = [
     { path: 'a.java', content: '1' },
@@ -163,9 +67,9 @@ describe('dialog results', () => {
   const mod = { name: 'Ruby', modid: 'ruby', description: 'd', files, timestamp: 1 };
 
   it('replaces the mod, selects the same path again and reports with the dialog texts', () => {
-    const store = createShellStore({ ...initialShellState('desktop'), mod, selectedFile: files[1] });
-    const ops = createShellOperations(store, questions());
-    const results = createDialogResults(store, ops);
+    // The shell's own wiring: the migration's version goes through the generation area's action.
+    const { store, results } = createShellServices('web');
+    store.update({ mod, selectedFile: files[1] });
     const next = { ...mod, files: [{ path: 'b.java', content: '3' }], timestamp: 2 };
     results.dependenciesApplied({ mod: next, added: 2, removed: 1, warnings: ['versão antiga', 'outra'] });
     expect(store.getState().selectedFile).toBe(next.files[0]);

@@ -1,12 +1,9 @@
-// The reporting operations every flow of the page uses (toasts, activity log, runtime log, action advice),
-// the window operations of the title bar, and the file context menu's actions.
+// The reporting operations every flow of the page uses (toasts, activity log, runtime log, action advice)
+// and the window operations of the title bar.
 import { desktopBridge } from '../bridge/bridge';
-import type { ModFilePayload } from '../bridge/records';
-import type { PageQuestions } from '../projects/askProjectName';
-import type { ToastType } from '../projects/types';
-import { renameFile, withoutFile } from '../mod/files';
-import { listChatMessages } from '../session/cloudHistory';
-import type { SavedChatSession, ShellStore } from './state';
+import type { PageQuestions } from '../lib/questions';
+import type { ToastType } from '../lib/reporting';
+import type { ShellStore } from './state';
 
 export const TOAST_LIFETIME_MS = 4_000;
 export const RUNTIME_LOG_LIMIT = 80;
@@ -33,10 +30,6 @@ export interface ShellOperations {
   toggleMaximizeAppWindow(): Promise<void>;
   closeAppWindow(): Promise<void>;
   refreshMaximized(): Promise<void>;
-  deleteFile(file: ModFilePayload): Promise<void>;
-  renameFileInteractively(file: ModFilePayload): Promise<void>;
-  loadChatSession(session: SavedChatSession): Promise<void>;
-  submitFeedback(markedFiles: string[], comment: string): void;
 }
 
 /** How long "Fechar" waits for the saves still under way before the window closes anyway. */
@@ -47,11 +40,7 @@ export interface ShellLifecycle {
   beforeClose?(): Promise<void>;
 }
 
-export function createShellOperations(
-  store: ShellStore,
-  questions: PageQuestions,
-  lifecycle: ShellLifecycle = {},
-): ShellOperations {
+export function createShellOperations(store: ShellStore, lifecycle: ShellLifecycle = {}): ShellOperations {
   const pushToast = (message: string, type: ToastType = 'info') => {
     const id = randomId();
     store.update((state) => ({ toasts: [...state.toasts, { id, message, type }] }));
@@ -99,70 +88,6 @@ export function createShellOperations(
     }
   };
 
-  const deleteFile = async (file: ModFilePayload) => {
-    const confirmed = await questions.confirm(`Tem certeza de que deseja excluir ${file.path}?`);
-    if (!confirmed) return;
-    const mod = store.getState().mod;
-    if (!mod) return;
-    const next = withoutFile(mod, file.path);
-    store.update((state) => ({
-      mod: next,
-      selectedFile: state.selectedFile?.path === file.path ? null : state.selectedFile,
-    }));
-    pushToast(`Arquivo ${file.path} excluído.`, 'info');
-  };
-
-  const renameFileInteractively = async (file: ModFilePayload) => {
-    const answer = await questions.prompt('Novo nome para o arquivo:', file.path);
-    const mod = store.getState().mod;
-    if (!mod) return;
-    const outcome = renameFile(mod, file.path, answer);
-    if (outcome.kind === 'collision') {
-      pushToast(`Já existe um arquivo em ${String(answer).trim()}. Escolha outro nome.`, 'error');
-      return;
-    }
-    if (outcome.kind !== 'renamed') return;
-    store.update((state) => ({
-      mod: outcome.mod,
-      selectedFile: state.selectedFile?.path === file.path ? outcome.file : state.selectedFile,
-    }));
-    pushToast(`Arquivo renomeado para ${outcome.file.path}.`, 'info');
-  };
-
-  const loadChatSession = async (session: SavedChatSession) => {
-    store.update({ loadingSessions: true });
-    try {
-      const messages = await listChatMessages(session.id);
-      store.update((state) => ({
-        chatMessages: messages,
-        chatSessionId: session.id,
-        gameVersion: session.mod_version || state.gameVersion,
-        loader: session.mod_loader || state.loader,
-      }));
-    } finally {
-      store.update({ loadingSessions: false });
-    }
-    pushToast(`Sessão "${session.mod_name || 'Sem nome'}" carregada!`, 'success');
-    store.update({ chatOpen: true });
-  };
-
-  const submitFeedback = (_markedFiles: string[], comment: string) => {
-    const state = store.getState();
-    if (!state.mod || state.feedbackGiven) return;
-    const text = comment.trim();
-    store.update((current) => ({
-      feedbackGiven: true,
-      dialogs: { ...current.dialogs, feedback: false },
-      learnedLessons: text
-        ? `${current.learnedLessons}${current.learnedLessons ? '\n' : ''}- [${new Date().toLocaleString('pt-BR')}] FEEDBACK: ${text}`
-        : current.learnedLessons,
-    }));
-    if (!text) pushToast('Obrigado pelo feedback!', 'success');
-    // The page has no store for feedback: say so rather than pretend it was kept.
-    appendActivity('⚠️ Feedback não salvo: Supabase não configurado.');
-    pushToast('Feedback recebido, mas o Supabase não está configurado neste ambiente.', 'info');
-  };
-
   return {
     pushToast,
     appendActivity,
@@ -187,10 +112,6 @@ export function createShellOperations(
       await windowOp('close');
     },
     refreshMaximized,
-    deleteFile,
-    renameFileInteractively,
-    loadChatSession,
-    submitFeedback,
   };
 }
 

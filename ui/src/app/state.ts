@@ -13,16 +13,10 @@ import { createStore, type Store } from '../lib/store';
 export type RuntimeVariant = 'desktop' | 'web';
 export type { GenerationStatus } from '../generation/types';
 
-export type { ChatSessionRecord as SavedChatSession } from '../session/cloudHistory';
-import type { ChatSessionRecord as SavedChatSession } from '../session/cloudHistory';
-
 export interface ShellState extends ProjectFlowState, GenerationState {
   isDesktop: boolean;
 
   toasts: AppToast[];
-
-  chatSessions: SavedChatSession[];
-  loadingSessions: boolean;
 
   buildAvailable: boolean;
   buildUnavailableReason: string;
@@ -56,8 +50,6 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
     toasts: [],
 
     chatOpen: false,
-    chatSessions: [],
-    loadingSessions: false,
 
     buildAvailable: true,
     buildUnavailableReason: '',

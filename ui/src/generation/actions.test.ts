@@ -1,12 +1,19 @@
 // @vitest-environment node
 // The generation actions over a shell port against the gateway stand-in: the result saved into the project
-// that asked for it, and an answer for a project that is no longer current dropped.
+// that asked for it, and an answer for a project that is no longer current dropped. Then a saved chat session
+// loaded and the feedback on a mod, over a port that keeps what the shell would show.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+
+vi.mock('../session/cloudHistory', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../session/cloudHistory')>()),
+  listChatMessages: vi.fn(async (id: string) => [{ id: 'm1', role: 'user', text: `de ${id}`, timestamp: 1 }]),
+}));
 import { startGatewayStandIn, type GatewayStandIn } from './testing/gatewayStandIn';
 import { createStore } from '../lib/store';
 import { freshModDetails } from '../mod/types';
 import { createGenerationActions, type GenerationPort } from './actions';
-import { initialGenerationState } from './flows';
+import type { ToastType } from '../lib/reporting';
+import { initialGenerationState, type GenerationState } from './flows';
 
 let standIn: GatewayStandIn;
 beforeAll(async () => {
@@ -39,6 +46,7 @@ function servicesFor(projectPath: string) {
     initialDetails: () => freshModDetails(),
     openDialog: noop,
     closeDialog: noop,
+    openChat: noop,
     saveCurrentProject: flushCurrentProject,
   };
   const activity = () => [...lines];
@@ -95,5 +103,73 @@ describe('generation through the shell', () => {
     expect(store.getState().generationStatus).toBe('ERROR');
     expect(store.getState().generationError).toMatch(/429/);
     expect(flushCurrentProject).not.toHaveBeenCalled();
+  });
+});
+
+/** A port over a store that also holds the toasts, the console, the chat drawer and the feedback dialog. */
+function shellFor(patch: Partial<GenerationState> = {}) {
+  const store = createStore({
+    ...initialGenerationState(freshModDetails()),
+    toasts: [] as Array<{ message: string; type: ToastType }>,
+    activity: [] as Array<{ message: string }>,
+    chatOpen: false,
+    dialogs: { feedback: false },
+    ...patch,
+  });
+  const noop = () => {};
+  const port: GenerationPort = {
+    store,
+    scope: () => null,
+    pushToast: (message, type) => store.update((state) => ({ toasts: [...state.toasts, { message, type }] })),
+    appendActivity: (message) => store.update((state) => ({ activity: [...state.activity, { message }] })),
+    clearActivity: noop,
+    isNarrowLayout: () => false,
+    setActiveTab: noop,
+    setView: noop,
+    closeSidebar: noop,
+    resetBuildAndDialogs: noop,
+    initialDetails: () => freshModDetails(),
+    openDialog: (id) => store.update((state) => ({ dialogs: { ...state.dialogs, [id]: true } })),
+    closeDialog: (id) => store.update((state) => ({ dialogs: { ...state.dialogs, [id]: false } })),
+    openChat: () => store.update({ chatOpen: true }),
+    saveCurrentProject: async () => {},
+  };
+  return { store, actions: createGenerationActions(port) };
+}
+
+describe('loadChatSession and submitFeedback', () => {
+  it('makes a saved session the chat, with its game version and loader, and opens the drawer', async () => {
+    const { store, actions } = shellFor();
+    await actions.loadChatSession({ id: 'sessao-1', mod_name: null, mod_version: '1.20.1', mod_loader: 'NeoForge' });
+    const state = store.getState();
+    expect(state.chatMessages.map((m) => m.text)).toEqual(['de sessao-1']);
+    expect([state.chatSessionId, state.gameVersion, state.loader, state.chatOpen, state.loadingSessions]).toEqual([
+      'sessao-1',
+      '1.20.1',
+      'NeoForge',
+      true,
+      false,
+    ]);
+    expect(state.toasts.map((t) => t.message)).toEqual(['Sessão "Sem nome" carregada!']);
+  });
+
+  it('takes feedback once per mod, keeps a comment as a lesson and says it was not stored', () => {
+    const mod = { name: 'R', modid: 'r', description: '', files: [], timestamp: 1 };
+    const { store, actions } = shellFor({ learnedLessons: 'antiga' });
+    actions.submitFeedback([], 'sem mod');
+    expect(store.getState().feedbackGiven).toBe(false);
+
+    store.update({ mod, dialogs: { ...store.getState().dialogs, feedback: true } });
+    actions.submitFeedback(['a.java'], '  faltou a textura ');
+    const state = store.getState();
+    expect(state.feedbackGiven).toBe(true);
+    expect(state.dialogs.feedback).toBe(false);
+    expect(state.learnedLessons).toMatch(/^antiga\n- \[.+\] FEEDBACK: faltou a textura$/);
+    expect(state.activity.map((e) => e.message)).toEqual(['⚠️ Feedback não salvo: Supabase não configurado.']);
+    expect(state.toasts.map((t) => t.message)).toEqual([
+      'Feedback recebido, mas o Supabase não está configurado neste ambiente.',
+    ]);
+    actions.submitFeedback([], 'de novo');
+    expect(store.getState().learnedLessons).toBe(state.learnedLessons);
   });
 });

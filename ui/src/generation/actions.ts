@@ -1,12 +1,15 @@
 // The generation, edit and chat actions of one shell, over the port the application shell hands this area:
 // the shell's state in the names the flows use (see GenerationState), the reporting operations and the few
-// layout and dialog changes the flows ask for. The flows check `scope()` after every wait; it is the current
+// layout and dialog changes the flows ask for. Beside them, loading a saved chat session and the feedback on
+// a generated mod. The flows check `scope()` after every wait; it is the current
 // project's path, so an answer that arrives after another project opened is dropped instead of landing in the
 // wrong project's mod.
 import {
+  listChatMessages,
   saveChatMessage as cloudSaveChatMessage,
   saveChatSession as cloudSaveChatSession,
   saveModHistory as cloudSaveModHistory,
+  type ChatSessionRecord,
 } from '../session/cloudHistory';
 import type { StatePatch } from '../lib/store';
 import type { ModDetails, PageMod, ModFile } from '../mod/types';
@@ -30,7 +33,7 @@ export interface GenerationStore {
 }
 
 /** The dialogs this area opens and closes. */
-export type GenerationDialog = 'referenceCode' | 'compileGuide';
+export type GenerationDialog = 'referenceCode' | 'compileGuide' | 'feedback';
 
 /** What the generation area needs of the application shell; app/ implements it. */
 export interface GenerationPort extends Pick<
@@ -49,6 +52,8 @@ export interface GenerationPort extends Pick<
   store: GenerationStore;
   openDialog(id: GenerationDialog): void;
   closeDialog(id: GenerationDialog): void;
+  /** Opens the chat drawer. */
+  openChat(): void;
   /** Writes the current project (when there is one) after a flow changed its mod. */
   saveCurrentProject(): Promise<void>;
 }
@@ -82,6 +87,10 @@ export interface GenerationActions {
   /** Opens or closes the list of earlier mods. */
   toggleHistory(): void;
   dismissError(): void;
+  /** Makes a saved session the chat, with its game version and loader, and opens the drawer. */
+  loadChatSession(session: ChatSessionRecord): Promise<void>;
+  /** Feedback on the current mod, once per mod; a comment is kept as a lesson for the next generations. */
+  submitFeedback(markedFiles: string[], comment: string): void;
 }
 
 export function createGenerationActions(port: GenerationPort): GenerationActions {
@@ -148,5 +157,37 @@ export function createGenerationActions(port: GenerationPort): GenerationActions
     setChatInput: (chatInput) => store.update({ chatInput }),
     toggleHistory: () => store.update((state) => ({ showHistory: !state.showHistory })),
     dismissError: () => store.update({ generationError: null }),
+    async loadChatSession(session) {
+      store.update({ loadingSessions: true });
+      try {
+        const messages = await listChatMessages(session.id);
+        store.update((state) => ({
+          chatMessages: messages,
+          chatSessionId: session.id,
+          gameVersion: session.mod_version || state.gameVersion,
+          loader: session.mod_loader || state.loader,
+        }));
+      } finally {
+        store.update({ loadingSessions: false });
+      }
+      port.pushToast(`Sessão "${session.mod_name || 'Sem nome'}" carregada!`, 'success');
+      port.openChat();
+    },
+    submitFeedback(_markedFiles, comment) {
+      const state = store.getState();
+      if (!state.mod || state.feedbackGiven) return;
+      const text = comment.trim();
+      store.update((current) => ({
+        feedbackGiven: true,
+        learnedLessons: text
+          ? `${current.learnedLessons}${current.learnedLessons ? '\n' : ''}- [${new Date().toLocaleString('pt-BR')}] FEEDBACK: ${text}`
+          : current.learnedLessons,
+      }));
+      port.closeDialog('feedback');
+      if (!text) port.pushToast('Obrigado pelo feedback!', 'success');
+      // The page has no store for feedback: say so rather than pretend it was kept.
+      port.appendActivity('⚠️ Feedback não salvo: Supabase não configurado.');
+      port.pushToast('Feedback recebido, mas o Supabase não está configurado neste ambiente.', 'info');
+    },
   };
 }

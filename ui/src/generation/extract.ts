@@ -84,14 +84,15 @@ export function validateGeneratedMod(answer: unknown): PageMod {
       throw new Error("Campo 'name' ausente ou inválido");
     }
     const mod = parsed as Record<string, unknown>;
-    if (typeof mod.name !== 'string') throw new Error("Campo 'name' ausente ou inválido");
-    if (typeof mod.modid !== 'string') mod.modid = mod.name.toLowerCase().replace(/[^a-z0-9]/g, '_');
+    const { name } = mod;
+    if (typeof name !== 'string') throw new Error("Campo 'name' ausente ou inválido");
+    const modid = typeof mod.modid === 'string' ? mod.modid : name.toLowerCase().replace(/[^a-z0-9]/g, '_');
     if (!Array.isArray(mod.files)) throw new Error("Campo 'files' ausente ou não é um array");
     if (mod.files.length === 0) throw new Error('O mod não contém nenhum arquivo');
     const files = mod.files.filter(isModFile);
     if (files.length === 0) throw new Error('Nenhum arquivo válido encontrado no mod');
-    mod.files = files;
-    return mod as unknown as PageMod;
+    // The answer's other fields stay as they came (the description is the model's to give).
+    return { ...mod, name, modid, files } as PageMod;
   } catch (error) {
     console.error('Resposta bruta da IA:', answer);
     const reason = error instanceof Error ? error.message : 'JSON malformado';

@@ -6,7 +6,9 @@ import { deflate } from 'pako';
 import { enhanceModIdea } from './gateway';
 import { checkModPath } from './paths';
 import { chatAboutMod, editModFiles, generateModFiles } from './producers';
+import type { ToastType } from '../lib/reporting';
 import type { ModWorkState } from '../mod/types';
+import type { ChatSessionRecord } from '../session/cloudHistory';
 import type { ChatMessage, PageMod, GenerationStatus, ModDetails, ModFile, PendingVisualAssets } from './types';
 import { randomId } from './types';
 import {
@@ -25,6 +27,9 @@ export interface GenerationState extends ModWorkState {
   chatting: boolean;
   /** A visual builder's output for the next generation; not shown, and not saved. */
   pendingVisualAssets: PendingVisualAssets | null;
+  /** The user's saved chat sessions, and whether a list or a session is loading. */
+  chatSessions: ChatSessionRecord[];
+  loadingSessions: boolean;
 }
 
 /** The generation state at start: an empty prompt, Fabric 1.21.11, nothing generated, an empty chat. */
@@ -51,10 +56,10 @@ export function initialGenerationState(details: ModDetails): GenerationState {
     chatting: false,
     chatSessionId: null,
     pendingVisualAssets: null,
+    chatSessions: [],
+    loadingSessions: false,
   };
 }
-
-export type ToastKind = 'success' | 'error' | 'info' | 'warning';
 
 /** The offline-aware cloud recording of the local stores; each call may be queued while offline. */
 export interface CloudRecorder {
@@ -68,7 +73,7 @@ export interface GenerationShell {
   update(patch: Partial<GenerationState>): void;
   /** Changes whenever another project becomes current or the workspace is reset. */
   scope(): unknown;
-  pushToast(message: string, kind: ToastKind): void;
+  pushToast(message: string, type: ToastType): void;
   /** A line of the console log. */
   appendActivity(message: string): void;
   clearActivity(): void;

@@ -2,7 +2,8 @@
 // hands one object with these to the flows; tests hand a recording one. Beside it, the one value the two
 // areas pass each other through the shell: whether the build may run (the runtime's Java gate answers it).
 
-export type ToastKind = 'success' | 'error' | 'info';
+/** The page's one set of toast kinds: every area reports with these, and the shell shows them as they are. */
+export type ToastType = 'success' | 'error' | 'info';
 
 export interface ActionAdvice {
   message: string;
@@ -17,7 +18,7 @@ export interface ActivityEntry {
 }
 
 export interface ShellReporting {
-  pushToast(kind: ToastKind, text: string): void;
+  pushToast(kind: ToastType, text: string): void;
   appendActivity(text: string): void;
   appendRuntimeLine(text: string): void;
   /** Replaces the whole runtime log (a build starts it again with one line). */

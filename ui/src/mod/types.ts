@@ -48,6 +48,13 @@ export interface ChatMessage {
  * The mod being worked on, as the shell keeps it: the generation form, the mod and its files, the history and
  * the chat. The areas that read or change it (generation, projects, the autosave) use these names.
  */
+/** A file's context menu: the point it opens at and the file it acts on. */
+export interface FileMenuPlace {
+  x: number;
+  y: number;
+  file: ModFile;
+}
+
 export interface ModWorkState {
   prompt: string;
   gameVersion: string;

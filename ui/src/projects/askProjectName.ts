@@ -1,15 +1,10 @@
 import type { DesktopProjectNameMode } from '../bridge/records';
+import type { PageQuestions } from '../lib/questions';
 
 export interface ProjectNameChoice {
   projectName: string;
   projectNameMode: DesktopProjectNameMode;
   modName: string;
-}
-
-/** The page's own questions: a text prompt and a yes/no confirmation, both awaited. */
-export interface PageQuestions {
-  prompt(message: string, defaultValue: string): Promise<string | null>;
-  confirm(message: string): Promise<boolean>;
 }
 
 export const MIRROR_QUESTION =

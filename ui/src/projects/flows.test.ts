@@ -3,7 +3,8 @@ import type { DesktopLocalProjectManifest, DesktopRuntimeConfig } from '../bridg
 import { deferred } from '../bridge/testing/fakeTransport';
 import { clearDesktopGlobals, installTestBridge } from '../bridge/testing/globals';
 import { resolveApiBaseUrl, setApiBaseOverride } from '../service/api';
-import { MIRROR_QUESTION, askProjectName, type PageQuestions } from './askProjectName';
+import type { PageQuestions } from '../lib/questions';
+import { MIRROR_QUESTION, askProjectName } from './askProjectName';
 import { createProjectFlows, type ProjectFlowContext } from './flows';
 import { OVERRIDE_INVALID_TEXT, OVERRIDE_PLAIN_HTTP_WARNING, checkApiBaseOverride } from './runtimeSettings';
 import { closedDialogs, type ActivityEntry, type PageMod, type ProjectFlowState, type StatePatch } from './types';

@@ -17,7 +17,8 @@ import {
   readProjectUiState,
   writeProjectUiState,
 } from '../stores/projectUiState';
-import { askProjectName, type PageQuestions } from './askProjectName';
+import { askProjectName } from './askProjectName';
+import type { PageQuestions } from '../lib/questions';
 import {
   createLocalProject,
   listLocalSnapshots,
@@ -29,14 +30,8 @@ import {
   saveLocalProject,
 } from './localProjects';
 import { checkApiBaseOverride } from './runtimeSettings';
-import {
-  PROJECT_SCOPED_DIALOGS,
-  type PageMod,
-  type ProjectFlowState,
-  type ModDetails,
-  type StatePatch,
-  type ToastType,
-} from './types';
+import { PROJECT_SCOPED_DIALOGS, type PageMod, type ProjectFlowState, type ModDetails, type StatePatch } from './types';
+import type { ToastType } from '../lib/reporting';
 import { freshModDetails } from '../mod/types';
 import { projectUiStateOf, restoredPatch } from './uiState';
 

@@ -4,16 +4,13 @@ import type {
   DesktopLocalProjectManifest,
   DesktopLocalProjectSnapshot,
   DesktopLocalProjectSummary,
-  ModFilePayload,
 } from '../bridge/records';
 
 export type { ChatMessage, ModDetails, PageMod } from '../mod/types';
 export type { ActivityEntry } from '../lib/reporting';
-import type { ActivityEntry } from '../lib/reporting';
-import type { ModWorkState } from '../mod/types';
+import type { ActivityEntry, ToastType } from '../lib/reporting';
+import type { FileMenuPlace, ModWorkState } from '../mod/types';
 export type { StatePatch } from '../lib/store';
-
-export type ToastType = 'success' | 'error' | 'info';
 
 export interface AppToast {
   id: string;
@@ -74,12 +71,6 @@ export const PROJECT_SCOPED_DIALOGS: readonly DialogId[] = [
   'feedback',
 ];
 
-export interface ContextMenuState {
-  x: number;
-  y: number;
-  file: ModFilePayload;
-}
-
 /** What of the shell's state the project flows read and change: the mod being worked on and the project's. */
 export interface ProjectFlowState extends ModWorkState {
   project: DesktopLocalProjectManifest | null;
@@ -102,6 +93,7 @@ export interface ProjectFlowState extends ModWorkState {
   desktopTab: DesktopTab;
   sideTab: SideTab;
   mobileView: MobileView;
-  contextMenu: ContextMenuState | null;
+  /** Where the file context menu shows, and for which file. */
+  contextMenu: FileMenuPlace | null;
   dialogs: DialogFlags;
 }

@@ -3,6 +3,7 @@
 //
 // The shell owns the state; these functions take what they read and the actions they call, so the
 // save and restore rules live in one place whatever the shell looks like.
+import type { ToastType } from '../lib/reporting';
 import type {
   DesktopLocalProjectManifest,
   DesktopLocalProjectSnapshot,
@@ -141,7 +142,7 @@ export interface RestoreActions {
   readFragment(): string;
   clearFragment(): void;
   appendActivity(line: string): void;
-  pushToast(kind: 'success' | 'error', text: string): void;
+  pushToast(kind: ToastType, text: string): void;
 }
 
 const str = (value: unknown, fallback: string) => (typeof value === 'string' ? value : fallback);
@@ -196,7 +197,7 @@ export interface ShareActions {
   /** The page's origin and path, without fragment. */
   pageAddress(): string;
   writeClipboard(text: string): Promise<void>;
-  pushToast(kind: 'success' | 'error', text: string): void;
+  pushToast(kind: ToastType, text: string): void;
 }
 
 /** The web header's "Compartilhar": the session in the URL fragment, copied to the clipboard. */
