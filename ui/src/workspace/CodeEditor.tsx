@@ -26,6 +26,24 @@ interface CodeEditorProps {
 
 const CHUNK_LINES = 100;
 
+/**
+ * React writes a controlled text area's text on every change twice: its value, and its default value, which
+ * is the element's child text. The second replaces a text node of the whole file under the text area, which
+ * the browser then takes in again, costing a frame's time on a large file for something that only a form's
+ * reset reads (the editor is in no form). The area's default value is kept here instead; what it shows is
+ * its value, which React still writes whenever the text changes from elsewhere.
+ */
+function keepDefaultValue(area: HTMLTextAreaElement): void {
+  let kept = area.defaultValue;
+  Object.defineProperty(area, 'defaultValue', {
+    configurable: true,
+    get: () => kept,
+    set: (next: string) => {
+      kept = next;
+    },
+  });
+}
+
 /** Keys that follow a line's text, so a line coming in or going out leaves the other lines' elements alone. */
 function lineKeys(html: readonly string[]): string[] {
   const seen = new Map<string, number>();
@@ -66,6 +84,7 @@ export const CodeEditor = memo(
       const area = document.getElementById(areaId) as HTMLTextAreaElement | null;
       area?.setAttribute('data-testid', 'code-editor');
       area?.setAttribute('wrap', 'off');
+      if (area) keepDefaultValue(area);
       if (typeof ref === 'function') ref(area);
       else if (ref) ref.current = area;
     }, [areaId, path, ref]);
