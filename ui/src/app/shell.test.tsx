@@ -9,6 +9,8 @@ import { ShellProvider } from './context';
 import { canGenerate } from '../generation/GenerationSettingsPanel';
 import { startServiceStandIn, type ServiceStandIn } from '../session/testing/standIn';
 import { chatBadge, ProjectTab } from './ProjectTab';
+import * as actions from './actions';
+import { dispatch } from './actions';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -304,6 +306,50 @@ describe('the project tab', () => {
     await act(async () => services.store.update({ prompt: 'picaretas!' }));
     expect((need('gen-submit') as HTMLButtonElement).disabled).toBe(false);
     expect(byTestId('gen-hint')).toBeNull();
+  });
+
+  it('puts each key of the editor into the shell at once, and shows a mod that changes from elsewhere', async () => {
+    const JAVA = 'src/main/java/m/Ruby.java';
+    const files = [
+      { path: 'README.md', content: '# Ruby\n' },
+      { path: JAVA, content: 'class Ruby {}\n' },
+    ];
+    const services = await renderProjectTab({
+      mod: { name: 'Ruby', modid: 'ruby', description: '', files, timestamp: 1 },
+      selectedFile: files[1],
+    });
+    const area = () => need('code-editor') as HTMLTextAreaElement;
+    const row = (path: string) => document.querySelector<HTMLElement>(`.control-panel__file[data-path="${path}"]`)!;
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')?.set?.call(
+        area(),
+        'class Ruby { int a; }\n',
+      );
+      area().dispatchEvent(new Event('input', { bubbles: true }));
+      // What a save, a build or an AI action reads, in the same turn as the key.
+      const state = services.store.getState();
+      expect(state.mod?.files.find((file) => file.path === JAVA)?.content).toBe('class Ruby { int a; }\n');
+      expect(state.selectedFile?.content).toBe('class Ruby { int a; }\n');
+      // A click on the open file's row, whose tree was not drawn again for the key, keeps the edit.
+      row(JAVA).click();
+    });
+    expect(services.store.getState().selectedFile?.content).toBe('class Ruby { int a; }\n');
+    expect(area().value).toBe('class Ruby { int a; }\n');
+    await act(async () => row('README.md').click());
+    expect(services.store.getState().selectedFile?.path).toBe('README.md');
+    await act(async () => row(JAVA).click());
+    expect(services.store.getState().selectedFile?.content).toBe('class Ruby { int a; }\n');
+    expect(area().value).toBe('class Ruby { int a; }\n');
+
+    const changed = { name: 'Ruby', modid: 'ruby', description: '', timestamp: 5 };
+    await act(async () =>
+      dispatch(services.store, actions.replaceMod, {
+        ...changed,
+        files: [files[0], { path: JAVA, content: 'class Ruby {\n  int b = 2\n}\n' }],
+      }),
+    );
+    expect(area().value).toBe('class Ruby {\n  int b = 2\n}\n');
+    expect(need('diagnostics-toggle').textContent).toBe('+1');
   });
 
   it('expands and collapses the console strip', async () => {

@@ -51,6 +51,16 @@ describe('the code editor', () => {
     expect(afterInsert.map((line) => line.textContent).join('')).toBe(`${lines.join('\n')}\n`);
   });
 
+  it('shows a text changed from outside, and never rewrites the file under its area on a change', () => {
+    const { rerender } = render(<CodeEditor value={'class A {}\n'} path="src/A.java" onChange={() => {}} />);
+    const under = area().firstChild;
+    rerender(<CodeEditor value={'class B {}\n'} path="src/A.java" onChange={() => {}} />);
+    expect(area().value).toBe('class B {}\n');
+    expect(paintedLines().map((line) => line.textContent)).toEqual(['class B {}\n', '\n']);
+    expect(area().firstChild).toBe(under);
+    expect(under?.textContent).toBe('class A {}\n');
+  });
+
   it('indents with two spaces on Tab and keeps each file its own undo history', () => {
     const { rerender } = render(<CodeEditor value="ab" path="a.txt" onChange={() => {}} />);
     const first = area();

@@ -26,6 +26,24 @@ interface CodeEditorProps {
 
 const CHUNK_LINES = 100;
 
+/**
+ * React writes a controlled text area's text on every change twice: its value, and its default value, which
+ * is the element's child text. The second replaces a text node of the whole file under the text area, which
+ * the browser then takes in again, costing a frame's time on a large file for something that only a form's
+ * reset reads (the editor is in no form). The area's default value is kept here instead; what it shows is
+ * its value, which React still writes whenever the text changes from elsewhere.
+ */
+function keepDefaultValue(area: HTMLTextAreaElement): void {
+  let kept = area.defaultValue;
+  Object.defineProperty(area, 'defaultValue', {
+    configurable: true,
+    get: () => kept,
+    set: (next: string) => {
+      kept = next;
+    },
+  });
+}
+
 /** Keys that follow a line's text, so a line coming in or going out leaves the other lines' elements alone. */
 function lineKeys(html: readonly string[]): string[] {
   const seen = new Map<string, number>();
@@ -53,61 +71,63 @@ const PaintedChunk = memo(function PaintedChunk({ html }: { html: readonly strin
   );
 }, sameLines);
 
-export const CodeEditor = forwardRef<HTMLTextAreaElement, CodeEditorProps>(function CodeEditor(
-  { value, path, onChange },
-  ref,
-) {
-  const language = editorLanguage(path);
-  const highlightLines = useMemo(() => createLineHighlighter(language), [language]);
-  const areaId = useId();
-  // The library renders the text area; the page's tests and the viewer reach it by its test id and the ref.
-  // Each file gets a text area of its own (see the key below), so this runs again on another path.
-  useLayoutEffect(() => {
-    const area = document.getElementById(areaId) as HTMLTextAreaElement | null;
-    area?.setAttribute('data-testid', 'code-editor');
-    area?.setAttribute('wrap', 'off');
-    if (typeof ref === 'function') ref(area);
-    else if (ref) ref.current = area;
-  }, [areaId, path, ref]);
+// Drawn again only for another text, path or handler: a render of the viewer around it (its checks, its
+// toolbar) leaves the editor alone.
+export const CodeEditor = memo(
+  forwardRef<HTMLTextAreaElement, CodeEditorProps>(function CodeEditor({ value, path, onChange }, ref) {
+    const language = editorLanguage(path);
+    const highlightLines = useMemo(() => createLineHighlighter(language), [language]);
+    const areaId = useId();
+    // The library renders the text area; the page's tests and the viewer reach it by its test id and the ref.
+    // Each file gets a text area of its own (see the key below), so this runs again on another path.
+    useLayoutEffect(() => {
+      const area = document.getElementById(areaId) as HTMLTextAreaElement | null;
+      area?.setAttribute('data-testid', 'code-editor');
+      area?.setAttribute('wrap', 'off');
+      if (area) keepDefaultValue(area);
+      if (typeof ref === 'function') ref(area);
+      else if (ref) ref.current = area;
+    }, [areaId, path, ref]);
 
-  // The library sizes the text area in percentages of the editor, and the browser then lays a text area of
-  // thousands of lines out again whenever any line of the painted copy changes. Sized in pixels, it is laid
-  // out again only when the editor's size changes.
-  useLayoutEffect(() => {
-    const area = document.getElementById(areaId);
-    const box = area?.parentElement;
-    if (!area || !box || typeof ResizeObserver === 'undefined') return;
-    const observer = new ResizeObserver(() => {
-      area.style.setProperty('width', `${box.clientWidth}px`, 'important');
-      area.style.setProperty('height', `${box.clientHeight}px`, 'important');
-    });
-    observer.observe(box);
-    return () => observer.disconnect();
-  }, [areaId, path]);
+    // The library sizes the text area in percentages of the editor, and the browser then lays a text area of
+    // thousands of lines out again whenever any line of the painted copy changes. Sized in pixels, it is laid
+    // out again only when the editor's size changes.
+    useLayoutEffect(() => {
+      const area = document.getElementById(areaId);
+      const box = area?.parentElement;
+      if (!area || !box || typeof ResizeObserver === 'undefined') return;
+      const observer = new ResizeObserver(() => {
+        area.style.setProperty('width', `${box.clientWidth}px`, 'important');
+        area.style.setProperty('height', `${box.clientHeight}px`, 'important');
+      });
+      observer.observe(box);
+      return () => observer.disconnect();
+    }, [areaId, path]);
 
-  const paint = (text: string) => {
-    const html = highlightLines(text.split('\n'));
-    const chunks = [];
-    for (let start = 0; start < html.length; start += CHUNK_LINES) {
-      chunks.push(<PaintedChunk key={start} html={html.slice(start, start + CHUNK_LINES)} />);
-    }
-    return chunks;
-  };
+    const paint = (text: string) => {
+      const html = highlightLines(text.split('\n'));
+      const chunks = [];
+      for (let start = 0; start < html.length; start += CHUNK_LINES) {
+        chunks.push(<PaintedChunk key={start} html={html.slice(start, start + CHUNK_LINES)} />);
+      }
+      return chunks;
+    };
 
-  return (
-    <Editor
-      // Another file starts another undo history.
-      key={path}
-      className="code-editor"
-      preClassName={`code-editor__paint language-${language}`}
-      textareaClassName="code-editor__input"
-      textareaId={areaId}
-      value={value}
-      onValueChange={onChange}
-      highlight={paint}
-      padding={16}
-      tabSize={2}
-      insertSpaces
-    />
-  );
-});
+    return (
+      <Editor
+        // Another file starts another undo history.
+        key={path}
+        className="code-editor"
+        preClassName={`code-editor__paint language-${language}`}
+        textareaClassName="code-editor__input"
+        textareaId={areaId}
+        value={value}
+        onValueChange={onChange}
+        highlight={paint}
+        padding={16}
+        tabSize={2}
+        insertSpaces
+      />
+    );
+  }),
+);

@@ -1,11 +1,11 @@
 // The open file: the editor with its static checks, the difference against the previous file, and the
 // recipe visual editor. Mode, copy marker, list flag and kept selection are view state only; they reset when
 // another file opens or the previous mod changes, never on an edit of the open file.
-import { useMemo, useRef, useState, type MouseEvent } from 'react';
+import { useCallback, useDeferredValue, useMemo, useRef, useState, type MouseEvent } from 'react';
 import { ArrowLeft, Check, Copy, Info, Sparkles } from 'lucide-react';
 import type { ModFile } from '../mod/types';
 import { Button } from '../ui/Button';
-import { checkFile } from './checks';
+import { checkFile, type StaticCheckIssue } from './checks';
 import { CodeEditor } from './CodeEditor';
 import { DiagnosticsList } from './DiagnosticsList';
 import { DiffView } from './DiffView';
@@ -31,6 +31,23 @@ export interface CodeViewerProps {
 function selectedText(target: EventTarget | null): string {
   if (target instanceof HTMLTextAreaElement) return target.value.slice(target.selectionStart, target.selectionEnd);
   return window.getSelection()?.toString() ?? '';
+}
+
+const sameIssue = (a: StaticCheckIssue, b: StaticCheckIssue) =>
+  a.line === b.line &&
+  a.column === b.column &&
+  a.severity === b.severity &&
+  a.code === b.code &&
+  a.message === b.message;
+
+/** The previous run's list when this run found the same issues, so the list is not drawn again for nothing. */
+function useSameIssues(issues: StaticCheckIssue[]): StaticCheckIssue[] {
+  const [kept, setKept] = useState(issues);
+  if (kept === issues) return kept;
+  const same = kept.length === issues.length && kept.every((issue, index) => sameIssue(issue, issues[index]));
+  if (same) return kept;
+  setKept(issues);
+  return issues;
 }
 
 /** Moves the caret to the start of a line (from 1) and scrolls it into view. */
@@ -76,8 +93,16 @@ export function CodeViewer({
     setKept('');
   }
 
+  // The checks run on a deferred copy of the text: a key paints first, and the checks follow in a render of
+  // their own. Another file is checked at once, so its issues never show the previous file's.
   const content = file?.content ?? '';
-  const issues = useMemo(() => (mode === 'edit' && path ? checkFile(path, content) : []), [mode, path, content]);
+  const deferred = useDeferredValue(file);
+  const checkedText = deferred && deferred.path === path ? deferred.content : content;
+  const issues = useMemo(
+    () => (mode === 'edit' && path ? checkFile(path, checkedText) : []),
+    [mode, path, checkedText],
+  );
+  const shownIssues = useSameIssues(issues);
   // Each run that finds something opens the list; leaving the editor closes it.
   const [checked, setChecked] = useState(issues);
   if (checked !== issues) {
@@ -85,6 +110,14 @@ export function CodeViewer({
     if (mode !== 'edit') setListOpen(false);
     else if (issues.length > 0) setListOpen(true);
   }
+
+  const closeList = useCallback(() => setListOpen(false), []);
+  const onIssueClick = useCallback((line: number) => {
+    setListOpen(false);
+    goToLine(editorRef.current, line);
+  }, []);
+  const filePath = file?.path;
+  const onEdit = useCallback((next: string) => filePath && onFileChange(filePath, next), [filePath, onFileChange]);
 
   if (!file) {
     return (
@@ -96,8 +129,8 @@ export function CodeViewer({
     );
   }
 
-  const errors = issues.filter((issue) => issue.severity === 'error').length;
-  const warnings = issues.filter((issue) => issue.severity === 'warning').length;
+  const errors = shownIssues.filter((issue) => issue.severity === 'error').length;
+  const warnings = shownIssues.filter((issue) => issue.severity === 'warning').length;
   const recipe = isRecipePath(file.path);
 
   const copy = async () => {
@@ -125,7 +158,7 @@ export function CodeViewer({
         </span>
         <span className="code-viewer__spacer" />
         {mode === 'edit' &&
-          (issues.length > 0 ? (
+          (shownIssues.length > 0 ? (
             <Button
               size="xs"
               className={`code-viewer__issues${errors > 0 ? ' code-viewer__issues--error' : ''}`}
@@ -187,12 +220,7 @@ export function CodeViewer({
       <div className="code-viewer__frame" onMouseUp={onMouseUp} onBlur={() => setKept('')}>
         {mode === 'edit' && (
           <div className="code-viewer__body custom-scrollbar">
-            <CodeEditor
-              ref={editorRef}
-              value={file.content}
-              path={file.path}
-              onChange={(next) => onFileChange(file.path, next)}
-            />
+            <CodeEditor ref={editorRef} value={file.content} path={file.path} onChange={onEdit} />
           </div>
         )}
         {mode === 'diff' && <DiffView before={previousFile?.content ?? ''} after={file.content} path={file.path} />}
@@ -218,16 +246,7 @@ export function CodeViewer({
             Perguntar à IA sobre a seleção
           </Button>
         )}
-        {listOpen && (
-          <DiagnosticsList
-            issues={issues}
-            onClose={() => setListOpen(false)}
-            onIssueClick={(line) => {
-              setListOpen(false);
-              goToLine(editorRef.current, line);
-            }}
-          />
-        )}
+        {listOpen && <DiagnosticsList issues={shownIssues} onClose={closeList} onIssueClick={onIssueClick} />}
       </div>
     </div>
   );

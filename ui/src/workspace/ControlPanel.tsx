@@ -1,6 +1,6 @@
 // The workspace's main area: the mod's header (with the build toolbar where the page builds by itself), the
 // build progress strip, the first-try feedback bar, and the file tree beside the code viewer.
-import type { ReactNode } from 'react';
+import { useCallback, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { Hammer, HelpCircle, TestTube2 } from 'lucide-react';
 import { formatEta } from '../lib/format';
 import type { PageMod, ModFile } from '../mod/types';
@@ -118,8 +118,39 @@ function ProgressStrip({ build }: { build: WorkspaceBuildState }) {
   );
 }
 
+/**
+ * The panel's latest props behind callbacks that keep their identity across renders, so the file tree and
+ * the editor, drawn again only when what they show changes, still call the shell's newest handlers. A file
+ * handed out is looked up by path in the latest mod: a tree row skipped on an edit holds the text it was
+ * drawn with, never the one to select or act on.
+ */
+const currentFile = (mod: PageMod | null, file: ModFile) =>
+  mod?.files.find((candidate) => candidate.path === file.path) ?? file;
+
+function useStableHandlers(props: ControlPanelProps) {
+  const latest = useRef(props);
+  useLayoutEffect(() => {
+    latest.current = props;
+  });
+  return {
+    onSelectFile: useCallback(
+      (file: ModFile) => latest.current.onSelectFile(currentFile(latest.current.mod, file)),
+      [],
+    ),
+    onFileContextMenu: useCallback(
+      (x: number, y: number, file: ModFile) =>
+        latest.current.onFileContextMenu(x, y, currentFile(latest.current.mod, file)),
+      [],
+    ),
+    onFileChange: useCallback((path: string, content: string) => latest.current.onFileChange(path, content), []),
+    onAskAboutSelection: useCallback((text: string) => latest.current.onAskAboutSelection(text), []),
+    onBack: useCallback(() => latest.current.onViewChange('files'), []),
+  };
+}
+
 export function ControlPanel(props: ControlPanelProps) {
   const { mod, previousMod, selectedFile, narrow, view, build, onStartBuild, onCompileHelp } = props;
+  const handlers = useStableHandlers(props);
   const toolbar = (props.showBuildToolbarActions ?? true) && build && onStartBuild && onCompileHelp;
   if (!mod) {
     return (
@@ -179,8 +210,8 @@ export function ControlPanel(props: ControlPanelProps) {
             files={mod.files}
             previousFiles={previousMod?.files ?? null}
             selectedPath={selectedFile?.path ?? null}
-            onSelect={props.onSelectFile}
-            onContextMenu={props.onFileContextMenu}
+            onSelect={handlers.onSelectFile}
+            onContextMenu={handlers.onFileContextMenu}
           />
         )}
         {showViewer && (
@@ -188,9 +219,9 @@ export function ControlPanel(props: ControlPanelProps) {
             file={selectedFile}
             previousFile={previousFile}
             previousMod={previousMod}
-            onFileChange={props.onFileChange}
-            onAskAboutSelection={props.onAskAboutSelection}
-            onBack={narrow ? () => props.onViewChange('files') : undefined}
+            onFileChange={handlers.onFileChange}
+            onAskAboutSelection={handlers.onAskAboutSelection}
+            onBack={narrow ? handlers.onBack : undefined}
           />
         )}
       </div>

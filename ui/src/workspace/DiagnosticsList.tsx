@@ -1,4 +1,5 @@
 // The open file's static-check issues, over the bottom of the viewer.
+import { memo } from 'react';
 import { AlertCircle, AlertTriangle, Info, X } from 'lucide-react';
 import type { StaticCheckIssue, StaticCheckSeverity } from './checks';
 import { Button } from '../ui/Button';
@@ -24,7 +25,8 @@ function SeverityIcon({ severity }: { severity: StaticCheckSeverity }) {
   return <Info size={14} />;
 }
 
-export function DiagnosticsList({
+/** Drawn again only when the issues change: the checks answer the same list while a key changes no issue. */
+export const DiagnosticsList = memo(function DiagnosticsList({
   issues,
   onClose,
   onIssueClick,
@@ -71,4 +73,4 @@ export function DiagnosticsList({
       </ul>
     </div>
   );
-}
+});

@@ -1,16 +1,39 @@
 // The mod's files as folders and files, with the change badges against the previous mod.
-import { useMemo, useState, type MouseEvent } from 'react';
+import { memo, useMemo, useState, type MouseEvent } from 'react';
 import { ChevronDown, ChevronRight, File, FileCode2, FileJson, Folder, FolderOpen, Image } from 'lucide-react';
 import type { ModFile } from '../mod/types';
 import { Button } from '../ui/Button';
-import { buildFileTree, type FileTreeNode } from './fileTree';
+import { buildFileTree, fileStatus, type FileTreeNode } from './fileTree';
 
 export interface FileTreeProps {
   files: readonly ModFile[];
   previousFiles: readonly ModFile[] | null;
   selectedPath: string | null;
+  /** The file is the row's path with the text the tree was drawn with: the caller looks the current one up. */
   onSelect(file: ModFile): void;
   onContextMenu(x: number, y: number, file: ModFile): void;
+}
+
+/**
+ * Whether two sets of props draw the same tree: the same paths in the same order, each with the same badge.
+ * An edit changes a file's text on every key, and the tree shows only whether the text differs from the
+ * previous mod's, so it is drawn again only when a badge comes or goes.
+ */
+function sameTree(a: FileTreeProps, b: FileTreeProps): boolean {
+  if (a.selectedPath !== b.selectedPath || a.onSelect !== b.onSelect || a.onContextMenu !== b.onContextMenu) {
+    return false;
+  }
+  if (a.previousFiles !== b.previousFiles || a.files.length !== b.files.length) return false;
+  if (a.files === b.files) return true;
+  let previous: ReadonlyMap<string, string> | null | undefined;
+  return a.files.every((before, index) => {
+    const after = b.files[index];
+    if (before.path !== after.path) return false;
+    if (before.content === after.content) return true;
+    previous ??=
+      b.previousFiles && b.previousFiles.length > 0 ? new Map(b.previousFiles.map((f) => [f.path, f.content])) : null;
+    return fileStatus(before, previous) === fileStatus(after, previous);
+  });
 }
 
 function FileIcon({ name }: { name: string }) {
@@ -22,7 +45,13 @@ function FileIcon({ name }: { name: string }) {
 
 const indent = (depth: number) => ({ paddingLeft: depth * 12 + 8 });
 
-export function FileTree({ files, previousFiles, selectedPath, onSelect, onContextMenu }: FileTreeProps) {
+export const FileTree = memo(function FileTree({
+  files,
+  previousFiles,
+  selectedPath,
+  onSelect,
+  onContextMenu,
+}: FileTreeProps) {
   const tree = useMemo(() => buildFileTree(files, previousFiles), [files, previousFiles]);
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
   const toggle = (path: string) =>
@@ -95,4 +124,4 @@ export function FileTree({ files, previousFiles, selectedPath, onSelect, onConte
       <ul>{tree.map((node, index) => renderNode(node, 0, String(index)))}</ul>
     </nav>
   );
-}
+}, sameTree);

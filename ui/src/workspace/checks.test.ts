@@ -36,6 +36,19 @@ describe('checkJavaSource', () => {
       'Padrão antigo do Forge detectado. Não use isso para Fabric moderno.',
     );
   });
+
+  it('places a line checked before at the line where it stands now, in fresh issues', () => {
+    const first = checkJavaSource('int a = 1\nint b = 2;');
+    expect(brief(first)).toEqual(['JAVA002@1:9']);
+    first[0].line = 99;
+    // The same texts moved down, one twice, and the other edited to miss its semicolon.
+    expect(brief(checkJavaSource('\nint a = 1\nint b = 2\nint a = 1'))).toEqual([
+      'JAVA002@2:9',
+      'JAVA002@3:9',
+      'JAVA002@4:9',
+    ]);
+    expect(brief(checkJavaSource('int a = 1'))).toEqual(['JAVA002@1:9']);
+  });
 });
 
 describe('checkJsonFile', () => {

@@ -14,58 +14,73 @@ export interface StaticCheckIssue {
   code: string;
 }
 
+/** An issue of one line, before it is placed: its line number comes from where the line stands. */
+type LineIssue = Omit<StaticCheckIssue, 'line'>;
+
+// The issues of a Java line follow from its text alone, and an edit changes one line of thousands, so each
+// line's text is checked once; the cache starts over when it outgrows a few large files.
+const JAVA_LINE_CACHE_LIMIT = 20_000;
+const javaLineIssues = new Map<string, readonly LineIssue[]>();
+
 export function checkJavaSource(text: string): StaticCheckIssue[] {
   const issues: StaticCheckIssue[] = [];
   text.split('\n').forEach((raw, index) => {
-    const line = index + 1;
-    const trimmed = raw.trim();
-    if (raw.includes('public class') && !trimmed.endsWith('{')) {
-      issues.push({
-        line,
-        column: 0,
-        severity: 'error',
-        message: "Declaração de classe deve terminar com '{'",
-        code: 'JAVA001',
-      });
+    let found = javaLineIssues.get(raw);
+    if (!found) {
+      found = checkJavaLine(raw);
+      if (javaLineIssues.size >= JAVA_LINE_CACHE_LIMIT) javaLineIssues.clear();
+      javaLineIssues.set(raw, found);
     }
-    if (
-      trimmed !== '' &&
-      !['//', '/*', '*'].some((start) => trimmed.startsWith(start)) &&
-      !['{', '}', ';', ','].some((end) => trimmed.endsWith(end)) &&
-      trimmed.includes('=') &&
-      !trimmed.includes('@')
-    ) {
-      issues.push({
-        line,
-        column: raw.length,
-        severity: 'warning',
-        message: 'Possível ponto e vírgula faltando.',
-        code: 'JAVA002',
-      });
-    }
-    if (raw.includes('import') && raw.includes('*')) {
-      issues.push({ line, column: 0, severity: 'info', message: 'Evite imports com wildcard (*).', code: 'JAVA003' });
-    }
-    const identifier = raw.indexOf('new Identifier(');
-    if (identifier >= 0) {
-      issues.push({
-        line,
-        column: identifier,
-        severity: 'warning',
-        message: 'Em versões novas do Fabric, prefira Identifier.of(...) ou Identifier.fromNamespaceAndPath(...).',
-        code: 'FABRIC001',
-      });
-    }
-    if (raw.includes('@ObjectHolder') || raw.includes('RegistryEvent')) {
-      issues.push({
-        line,
-        column: 0,
-        severity: 'error',
-        message: 'Padrão antigo do Forge detectado. Não use isso para Fabric moderno.',
-        code: 'FORGE001',
-      });
-    }
+    for (const issue of found) issues.push({ line: index + 1, ...issue });
   });
+  return issues;
+}
+
+function checkJavaLine(raw: string): LineIssue[] {
+  const issues: LineIssue[] = [];
+  const trimmed = raw.trim();
+  if (raw.includes('public class') && !trimmed.endsWith('{')) {
+    issues.push({
+      column: 0,
+      severity: 'error',
+      message: "Declaração de classe deve terminar com '{'",
+      code: 'JAVA001',
+    });
+  }
+  if (
+    trimmed !== '' &&
+    !['//', '/*', '*'].some((start) => trimmed.startsWith(start)) &&
+    !['{', '}', ';', ','].some((end) => trimmed.endsWith(end)) &&
+    trimmed.includes('=') &&
+    !trimmed.includes('@')
+  ) {
+    issues.push({
+      column: raw.length,
+      severity: 'warning',
+      message: 'Possível ponto e vírgula faltando.',
+      code: 'JAVA002',
+    });
+  }
+  if (raw.includes('import') && raw.includes('*')) {
+    issues.push({ column: 0, severity: 'info', message: 'Evite imports com wildcard (*).', code: 'JAVA003' });
+  }
+  const identifier = raw.indexOf('new Identifier(');
+  if (identifier >= 0) {
+    issues.push({
+      column: identifier,
+      severity: 'warning',
+      message: 'Em versões novas do Fabric, prefira Identifier.of(...) ou Identifier.fromNamespaceAndPath(...).',
+      code: 'FABRIC001',
+    });
+  }
+  if (raw.includes('@ObjectHolder') || raw.includes('RegistryEvent')) {
+    issues.push({
+      column: 0,
+      severity: 'error',
+      message: 'Padrão antigo do Forge detectado. Não use isso para Fabric moderno.',
+      code: 'FORGE001',
+    });
+  }
   return issues;
 }
 

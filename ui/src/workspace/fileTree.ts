@@ -14,7 +14,8 @@ export interface FileTreeNode {
   status?: FileStatus;
 }
 
-function statusOf(file: ModFile, previous: ReadonlyMap<string, string> | null): FileStatus | undefined {
+/** A file's badge against the previous mod's texts by path (none without a previous mod). */
+export function fileStatus(file: ModFile, previous: ReadonlyMap<string, string> | null): FileStatus | undefined {
   if (!previous) return undefined;
   const before = previous.get(file.path);
   if (before === undefined) return 'added';
@@ -47,12 +48,12 @@ export function buildFileTree(files: readonly ModFile[], previousFiles?: readonl
       const last = index === segments.length - 1;
       const existing = level.find((node) => node.name === name);
       if (existing) {
-        if (last && existing.type === 'file') existing.status = statusOf(file, previous);
+        if (last && existing.type === 'file') existing.status = fileStatus(file, previous);
         if (!last) level = existing.children ??= [];
         return;
       }
       if (last) {
-        level.push({ name, path: file.path, type: 'file', content: file.content, status: statusOf(file, previous) });
+        level.push({ name, path: file.path, type: 'file', content: file.content, status: fileStatus(file, previous) });
       } else {
         const folder: FileTreeNode = {
           name,

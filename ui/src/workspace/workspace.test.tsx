@@ -53,11 +53,13 @@ function Harness({
   previous,
   onState,
   onAsk,
+  onContextMenu = () => {},
 }: {
   start: PageMod;
   previous: PageMod | null;
   onState(seen: Seen): void;
   onAsk(text: string): void;
+  onContextMenu?: (x: number, y: number, file: ModFile) => void;
 }) {
   const [state, setState] = useState<{ mod: PageMod; selected: ModFile | null; previous: PageMod | null }>({
     mod: start,
@@ -91,7 +93,7 @@ function Harness({
         feedbackGiven
         onPositiveFeedback={() => {}}
         onOpenFeedback={() => {}}
-        onFileContextMenu={() => {}}
+        onFileContextMenu={onContextMenu}
         onAskAboutSelection={onAsk}
         showBuildToolbarActions={false}
         narrow={false}
@@ -105,8 +107,9 @@ function Harness({
 function mount(previous: PageMod | null = null) {
   const { seen, onState } = watcher();
   const onAsk = vi.fn();
-  render(<Harness start={CURRENT} previous={previous} onState={onState} onAsk={onAsk} />);
-  return { seen, onAsk };
+  const onContextMenu = vi.fn();
+  render(<Harness start={CURRENT} previous={previous} onState={onState} onAsk={onAsk} onContextMenu={onContextMenu} />);
+  return { seen, onAsk, onContextMenu };
 }
 
 const q = <T extends HTMLElement = HTMLElement>(selector: string) => document.querySelector<T>(selector);
@@ -176,6 +179,37 @@ describe('the workspace', () => {
     expect(area.value).toBe('public class Ruby {\n}\n');
     expect(mode()).toBe('edit');
     expect(testId('diagnostics-ok')).not.toBeNull();
+  });
+
+  it('the tree follows an edit: its badge comes and goes, and its rows hand out the edited text', () => {
+    const previous = mod(CURRENT.files.map((file) => (file.path === README ? file : { ...file, content: '' })));
+    const { seen, onContextMenu } = mount(previous);
+    open(README);
+    click(testId('mode-edit'));
+    const area = () => q<HTMLTextAreaElement>('[data-testid="code-editor"]')!;
+    const badge = () => q(`[data-path="${README}"]`)?.dataset.status;
+    expect(badge()).toBe('');
+    type(area(), '# Ruby!\n');
+    expect(badge()).toBe('modified');
+    type(area(), '# Ruby!!\n');
+    expect(badge()).toBe('modified');
+    act(() => {
+      q(`[data-path="${README}"]`)!.dispatchEvent(
+        new MouseEvent('contextmenu', { bubbles: true, clientX: 3, clientY: 4 }),
+      );
+    });
+    expect(onContextMenu).toHaveBeenCalledWith(
+      3,
+      4,
+      seen.mod.files.find((file) => file.path === README),
+    );
+    expect(onContextMenu.mock.lastCall?.[2].content).toBe('# Ruby!!\n');
+    // Selecting the open file again keeps the edit in the editor.
+    open(README);
+    expect(seen.selected?.content).toBe('# Ruby!!\n');
+    expect(area().value).toBe('# Ruby!!\n');
+    type(area(), '# Ruby\n');
+    expect(badge()).toBe('');
   });
 
   it('with a previous mod: badges, diff for files it has, editor for new ones, reset on a new previous mod', async () => {
