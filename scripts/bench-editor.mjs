@@ -11,7 +11,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
-import { click, productWindows, shown, signIn, textOf } from '../tests/e2e/lib/page.mjs';
+import { click, openRecentProject, productWindows, shown, signIn, textOf } from '../tests/e2e/lib/page.mjs';
 import { resolved, startProgram, waitFor } from '../tests/e2e/lib/program.mjs';
 import { startServiceWithGateway } from '../tests/stand-ins/service/server.mjs';
 
@@ -79,17 +79,7 @@ test('the code editor: keystroke to paint on a 3,000-line Java file', async (t) 
     }),
     'workspace.create',
   );
-  await click(program, '[data-testid=home-refresh]');
-  await waitFor('the recent entry', () =>
-    program.session.executeSync(
-      `const entry = Array.from(document.querySelectorAll('[data-testid=home-recent-entry]'))
-         .find((e) => e.textContent.includes(arguments[0]));
-       if (!entry) return false;
-       entry.click();
-       return true;`,
-      [project.projectPath],
-    ),
-  );
+  await openRecentProject(program, project.projectPath);
   // The project opens with its file tree; a loaded machine may take a while over the large class.
   await shown(program, `.control-panel__file[data-path="${BIG_CLASS}"]`, { timeoutMs: 60_000 });
   await click(program, `.control-panel__file[data-path="${BIG_CLASS}"]`);

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { click, shown, signIn, textOf, typeInto } from './lib/page.mjs';
+import { click, openRecentProject, shown, signIn, textOf, typeInto } from './lib/page.mjs';
 import { resolved, startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
@@ -38,17 +38,7 @@ test('a generated class opened, edited and saved from the code viewer', async (t
     }),
     'workspace.create',
   );
-  await click(program, '[data-testid=home-refresh]');
-  await waitFor('the recent entry', () =>
-    program.session.executeSync(
-      `const entry = Array.from(document.querySelectorAll('[data-testid=home-recent-entry]'))
-         .find((e) => e.textContent.includes(arguments[0]));
-       if (!entry) return false;
-       entry.click();
-       return true;`,
-      [project.projectPath],
-    ),
-  );
+  await openRecentProject(program, project.projectPath);
   await waitFor('the project to open', () =>
     program.session.executeSync(
       'return Array.from(document.querySelectorAll("[data-testid=toast]"), (e) => e.textContent).includes(arguments[0])',

@@ -89,6 +89,21 @@ export async function signIn(program, email, password) {
   await shown(program, '[data-testid=projects-home]');
 }
 
+/** Opens a project from the projects home's recent list, by its folder, once the refreshed list shows it. */
+export async function openRecentProject(program, projectPath) {
+  await click(program, '[data-testid=home-refresh]');
+  await waitFor('the recent entry', () =>
+    program.session.executeSync(
+      `const entry = Array.from(document.querySelectorAll('[data-testid=home-recent-entry]'))
+         .find((e) => e.textContent.includes(arguments[0]));
+       if (!entry) return false;
+       entry.click();
+       return true;`,
+      [projectPath],
+    ),
+  );
+}
+
 /** Resolves after two frames, so that a screenshot shows what the page has painted. */
 export async function painted(program) {
   await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
