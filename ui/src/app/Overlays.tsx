@@ -112,7 +112,8 @@ function PendingDialog({ id }: { id: DialogId }) {
   );
 }
 
-const DIALOG_ORDER: readonly DialogId[] = [
+/** The dialogs whose content comes later, in the order they stack. */
+export const PENDING_DIALOGS: readonly DialogId[] = [
   'referenceCode',
   'learnGuide',
   'builderChooser',
@@ -140,7 +141,7 @@ export function Overlays() {
       <ShellFileContextMenu />
       {dialogs.compileGuide && <CompileGuide />}
       <GenerationErrorDialog />
-      {DIALOG_ORDER.filter((id) => dialogs[id])
+      {PENDING_DIALOGS.filter((id) => dialogs[id])
         .filter((id) => !NEEDS_MOD.has(id) || hasMod)
         .filter((id) => id !== 'preview3d' || previewFile !== null)
         .map((id) => (

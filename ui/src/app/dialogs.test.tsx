@@ -8,12 +8,11 @@ import { installVelkorDesktop } from '../bridge/bridge';
 import type { GeneratedModPayload } from '../bridge/records';
 import { createFakeTransport } from '../bridge/testing/fakeTransport';
 import { clearDesktopGlobals, installTestTransport } from '../bridge/testing/globals';
-import type { DialogId } from '../projects/types';
 import { updateState } from '../runtime/flows';
 import { LoginDialog } from '../session/LoginDialog';
 import { createShellServices } from './AppShell';
 import { ShellProvider, type ShellServices } from './context';
-import { DIALOG_TITLES, Overlays } from './Overlays';
+import { DIALOG_TITLES, Overlays, PENDING_DIALOGS } from './Overlays';
 
 const MOD: GeneratedModPayload = {
   name: 'Rubi',
@@ -32,25 +31,6 @@ function openUpdate(installing: boolean) {
   updateState.set((state) => ({ ...state, dialogOpen: true, installing, result: UPDATE as never }));
 }
 
-// The dialogs that carry only a title and the text that their content comes later.
-const PENDING: readonly DialogId[] = [
-  'referenceCode',
-  'learnGuide',
-  'builderChooser',
-  'versions',
-  'githubExport',
-  'testReport',
-  'feedback',
-  'testClient',
-  'buildHistory',
-  'dependencies',
-  'versionDiff',
-  'telemetry',
-  'migration',
-  'projectHealth',
-  'preview3d',
-];
-
 interface ShellCase {
   name: string;
   open(services: ShellServices): void;
@@ -59,7 +39,7 @@ interface ShellCase {
 const SHELL_DIALOGS: readonly ShellCase[] = [
   { name: 'Como Compilar', open: (s) => s.openDialog('compileGuide') },
   { name: 'Erro na Geração', open: (s) => s.store.update({ generationError: 'A resposta veio vazia.' }) },
-  ...PENDING.map((id) => ({ name: DIALOG_TITLES[id] ?? id, open: (s: ShellServices) => s.openDialog(id) })),
+  ...PENDING_DIALOGS.map((id) => ({ name: DIALOG_TITLES[id] ?? id, open: (s: ShellServices) => s.openDialog(id) })),
   { name: 'Build Local e Runtime Java', open: (s) => s.openDialog('buildJavaPanel') },
   { name: 'Riziz Arudez', open: (s) => s.openDialog('riziz') },
   { name: 'Atualização disponível', open: () => openUpdate(false) },
