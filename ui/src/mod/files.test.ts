@@ -1,17 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { listModItems, renameFile, reselectFile } from './files';
+import { twoFileMod } from './testing/twoFileMod';
 
 describe('renaming and reselecting a file', () => {
-  const mod = {
-    name: 'Ruby',
-    modid: 'ruby',
-    description: '',
-    files: [
-      { path: 'a.txt', content: 'A' },
-      { path: 'b.txt', content: 'B' },
-    ],
-    timestamp: 1,
-  };
+  const mod = twoFileMod;
 
   it.each<[string, string | null, string]>([
     ['a new name', ' docs/a.md ', 'renamed'],

@@ -6,6 +6,7 @@ import type { ToastType } from '../lib/reporting';
 import { createStore } from '../lib/store';
 import type { ModFile, PageMod } from '../mod/types';
 import { createFileActions } from './fileActions';
+import { twoFileMod } from '../mod/testing/twoFileMod';
 
 const questions = (overrides: Partial<PageQuestions> = {}): PageQuestions => ({
   prompt: async () => null,
@@ -26,16 +27,7 @@ function filesOver(mod: PageMod, selectedFile: ModFile | null, answers: PageQues
 }
 
 describe('the file context menu', () => {
-  const mod = {
-    name: 'Ruby',
-    modid: 'ruby',
-    description: '',
-    files: [
-      { path: 'a.txt', content: 'A' },
-      { path: 'b.txt', content: 'B' },
-    ],
-    timestamp: 1,
-  };
+  const mod = twoFileMod;
 
   it('deletes nothing until the awaited confirmation says yes', async () => {
     const answer = deferred<boolean>();
