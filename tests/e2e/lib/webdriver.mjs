@@ -88,6 +88,11 @@ export class Session {
     return this.#call('POST', `/element/${elementId}/click`, {});
   }
 
+  /** Types into the element as the keyboard would (focus, then one key event per character). */
+  sendKeys(elementId, text) {
+    return this.#call('POST', `/element/${elementId}/value`, { text });
+  }
+
   elementText(elementId) {
     return this.#call('GET', `/element/${elementId}/text`);
   }

@@ -85,3 +85,35 @@ describe('the shell actions', () => {
     for (const [key, value] of named) expect((value as ShellAction<never[]>).name).toBe(key);
   });
 });
+
+describe('the open file follows the mod', () => {
+  const changed: PageMod = { ...mod, files: [fileA, { path: 'b.txt', content: 'B from the AI' }], timestamp: 2 };
+
+  it.each<[string, Partial<ShellState>, Partial<ShellState>]>([
+    ['a new mod selects its file of the same path', { mod: changed }, { selectedFile: changed.files[1] }],
+    [
+      'a new mod without that path selects its first file',
+      { mod: { ...changed, files: [fileA] } },
+      { selectedFile: fileA },
+    ],
+    ['no mod, no file', { mod: null }, { selectedFile: null }],
+    ['a selection given with the mod is kept', { mod: changed, selectedFile: fileA }, { selectedFile: fileA }],
+  ])('%s', (_name, patch, expected) => {
+    const store = createShellStore(state({ mod, selectedFile: fileB }));
+    store.update(patch);
+    expect(store.getState()).toMatchObject(expected);
+  });
+
+  it('selects nothing when nothing was open', () => {
+    const store = createShellStore(state({ mod, selectedFile: null }));
+    store.update(() => ({ mod: changed }));
+    expect(store.getState().selectedFile).toBeNull();
+  });
+
+  it('an edit after an AI change applies to the changed text', () => {
+    const store = createShellStore(state({ mod, selectedFile: fileB }));
+    store.update({ mod: changed });
+    dispatch(store, actions.editFile, 'b.txt', `${store.getState().selectedFile?.content}!`);
+    expect(store.getState().mod?.files[1].content).toBe('B from the AI!');
+  });
+});

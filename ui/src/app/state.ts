@@ -6,6 +6,7 @@
 import type { ModFilePayload } from '../bridge/records';
 import { initialGenerationState, type GenerationState } from '../generation/flows';
 import { freshModDetails } from '../mod/types';
+import { reselectFile } from '../mod/files';
 import { closedDialogs, type AppToast, type ProjectFlowState } from '../projects/types';
 import type { SessionGateState } from '../session/SessionGate';
 import { createStore, type Store } from '../lib/store';
@@ -86,9 +87,22 @@ export interface ShellStore extends Store<ShellState> {
   refs: ShellRefs;
 }
 
+/**
+ * The open file always is the current mod's file: a patch that replaces the mod and says nothing of the
+ * selection selects the new mod's file of the same path, so the editor never shows, nor edits, a stale copy.
+ */
+export function followSelection(state: ShellState, changes: Partial<ShellState>): Partial<ShellState> {
+  if (!('mod' in changes) || 'selectedFile' in changes || !state.selectedFile) return changes;
+  return { ...changes, selectedFile: reselectFile(changes.mod ?? null, state.selectedFile) };
+}
+
 export function createShellStore(initial: ShellState): ShellStore {
+  const store = createStore(initial);
   return {
-    ...createStore(initial),
+    ...store,
+    update(patch) {
+      store.update((state) => followSelection(state, typeof patch === 'function' ? patch(state) : patch));
+    },
     refs: { flushRunning: false, currentProjectPath: null, autosaveCounter: 0, handledGate: 'checking' },
   };
 }

@@ -26,8 +26,11 @@ const styles: ReactDiffViewerStylesOverride = {
       emptyLineBackground: 'var(--code-background)',
     },
   },
-  // The two sides share the viewer's width, however narrow, and long lines wrap within their side.
-  diffContainer: { minWidth: 0 },
+  // Lines keep their form: a long line makes the table wider than the viewer, which then scrolls sideways,
+  // so a change at the end of a line can be seen. A short file still fills the viewer's width.
+  diffContainer: { minWidth: '100%', width: 'max-content', tableLayout: 'auto', pre: { whiteSpace: 'pre' } },
+  lineContent: { overflow: 'visible', width: 'auto' },
+  contentText: { whiteSpace: 'pre', lineBreak: 'auto' },
 };
 
 /** Whether two YAML texts read as the same data (maps in any key order); false when either does not parse. */
