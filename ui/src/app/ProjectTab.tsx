@@ -108,7 +108,7 @@ export function ProjectTab() {
   const messages = useShell((s) => s.chatMessages.length);
   const badge = chatOpen ? null : chatBadge(messages);
   return (
-    <div className="project-tab" data-testid="project-tab">
+    <div className={`project-tab${chatOpen ? ' project-tab--chat-open' : ''}`} data-testid="project-tab">
       <GenerationSettingsPanel />
       <div className="project-tab__centre">
         <ControlPanelSlot />
