@@ -117,7 +117,7 @@ export const CodeEditor = memo(
       <Editor
         // Another file starts another undo history.
         key={path}
-        className="code-editor"
+        className="code-editor prism-code"
         preClassName={`code-editor__paint language-${language}`}
         textareaClassName="code-editor__input"
         textareaId={areaId}

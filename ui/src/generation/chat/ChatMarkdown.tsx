@@ -65,7 +65,7 @@ export function ChatCodeBlock({ language, text }: { language: string; text: stri
           {copied ? 'Copiado!' : 'Copiar'}
         </Button>
       </div>
-      <pre className={languageClass}>
+      <pre className={`${languageClass} prism-code`}>
         <code className={languageClass} dangerouslySetInnerHTML={{ __html: highlight(text, language) }} />
       </pre>
     </div>
