@@ -20,6 +20,7 @@ import {
   clickButton,
   fakeJava21,
   painted,
+  shown,
   signIn,
   textOf as text,
   toasts,
@@ -128,6 +129,13 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
     },
   });
   await program.waitForBridge();
+  // The update offer waits for the sign-in dialog to close: one dialog at a time.
+  await waitFor('the update check', () => feed.requests().some((entry) => entry.url.startsWith('/feed')));
+  await shown(program, '[data-testid=login-dialog]');
+  await new Promise((done) => setTimeout(done, 500));
+  await painted(program);
+  assert.equal(await program.session.findElement('[data-testid=update-dialog]'), null, 'not beneath the sign-in');
+  await signIn(program, EMAIL, PASSWORD);
 
   await t.test('the update offer from the feed; installing refuses without a verified download', async () => {
     await waitFor('the update dialog', () => program.session.findElement('[data-testid=update-dialog]'), LONG);
@@ -149,8 +157,6 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
       async () => !(await program.session.findElement('[data-testid=update-dialog]')),
     );
   });
-
-  await signIn(program, EMAIL, PASSWORD);
 
   const projects = path.join(program.dirs.work, 'projetos');
   const javaHome = await fakeJava21(path.join(program.dirs.work, 'jdk-21'));

@@ -21,6 +21,7 @@ import {
 } from '../runtime/flows';
 import { RuntimePanel } from '../runtime/RuntimePanel';
 import { BootStatusBanner, UpdateDialog } from '../runtime/UpdateDialog';
+import { useSession } from '../session/SessionGate';
 import { computeProjectHealth } from '../stores/projectHealth';
 import { useOfflineQueue } from '../stores/hooks';
 import { clearOfflineQueue } from '../stores/offlineQueue';
@@ -233,8 +234,11 @@ export function ShellDoctor() {
   );
 }
 
+/** The update offer waits while the sign-in dialog is up (or may still come), so one dialog shows at a time. */
 export function ShellUpdateDialog() {
   const { reporting } = useServicesHandles();
+  const signInPending = useSession()?.signInPending ?? false;
+  if (signInPending) return null;
   return <UpdateDialog onInstall={() => void installUpdate(reporting)} />;
 }
 

@@ -10,6 +10,7 @@ import { createFakeTransport } from '../bridge/testing/fakeTransport';
 import { clearDesktopGlobals, installTestTransport } from '../bridge/testing/globals';
 import { updateState } from '../runtime/flows';
 import { LoginDialog } from '../session/LoginDialog';
+import { createSessionCell, SessionProvider } from '../session/SessionGate';
 import { createShellServices } from './AppShell';
 import { ShellProvider, type ShellServices } from './context';
 import { DIALOG_TITLES, Overlays, PENDING_DIALOGS } from './Overlays';
@@ -200,5 +201,29 @@ describe('the sign-in dialog', () => {
     render(<LoginHost required />);
     act(() => fireEvent.click(screen.getByTestId('opener')));
     checkRequired('Entrar no Velkor Desktop');
+  });
+});
+
+describe('one dialog at a time', () => {
+  it('holds the update offer back until the sign-in dialog has closed', () => {
+    const cell = createSessionCell(false);
+    act(() => cell.set({ gate: 'checking', user: null }));
+    openUpdate(false);
+    render(
+      <ShellProvider services={services}>
+        <SessionProvider session={cell} enabled={false}>
+          <Overlays />
+        </SessionProvider>
+      </ShellProvider>,
+    );
+    const dialogs = () => screen.queryAllByRole('dialog').map((dialog) => dialog.getAttribute('aria-label') ?? '');
+    expect(screen.queryByTestId('update-dialog')).toBeNull();
+    act(() => cell.set({ gate: 'locked', user: null }));
+    expect(screen.getByTestId('login-dialog')).toBeTruthy();
+    expect(screen.queryByTestId('update-dialog')).toBeNull();
+    act(() => cell.set({ gate: 'ready', user: { id: 'u1', email: 'ana@example.com' } as never }));
+    expect(screen.queryByTestId('login-dialog')).toBeNull();
+    expect(screen.getByTestId('update-dialog')).toBeTruthy();
+    expect(dialogs()).toHaveLength(1);
   });
 });

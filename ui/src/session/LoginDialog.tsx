@@ -53,7 +53,12 @@ export function LoginDialog({ open, required = false, onClose, onAuthenticated }
     };
   }, []);
 
+  // The form keeps nothing of a sign-in that succeeded: the next one (after "Sair") starts empty.
   const authenticated = (user: ServiceUser) => {
+    setEmail('');
+    setPassword('');
+    setShowPassword(false);
+    setNotice(null);
     latest.current.onAuthenticated(user);
     latest.current.onClose();
   };

@@ -76,6 +76,12 @@ describe('the session gate', () => {
     expect(onAuthenticated).toHaveBeenCalledWith(expect.objectContaining({ email: 'ana@example.com' }));
     expect(onNotice).toHaveBeenCalledWith({ kind: 'success', text: 'Autenticado no desktop como ana@example.com' });
     expect(screen.getByTestId('session-account-button').textContent).toContain('ana');
+
+    // After "Sair" the form is empty: neither the email nor the password was kept.
+    fireEvent.click(screen.getByTestId('session-sign-out'));
+    await screen.findByTestId('session-locked');
+    expect((screen.getByTestId('login-email') as HTMLInputElement).value).toBe('');
+    expect((screen.getByTestId('login-password') as HTMLInputElement).value).toBe('');
   });
 
   it('is ready at once with a stored session the service accepts, and locks again on sign-out', async () => {

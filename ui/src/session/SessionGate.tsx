@@ -58,6 +58,8 @@ export interface SignOutOutcome {
 export interface SessionContextValue {
   gate: SessionGateState;
   user: ServiceUser | null;
+  /** Whether the sign-in dialog is on screen (or may still come: the check has not answered yet). */
+  signInPending: boolean;
   /** Opens the login dialog (closable while the gate is ready). */
   openLogin(): void;
   /** Signs out; the gate locks whether or not the service confirmed it. */
@@ -230,8 +232,12 @@ export function SessionProvider({
   }, [cell, enabled, onSignedOut, onNotice]);
 
   const openLogin = useCallback(() => setLoginOpen(true), []);
-  const value = useMemo(() => ({ gate, user, openLogin, signOut }), [gate, user, openLogin, signOut]);
   const locked = gate === 'locked';
+  const signInPending = gate === 'checking' || locked || loginOpen;
+  const value = useMemo(
+    () => ({ gate, user, signInPending, openLogin, signOut }),
+    [gate, user, signInPending, openLogin, signOut],
+  );
 
   return (
     <SessionContext.Provider value={value}>
