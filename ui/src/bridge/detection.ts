@@ -28,3 +28,18 @@ export function isDesktopRuntime(): boolean {
   const userAgent = typeof navigator !== 'undefined' ? (navigator.userAgent ?? '') : '';
   return SHELL_USER_AGENT_WORD.test(userAgent);
 }
+
+/**
+ * The operating system the shell runs on, as it names itself ("windows", "linux"), or null outside the
+ * program. Paths shown as examples follow it.
+ */
+export function shellPlatform(): string | null {
+  if (typeof window === 'undefined') return null;
+  const platform = window.__VELKOR_SHELL__?.platform;
+  return typeof platform === 'string' && platform ? platform : null;
+}
+
+/** Whether example paths take the Linux form (only inside the Linux program; Windows is the default). */
+export function showsLinuxPaths(): boolean {
+  return shellPlatform() === 'linux';
+}

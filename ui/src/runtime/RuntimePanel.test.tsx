@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { clearDesktopGlobals, installTestBridge } from '../bridge/testing/globals';
+import { clearDesktopGlobals, installTestBridge, installTestShellInfo } from '../bridge/testing/globals';
 import { javaState, updateState } from './flows';
 import { RuntimePanel } from './RuntimePanel';
 import { BootStatusBanner, UpdateDialog } from './UpdateDialog';
@@ -58,6 +58,57 @@ describe('runtime panel', () => {
     expect(screen.getByText('Progresso: -- • 1.5 MB / 3.0 MB')).toBeTruthy();
     fireEvent.click(screen.getByText('Build'));
     expect(screen.getByText('Sem logs de build ainda.')).toBeTruthy();
+  });
+
+  it('names its paths in the form of the system it runs on', () => {
+    installTestBridge({});
+    installTestShellInfo({ name: 'VelkorShell', platform: 'linux', version: '0.0.0' });
+    const panel = (
+      <RuntimePanel
+        open
+        desktop
+        initialTab="java"
+        runtimeLog={[]}
+        onClose={noop}
+        onRefreshJava={noop}
+        onDownloadJava={noop}
+        onSelectJava={noop}
+      />
+    );
+    const { rerender } = render(panel);
+    expect(screen.getByTestId('java-path-input').getAttribute('placeholder')).toBe(
+      '/usr/lib/jvm/java-21-openjdk-amd64 (ou .../bin/java)',
+    );
+    expect(screen.getByText('~/.local/share/VelkorAI/runtime/java/')).toBeTruthy();
+    installTestShellInfo({ name: 'VelkorShell', platform: 'windows', version: '0.0.0' });
+    rerender(<div key="windows">{panel}</div>);
+    expect(screen.getByTestId('java-path-input').getAttribute('placeholder')).toBe(
+      'C:\\Program Files\\Eclipse Adoptium\\jdk-21.0.5.11-hotspot (ou ...\\bin\\java.exe)',
+    );
+  });
+
+  it('says how the last download ended once it is over', () => {
+    installTestBridge({});
+    const event = { stage: 'downloading', message: 'Baixando', downloadedBytes: 1, totalBytes: 2 };
+    render(
+      <RuntimePanel
+        open
+        desktop
+        initialTab="java"
+        runtimeLog={[]}
+        onClose={noop}
+        onRefreshJava={noop}
+        onDownloadJava={noop}
+        onSelectJava={noop}
+      />,
+    );
+    const heading = () => screen.getByTestId('java-download-box').querySelector('strong')?.textContent;
+    act(() => javaState.set({ ...javaState.get(), downloading: true, lastDownloadEvent: event }));
+    expect(heading()).toBe('Download/instalação em andamento');
+    act(() => javaState.set({ ...javaState.get(), downloading: false, error: 'Falha no download do Java.' }));
+    expect(heading()).toBe('Download/instalação falhou');
+    act(() => javaState.set({ ...javaState.get(), error: '' }));
+    expect(heading()).toBe('Download/instalação concluído');
   });
 
   it('says the Java tab needs the desktop program', () => {

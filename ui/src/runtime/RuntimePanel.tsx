@@ -7,6 +7,7 @@ import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
 import { Field } from '../ui/Field';
 import { Tabs } from '../ui/Tabs';
+import { showsLinuxPaths } from '../bridge/detection';
 import { formatBytes, javaStatusColour } from './format';
 import { javaState } from './flows';
 import './RuntimePanel.css';
@@ -43,6 +44,27 @@ function signatureTone(signature: string): string {
   return signature === 'not_applicable' ? 'runtime-dim' : 'runtime-amber';
 }
 
+/** The example paths of the panel in the form of the system the program runs on. */
+export function runtimePaths(linux: boolean) {
+  return linux
+    ? {
+        runtimeDir: '~/.local/share/VelkorAI/runtime/java/',
+        buildCacheDir: '~/.local/share/VelkorAI/build-cache/',
+        javaPlaceholder: '/usr/lib/jvm/java-21-openjdk-amd64 (ou .../bin/java)',
+      }
+    : {
+        runtimeDir: '%LOCALAPPDATA%\\VelkorAI\\runtime\\java\\',
+        buildCacheDir: '%LOCALAPPDATA%\\VelkorAI\\build-cache\\',
+        javaPlaceholder: 'C:\\Program Files\\Eclipse Adoptium\\jdk-21.0.5.11-hotspot (ou ...\\bin\\java.exe)',
+      };
+}
+
+/** The download box's heading: in progress only while a download runs; after it, how it ended. */
+export function downloadHeading(downloading: boolean, error: string): string {
+  if (downloading) return 'Download/instalação em andamento';
+  return error ? 'Download/instalação falhou' : 'Download/instalação concluído';
+}
+
 function JavaTab(props: RuntimePanelProps) {
   const java = useCell(javaState);
   const [path, setPath] = useState('');
@@ -50,6 +72,7 @@ function JavaTab(props: RuntimePanelProps) {
   const status = java.status;
   const kind = status?.status ?? 'missing';
   const event = java.lastDownloadEvent;
+  const paths = runtimePaths(showsLinuxPaths());
   const percent =
     typeof event?.percent === 'number' && Number.isFinite(event.percent) ? `${Math.round(event.percent)}%` : '--';
   return (
@@ -82,9 +105,9 @@ function JavaTab(props: RuntimePanelProps) {
           espelhos oficiais do projeto no GitHub, e o arquivo é conferido antes de ser instalado.
         </dd>
         <dt>Runtime gerenciado:</dt>
-        <dd>{status?.managedRuntimeDir || '%LOCALAPPDATA%\\VelkorAI\\runtime\\java\\'}</dd>
+        <dd>{status?.managedRuntimeDir || paths.runtimeDir}</dd>
         <dt>Cache de build:</dt>
-        <dd>{status?.buildCacheDir || '%LOCALAPPDATA%\\VelkorAI\\build-cache\\'}</dd>
+        <dd>{status?.buildCacheDir || paths.buildCacheDir}</dd>
         <dt>Java selecionado:</dt>
         <dd>{status?.selectedPath || 'nenhum'}</dd>
         <dt>Java em uso no build:</dt>
@@ -102,7 +125,7 @@ function JavaTab(props: RuntimePanelProps) {
       </Button>
       {event && (
         <div className="runtime-box" data-testid="java-download-box">
-          <strong>Download/instalação em andamento</strong>
+          <strong>{downloadHeading(java.downloading, java.error)}</strong>
           <p>{event.message}</p>
           {event.sourceUrl && <p>Origem: {event.sourceUrl}</p>}
           {event.destinationPath && <p>Destino: {event.destinationPath}</p>}
@@ -119,7 +142,7 @@ function JavaTab(props: RuntimePanelProps) {
               className={`${control.className} runtime-input`}
               data-testid="java-path-input"
               value={path}
-              placeholder="C:\Program Files\Eclipse Adoptium\jdk-21.0.5.11-hotspot (ou ...\bin\java.exe)"
+              placeholder={paths.javaPlaceholder}
               onChange={(e) => setPath(e.target.value)}
             />
             <Button size="sm" onClick={() => props.onSelectJava(path)}>
