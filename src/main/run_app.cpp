@@ -3,15 +3,37 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <list>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "build/gradle_template.h"
 #include "main/command_layer.h"
 #include "platform/thread_stack.h"
+#include "shell/mime.h"
 
 namespace velkor::app {
 namespace {
 
 constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
+
+const std::vector<shell::EmbeddedAsset>& page_assets() {
+  // The page's build, and the Gradle wrapper template under /template-gradle/, served from the one copy the
+  // build workspace is given (held as shipped, so it is not compressed a second time).
+  static const std::vector<shell::EmbeddedAsset> assets = [] {
+    std::vector<shell::EmbeddedAsset> all = shell::embedded_assets();
+    // The entries' paths live as long as the table (a list never moves its strings).
+    static std::list<std::string> paths;
+    for (const auto& file : build::gradle_wrapper_template()) {
+      paths.push_back("/template-gradle/" + std::string(file.name));
+      all.push_back({paths.back(), shell::mime_for_path(file.name),
+                     reinterpret_cast<const unsigned char*>(file.bytes.data()), file.bytes.size(), false});
+    }
+    return all;
+  }();
+  return assets;
+}
 
 }  // namespace
 
@@ -39,7 +61,7 @@ int run_app() {
     // 6. The application context, built on a thread of its own with an 8 MiB stack.
     std::optional<shell::Context> context;
     const platform::ThreadOutcome outcome = platform::run_on_thread_with_stack(
-        kContextStackBytes, [&] { context = shell::build_generated_context(shell::embedded_assets()); });
+        kContextStackBytes, [&] { context = shell::build_generated_context(page_assets()); });
     if (outcome == platform::ThreadOutcome::NotCreated) {
       std::fputs("unable to create thread with 8MiB stack\n", stderr);
       return 101;

@@ -15,6 +15,7 @@ const EmbeddedAsset* find_asset(const std::vector<EmbeddedAsset>& table, std::st
 }
 
 std::string decompress_asset(const EmbeddedAsset& asset) {
+  if (!asset.compressed) return std::string(reinterpret_cast<const char*>(asset.data), asset.size);
   std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> state(
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
   if (!state) throw std::runtime_error("brotli: out of memory");

@@ -61,6 +61,7 @@ struct EmbeddedAsset {
   std::string_view mime;
   const unsigned char* data;
   std::size_t size;
+  bool compressed = true;  // false: `data` holds the bytes as served (a table shared with another user)
 };
 
 /// The embedded page assets compiled into the program.

@@ -1,6 +1,8 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import { isRunning, resolved, startProgram, waitFor } from './lib/program.mjs';
 
@@ -60,4 +62,25 @@ test('the close button of the title bar ends the program', async (t) => {
     () => !isRunning(pid),
     { timeoutMs: 10_000 },
   );
+});
+
+test('the page serves the Gradle wrapper template the build uses, byte for byte', async (t) => {
+  const program = await startProgram(t);
+  await program.waitForBridge();
+  const here = path.dirname(fileURLToPath(import.meta.url));
+  for (const name of ['gradlew', 'gradlew.bat', 'gradle-wrapper.jar']) {
+    const served = resolved(
+      await program.call(async (file) => {
+        const answer = await fetch(`/template-gradle/${file}`);
+        const bytes = new Uint8Array(await answer.arrayBuffer());
+        let binary = '';
+        for (const byte of bytes) binary += String.fromCharCode(byte);
+        return { status: answer.status, base64: btoa(binary) };
+      }, name),
+      `/template-gradle/${name}`,
+    );
+    assert.equal(served.status, 200, name);
+    const shipped = await readFile(path.join(here, '..', '..', 'resources', 'template-gradle', name));
+    assert.ok(Buffer.from(served.base64, 'base64').equals(shipped), `${name} as shipped`);
+  }
 });
