@@ -2,8 +2,10 @@
 
 #include "base/ascii.h"
 #include "base/env_integer.h"
+#include "base/failure.h"
 #include "base/utf8.h"
 #include "core/paths.h"
+#include "net/url.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 
@@ -100,16 +102,36 @@ records::DesktopRuntimeConfig runtime_config_get() { return load_runtime_config(
 
 records::DesktopRuntimeConfig runtime_config() { return load_runtime_config(); }
 
+void check_api_base_override(std::string_view value) {
+  const auto refuse = [] { throw base::Failure(std::string(kInvalidApiBaseText)); };
+  if (value.size() > kMaxApiBaseLength) refuse();
+  for (const char c : value) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) refuse();
+  }
+  const std::string lowered = base::ascii_lower(value);
+  if (!lowered.starts_with("http://") && !lowered.starts_with("https://")) refuse();
+  try {
+    if (net::parse_url(value).host.empty()) refuse();
+  } catch (const net::UrlError&) {
+    refuse();
+  }
+}
+
 records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeConfigSetPayload& payload) {
-  records::RuntimeConfigOverrides overrides = load_runtime_config_overrides();
-  if (payload.channel) overrides.channel = normalize_channel(*payload.channel);
-  // The override is always taken from the payload: absent or blank clears it.
-  overrides.apiBaseUrlOverride.reset();
+  // The override is always taken from the payload: absent or blank clears it. Anything else must be an
+  // absolute http or https address of a bounded length, checked before anything is stored.
+  std::optional<std::string> api_base;
   if (payload.apiBaseUrlOverride) {
     std::string_view value = base::trim_white_space(*payload.apiBaseUrlOverride);
     while (!value.empty() && value.back() == '/') value.remove_suffix(1);
-    if (!value.empty()) overrides.apiBaseUrlOverride = std::string(value);
+    if (!value.empty()) {
+      check_api_base_override(value);
+      api_base = std::string(value);
+    }
   }
+  records::RuntimeConfigOverrides overrides = load_runtime_config_overrides();
+  if (payload.channel) overrides.channel = normalize_channel(*payload.channel);
+  overrides.apiBaseUrlOverride = std::move(api_base);
   save_runtime_config_overrides(overrides);
   return load_runtime_config();
 }

@@ -2,6 +2,7 @@
 // The runtime configuration: release channel, service base address and update feed address, resolved on
 // every use from the stored overrides (config/runtime-config.json) and the environment.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,8 +37,19 @@ records::DesktopRuntimeConfig load_runtime_config();
 // The commands' bodies (runtime_config is the same body as runtime_config_get).
 records::DesktopRuntimeConfig runtime_config_get();
 records::DesktopRuntimeConfig runtime_config();
+/// The longest service address override that is stored.
+inline constexpr std::size_t kMaxApiBaseLength = 2048;
+/// The refusal of an override that is not an absolute http or https address (or is longer than the limit).
+inline constexpr std::string_view kInvalidApiBaseText =
+    "API Base Override inválido: informe um endereço completo começando com http:// ou https://.";
+
+/// Throws Failure (kInvalidApiBaseText) unless `value` is an absolute http or https address with a host, no
+/// blanks or control characters, and at most kMaxApiBaseLength bytes.
+void check_api_base_override(std::string_view value);
+
 /// Normalises the channel, trims the service address override of blanks and trailing slashes (absent or
-/// blank clears it), stores the overrides and answers the configuration that results.
+/// blank clears it), checks it, stores the overrides and answers the configuration that results. A refused
+/// address stores nothing.
 records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeConfigSetPayload& payload);
 
 }  // namespace velkor::core

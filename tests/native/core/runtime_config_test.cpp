@@ -127,6 +127,37 @@ TEST_F(CoreTest, SetStoresNormalisedOverridesWithExactFileBytes) {
   EXPECT_EQ(answer.updateFeedUrl, "https://c.test/api/desktop/update/latest?channel=beta");
 }
 
+TEST_F(CoreTest, SetRefusesAnythingButAnAbsoluteHttpAddressAndStoresNothing) {
+  const auto file = data() / "config" / "runtime-config.json";
+  runtime_config_set({"beta", "https://kept.test"});
+  const std::string before = testing::read_bytes(file);
+  const std::string refused[] = {
+      "javascript:alert(1)",
+      "file:///etc/passwd",
+      "ftp://x.test",
+      "x.test",
+      "/api",
+      "https://",
+      "http:///path",
+      "https://a.test/\x01",
+      "https://a b.test",
+      "https://x.test/" + std::string(kMaxApiBaseLength, 'a'),
+      std::string(100 * 1024 * 1024, 'h'),
+  };
+  for (const std::string& text : refused) {
+    try {
+      runtime_config_set({"dev", text});
+      ADD_FAILURE() << "stored " << text.substr(0, 60);
+    } catch (const base::Failure& failure) {
+      EXPECT_EQ(failure.what(), std::string(kInvalidApiBaseText)) << text.substr(0, 60);
+    }
+    EXPECT_EQ(testing::read_bytes(file), before) << "nothing stored for " << text.substr(0, 60);
+  }
+  EXPECT_EQ(runtime_config_set({"dev", " HTTP://127.0.0.1:8080/api/ "}).apiBaseUrl, "HTTP://127.0.0.1:8080/api");
+  EXPECT_EQ(runtime_config_set({"dev", "https://x.test/" + std::string(kMaxApiBaseLength - 15, 'a')}).apiBaseUrl.size(),
+            kMaxApiBaseLength);
+}
+
 TEST_F(CoreTest, SetKeepsAnAbsentStoredChannelAbsent) {
   channel_.set("dev");
   runtime_config_set({std::nullopt, "https://a.test"});
