@@ -29,44 +29,46 @@ constexpr bool is_external_link_scheme_as_written(std::string_view scheme) noexc
 }
 
 /// True for a mailto: address (scheme in any case) whose query holds a field that mail programs read as
-/// local files to attach: "attach" or "attachment", in any letter case, at any position, with its name's
-/// percent escapes decoded and surrounding blanks ignored. Fields are taken to start after any of "?", "&",
-/// ";" and "#", so that no reading of the query by a mail program finds one that this test missed.
+/// local files to attach: "attach", "attachment", "x-attach" or "x-attachment", in any letter case, at any
+/// position. Each field is percent-decoded as a whole before its name is read (so "attach%3D…" names one),
+/// the name ends at "=" or at a NUL, and blanks, "+" and control characters around it are ignored. Fields
+/// are taken to start after the first "?" or "#" and after any of "?", "&", ";" and "#", so that no reading
+/// of the address by a mail program finds one that this test missed.
 constexpr bool mailto_names_attachment(std::string_view address) noexcept {
   const std::size_t colon = address.find(':');
   if (colon == std::string_view::npos || !ascii_iequals(address.substr(0, colon), "mailto")) return false;
-  const std::size_t query = address.find('?', colon);
+  const std::size_t query = address.find_first_of("?#", colon);
   if (query == std::string_view::npos) return false;
+  const auto separates = [](char c) { return c == '&' || c == '?' || c == ';' || c == '#'; };
+  const auto ignorable = [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == '+' || c == 0x7F; };
   std::size_t start = query + 1;
   while (start <= address.size()) {
     std::size_t end = start;
-    while (end < address.size() && address[end] != '&' && address[end] != '?' && address[end] != ';' &&
-           address[end] != '#') {
-      ++end;
-    }
-    const std::string_view field = address.substr(start, end - start);
-    const std::string_view raw_name = field.substr(0, field.find('='));
-    // The name decoded, in small letters, without blanks around it; longer names cannot match.
+    while (end < address.size() && !separates(address[end])) ++end;
+    // The field's name, decoded, in small letters; a name longer than the buffer cannot match.
     char name[16] = {};
     std::size_t length = 0;
     bool fits = true;
-    for (std::size_t i = 0; i < raw_name.size() && fits; ++i) {
-      char c = raw_name[i];
-      if (c == '%' && i + 2 < raw_name.size() && hex_digit_value(raw_name[i + 1]) >= 0 &&
-          hex_digit_value(raw_name[i + 2]) >= 0) {
-        c = static_cast<char>(hex_digit_value(raw_name[i + 1]) * 16 + hex_digit_value(raw_name[i + 2]));
+    for (std::size_t i = start; i < end; ++i) {
+      char c = address[i];
+      if (c == '%' && i + 2 < end && hex_digit_value(address[i + 1]) >= 0 && hex_digit_value(address[i + 2]) >= 0) {
+        c = static_cast<char>(hex_digit_value(address[i + 1]) * 16 + hex_digit_value(address[i + 2]));
         i += 2;
       }
-      if ((c == ' ' || c == '\t' || c == '+') && length == 0) continue;
+      if (c == '=' || c == '\0') break;
+      if (ignorable(c) && length == 0) continue;
       if (length == sizeof name) {
         fits = false;
-      } else {
-        name[length++] = ascii_lower(c);
+        break;
       }
+      name[length++] = ascii_lower(c);
     }
-    while (length > 0 && (name[length - 1] == ' ' || name[length - 1] == '\t' || name[length - 1] == '+')) --length;
+    while (length > 0 && ignorable(name[length - 1])) --length;
     const std::string_view decoded(name, length);
-    if (fits && (decoded == "attach" || decoded == "attachment")) return true;
+    if (fits && (decoded == "attach" || decoded == "attachment" || decoded == "x-attach" ||
+                 decoded == "x-attachment")) {
+      return true;
+    }
     start = end + 1;
   }
   return false;

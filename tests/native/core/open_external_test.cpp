@@ -135,6 +135,16 @@ TEST_F(OpenExternalTest, RefusesMailAddressesThatAttachFiles) {
       {"mailto:a@b.test?+attach+=y", false},
       {"MAILTO:a@b.test?attach=x", false},
       {"mailto:?attach=x", false},
+      // Other spellings of the same field.
+      {"mailto:a@b.test#attach=/etc/passwd", false},
+      {"mailto:a@b.test?attach%3D/etc/passwd", false},
+      {"mailto:a@b.test?subject=x&ATTACH%3d/etc/passwd", false},
+      {"mailto:a@b.test?x-attach=/etc/passwd", false},
+      {"mailto:a@b.test?X-Attachment=/etc/passwd", false},
+      {"mailto:a@b.test?attachment%00=/etc/passwd", false},
+      {"mailto:a@b.test?%09attach%20=/etc/passwd", false},
+      {"mailto:a@b.test?subject=x-attached&body=x-attachments", true},
+      {"mailto:a@b.test#top", true},
   };
   for (const auto& [address, opens] : cases) {
     opener_->opened.clear();
