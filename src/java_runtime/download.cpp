@@ -132,11 +132,12 @@ constexpr std::string_view kDownloadingMessage = "Baixando Java 21 oficial (Temu
 /// not wanted.
 class ArchiveSink final : public net::ResponseSink {
  public:
-  ArchiveSink(Progress& progress, const fs::path& archive, std::string source)
-      : progress_(progress), archive_(archive), source_(std::move(source)) {}
+  ArchiveSink(Progress& progress, const fs::path& archive, std::string source, std::uint64_t limit)
+      : progress_(progress), archive_(archive), source_(std::move(source)), limit_(limit) {}
 
   bool on_head(const net::ResponseHead& head) override {
     if (head.status < 200 || head.status > 299) return false;
+    if (head.content_length && *head.content_length > limit_) throw base::Failure(archive_too_large_text(limit_));
     // Created when the answer starts, so even an empty body leaves an (empty) archive.
     platform::create_folders(archive_.parent_path());
     file_ = std::make_unique<platform::OutputFile>(archive_);
@@ -145,6 +146,7 @@ class ArchiveSink final : public net::ResponseSink {
   }
 
   void on_body(std::string_view piece) override {
+    if (piece.size() > limit_ - received_) throw base::Failure(archive_too_large_text(limit_));
     file_->write(piece);
     digest_.update(piece);
     received_ += piece.size();
@@ -166,6 +168,7 @@ class ArchiveSink final : public net::ResponseSink {
   const fs::path& archive_;
   std::string source_;
   std::unique_ptr<platform::OutputFile> file_;
+  std::uint64_t limit_;
   std::optional<std::uint64_t> total_;
   std::uint64_t received_ = 0;
   PipelinedSha256 digest_;
@@ -174,6 +177,10 @@ class ArchiveSink final : public net::ResponseSink {
 void rename_with_platform(const fs::path& from, const fs::path& to) { platform::rename_path(from, to); }
 
 }  // namespace
+
+std::string archive_too_large_text(std::uint64_t limit) {
+  return "O pacote Java excede o limite de " + std::to_string(limit / (1024 * 1024)) + " MiB.";
+}
 
 std::string assets_query_url(std::string_view api_base_url, std::string_view os) {
   std::string base(api_base_url);
@@ -192,6 +199,7 @@ DownloadSettings this_system_download_settings() {
   const bool windows = base::kPlatformName == "windows";
   settings.os = windows ? "windows" : "linux";
   settings.archive_extension = windows ? ".zip" : ".tar.gz";
+  settings.client = net::large_download_options();
   return settings;
 }
 
@@ -243,7 +251,10 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
   Progress progress{app};
 
   // The metadata. Its address is checked like every other: an override names an allowed host too.
-  net::HttpClient metadata_client(settings.client);
+  // A small answer the user waits for: it gets seconds, whatever the archive's own limits are.
+  net::ClientOptions metadata_options = net::quick_request_options();
+  metadata_options.trust_roots_pem = settings.client.trust_roots_pem;
+  net::HttpClient metadata_client(metadata_options);
   const net::Url query = net::check_download_url(assets_query_url(settings.api_base_url, settings.os));
   const net::HttpClient::Response answer = metadata_client.get(query.text);
   if (answer.head.status < 200 || answer.head.status > 299) {
@@ -270,7 +281,7 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
   std::unique_ptr<ArchiveSink> sink;
   for (int redirects = 0;; ++redirects) {
     if (redirects > kMaxRedirects) throw base::Failure("Muitos redirecionamentos ao baixar Java (limite: 8).");
-    sink = std::make_unique<ArchiveSink>(progress, archive, current.text);
+    sink = std::make_unique<ArchiveSink>(progress, archive, current.text, settings.max_archive_bytes);
     const net::ResponseHead head = client.get(current.text, *sink);
     if (head.status >= 300 && head.status <= 399) {
       const std::string* location = head.header("Location");
@@ -303,7 +314,7 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
 
   progress.send("extracting", "Extraindo runtime Java para staging seguro.", current.text, staging_dir, std::nullopt,
                 std::nullopt, 100.0);
-  extract_archive(archive, staging_dir);
+  extract_archive(archive, staging_dir, settings.extract_limits);
   const std::optional<fs::path> found = find_java_home_in_dir(staging_dir, host.program_name());
   if (!found) throw base::Failure("Não foi encontrado java.exe após extração.");
 

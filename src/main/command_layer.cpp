@@ -134,10 +134,16 @@ bool command_invoke_handler(shell::Invocation&& invocation, core::AppHandle& app
   auto task = [invocation = std::move(invocation), command, &app, state = std::move(state)]() mutable {
     run_command(invocation, *command, app, std::move(state));
   };
-  if (command->lane == Lane::Window) {
-    spawn_window_task(std::move(task));
-  } else {
-    spawn_task(std::move(task));
+  switch (command->lane) {
+    case Lane::Window:
+      spawn_window_task(std::move(task));
+      break;
+    case Lane::Network:
+      spawn_network_task(std::move(task));
+      break;
+    case Lane::Workers:
+      spawn_task(std::move(task));
+      break;
   }
   return true;
 }

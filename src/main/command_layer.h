@@ -95,9 +95,10 @@ constexpr FailureRule answers_in_record(std::string (*failed_record)(const std::
   return FailureRule{failed_record};
 }
 
-/// Where a command's task runs (task_pool.h): on the workers, or on the window lane for a body that waits
-/// for a dialog, that is for the main thread.
-enum class Lane { Workers, Window };
+/// Where a command's task runs (task_pool.h): on the workers; on the window lane for a body that waits
+/// for a dialog, that is for the main thread; or on the network lane for a body that waits for a remote
+/// server, so that a slow server never holds the workers the other commands need.
+enum class Lane { Workers, Window, Network };
 
 struct CommandEntry {
   std::string_view name;

@@ -78,7 +78,7 @@ const std::vector<CommandEntry>& command_table() {
       {"java_select",
        [](const CommandCall& c) { return to_compact_json(java_runtime::java_select(c.text("path"))); }, kRejects},
       {"java_download", [](const CommandCall& c) { return to_compact_json(java_runtime::java_download(c.app())); },
-       kRejects},
+       kRejects, Lane::Network},
       {"project_create",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectCreatePayload>();
@@ -127,13 +127,13 @@ const std::vector<CommandEntry>& command_table() {
        [](const CommandCall& c) {
          return to_compact_json(updater::fetch_update_feed(c.state(), c.app().package_version()));
        },
-       kRejects},
+       kRejects, Lane::Network},
       {"updater_download",
        [](const CommandCall& c) {
          return to_compact_json(updater::updater_download(c.state(), c.app().package_version(),
                                                           updater::this_platform_publisher_check()));
        },
-       kRejects},
+       kRejects, Lane::Network},
       {"updater_install_on_quit",
        [](const CommandCall& c) {
          return to_compact_json(updater::updater_install_on_quit(c.state(), c.optional_text("mode")));

@@ -72,7 +72,14 @@ TaskQueue& window_lane() {
   return *queue;
 }
 
+TaskQueue& network_lane() {
+  static TaskQueue* queue = new TaskQueue(network_lane_limit());
+  return *queue;
+}
+
 }  // namespace
+
+std::size_t network_lane_limit() noexcept { return 4; }
 
 std::size_t worker_limit() noexcept { return std::max<std::size_t>(4, std::thread::hardware_concurrency()); }
 
@@ -81,5 +88,11 @@ void spawn_task(std::function<void()> task) { workers().push(std::move(task), fa
 void spawn_task_first(std::function<void()> task) { workers().push(std::move(task), true); }
 
 void spawn_window_task(std::function<void()> task) { window_lane().push(std::move(task), false); }
+
+}  // namespace velkor::app
+
+namespace velkor::app {
+
+void spawn_network_task(std::function<void()> task) { network_lane().push(std::move(task), false); }
 
 }  // namespace velkor::app

@@ -136,6 +136,7 @@ HttpClient::HttpClient(ClientOptions options) : impl_(std::make_unique<Impl>()) 
   set(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(impl_->options.connect_timeout.count())));
   set(curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, impl_->options.low_speed_bytes));
   set(curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(impl_->options.low_speed_time.count())));
+  set(curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(impl_->options.total_timeout.count())));
   set(curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kBufferSize));
   set(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, impl_->error));
   set(curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Impl::on_header));

@@ -35,7 +35,32 @@ struct ClientOptions {
   /// download goes on).
   long low_speed_bytes = 1;
   std::chrono::seconds low_speed_time{120};
+  /// The whole request, answer included, ends with an error after this long; zero: no total limit (a
+  /// transfer sized by its progress, bounded by the stall limit above).
+  std::chrono::milliseconds total_timeout{0};
 };
+
+/// The limits of a small answer that a user waits for (a feed, a metadata query): seconds in all, and
+/// aborted at once when it stalls.
+inline ClientOptions quick_request_options() {
+  ClientOptions options;
+  options.connect_timeout = std::chrono::milliseconds(10'000);
+  options.low_speed_bytes = 1;
+  options.low_speed_time = std::chrono::seconds(10);
+  options.total_timeout = std::chrono::milliseconds(20'000);
+  return options;
+}
+
+/// The limits of a large download (a runtime, an installer): no total limit short of an hour, aborted when
+/// it stalls below a kilobyte a second for half a minute.
+inline ClientOptions large_download_options() {
+  ClientOptions options;
+  options.connect_timeout = std::chrono::milliseconds(15'000);
+  options.low_speed_bytes = 1024;
+  options.low_speed_time = std::chrono::seconds(30);
+  options.total_timeout = std::chrono::milliseconds(60LL * 60 * 1000);
+  return options;
+}
 
 struct ResponseHead {
   int status = 0;

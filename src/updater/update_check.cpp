@@ -79,8 +79,8 @@ struct Fetched {
 /// A GET that follows redirects by hand. With `allow_list`, every target passes check_download_url before
 /// it is requested (the first one is checked by the caller); without it, only the client's own rules apply
 /// (http and https).
-Fetched fetch(const net::Url& first, bool allow_list, std::uint64_t limit) {
-  net::HttpClient client;
+Fetched fetch(const net::Url& first, bool allow_list, std::uint64_t limit, const net::ClientOptions& options) {
+  net::HttpClient client(options);
   net::Url current = first;
   for (int redirects = 0;; ++redirects) {
     FetchSink sink(limit);
@@ -194,8 +194,8 @@ records::DesktopUpdaterCheckResult fetch_update_feed(UpdaterState& state, std::s
   } catch (const net::UrlError& error) {
     throw base::Failure("URL inválida: " + std::string(error.what()));
   }
-  // The feed is a small JSON answer; the installer's limit is plenty.
-  Fetched answer = fetch(url, false, kMaxInstallerBytes);
+  // The feed is a small JSON answer, which the user waits for: seconds, and a small size.
+  Fetched answer = fetch(url, false, kMaxFeedBytes, net::quick_request_options());
   if (answer.status < 200 || answer.status > 299) {
     throw base::Failure(status_failure("Falha ao consultar updates", answer.status));
   }
@@ -260,7 +260,7 @@ records::DesktopUpdaterCheckResult updater_download(UpdaterState& state, std::st
   platform::create_folders(updates);
 
   const net::Url first = net::check_download_url(update.installer_url);
-  Fetched answer = fetch(first, true, kMaxInstallerBytes);
+  Fetched answer = fetch(first, true, kMaxInstallerBytes, net::large_download_options());
   if (answer.status < 200 || answer.status > 299) {
     throw base::Failure(status_failure("Falha ao baixar update", answer.status));
   }

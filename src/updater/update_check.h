@@ -22,6 +22,8 @@ inline constexpr std::string_view kBuiltInPublisher = "Velkor AI";
 
 /// The installer is held whole in memory; a larger answer is refused.
 inline constexpr std::uint64_t kMaxInstallerBytes = 512ull * 1024 * 1024;
+/// The largest update feed answer that is read.
+inline constexpr std::uint64_t kMaxFeedBytes = 1024ull * 1024;
 
 /// Redirects followed for one request, the feed's and the installer's alike.
 inline constexpr int kMaxRedirects = 8;

@@ -4,7 +4,7 @@ import { mkdir, readdir, readFile, writeFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 
-import { resolved, startProgram } from './lib/program.mjs';
+import { resolved, startProgram, waitFor } from './lib/program.mjs';
 import { startStandIn } from '../stand-ins/updates/server.mjs';
 
 async function feedServer(t) {
@@ -116,4 +116,38 @@ test('updater.getBootStatus reports the launch record once', async (t) => {
   await writeFile(record, '{"targetVersion":"0.7.0","mode":"update"}');
   assert.deepEqual(resolved(await program.bridge('updater.getBootStatus')), none);
   assert.equal(await readFile(record, 'utf8'), '{"targetVersion":"0.7.0","mode":"update"}');
+});
+
+test('a server that drips holds none of the other commands, and each check ends by its deadline', async (t) => {
+  const server = await feedServer(t);
+  server.setRoutes({ '/feed': { dripMs: 500 } });
+  const program = await startProgram(t, { env: { VELKOR_DESKTOP_UPDATE_FEED_URL: server.url('/feed') } });
+  await program.waitForBridge();
+
+  const started = Date.now();
+  await program.call(() => {
+    window.__checks = Array.from({ length: 10 }, () =>
+      window.velkorDesktop.updater.check().then(
+        () => ({ ok: true, at: Date.now() }),
+        (error) => ({ ok: false, at: Date.now(), error: String(error?.message ?? error) }),
+      ),
+    );
+    return true;
+  });
+  await waitFor('the stalled transfers', () => server.requests().length >= 4);
+  // The other commands answer at once while every transfer drips.
+  for (const [member, ...args] of [['storage.read', 'velkor-e2e-key'], ['getCapabilities']]) {
+    const before = Date.now();
+    const answer = await program.bridge(member, ...args);
+    assert.equal(answer.ok, true, `${member}: ${JSON.stringify(answer)}`);
+    assert.ok(Date.now() - before < 1_000, `${member} answered in ${Date.now() - before} ms`);
+  }
+  // The first checks end by the feed's deadline, with its text, however long the server would drip.
+  const first = resolved(
+    await program.call(() => Promise.race(window.__checks)),
+    'the first check to settle',
+  );
+  assert.equal(first.ok, false);
+  assert.match(first.error, /timed out|Timeout/i, first.error);
+  assert.ok(first.at - started < 30_000, `settled after ${first.at - started} ms`);
 });

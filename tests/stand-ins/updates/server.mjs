@@ -14,6 +14,8 @@
 //   {"status": 302, "headers": {"Location": "..."}}   any status and headers
 //   {"body": "text"} | {"json": value}                a body; "base64": true reads "body" as Base64
 //   "slowMs": N                                       the body in two halves, N ms apart (a stalled transfer)
+//   {"dripMs": N}                                     a 200 without a length that sends one blank every N ms
+//                                                     for as long as the client stays (a server that drips)
 import { createServer } from 'node:http';
 import { appendFileSync, existsSync, mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -29,6 +31,13 @@ function headerPairs(raw) {
 }
 
 function answer(res, route) {
+  if (route.dripMs) {
+    res.writeHead(200, { 'Content-Type': 'application/json' });
+    res.write(' ');
+    const timer = setInterval(() => res.write(' '), route.dripMs);
+    res.on('close', () => clearInterval(timer));
+    return;
+  }
   const headers = { ...(route.headers ?? {}) };
   let body = null;
   if (route.json !== undefined) body = Buffer.from(JSON.stringify(route.json));
