@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,7 +75,76 @@ std::string reader_text(struct archive* a) {
   return text ? text : "erro desconhecido do leitor de arquivos";
 }
 
+std::uint32_t le16(const unsigned char* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
+std::uint32_t le32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+/// The name of a ZIP entry exactly as the archive's central directory stores it, for the entry that the
+/// reader reported as `reported` (the reader turns a stored "\" into "/"). `reported` itself when the
+/// archive is no ZIP with a readable central directory, or no stored name matches.
+std::string stored_zip_name(const fs::path& archive_path, const std::string& reported) {
+  try {
+    platform::InputFile file(archive_path);
+    const std::int64_t size = file.seek(0, SEEK_END);
+    // The end record (22 bytes and a comment of up to 64 KiB) is in the file's last bytes.
+    const std::int64_t tail_size = std::min<std::int64_t>(size, 22 + 0xFFFF);
+    std::vector<unsigned char> tail(static_cast<std::size_t>(tail_size));
+    file.seek(size - tail_size, SEEK_SET);
+    std::size_t got = 0;
+    while (got < tail.size()) {
+      const std::size_t n = file.read(reinterpret_cast<char*>(tail.data()) + got, tail.size() - got);
+      if (n == 0) return reported;
+      got += n;
+    }
+    std::optional<std::size_t> end_record;
+    for (std::size_t i = tail.size() >= 22 ? tail.size() - 22 + 1 : 0; i-- > 0;) {
+      if (le32(&tail[i]) == 0x06054b50) {
+        end_record = i;
+        break;
+      }
+    }
+    if (!end_record) return reported;
+    const std::uint32_t directory_size = le32(&tail[*end_record + 12]);
+    const std::uint32_t directory_offset = le32(&tail[*end_record + 16]);
+    if (directory_size == 0xFFFFFFFF || directory_offset == 0xFFFFFFFF) return reported;
+    if (static_cast<std::int64_t>(directory_offset) + directory_size > size || directory_size > (64u << 20)) {
+      return reported;
+    }
+    std::vector<unsigned char> directory(directory_size);
+    file.seek(directory_offset, SEEK_SET);
+    got = 0;
+    while (got < directory.size()) {
+      const std::size_t n = file.read(reinterpret_cast<char*>(directory.data()) + got, directory.size() - got);
+      if (n == 0) return reported;
+      got += n;
+    }
+    for (std::size_t at = 0; at + 46 <= directory.size() && le32(&directory[at]) == 0x02014b50;) {
+      const std::size_t name_length = le16(&directory[at + 28]);
+      const std::size_t next = at + 46 + name_length + le16(&directory[at + 30]) + le16(&directory[at + 32]);
+      if (at + 46 + name_length > directory.size()) break;
+      std::string stored(reinterpret_cast<const char*>(&directory[at + 46]), name_length);
+      std::string as_read = stored;
+      std::replace(as_read.begin(), as_read.end(), '\\', '/');
+      if (stored == reported || as_read == reported) return stored;
+      at = next;
+    }
+  } catch (const base::Failure&) {
+  }
+  return reported;
+}
+
+std::string unsafe_entry_text(const fs::path& archive_path, const std::string& name) {
+  return "Entrada insegura no ZIP detectada: " + stored_zip_name(archive_path, name);
+}
+
 }  // namespace
+
+std::string expansion_refused_text(const ExtractLimits& limits) {
+  return "O pacote Java excede o limite de extração (" + std::to_string(limits.max_total_bytes / (1024 * 1024)) +
+         " MiB em até " + std::to_string(limits.max_entries) + " entradas).";
+}
 
 bool is_safe_entry_name(std::string_view name) noexcept {
   if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
@@ -93,6 +164,10 @@ bool is_safe_entry_name(std::string_view name) noexcept {
 }
 
 void extract_archive(const fs::path& archive_path, const fs::path& target) {
+  extract_archive(archive_path, target, ExtractLimits{});
+}
+
+void extract_archive(const fs::path& archive_path, const fs::path& target, const ExtractLimits& limits) {
   platform::InputFile file(archive_path);
   ReaderState state(file);
   std::unique_ptr<struct archive, decltype(&archive_read_free)> reader(archive_read_new(), archive_read_free);
@@ -109,6 +184,12 @@ void extract_archive(const fs::path& archive_path, const fs::path& target) {
   const fs::path root = target.lexically_normal();
   const std::vector<char> zeros(kBufferSize, '\0');
   bool first = true;
+  std::uint64_t entries = 0;
+  std::uint64_t total = 0;  // bytes written, holes of sparse entries included
+  const auto count = [&](std::uint64_t bytes) {
+    if (bytes > limits.max_total_bytes - total) throw base::Failure(expansion_refused_text(limits));
+    total += bytes;
+  };
   for (;;) {
     struct archive_entry* entry = nullptr;
     const int rc = archive_read_next_header(a, &entry);
@@ -118,13 +199,14 @@ void extract_archive(const fs::path& archive_path, const fs::path& target) {
       throw base::Failure((first ? "Falha ao abrir ZIP de Java: " : "Falha ao ler entrada do ZIP: ") + reader_text(a));
     }
     first = false;
+    if (++entries > limits.max_entries) throw base::Failure(expansion_refused_text(limits));
     const char* utf8 = archive_entry_pathname_utf8(entry);
     const char* raw = utf8 ? utf8 : archive_entry_pathname(entry);
     const std::string name = raw ? raw : "";
-    if (!is_safe_entry_name(name)) throw base::Failure("Entrada insegura no ZIP detectada: " + name);
+    if (!is_safe_entry_name(name)) throw base::Failure(unsafe_entry_text(archive_path, name));
     const fs::path out = (target / base::text_path(name)).lexically_normal();
     const auto [root_end, out_it] = std::mismatch(root.begin(), root.end(), out.begin(), out.end());
-    if (root_end != root.end() || out == root) throw base::Failure("Entrada insegura no ZIP detectada: " + name);
+    if (root_end != root.end() || out == root) throw base::Failure(unsafe_entry_text(archive_path, name));
 
     const auto type = archive_entry_filetype(entry);
     if (type == AE_IFDIR || name.back() == '/') {
@@ -132,6 +214,11 @@ void extract_archive(const fs::path& archive_path, const fs::path& target) {
       continue;
     }
     if (type != AE_IFREG || archive_entry_hardlink(entry) != nullptr) continue;  // never a link or device
+    // The size the entry announces is refused before anything of it is written.
+    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0 &&
+        static_cast<std::uint64_t>(archive_entry_size(entry)) > limits.max_total_bytes - total) {
+      throw base::Failure(expansion_refused_text(limits));
+    }
     platform::create_folders(out.parent_path());
     const bool executable = (archive_entry_perm(entry) & 0100) != 0;
     platform::OutputFile output(out, executable ? 0777 : 0666);
@@ -150,15 +237,18 @@ void extract_archive(const fs::path& archive_path, const fs::path& target) {
       }
       while (written < offset) {
         const auto gap = static_cast<std::size_t>(std::min<la_int64_t>(offset - written, kBufferSize));
+        count(gap);
         output.write(std::string_view(zeros.data(), gap));
         written += static_cast<la_int64_t>(gap);
       }
+      count(size);
       output.write(std::string_view(static_cast<const char*>(block), size));
       written += static_cast<la_int64_t>(size);
     }
     // A sparse entry may end in a hole.
     while (written < archive_entry_size(entry)) {
       const auto gap = static_cast<std::size_t>(std::min<la_int64_t>(archive_entry_size(entry) - written, kBufferSize));
+      count(gap);
       output.write(std::string_view(zeros.data(), gap));
       written += static_cast<la_int64_t>(gap);
     }

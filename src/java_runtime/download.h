@@ -4,6 +4,7 @@
 // hashed as it arrives, the SHA-256 check, extraction into a fresh staging folder, the examination of the
 // new runtime, and its installation as the managed runtime, with progress events throughout.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "core/window_port.h"
+#include "java_runtime/archive.h"
 #include "java_runtime/host.h"
 #include "net/http_client.h"
 #include "records/java_records.h"
@@ -19,6 +21,12 @@ namespace velkor::java_runtime {
 
 inline constexpr std::string_view kAssetsPath = "/v3/assets/latest/21/hotspot";
 inline constexpr int kMaxRedirects = 8;
+/// The largest runtime archive that is downloaded (a Java 21 JDK is about 200 MB): a larger announced length
+/// is refused before anything is written, and a body without one stops at this size.
+inline constexpr std::uint64_t kMaxJavaArchiveBytes = 512ull * 1024 * 1024;
+
+/// The refusal of an archive larger than `limit`.
+std::string archive_too_large_text(std::uint64_t limit);
 
 /// Renames a file or folder; throws Failure with the file system's text.
 using Renamer = std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>;
@@ -32,6 +40,8 @@ struct DownloadSettings {
   std::string archive_extension;
   net::ClientOptions client;
   Renamer rename;  // platform::rename_path when empty
+  std::uint64_t max_archive_bytes = kMaxJavaArchiveBytes;
+  ExtractLimits extract_limits;
 };
 
 /// The settings of this build and environment.

@@ -365,6 +365,28 @@ TEST_F(DownloadTest, UnusableArchives) {
   }
 }
 
+TEST_F(DownloadTest, TheArchiveIsBoundedBeforeItIsWritten) {
+  const fs::path archive = good_archive();
+  const auto archive_file = [&] {
+    for (const auto& entry : fs::recursive_directory_iterator(runtime())) {
+      if (entry.path().extension() == ".gz") return true;
+    }
+    return false;
+  };
+  // An announced length beyond the limit: refused at the head, nothing written.
+  serve(stand_in_->http("/a"), archive,
+        R"("/a":{"status":200,"headers":{"Content-Length":"5368709120"},"chunked":true,"body":"x"})");
+  DownloadSettings s = settings();
+  EXPECT_EQ(run(s), archive_too_large_text(kMaxJavaArchiveBytes));
+  expect_failed_cleanly(archive_too_large_text(kMaxJavaArchiveBytes));
+  EXPECT_FALSE(archive_file());
+  // No length: the body stops at the limit.
+  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + archive.string() + R"(","chunked":true})");
+  s.max_archive_bytes = fs::file_size(archive) / 2;
+  EXPECT_EQ(run(s), archive_too_large_text(s.max_archive_bytes));
+  expect_failed_cleanly(archive_too_large_text(s.max_archive_bytes));
+}
+
 TEST_F(DownloadTest, AFailedRenameKeepsTheWorkingRuntime) {
   write_bytes(runtime() / "java" / "bin" / "java", "the working runtime");
   write_java_selection(runtime() / "java" / "bin" / "java");
@@ -433,6 +455,61 @@ TEST(ArchiveEntries, ZipAndTarAreReadAlike) {
   EXPECT_EQ(
       failure_text([&] { extract_archive(temp / "junk.zip", temp.path()); }).rfind("Falha ao abrir ZIP de Java: ", 0),
       0u);
+}
+
+/// A ZIP as a Windows tool writes it ("made by" MS-DOS), of empty stored entries with these names.
+std::string dos_zip(const std::vector<std::string>& names) {
+  std::string local;
+  std::string directory;
+  const auto u16 = [](std::string& out, unsigned v) { out += static_cast<char>(v & 0xFF), out += static_cast<char>(v >> 8); };
+  const auto u32 = [&](std::string& out, std::uint32_t v) { u16(out, v & 0xFFFF), u16(out, v >> 16); };
+  for (const std::string& name : names) {
+    const auto offset = static_cast<std::uint32_t>(local.size());
+    u32(local, 0x04034b50), u16(local, 20), u16(local, 0), u16(local, 0), u16(local, 0), u16(local, 0x21);
+    u32(local, 0), u32(local, 0), u32(local, 0), u16(local, static_cast<unsigned>(name.size())), u16(local, 0);
+    local += name;
+    u32(directory, 0x02014b50), u16(directory, 0x0014), u16(directory, 20), u16(directory, 0), u16(directory, 0);
+    u16(directory, 0), u16(directory, 0x21), u32(directory, 0), u32(directory, 0), u32(directory, 0);
+    u16(directory, static_cast<unsigned>(name.size())), u16(directory, 0), u16(directory, 0), u16(directory, 0);
+    u16(directory, 0), u32(directory, 0), u32(directory, offset);
+    directory += name;
+  }
+  std::string end;
+  u32(end, 0x06054b50), u16(end, 0), u16(end, 0), u16(end, static_cast<unsigned>(names.size()));
+  u16(end, static_cast<unsigned>(names.size())), u32(end, static_cast<std::uint32_t>(directory.size()));
+  u32(end, static_cast<std::uint32_t>(local.size())), u16(end, 0);
+  return local + directory + end;
+}
+
+TEST(ArchiveEntries, AnUnsafeNameIsReportedAsStored) {
+  testing::TempFolder temp;
+  for (const std::string name : {"\\evil.txt", "jdk\\..\\..\\evil.txt", "../evil.txt"}) {
+    write_bytes(temp / "windows.zip", dos_zip({"jdk/ok.txt", name}));
+    fs::create_directories(temp / "out");
+    EXPECT_EQ(failure_text([&] { extract_archive(temp / "windows.zip", temp / "out"); }),
+              "Entrada insegura no ZIP detectada: " + name);
+  }
+}
+
+TEST(ArchiveEntries, ExpansionIsBounded) {
+  testing::TempFolder temp;
+  for (const char* format : {"zip", "tar.gz"}) {
+    SCOPED_TRACE(format);
+    const fs::path archive = temp / (std::string("bomb.") + format);
+    // Zeros compress to almost nothing: 8 MiB from a few KiB.
+    make_archive(archive, format,
+                 {{"jdk/bin/java", "x", 0755}, {"jdk/lib/zeros", std::string(8u << 20, '\0')}});
+    const ExtractLimits small{.max_total_bytes = 4u << 20, .max_entries = 100};
+    fs::create_directories(temp / format);
+    EXPECT_EQ(failure_text([&] { extract_archive(archive, temp / format, small); }),
+              "O pacote Java excede o limite de extração (4 MiB em até 100 entradas).");
+    EXPECT_LE(fs::exists(temp / format / "jdk/lib/zeros") ? fs::file_size(temp / format / "jdk/lib/zeros") : 0,
+              4u << 20);
+    const ExtractLimits few{.max_total_bytes = 64u << 20, .max_entries = 1};
+    EXPECT_EQ(failure_text([&] { extract_archive(archive, temp / format, few); }),
+              "O pacote Java excede o limite de extração (64 MiB em até 1 entradas).");
+    EXPECT_EQ(failure_text([&] { extract_archive(archive, temp / format); }), "<no failure>");
+  }
 }
 
 TEST(JavaHomeSearch, TheBinTestLooksBelowTheStagingFolderOnly) {
