@@ -40,7 +40,7 @@ describe('account calls', () => {
   });
 
   it('answer their failure texts', async () => {
-    expect(await getGithubUser(api, 'ghp_wrong')).toEqual({ success: false, error: 'Token inválido' });
+    expect(await getGithubUser(api, 'ghp_wrong')).toEqual({ success: false, error: 'Token inválido', status: 401 });
     github.switches.fail('GET', '/user/repos', 500);
     expect(await listGithubRepos(api, TOKEN)).toEqual({ success: false, error: 'Erro ao buscar repositórios' });
     const offline = await getGithubUser(DEAD, TOKEN);

@@ -73,10 +73,13 @@ function field(value: unknown, key: string): unknown {
   return value && typeof value === 'object' ? (value as Record<string, unknown>)[key] : undefined;
 }
 
-export async function getGithubUser(apiBase: string, token: string): Promise<GithubResult<{ username: string }>> {
+/** A failure of getGithubUser carries the status when GitHub answered (401: it refused the token). */
+export type GithubUserResult = { success: true; username: string } | { success: false; error: string; status?: number };
+
+export async function getGithubUser(apiBase: string, token: string): Promise<GithubUserResult> {
   try {
     const response = await request(apiBase, token, 'GET', '/user');
-    if (!response.ok) return { success: false, error: 'Token inválido' };
+    if (!response.ok) return { success: false, error: 'Token inválido', status: response.status };
     const login = field(await readJson(response), 'login');
     if (typeof login !== 'string' || !login) return { success: false, error: 'Token inválido' };
     return { success: true, username: login };
