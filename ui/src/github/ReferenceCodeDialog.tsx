@@ -194,7 +194,9 @@ export function ReferenceCodeDialog({
             value={text}
             readOnly={busy}
             placeholder={
-              busy ? 'Analisando código fonte do mod...' : 'O código extraído aparecerá aqui. A IA usará isso como guia estrito.'
+              busy
+                ? 'Analisando código fonte do mod...'
+                : 'O código extraído aparecerá aqui. A IA usará isso como guia estrito.'
             }
             onChange={(event) => setText(event.target.value)}
             data-testid="reference-text"

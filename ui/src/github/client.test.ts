@@ -49,7 +49,7 @@ describe('account calls', () => {
     expect(await listGithubRepos(DEAD, TOKEN)).toEqual({ success: false, error: 'fetch failed' });
   });
 
-  it('create a repository with the settings and auto_init, answering its address or GitHub\'s message', async () => {
+  it("create a repository with the settings and auto_init, answering its address or GitHub's message", async () => {
     const settings = { name: 'ruby-mod', description: 'Rubis', private: true, homepage: '' };
     const created = await createGithubRepo(api, TOKEN, settings);
     expect(created).toEqual({ success: true, url: `${api}/web/ana/ruby-mod` });
@@ -57,16 +57,17 @@ describe('account calls', () => {
     expect(`${post.method} ${post.path}`).toBe('POST /user/repos');
     expect(post.headers['content-type']).toBe('application/json');
     expect(post.headers.authorization).toBe(`Bearer ${TOKEN}`);
-    expect(post.body).toBe(
-      '{"name":"ruby-mod","description":"Rubis","private":true,"homepage":"","auto_init":true}',
-    );
+    expect(post.body).toBe('{"name":"ruby-mod","description":"Rubis","private":true,"homepage":"","auto_init":true}');
 
     expect(await createGithubRepo(api, TOKEN, settings)).toEqual({
       success: false,
       error: 'Repository creation failed.',
     });
     github.switches.fail('POST', '/user/repos', 500, { message: '' });
-    expect(await createGithubRepo(api, TOKEN, settings)).toEqual({ success: false, error: 'Erro ao criar repositório' });
+    expect(await createGithubRepo(api, TOKEN, settings)).toEqual({
+      success: false,
+      error: 'Erro ao criar repositório',
+    });
     github.switches.drop('POST', '/user/repos');
     expect(await createGithubRepo(api, TOKEN, settings)).toEqual({ success: false, error: 'fetch failed' });
   });
@@ -74,12 +75,16 @@ describe('account calls', () => {
 
 // One pixel of PNG, as the page holds it: Base64 text with a data-URL prefix.
 const PNG_BYTES = Buffer.from(
-  '89504e470d0a1a0a0000000d4948445200000001000000010806000000' + '1f15c4890000000d49444154789c6360000002000154a24f5f0000000049454e44ae426082',
+  '89504e470d0a1a0a0000000d4948445200000001000000010806000000' +
+    '1f15c4890000000d49444154789c6360000002000154a24f5f0000000049454e44ae426082',
   'hex',
 );
 const FILES = [
   { path: 'src/main/java/com/ana/Ruby.java', content: 'package com.ana;\n// ação\n' },
-  { path: 'src/main/resources/assets/ruby/textures/item/ruby.png', content: `data:image/png;base64,${PNG_BYTES.toString('base64')}` },
+  {
+    path: 'src/main/resources/assets/ruby/textures/item/ruby.png',
+    content: `data:image/png;base64,${PNG_BYTES.toString('base64')}`,
+  },
   { path: 'src/main/resources/fabric.mod.json', content: '{\n  "id": "ruby"\n}' },
 ];
 const COMMIT = { message: 'Initial commit: Generated Minecraft mod', branch: 'main' };
@@ -90,7 +95,7 @@ describe('commitFilesToBranch', () => {
     github.log.length = 0;
   });
 
-  it('runs the six steps in order and keeps the files\' order in the tree while a blob answers late', async () => {
+  it("runs the six steps in order and keeps the files' order in the tree while a blob answers late", async () => {
     github.switches.slow('POST', /\/git\/blobs$/, 150);
     const before = github.head('ana', 'ruby');
     expect(await commitFilesToBranch(api, TOKEN, 'ana', 'ruby', FILES, COMMIT)).toEqual({ success: true });
@@ -109,9 +114,14 @@ describe('commitFilesToBranch', () => {
     // The blobs went up at once: all three were asked before the late one (the first asked) was answered.
     const late = github.log[2];
     expect(github.log[4].receivedAt).toBeLessThan(late.answeredAt ?? 0);
-    const blobs = github.log.slice(2, 5).map((entry) => JSON.parse(entry.body) as { content: string; encoding: string });
+    const blobs = github.log
+      .slice(2, 5)
+      .map((entry) => JSON.parse(entry.body) as { content: string; encoding: string });
     expect(blobs.map((blob) => blob.encoding).sort()).toEqual(['base64', 'utf-8', 'utf-8']);
-    const tree = JSON.parse(github.log[5].body) as { base_tree: string; tree: { path: string; mode: string; type: string }[] };
+    const tree = JSON.parse(github.log[5].body) as {
+      base_tree: string;
+      tree: { path: string; mode: string; type: string }[];
+    };
     expect(tree.tree.map(({ path, mode, type }) => [path, mode, type])).toEqual(
       FILES.map((file) => [file.path, '100644', 'blob']),
     );
@@ -127,19 +137,49 @@ describe('commitFilesToBranch', () => {
     expect(stored.get(FILES[2].path)?.toString('utf8')).toBe(FILES[2].content);
     expect(stored.get('README.md')?.toString('utf8')).toBe('# ruby\n');
     for (const entry of github.log) expect(entry.headers.authorization).toBe(`Bearer ${TOKEN}`);
-    expect(github.log.filter((entry) => entry.body).every((e) => e.headers['content-type'] === 'application/json')).toBe(
-      true,
-    );
+    expect(
+      github.log.filter((entry) => entry.body).every((e) => e.headers['content-type'] === 'application/json'),
+    ).toBe(true);
   });
 
   // Where a step fails, the commit stops there with its text and the branch does not move.
   it.each([
-    ['the branch is missing', () => github.switches.fail('GET', '/repos/ana/ruby/git/refs/heads/main', 404), 'Branch não encontrada', 1],
-    ['the base commit is refused', () => github.switches.fail('GET', /\/git\/commits\//, 500, { message: 'Server Error' }), 'Server Error', 2],
-    ['a blob is refused', () => github.switches.fail('POST', /\/git\/blobs$/, 422, { message: '' }), 'Erro ao fazer commit', 5],
-    ['the tree is refused', () => github.switches.fail('POST', /\/git\/trees$/, 422, { message: 'Invalid tree info' }), 'Invalid tree info', 6],
-    ['the commit is refused', () => github.switches.fail('POST', /\/git\/commits$/, 403, { message: 'Forbidden' }), 'Forbidden', 7],
-    ['the ref is not moved', () => github.switches.fail('PATCH', '/repos/ana/ruby/git/refs/heads/main', 422), 'Erro ao atualizar referência', 8],
+    [
+      'the branch is missing',
+      () => github.switches.fail('GET', '/repos/ana/ruby/git/refs/heads/main', 404),
+      'Branch não encontrada',
+      1,
+    ],
+    [
+      'the base commit is refused',
+      () => github.switches.fail('GET', /\/git\/commits\//, 500, { message: 'Server Error' }),
+      'Server Error',
+      2,
+    ],
+    [
+      'a blob is refused',
+      () => github.switches.fail('POST', /\/git\/blobs$/, 422, { message: '' }),
+      'Erro ao fazer commit',
+      5,
+    ],
+    [
+      'the tree is refused',
+      () => github.switches.fail('POST', /\/git\/trees$/, 422, { message: 'Invalid tree info' }),
+      'Invalid tree info',
+      6,
+    ],
+    [
+      'the commit is refused',
+      () => github.switches.fail('POST', /\/git\/commits$/, 403, { message: 'Forbidden' }),
+      'Forbidden',
+      7,
+    ],
+    [
+      'the ref is not moved',
+      () => github.switches.fail('PATCH', '/repos/ana/ruby/git/refs/heads/main', 422),
+      'Erro ao atualizar referência',
+      8,
+    ],
     ['the connection drops', () => github.switches.drop('POST', /\/git\/trees$/), 'fetch failed', 6],
   ])('%s', async (_case, arrange, error, asked) => {
     const before = github.head('ana', 'ruby');

@@ -27,10 +27,27 @@ export interface GithubCommitSettings {
 const ACCEPT = 'application/vnd.github.v3+json';
 
 // Files the page holds as Base64 text (images, sounds, fonts, archives), the same list as the native side's.
-const BINARY_EXTENSIONS = new Set(['png', 'jpg', 'jpeg', 'gif', 'webp', 'ico', 'ogg', 'mp3', 'wav', 'ttf', 'otf', 'zip']);
+const BINARY_EXTENSIONS = new Set([
+  'png',
+  'jpg',
+  'jpeg',
+  'gif',
+  'webp',
+  'ico',
+  'ogg',
+  'mp3',
+  'wav',
+  'ttf',
+  'otf',
+  'zip',
+]);
 
 export function isBinaryAssetPath(path: string): boolean {
-  const name = path.replace(/[/\\]+$/, '').split(/[/\\]/).pop() ?? '';
+  const name =
+    path
+      .replace(/[/\\]+$/, '')
+      .split(/[/\\]/)
+      .pop() ?? '';
   const dot = name.lastIndexOf('.');
   if (dot <= 0) return false;
   const extension = name.slice(dot + 1);

@@ -64,7 +64,7 @@ describe('importGithubReference', () => {
   afterAll(() => github.close());
   beforeEach(() => github.reset());
 
-  it('joins the code files in the tree\'s order, decoded as UTF-8, without a token', async () => {
+  it("joins the code files in the tree's order, decoded as UTF-8, without a token", async () => {
     github.addRepo('ana', 'ex', {
       'build.gradle': 'plugins { id "fabric-loom" }',
       'src/main/java/ana/Ação.java': 'class Ação {} // ✓',
@@ -111,10 +111,20 @@ describe('importGithubReference', () => {
 
   it.each([
     ['an address elsewhere', 'https://gitlab.com/ana/ex', null, 'URL do GitHub inválida. Formato: WEB/owner/repo'],
-    ['a repository with .git', 'WEB/ana/ex.git', null, "Repositório não encontrado. Verifique o link ou se o branch principal é 'main'."],
+    [
+      'a repository with .git',
+      'WEB/ana/ex.git',
+      null,
+      "Repositório não encontrado. Verifique o link ou se o branch principal é 'main'.",
+    ],
     ['a rate limit', 'WEB/ana/ex', 403, 'Limite de requisições da API do GitHub atingido. Tente novamente mais tarde.'],
     ['a server error', 'WEB/ana/ex', 502, 'Erro ao buscar repositório. Status: 502'],
-    ['no code', 'WEB/ana/docs', null, 'Nenhum arquivo de código relevante (.java, .gradle, .json) encontrado no repositório.'],
+    [
+      'no code',
+      'WEB/ana/docs',
+      null,
+      'Nenhum arquivo de código relevante (.java, .gradle, .json) encontrado no repositório.',
+    ],
   ])('fails on %s', async (_case, typed, status, error) => {
     github.addRepo('ana', 'ex', { 'a.java': 'x' });
     github.addRepo('ana', 'docs', { 'README.md': '#', 'src/test/A.java': 'x' });

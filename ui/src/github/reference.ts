@@ -141,12 +141,22 @@ function uncompressedSize(entry: JSZip.JSZipObject): number | null {
   return typeof data?.uncompressedSize === 'number' ? data.uncompressedSize : null;
 }
 
+function bytesOf(file: Blob): Promise<ArrayBuffer> {
+  if (typeof file.arrayBuffer === 'function') return file.arrayBuffer();
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result as ArrayBuffer);
+    reader.onerror = () => reject(reader.error ?? new Error(''));
+    reader.readAsArrayBuffer(file);
+  });
+}
+
 /**
  * The reference text of an archive's code files (at most 50, in archive order). Throws an Error with the text to
  * show; an archive that cannot be read gives the message of its reader.
  */
 export async function importZipReference(file: Blob & { name: string }): Promise<string> {
-  const zip = await JSZip.loadAsync(await file.arrayBuffer());
+  const zip = await JSZip.loadAsync(await bytesOf(file));
   const entries: JSZip.JSZipObject[] = [];
   zip.forEach((_path, entry) => {
     if (qualifiesAsCode(entry.name, entry.dir)) entries.push(entry);

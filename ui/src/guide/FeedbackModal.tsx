@@ -41,7 +41,13 @@ export function FeedbackModal({
           <Button onClick={onClose}>Cancelar</Button>
           <Button
             variant="primary"
-            onClick={() => onSubmit(false, mod.files.map((f) => f.path).filter((p) => marked.has(p)), comment)}
+            onClick={() =>
+              onSubmit(
+                false,
+                mod.files.map((f) => f.path).filter((p) => marked.has(p)),
+                comment,
+              )
+            }
             data-testid="feedback-submit"
           >
             Enviar Feedback

@@ -56,7 +56,13 @@ const components: Components = {
   a({ href, children }) {
     if (!isOpenableLink(href)) return <span className="guide-link">{children}</span>;
     return (
-      <a className="guide-link" href={href} target="_blank" rel="noopener noreferrer" onClick={(e) => openInBrowser(e, href)}>
+      <a
+        className="guide-link"
+        href={href}
+        target="_blank"
+        rel="noopener noreferrer"
+        onClick={(e) => openInBrowser(e, href)}
+      >
         {children}
       </a>
     );
