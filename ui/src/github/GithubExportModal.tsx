@@ -14,6 +14,7 @@ import {
   listGithubRepos,
   type GithubRepoSummary,
 } from './client';
+import { openInBrowser } from './openLink';
 import { githubTokenStore, type GithubTokenStore } from './tokenStore';
 import './github.css';
 
@@ -220,7 +221,12 @@ export function GithubExportModal({
           <ol className="github-instructions">
             <li>
               Acesse{' '}
-              <a href={`${webBase}/settings/tokens/new`} target="_blank" rel="noopener noreferrer">
+              <a
+                href={`${webBase}/settings/tokens/new`}
+                target="_blank"
+                rel="noopener noreferrer"
+                onClick={openInBrowser}
+              >
                 GitHub Settings <ExternalLink size={12} />
               </a>
             </li>
@@ -290,7 +296,7 @@ export function GithubExportModal({
               <ul>
                 {repos.slice(0, 5).map((repo) => (
                   <li key={repo.html_url}>
-                    <a href={repo.html_url} target="_blank" rel="noopener noreferrer">
+                    <a href={repo.html_url} target="_blank" rel="noopener noreferrer" onClick={openInBrowser}>
                       {repo.name}
                     </a>
                     {repo.description && <span className="github-repos__description">{repo.description}</span>}
@@ -309,7 +315,13 @@ export function GithubExportModal({
           <p className="github-result" data-testid="github-result">
             {result}
           </p>
-          <a href={resultUrl} target="_blank" rel="noopener noreferrer" data-testid="github-view">
+          <a
+            href={resultUrl}
+            target="_blank"
+            rel="noopener noreferrer"
+            onClick={openInBrowser}
+            data-testid="github-view"
+          >
             Ver no GitHub <ExternalLink size={12} />
           </a>
           <Button variant="primary" onClick={onClose}>

@@ -154,7 +154,8 @@ export function ReferenceCodeDialog({
               disabled={busy || !address}
               onClick={() => void importRepository(address)}
               data-testid="reference-fetch"
-              icon={busy ? <Spinner size={14} label="Buscando" /> : undefined}
+              icon={busy ? <Spinner size={14} /> : undefined}
+              label="Buscar"
             >
               {busy ? null : 'Buscar'}
             </Button>

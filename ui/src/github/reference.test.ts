@@ -170,6 +170,20 @@ describe('importZipReference', () => {
     expect(taken).toEqual(names.slice(0, 50).map((name) => [name, `// ${Number(name.slice(5, 7))} ação`]));
   });
 
+  it('does not read an entry too large to hold', async () => {
+    const file = await zipFile('big.zip', (zip) => {
+      zip.file('src/Big.java', 'a'.repeat(3 * 1024 * 1024), { compression: 'DEFLATE' });
+      zip.file('src/Small.java', 'class Small {}');
+    });
+    expect(file.size).toBeLessThan(100_000);
+    const text = await importZipReference(file);
+    expect(text).toBe(
+      'Conhecimento extraído do arquivo: big.zip\n\n' +
+        '// File: src/Big.java (arquivo grande demais)\n---\n' +
+        referencePart('src/Small.java', 'class Small {}'),
+    );
+  });
+
   it('fails without code files, and on a file that is not an archive', async () => {
     const empty = await zipFile('docs.zip', (zip) => zip.file('docs/readme.txt', 'x').folder('gradle'));
     await expect(importZipReference(empty)).rejects.toThrow(
