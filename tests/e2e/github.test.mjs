@@ -187,5 +187,10 @@ test('reference import, GitHub export, learning guide and problem report in the 
     assert.equal(kept[0][0], true);
     assert.ok(kept[0].slice(1).every((checked) => checked === false));
     assert.equal(kept[1], 'faltou um import');
+    await clickButton(program, 'Enviar Feedback', '[data-testid=feedback-dialog]');
+    await waitFor('the report handed over', async () =>
+      (await toasts(program)).includes('Feedback recebido, mas o Supabase não está configurado neste ambiente.'),
+    );
+    assert.equal(await program.session.findElement('[data-testid=feedback-dialog]'), null);
   });
 });
