@@ -90,11 +90,17 @@ std::string update_feed_url(std::string_view channel) {
   return api_base_url(channel) + "/api/desktop/update/latest?channel=" + std::string(channel);
 }
 
+std::string github_api_base_url() { return channel_base("VELKOR_GITHUB_API_BASE", kBuiltInGithubApiBase); }
+
+std::string github_web_base_url() { return channel_base("VELKOR_GITHUB_WEB_BASE", kBuiltInGithubWebBase); }
+
 records::DesktopRuntimeConfig load_runtime_config() {
   records::DesktopRuntimeConfig config;
   config.channel = effective_channel();
   config.apiBaseUrl = api_base_url(config.channel);
   config.updateFeedUrl = update_feed_url(config.channel);
+  config.githubApiBaseUrl = github_api_base_url();
+  config.githubWebBaseUrl = github_web_base_url();
   return config;
 }
 

@@ -16,6 +16,10 @@ inline constexpr std::string_view kBuiltInApiBaseStable = "https://api.velkor.ai
 inline constexpr std::string_view kBuiltInApiBaseBeta = "https://api-beta.velkor.ai";
 inline constexpr std::string_view kBuiltInApiBaseDev = "https://api-dev.velkor.ai";
 
+/// GitHub's REST API and web site, unless VELKOR_GITHUB_API_BASE / VELKOR_GITHUB_WEB_BASE name others.
+inline constexpr std::string_view kBuiltInGithubApiBase = "https://api.github.com";
+inline constexpr std::string_view kBuiltInGithubWebBase = "https://github.com";
+
 /// The variable read as an unsigned decimal number (trimmed, one optional leading "+"); `default_value`
 /// when it is absent, not UTF-8, not such a number, too large, or 0.
 std::uint64_t read_env_integer(std::string_view name, std::uint64_t default_value);
@@ -29,6 +33,10 @@ std::string update_feed_url(std::string_view channel);
 
 /// The stored overrides; both absent when the file is missing or unreadable in any way.
 records::RuntimeConfigOverrides load_runtime_config_overrides();
+
+/// The GitHub addresses: the variable trimmed and without trailing slashes, else the built-in address.
+std::string github_api_base_url();
+std::string github_web_base_url();
 /// Writes the overrides as pretty JSON. Throws Failure with the file system's or the writer's text.
 void save_runtime_config_overrides(const records::RuntimeConfigOverrides& overrides);
 

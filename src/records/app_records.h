@@ -31,6 +31,9 @@ struct DesktopRuntimeConfig {
   std::string channel;
   std::string apiBaseUrl;
   std::string updateFeedUrl;
+  // The GitHub REST API and the site whose repository addresses the page reads.
+  std::string githubApiBaseUrl;
+  std::string githubWebBaseUrl;
   bool operator==(const DesktopRuntimeConfig&) const = default;
 };
 
@@ -52,7 +55,8 @@ struct DesktopCapabilities {
 VELKOR_RECORD(DesktopStateStoreWritePayload, VELKOR_FIELD(key), VELKOR_FIELD(value))
 VELKOR_RECORD(DesktopRuntimeConfigSetPayload, VELKOR_FIELD(channel), VELKOR_FIELD(apiBaseUrlOverride))
 VELKOR_RECORD(RuntimeConfigOverrides, VELKOR_FIELD(channel), VELKOR_FIELD(apiBaseUrlOverride))
-VELKOR_RECORD(DesktopRuntimeConfig, VELKOR_FIELD(channel), VELKOR_FIELD(apiBaseUrl), VELKOR_FIELD(updateFeedUrl))
+VELKOR_RECORD(DesktopRuntimeConfig, VELKOR_FIELD(channel), VELKOR_FIELD(apiBaseUrl), VELKOR_FIELD(updateFeedUrl),
+              VELKOR_FIELD(githubApiBaseUrl), VELKOR_FIELD(githubWebBaseUrl))
 VELKOR_RECORD(DesktopSecureSessionState, VELKOR_FIELD(accessToken), VELKOR_FIELD(refreshToken), VELKOR_FIELD(userJson))
 VELKOR_FREE_FORM(DesktopCapabilities, VELKOR_FIELD(localBuild), VELKOR_FIELD(platform), VELKOR_FIELD(updater))
 

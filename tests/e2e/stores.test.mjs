@@ -52,6 +52,9 @@ test('state store and command-layer failures reach the page as their exact texts
   assert.equal(existsSync(path.join(program.appDataDir, 'state')), false, 'no failed call wrote anything');
 });
 
+// The GitHub addresses, built in when the environment names none.
+const GITHUB_DEFAULTS = { githubApiBaseUrl: 'https://api.github.com', githubWebBaseUrl: 'https://github.com' };
+
 test('the runtime configuration follows the environment and the stored overrides', async (t) => {
   const program = await startProgram(t, {
     env: { VELKOR_DESKTOP_CHANNEL: ' dev ', VELKOR_DESKTOP_API_BASE_DEV: ' http://127.0.0.1:9/dev// ' },
@@ -62,12 +65,14 @@ test('the runtime configuration follows the environment and the stored overrides
     channel: 'dev',
     apiBaseUrl: 'http://127.0.0.1:9/dev',
     updateFeedUrl: 'http://127.0.0.1:9/dev/api/desktop/update/latest?channel=dev',
+    ...GITHUB_DEFAULTS,
   });
 
   const expected = {
     channel: 'beta',
     apiBaseUrl: 'http://127.0.0.1:9',
     updateFeedUrl: 'http://127.0.0.1:9/api/desktop/update/latest?channel=beta',
+    ...GITHUB_DEFAULTS,
   };
   const set = resolved(
     await program.bridge('setRuntimeConfig', { channel: 'beta', apiBaseUrlOverride: 'http://127.0.0.1:9' }),
@@ -84,6 +89,7 @@ test('the runtime configuration follows the environment and the stored overrides
     channel: 'dev',
     apiBaseUrl: 'http://127.0.0.1:9/dev',
     updateFeedUrl: 'http://127.0.0.1:9/dev/api/desktop/update/latest?channel=dev',
+    ...GITHUB_DEFAULTS,
   });
 });
 

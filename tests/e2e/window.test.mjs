@@ -24,7 +24,13 @@ test('the window shows the page with its title bar and the bridge answers', asyn
   await program.waitForBridge();
   const config = resolved(await program.bridge('getRuntimeConfig'), 'getRuntimeConfig');
   // A fresh data folder and no VELKOR_ variables: the built-in stable service.
-  assert.deepEqual(Object.keys(config), ['channel', 'apiBaseUrl', 'updateFeedUrl']);
+  assert.deepEqual(Object.keys(config), [
+    'channel',
+    'apiBaseUrl',
+    'updateFeedUrl',
+    'githubApiBaseUrl',
+    'githubWebBaseUrl',
+  ]);
   assert.equal(config.channel, 'stable');
   assert.match(config.apiBaseUrl, /^https:\/\/[^/\s]+$/);
   assert.equal(config.updateFeedUrl, `${config.apiBaseUrl}/api/desktop/update/latest?channel=stable`);

@@ -213,5 +213,24 @@ TEST(Capabilities, AnswerIsTheSortedSmallObject) {
 #endif
 }
 
+TEST_F(CoreTest, GithubAddressesFromTheEnvironmentOrBuiltIn) {
+  testing::ScopedEnv api("VELKOR_GITHUB_API_BASE", std::nullopt);
+  testing::ScopedEnv web("VELKOR_GITHUB_WEB_BASE", std::nullopt);
+  auto config = runtime_config_get();
+  EXPECT_EQ(config.githubApiBaseUrl, "https://api.github.com");
+  EXPECT_EQ(config.githubWebBaseUrl, "https://github.com");
+
+  api.set(" http://127.0.0.1:4010/ ");
+  web.set("http://127.0.0.1:4010/web//");
+  config = runtime_config_get();
+  EXPECT_EQ(config.githubApiBaseUrl, "http://127.0.0.1:4010");
+  EXPECT_EQ(config.githubWebBaseUrl, "http://127.0.0.1:4010/web");
+  // The service's own address is not touched by them.
+  EXPECT_EQ(config.apiBaseUrl, kBuiltInApiBaseStable);
+
+  api.set("  ");
+  EXPECT_EQ(runtime_config_get().githubApiBaseUrl, "https://api.github.com");
+}
+
 }  // namespace
 }  // namespace velkor::core

@@ -137,8 +137,9 @@ TEST(RecordWriter, AnswersKeepEveryKeyInOrder) {
       {to_compact_json(DesktopBuildProgressEvent{"queue", "q", 6, 620, "j", 1, {}}),
        R"({"phase":"queue","message":"q","progressPercent":6,"etaSeconds":620,"jobId":"j","queuePending":1,)"
        R"("javaInUse":null})"},
-      {to_compact_json(DesktopRuntimeConfig{"dev", "a", "u"}),
-       R"({"channel":"dev","apiBaseUrl":"a","updateFeedUrl":"u"})"},
+      {to_compact_json(DesktopRuntimeConfig{"dev", "a", "u", "g", "w"}),
+       R"({"channel":"dev","apiBaseUrl":"a","updateFeedUrl":"u","githubApiBaseUrl":"g",)"
+       R"("githubWebBaseUrl":"w"})"},
       {to_compact_json(DesktopSecureSessionState{"a", "r", {}}),
        R"({"accessToken":"a","refreshToken":"r","userJson":null})"},
       {manifest.substr(manifest.find("\"lastSavedAt\""), 82),

@@ -8,6 +8,11 @@ import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
 import { GenerationErrorDialog } from '../generation/GenerationErrorDialog';
 import { FileContextMenu } from '../workspace/FileContextMenu';
+import { addCustomKnowledge } from '../generation/flows';
+import { GithubExportModal } from '../github/GithubExportModal';
+import { ReferenceCodeDialog } from '../github/ReferenceCodeDialog';
+import { FeedbackModal } from '../guide/FeedbackModal';
+import { LearnGuide } from '../guide/LearnGuide';
 import * as actions from './actions';
 import { useDispatch, useShell, useShellServices } from './context';
 import { NOT_AVAILABLE_YET } from './pending';
@@ -114,13 +119,9 @@ function PendingDialog({ id }: { id: DialogId }) {
 
 /** The dialogs whose content comes later, in the order they stack. */
 export const PENDING_DIALOGS: readonly DialogId[] = [
-  'referenceCode',
-  'learnGuide',
   'builderChooser',
   'versions',
-  'githubExport',
   'testReport',
-  'feedback',
   'testClient',
   'buildHistory',
   'dependencies',
@@ -130,6 +131,30 @@ export const PENDING_DIALOGS: readonly DialogId[] = [
   'projectHealth',
   'preview3d',
 ];
+
+/** The GitHub export, the reference import, the learning guide and the problem report. */
+function HelpAndExportDialogs() {
+  const { closeDialog, generation } = useShellServices();
+  const dialogs = useShell((s) => s.dialogs);
+  const mod = useShell((s) => s.mod);
+  return (
+    <>
+      <ReferenceCodeDialog
+        open={dialogs.referenceCode}
+        onClose={() => closeDialog('referenceCode')}
+        onSubmit={(text) => addCustomKnowledge(generation.shell, text)}
+      />
+      <LearnGuide open={dialogs.learnGuide} onClose={() => closeDialog('learnGuide')} />
+      {dialogs.githubExport && mod && <GithubExportModal mod={mod} onClose={() => closeDialog('githubExport')} />}
+      <FeedbackModal
+        open={dialogs.feedback}
+        onClose={() => closeDialog('feedback')}
+        mod={mod}
+        onSubmit={(_positive, paths, comment) => generation.submitFeedback(paths, comment)}
+      />
+    </>
+  );
+}
 
 export function Overlays() {
   const dialogs = useShell((s) => s.dialogs);
@@ -141,6 +166,7 @@ export function Overlays() {
       <ShellFileContextMenu />
       {dialogs.compileGuide && <CompileGuide />}
       <GenerationErrorDialog />
+      <HelpAndExportDialogs />
       {PENDING_DIALOGS.filter((id) => dialogs[id])
         .filter((id) => !NEEDS_MOD.has(id) || hasMod)
         .filter((id) => id !== 'preview3d' || previewFile !== null)

@@ -143,6 +143,9 @@ export interface DesktopRuntimeConfig {
   channel: DesktopApiChannel;
   apiBaseUrl: string;
   updateFeedUrl: string;
+  /** GitHub's REST API and web site (the program's own, or the ones the environment names). */
+  githubApiBaseUrl?: string;
+  githubWebBaseUrl?: string;
 }
 
 export interface DesktopRuntimeConfigSetPayload {

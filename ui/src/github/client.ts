@@ -1,0 +1,224 @@
+// The GitHub export's client: a thin fetch client of GitHub's REST API. Every call resolves to a result with
+// `success` and either its data or an error text; none throws. The token travels only in the Authorization
+// header of these requests and is never written anywhere else.
+import type { ModFile } from '../mod/types';
+
+export type GithubResult<T extends object = object> = ({ success: true } & T) | { success: false; error: string };
+
+export interface GithubRepoSummary {
+  name: string;
+  html_url: string;
+  description?: string | null;
+  [key: string]: unknown;
+}
+
+export interface GithubRepoSettings {
+  name: string;
+  description: string;
+  private: boolean;
+  homepage: string;
+}
+
+export interface GithubCommitSettings {
+  message: string;
+  branch: string;
+}
+
+const ACCEPT = 'application/vnd.github.v3+json';
+
+// Files the page holds as Base64 text (images, sounds, fonts, archives), the same list as the native side's.
+const BINARY_EXTENSIONS = new Set([
+  'png',
+  'jpg',
+  'jpeg',
+  'gif',
+  'webp',
+  'ico',
+  'ogg',
+  'mp3',
+  'wav',
+  'ttf',
+  'otf',
+  'zip',
+]);
+
+export function isBinaryAssetPath(path: string): boolean {
+  const name =
+    path
+      .replace(/[/\\]+$/, '')
+      .split(/[/\\]/)
+      .pop() ?? '';
+  const dot = name.lastIndexOf('.');
+  if (dot <= 0) return false;
+  const extension = name.slice(dot + 1);
+  return extension.length > 0 && extension.length <= 4 && BINARY_EXTENSIONS.has(extension.toLowerCase());
+}
+
+/** The Base64 text of a binary file's content: a "data:...," prefix and all white space dropped. */
+export function binaryContentBase64(content: string): string {
+  const text = content.startsWith('data:') ? content.slice(content.indexOf(',') + 1) : content;
+  return text.replace(/\s+/g, '');
+}
+
+function headers(token: string, withBody: boolean): Record<string, string> {
+  const list: Record<string, string> = { Authorization: `Bearer ${token}`, Accept: ACCEPT };
+  if (withBody) list['Content-Type'] = 'application/json';
+  return list;
+}
+
+function request(apiBase: string, token: string, method: string, path: string, body?: unknown): Promise<Response> {
+  return fetch(`${apiBase}${path}`, {
+    method,
+    headers: headers(token, body !== undefined),
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+}
+
+function errorMessage(error: unknown): string {
+  return error instanceof Error ? error.message : typeof error === 'string' ? error : '';
+}
+
+async function readJson(response: Response): Promise<unknown> {
+  try {
+    return await response.json();
+  } catch {
+    return null;
+  }
+}
+
+function field(value: unknown, key: string): unknown {
+  return value && typeof value === 'object' ? (value as Record<string, unknown>)[key] : undefined;
+}
+
+/** A failure of getGithubUser carries the status when GitHub answered (401: it refused the token). */
+export type GithubUserResult = { success: true; username: string } | { success: false; error: string; status?: number };
+
+export async function getGithubUser(apiBase: string, token: string): Promise<GithubUserResult> {
+  try {
+    const response = await request(apiBase, token, 'GET', '/user');
+    if (!response.ok) return { success: false, error: 'Token inválido', status: response.status };
+    const login = field(await readJson(response), 'login');
+    if (typeof login !== 'string' || !login) return { success: false, error: 'Token inválido' };
+    return { success: true, username: login };
+  } catch (error) {
+    return { success: false, error: errorMessage(error) || 'Erro de rede' };
+  }
+}
+
+export async function listGithubRepos(
+  apiBase: string,
+  token: string,
+): Promise<GithubResult<{ repos: GithubRepoSummary[] }>> {
+  try {
+    const response = await request(apiBase, token, 'GET', '/user/repos?sort=updated&per_page=20');
+    if (!response.ok) return { success: false, error: 'Erro ao buscar repositórios' };
+    const repos = await readJson(response);
+    if (!Array.isArray(repos)) return { success: false, error: 'Erro ao buscar repositórios' };
+    return { success: true, repos: repos as GithubRepoSummary[] };
+  } catch (error) {
+    return { success: false, error: errorMessage(error) || 'Erro de rede' };
+  }
+}
+
+export async function createGithubRepo(
+  apiBase: string,
+  token: string,
+  settings: GithubRepoSettings,
+): Promise<GithubResult<{ url: string }>> {
+  try {
+    const response = await request(apiBase, token, 'POST', '/user/repos', {
+      name: settings.name,
+      description: settings.description,
+      private: settings.private,
+      homepage: settings.homepage,
+      auto_init: true,
+    });
+    const answer = await readJson(response);
+    if (!response.ok) {
+      const message = field(answer, 'message');
+      return { success: false, error: typeof message === 'string' && message ? message : 'Erro ao criar repositório' };
+    }
+    const url = field(answer, 'html_url');
+    return { success: true, url: typeof url === 'string' ? url : '' };
+  } catch (error) {
+    return { success: false, error: errorMessage(error) || 'Erro de rede' };
+  }
+}
+
+/** A step of the commit that GitHub did not accept: its own message, else the commit's failure text. */
+class StepFailure extends Error {}
+
+async function stepAnswer(response: Response): Promise<unknown> {
+  const answer = await readJson(response);
+  if (!response.ok) {
+    const message = field(answer, 'message');
+    throw new StepFailure(typeof message === 'string' && message ? message : 'Erro ao fazer commit');
+  }
+  return answer;
+}
+
+function shaOf(value: unknown): string {
+  const sha = field(value, 'sha');
+  if (typeof sha !== 'string' || !sha) throw new StepFailure('Erro ao fazer commit');
+  return sha;
+}
+
+/** The path of a branch's ref, each part of the branch name percent-encoded. */
+function refPath(branch: string): string {
+  return branch.split('/').map(encodeURIComponent).join('/');
+}
+
+/**
+ * Commits the files on top of the branch in one commit: the branch's commit and tree, one blob per file (all at
+ * once; the tree keeps the files' order), the new tree, the commit, and the branch moved to it. Binary files go
+ * up as Base64 blobs so that their bytes arrive whole. Each step's answer is checked.
+ */
+export async function commitFilesToBranch(
+  apiBase: string,
+  token: string,
+  owner: string,
+  repository: string,
+  files: readonly Pick<ModFile, 'path' | 'content'>[],
+  settings: GithubCommitSettings,
+): Promise<GithubResult> {
+  const root = `/repos/${encodeURIComponent(owner)}/${encodeURIComponent(repository)}`;
+  const ref = `${root}/git/refs/heads/${refPath(settings.branch)}`;
+  try {
+    const head = await request(apiBase, token, 'GET', ref);
+    if (!head.ok) return { success: false, error: 'Branch não encontrada' };
+    const baseCommit = shaOf(field(await readJson(head), 'object'));
+
+    const commit = await stepAnswer(await request(apiBase, token, 'GET', `${root}/git/commits/${baseCommit}`));
+    const baseTree = shaOf(field(commit, 'tree'));
+
+    const entries = await Promise.all(
+      files.map(async (file) => {
+        const binary = isBinaryAssetPath(file.path);
+        const blob = await stepAnswer(
+          await request(apiBase, token, 'POST', `${root}/git/blobs`, {
+            content: binary ? binaryContentBase64(file.content) : file.content,
+            encoding: binary ? 'base64' : 'utf-8',
+          }),
+        );
+        return { path: file.path, mode: '100644', type: 'blob', sha: shaOf(blob) };
+      }),
+    );
+
+    const tree = await stepAnswer(
+      await request(apiBase, token, 'POST', `${root}/git/trees`, { base_tree: baseTree, tree: entries }),
+    );
+    const created = await stepAnswer(
+      await request(apiBase, token, 'POST', `${root}/git/commits`, {
+        message: settings.message,
+        tree: shaOf(tree),
+        parents: [baseCommit],
+      }),
+    );
+
+    const moved = await request(apiBase, token, 'PATCH', ref, { sha: shaOf(created) });
+    if (!moved.ok) return { success: false, error: 'Erro ao atualizar referência' };
+    return { success: true };
+  } catch (error) {
+    return { success: false, error: errorMessage(error) || 'Erro ao fazer commit' };
+  }
+}

@@ -1,0 +1,163 @@
+// "Escola de Modding": the built-in guides by platform and game version, as GitHub-flavoured Markdown with the
+// page's shared code highlighting. It stays mounted while closed so that platform, version and topic are kept.
+import { useMemo, useState } from 'react';
+import Markdown, { type Components } from 'react-markdown';
+import remarkGfm from 'remark-gfm';
+import { ChevronRight } from 'lucide-react';
+import { highlight } from '../lib/prism';
+import { documentedVersions } from '../mod/knowledge';
+import { Button } from '../ui/Button';
+import { Dialog } from '../ui/Dialog';
+import { Field } from '../ui/Field';
+import { guideVersions, shownGuideSet, type GuidePlatform } from './guideSets';
+import { isOpenableLink, openInBrowser } from './openLink';
+import './guide.css';
+
+const PLATFORMS: GuidePlatform[] = ['Fabric', 'NeoForge'];
+
+interface MdNode {
+  type: string;
+  value?: string;
+  children?: MdNode[];
+}
+
+/** Raw HTML in a guide is shown as text, never parsed. */
+function remarkHtmlAsText() {
+  const walk = (node: MdNode) => {
+    if (node.type === 'html') node.type = 'text';
+    node.children?.forEach(walk);
+  };
+  return (tree: MdNode) => walk(tree);
+}
+
+export function GuideCodeBlock({ language, code }: { language: string; code: string }) {
+  const name = language || 'text';
+  return (
+    <div className="guide-code" data-testid="guide-code-block">
+      <div className="guide-code__header">{name}</div>
+      <pre className={`language-${name}`}>
+        <code className={`language-${name}`} dangerouslySetInnerHTML={{ __html: highlight(code, language) }} />
+      </pre>
+    </div>
+  );
+}
+
+const components: Components = {
+  code({ className, children }) {
+    const text = String(children ?? '');
+    if (!text.includes('\n')) return <code className="guide-inline-code">{children}</code>;
+    const language = /language-([\w-]+)/.exec(className ?? '')?.[1] ?? '';
+    return <GuideCodeBlock language={language} code={text.replace(/\n$/, '')} />;
+  },
+  // A fenced block is rendered by `code` above; its <pre> wrapper would nest a second one.
+  pre({ children }) {
+    return <>{children}</>;
+  },
+  a({ href, children }) {
+    if (!isOpenableLink(href)) return <span className="guide-link">{children}</span>;
+    return (
+      <a
+        className="guide-link"
+        href={href}
+        target="_blank"
+        rel="noopener noreferrer"
+        onClick={(e) => openInBrowser(e, href)}
+      >
+        {children}
+      </a>
+    );
+  },
+};
+
+export function LearnGuide({ open, onClose }: { open: boolean; onClose(): void }) {
+  const [platform, setPlatform] = useState<GuidePlatform>('Fabric');
+  const [version, setVersion] = useState('1.21.11');
+  const [topicId, setTopicId] = useState('intro');
+
+  const versions = useMemo(() => guideVersions(platform, documentedVersions(platform)), [platform]);
+  // A version the platform does not list becomes its first.
+  const shownVersion = versions.includes(version) ? version : versions[0];
+  const set = useMemo(() => shownGuideSet(platform, shownVersion), [platform, shownVersion]);
+  const topic = set.topics.find((entry) => entry.id === topicId) ?? set.topics[0];
+
+  if (!open) return null;
+
+  const choosePlatform = (next: GuidePlatform) => {
+    if (next === platform) return;
+    const nextVersions = guideVersions(next, documentedVersions(next));
+    setPlatform(next);
+    if (!nextVersions.includes(version)) setVersion(nextVersions[0]);
+    setTopicId('intro');
+  };
+
+  return (
+    <Dialog
+      title="Escola de Modding"
+      description="Documentação Técnica Avançada - Tudo que você precisa saber"
+      onClose={onClose}
+      testId="learn-guide"
+      width="min(1200px, 96vw)"
+      className="guide-dialog"
+      bodyClassName="guide-dialog__body"
+    >
+      <div className="guide">
+        <aside className="guide__side">
+          <div className="guide__group">
+            <span className="guide__label">Plataforma</span>
+            <div className="guide__platforms">
+              {PLATFORMS.map((name) => (
+                <Button
+                  key={name}
+                  size="sm"
+                  active={platform === name}
+                  aria-pressed={platform === name}
+                  onClick={() => choosePlatform(name)}
+                  data-testid={`guide-platform-${name}`}
+                >
+                  {name}
+                </Button>
+              ))}
+            </div>
+          </div>
+          <Field label="Versão">
+            <select
+              value={shownVersion}
+              onChange={(event) => {
+                setVersion(event.target.value);
+                setTopicId('intro');
+              }}
+              data-testid="guide-version"
+            >
+              {versions.map((entry) => (
+                <option key={entry} value={entry}>
+                  {entry}
+                </option>
+              ))}
+            </select>
+          </Field>
+          <nav className="guide__topics" aria-label="Tópicos">
+            {set.topics.map((entry) => (
+              <Button
+                key={entry.id}
+                variant="item"
+                active={entry.id === topic.id}
+                aria-current={entry.id === topic.id ? 'true' : undefined}
+                onClick={() => setTopicId(entry.id)}
+                data-testid={`guide-topic-${entry.id}`}
+              >
+                <span className="guide__topic-icon">{entry.icon}</span>
+                <span className="guide__topic-title">{entry.title}</span>
+                {entry.id === topic.id && <ChevronRight size={14} />}
+              </Button>
+            ))}
+          </nav>
+        </aside>
+        <article className="guide__content" data-testid="guide-content">
+          <Markdown remarkPlugins={[remarkGfm, remarkHtmlAsText]} components={components}>
+            {topic.content}
+          </Markdown>
+        </article>
+      </div>
+    </Dialog>
+  );
+}
