@@ -12,6 +12,7 @@ import * as actions from './actions';
 import { useDispatch, useShell, useShellServices } from './context';
 import { NOT_AVAILABLE_YET } from './pending';
 import { ShellDoctor, ShellRuntimePanel, ShellUpdateDialog } from './BuildArea';
+import { BuilderHost } from './BuilderHost';
 import './Overlays.css';
 
 const TOAST_ICONS: Record<ToastType, ReactNode> = {
@@ -80,7 +81,6 @@ export const DIALOG_TITLES: Partial<Record<DialogId, string>> = {
   githubExport: 'GitHub',
   testReport: 'Testes',
   preview3d: 'Visualizar em 3D',
-  builderChooser: 'Construtor Visual',
   buildJavaPanel: 'Runtime Java',
   riziz: 'Riziz Arudez',
   buildHistory: 'Histórico',
@@ -116,7 +116,6 @@ function PendingDialog({ id }: { id: DialogId }) {
 export const PENDING_DIALOGS: readonly DialogId[] = [
   'referenceCode',
   'learnGuide',
-  'builderChooser',
   'versions',
   'githubExport',
   'testReport',
@@ -147,6 +146,7 @@ export function Overlays() {
         .map((id) => (
           <PendingDialog key={id} id={id} />
         ))}
+      <BuilderHost />
       <ShellRuntimePanel />
       <ShellDoctor />
       <ShellUpdateDialog />
