@@ -165,7 +165,7 @@ async function manualRoad(
   const ctx: ManualContext = {
     modid,
     version,
-    names: javaNamesFor(profile),
+    names: javaNamesFor(profile, version),
     registryKey: (registry, name) => registryKeySetting(profile, version, registry, modid, name),
     baseFiles: base.files ?? [],
   };

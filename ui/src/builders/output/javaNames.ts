@@ -28,7 +28,7 @@ export const MOJANG_NAMES: JavaNames = {
   blockSettings: 'BlockBehaviour.Properties.of()',
   requiresTool: 'requiresCorrectToolForDrops',
   light: 'lightLevel',
-  // The official name itself, with the double s.
+  // The official name itself, with the double s, up to 1.21.10 (see javaNamesFor).
   noCollision: 'noCollission',
   nonOpaque: 'noOcclusion',
 };
@@ -48,8 +48,13 @@ export const YARN_NAMES: JavaNames = {
   nonOpaque: 'nonOpaque',
 };
 
-export function javaNamesFor(profile: MappingProfileName): JavaNames {
-  return profile === 'yarn' ? YARN_NAMES : MOJANG_NAMES;
+/**
+ * The names for the mapping and the game version. From 1.21.11 the official names spell the no-collision
+ * setting `noCollision` (the same release renamed ResourceLocation to Identifier); before, `noCollission`.
+ */
+export function javaNamesFor(profile: MappingProfileName, version: string): JavaNames {
+  if (profile === 'yarn') return YARN_NAMES;
+  return isAtLeastVersion(version, 1, 21, 11) ? { ...MOJANG_NAMES, noCollision: 'noCollision' } : MOJANG_NAMES;
 }
 
 /**

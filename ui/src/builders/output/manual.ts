@@ -49,8 +49,20 @@ function num(value: unknown): number {
   return Number.NaN;
 }
 
+/** The field name of an object name; a leading digit (not allowed in Java) gets a "_" before it. */
 function constantOf(name: string): string {
-  return name.toUpperCase().replace(/[^A-Z0-9_]/g, '_');
+  const constant = name.toUpperCase().replace(/[^A-Z0-9_]/g, '_');
+  return /^[0-9]/.test(constant) ? `_${constant}` : constant;
+}
+
+/**
+ * The class name of a display name: its white space removed, and the characters a Java name cannot hold
+ * (such as "-", "'" or "!") too, so the class compiles; the kind's default when nothing or no leading letter
+ * is left.
+ */
+function classNameOf(name: string, fallback: string): string {
+  const cleaned = name.replace(/\s+/g, '').replace(/[^\p{L}\p{N}_$]/gu, '');
+  return /^\p{L}/u.test(cleaned) ? cleaned : fallback;
 }
 
 const BLANK8 = ' '.repeat(8);
@@ -136,7 +148,7 @@ function foodLines(ctx: ManualContext, food: Loose): { importLine: string; lines
 export function itemRoad(ctx: ManualContext, config: Loose): ManualOutput {
   const { modid, names } = ctx;
   const name = str(config.id) || 'custom_item';
-  const className = str(config.name).replace(/\s+/g, '') || 'CustomItem';
+  const className = classNameOf(str(config.name), 'CustomItem');
   const constant = constantOf(name);
   const stackNumber = num(config.maxStackSize);
   const stack = Math.max(1, Math.trunc(Number.isFinite(stackNumber) && stackNumber !== 0 ? stackNumber : 64));
@@ -199,7 +211,7 @@ export function itemRoad(ctx: ManualContext, config: Loose): ManualOutput {
 export function blockRoad(ctx: ManualContext, config: Loose): ManualOutput {
   const { modid, names } = ctx;
   const name = str(config.id) || 'custom_block';
-  const className = str(config.name).replace(/\s+/g, '') || 'CustomBlock';
+  const className = classNameOf(str(config.name), 'CustomBlock');
   const hardness = Number.isFinite(num(config.hardness)) ? num(config.hardness) : 1.5;
   const resistance = Number.isFinite(num(config.resistance)) ? num(config.resistance) : 6;
   const luminanceNumber = num(config.luminance);
@@ -258,7 +270,7 @@ export function blockRoad(ctx: ManualContext, config: Loose): ManualOutput {
 export function toolRoad(ctx: ManualContext, config: Loose): ManualOutput {
   const { modid, names } = ctx;
   const name = str(config.id) || 'custom_tool';
-  const className = str(config.name).replace(/\s+/g, '') || 'CustomTool';
+  const className = classNameOf(str(config.name), 'CustomTool');
   const durabilityNumber = num(config.durability);
   const durability = Math.max(
     0,
