@@ -1,9 +1,8 @@
 // The builders' output handler over a recording port: the refusals in their order, the manual road's common
 // tail, the AI road, and the recipe writer's and asset helpers' edge cases.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { applyVisualAssets } from '../../generation/workshop';
 import { freshModDetails, type ModFile, type PageMod } from '../../mod/types';
-import { modelJsonText, textureContent } from '../../mod/visualAssets';
+import { modelJsonText, textureContent, visualAssetFiles } from '../../mod/visualAssets';
 import { defaultItemConfig, defaultToolConfig } from '../types';
 import { AI_START_DELAY_MS, generateFromVisualBuilder } from './generate';
 import { javaNamesFor, registryKeySetting } from './javaNames';
@@ -365,7 +364,7 @@ describe('the visual assets', () => {
   });
 
   it('lays a block over the answer: models, blockstate, texture and both languages, the block model preferred', () => {
-    const result = applyVisualAssets(
+    const result = visualAssetFiles(
       [{ path: 'src/main/resources/assets/gemas/lang/en_us.json', content: '{"x":"y"}' }],
       'gemas',
       'block',
@@ -389,7 +388,7 @@ describe('the visual assets', () => {
   });
 
   it('names a record without id by its kind', () => {
-    const result = applyVisualAssets([], 'gemas', 'tool', { use3DModel: true });
+    const result = visualAssetFiles([], 'gemas', 'tool', { use3DModel: true });
     expect(result.files[0].path).toBe('src/main/resources/assets/gemas/models/item/custom_tool.json');
     expect(JSON.parse(result.files[0].content).parent).toBe('minecraft:item/handheld');
     expect(result.files[1].content).toBe('#c0c0c0');
