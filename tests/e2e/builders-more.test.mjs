@@ -11,7 +11,7 @@ import { existsSync } from 'node:fs';
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { click, clickButton, openRecentProject, shown, signIn, typeInto } from './lib/page.mjs';
+import { click, clickButton, openRecentProject, shown, signIn, textOf, toasts } from './lib/page.mjs';
 import { resolved, startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 
@@ -122,6 +122,7 @@ test('recipe and horse armour builders: drag and drop, and their files written i
   assert.equal((await slotState(program, 'result')).id, 'rubymod:ruby');
 
   await clickButton(program, 'Adicionar Receita', '[data-testid=recipe-builder]');
+  await waitFor('the added recipe', async () => (await textOf(program, '[data-testid=recipe-count]')) === '1 receita');
   await clickButton(program, 'Gerar Codigo Manual', '[data-testid=recipe-builder]');
   const recipeFile = path.join(project.projectPath, 'src/main/resources/data/rubymod/recipe/ruby.json');
   await waitFor('the recipe file on disk', () => existsSync(recipeFile), { timeoutMs: 20_000 });
@@ -141,6 +142,10 @@ test('recipe and horse armour builders: drag and drop, and their files written i
      field.dispatchEvent(new Event('input', { bubbles: true }));`,
   );
   await clickButton(program, 'Armadura de CavaloPeça única para equipar no cavalo', '[data-testid=armour-builder]');
+  await waitFor(
+    'the horse armour id',
+    async () => (await textOf(program, '[data-testid=armour-id]')) === 'ID base: rubi_guard_horse_armor',
+  );
   for (let step = 0; step < 3; step += 1) await click(program, '[data-testid=wizard-forward]:not([disabled])');
   await clickButton(program, 'Gerar Código', '[data-testid=armour-builder]');
   const written = [
@@ -150,9 +155,15 @@ test('recipe and horse armour builders: drag and drop, and their files written i
     'src/main/resources/assets/rubymod/items/rubi_guard_horse_armor.json',
     'src/main/resources/data/rubymod/recipe/rubi_guard_horse_armor.json',
   ].map((file) => path.join(project.projectPath, file));
-  await waitFor('the horse armour files on disk', () => written.every((file) => existsSync(file)), {
-    timeoutMs: 20_000,
-  });
+  await waitFor(
+    'the horse armour files on disk',
+    async () => {
+      const missing = written.filter((file) => !existsSync(file));
+      if (missing.length === 0) return true;
+      throw new Error(`missing ${missing.join(', ')}; toasts: ${(await toasts(program)).join(' | ')}`);
+    },
+    { timeoutMs: 20_000 },
+  );
   const java = await readFile(written[0], 'utf8');
   assert.match(java, /public final class RubiGuardHorseArmorItem \{/);
   assert.match(java, /Valor de proteção sugerido no builder: 11/);
