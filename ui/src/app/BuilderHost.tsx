@@ -10,7 +10,7 @@ import type { ModFile, PageMod } from '../mod/types';
 import { dispatch, type ShellAction } from './actions';
 import { useShell, useShellServices, type ShellServices } from './context';
 
-/** A builder's manual output becomes the current mod, with its file selected and the generation completed. */
+/** A builder's manual output becomes the current mod and the generation is completed. */
 export const showBuilderResult: ShellAction<[PageMod, ModFile | null]> = {
   name: 'showBuilderResult',
   perform: (_state, mod, selected) => ({ mod, selectedFile: selected, generationStatus: 'COMPLETED' }),
@@ -33,7 +33,11 @@ export function createBuilderOutputPort(services: ShellServices): BuilderOutputP
     pushToast: (message, type) => ops.pushToast(message, type),
     appendActivity: (line) => ops.appendActivity(line),
     mappingProfile: (mod, version, loader) => effectiveMappingProfile(mod, version, loader),
-    showManualResult: (mod, selected) => dispatch(store, showBuilderResult, mod, selected),
+    showManualResult: (mod, selected) => {
+      dispatch(store, showBuilderResult, mod, selected);
+      // Selecting through the generation area also shows the editor on a narrow window.
+      if (selected) generation.selectFile(selected);
+    },
     setPrompt: (prompt) => generation.setPrompt(prompt),
     setPendingAssets: (pending) => dispatch(store, holdBuilderAssets, pending),
     startGeneration: () => void generation.generate(),

@@ -112,6 +112,30 @@ describe('the item builder', () => {
     expect((button('Gerar Código Manual') as HTMLButtonElement).disabled).toBe(false);
   });
 
+  it('previews the Fabric code of the record and copies it', () => {
+    const writeText = vi.fn(() => Promise.resolve());
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    renderItem();
+    typeName('Nome do Item', 'Rubi Raro');
+    goToStep(2);
+    fireEvent.change(screen.getByLabelText('Durabilidade'), { target: { value: '120' } });
+    fireEvent.click(button(/Raro/));
+    goToStep(5);
+    const code = [
+      '// Rubi Raro - Fabric 1.21.1',
+      'public class RubiRaroItem extends Item {',
+      '    public static final Item RUBI_RARO = new Item(new Item.Settings()',
+      '        .maxCount(64)',
+      '        .maxDamage(120)',
+      '        .rarity(Rarity.RARE)',
+      '    );',
+      '}',
+    ].join('\n');
+    expect(screen.getByTestId('code-preview').querySelector('pre')?.textContent).toBe(code);
+    fireEvent.click(within(screen.getByTestId('code-preview')).getByRole('button', { name: 'Copiar' }));
+    expect(writeText).toHaveBeenCalledWith(code);
+  });
+
   it('shows "Falha ao ler arquivo." when the PNG cannot be read and keeps the record', async () => {
     class FailingReader {
       onload: (() => void) | null = null;
