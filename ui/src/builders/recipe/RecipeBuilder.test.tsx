@@ -40,6 +40,8 @@ describe('the recipe builder', () => {
     expect(screen.getByText('Ruby (Mod)')).toBeTruthy();
     search('zzzz');
     expect(screen.getByText('Nenhum item encontrado')).toBeTruthy();
+    // No context menu anywhere in the dialog, its title included.
+    expect(fireEvent.contextMenu(screen.getByText('Criador de Receitas'))).toBe(false);
   });
 
   it('places by click and by drop, colours mod and vanilla slots, and ignores unknown ids', () => {

@@ -1,8 +1,37 @@
 // The recipe builder: a three-column editor. Items come from the mod's own list and the version's catalogue;
 // they are placed into the ingredient and result slots by clicking (select, then click the slot) or by
 // dragging; finished recipes are collected and handed over as a list.
-import { useMemo, useState, type DragEvent, type MouseEvent } from 'react';
-import { Check, Copy, Eye, EyeOff, Plus, Trash2 } from 'lucide-react';
+import { useEffect, useMemo, useRef, useState, type DragEvent, type ReactNode } from 'react';
+import {
+  Apple,
+  Beef,
+  Box,
+  Check,
+  Copy,
+  Egg,
+  Eye,
+  EyeOff,
+  Factory,
+  Flame,
+  FlaskConical,
+  Flower2,
+  Gem,
+  Grid3x3,
+  Hammer,
+  Layers,
+  LayoutGrid,
+  Music,
+  Pickaxe,
+  Plus,
+  Scissors,
+  Shield,
+  Shuffle,
+  Sparkles,
+  Sword,
+  TrainFront,
+  Trash2,
+  Zap,
+} from 'lucide-react';
 import { Button } from '../../ui/Button';
 import { Dialog } from '../../ui/Dialog';
 import { Field } from '../../ui/Field';
@@ -36,9 +65,33 @@ export const ITEM_DRAG_TYPE = 'application/x-velkor-item-id';
 
 const COPIED_MS = 2000;
 
-function suppressMenu(event: MouseEvent) {
-  event.preventDefault();
-}
+const CHIP_ICONS: Record<string, ReactNode> = {
+  Todos: <LayoutGrid size={12} aria-hidden="true" />,
+  Blocos: <Box size={12} aria-hidden="true" />,
+  Itens: <Gem size={12} aria-hidden="true" />,
+  Ferramentas: <Pickaxe size={12} aria-hidden="true" />,
+  Armas: <Sword size={12} aria-hidden="true" />,
+  Armaduras: <Shield size={12} aria-hidden="true" />,
+  Comidas: <Apple size={12} aria-hidden="true" />,
+  Materiais: <Layers size={12} aria-hidden="true" />,
+  Redstone: <Zap size={12} aria-hidden="true" />,
+  Decoração: <Flower2 size={12} aria-hidden="true" />,
+  Transporte: <TrainFront size={12} aria-hidden="true" />,
+  Poções: <FlaskConical size={12} aria-hidden="true" />,
+  'Spawn Eggs': <Egg size={12} aria-hidden="true" />,
+  Música: <Music size={12} aria-hidden="true" />,
+  [MOD_ITEMS_CATEGORY]: <Sparkles size={12} aria-hidden="true" />,
+};
+
+const TYPE_ICONS: Record<string, ReactNode> = {
+  shaped: <Grid3x3 size={16} aria-hidden="true" />,
+  shapeless: <Shuffle size={16} aria-hidden="true" />,
+  smelting: <Flame size={16} aria-hidden="true" />,
+  blasting: <Factory size={16} aria-hidden="true" />,
+  smoking: <Beef size={16} aria-hidden="true" />,
+  stonecutting: <Scissors size={16} aria-hidden="true" />,
+  smithing: <Hammer size={16} aria-hidden="true" />,
+};
 
 function emptySlots(): string[] {
   return Array.from({ length: 9 }, () => '');
@@ -81,6 +134,16 @@ export function RecipeBuilder({
   const [draggedId, setDraggedId] = useState<string | null>(null);
   const [preview, setPreview] = useState(false);
   const [copied, setCopied] = useState(false);
+  const frameRef = useRef<HTMLDivElement>(null);
+
+  // No context menu anywhere in the editor's dialog, its header and footer included.
+  useEffect(() => {
+    const dialog = frameRef.current?.closest('[role=dialog]');
+    if (!dialog) return undefined;
+    const suppress = (event: Event) => event.preventDefault();
+    dialog.addEventListener('contextmenu', suppress);
+    return () => dialog.removeEventListener('contextmenu', suppress);
+  }, []);
 
   // A version change re-runs the type gate over the entry being edited.
   let current = state;
@@ -219,7 +282,7 @@ export function RecipeBuilder({
         </>
       }
     >
-      <div className="recipe-builder__frame" onContextMenu={suppressMenu}>
+      <div className="recipe-builder__frame" ref={frameRef}>
         <div className="recipe-builder__bar">
           {entries.length > 0 && (
             <span className="recipe-builder__badge" data-testid="recipe-count">
@@ -251,6 +314,7 @@ export function RecipeBuilder({
                   key={name}
                   size="xs"
                   variant="ghost"
+                  icon={CHIP_ICONS[name]}
                   active={category === name}
                   onClick={() => setCategory(name)}
                 >
@@ -315,6 +379,7 @@ export function RecipeBuilder({
                     disabled={refusal !== null}
                     title={refusal ?? undefined}
                     data-recipe-type={option.id}
+                    icon={TYPE_ICONS[option.id]}
                     onClick={() => chooseType(option.id)}
                   >
                     <span className="recipe-type__name">{option.name}</span>
