@@ -107,17 +107,23 @@ export function buildRecipeJson(version: string, entry: RecipeEntry): Record<str
       result: craftingResult,
     };
   }
+  // Where crafting results are item stacks ({"id": …}, from 1.21), the game reads cooking and stonecutting
+  // results the same way and refuses a bare id there; before, the bare id (and a count beside it) is the form.
+  const stacks = profile.craftingResultField === 'id';
   if (COOKING.has(entry.type)) {
     return {
       type: `minecraft:${entry.type}`,
       ingredient: encodeIngredient(profile, first),
-      result,
+      result: stacks ? { id: result } : result,
       experience: positiveOr(entry.experience, 0.1),
       cookingtime: positiveOr(entry.cookingTime, 200),
     };
   }
   if (entry.type === 'stonecutting') {
-    return { type: 'minecraft:stonecutting', ingredient: encodeIngredient(profile, first), result, count };
+    const ingredient = encodeIngredient(profile, first);
+    return stacks
+      ? { type: 'minecraft:stonecutting', ingredient, result: { id: result, count } }
+      : { type: 'minecraft:stonecutting', ingredient, result, count };
   }
   if (entry.type === 'smithing') {
     const template = slot(ingredients, 0) || 'minecraft:netherite_upgrade_smithing_template';
