@@ -38,6 +38,11 @@ describe('the recipe builder', () => {
     expect(ids).toHaveLength(50);
     expect(ids[0]).toBe('gems:ruby');
     expect(screen.getByText('Ruby (Mod)')).toBeTruthy();
+    // A mod item has no icon address: the generic glyph stands in; a vanilla row loads its icon.
+    expect(tile('gems:ruby').querySelector('[data-testid=item-glyph]')).not.toBeNull();
+    expect(tile('minecraft:stone').querySelector('img')?.getAttribute('src')).toMatch(
+      /item-icon\?id=minecraft%3Astone$/,
+    );
     search('zzzz');
     expect(screen.getByText('Nenhum item encontrado')).toBeTruthy();
     // No context menu anywhere in the dialog, its title included.

@@ -1,5 +1,6 @@
 // @vitest-environment node
-// The recipe files each game version reads, written out by hand for the three format ranges.
+// The recipe files each game version reads, written out by hand for the three format ranges. From 1.21 the
+// game reads every result as an item stack ({"id": …}); before, cooking and stonecutting results are bare ids.
 import { describe, expect, it } from 'vitest';
 import { mergeGeneratedFiles } from '../../mod/merge';
 import { recipeFilesFor, type RecipeEntry } from '../output/recipeFiles';
@@ -127,29 +128,28 @@ const GOLDEN: [string, string, Record<string, unknown>][] = [
       smelting: {
         type: 'minecraft:smelting',
         ingredient: item('minecraft:raw_iron'),
-        result: 'minecraft:iron_ingot',
+        result: { id: 'minecraft:iron_ingot' },
         experience: 0.1,
         cookingtime: 200,
       },
       blasting: {
         type: 'minecraft:blasting',
         ingredient: tag('minecraft:gold_ores'),
-        result: 'minecraft:gold_ingot',
+        result: { id: 'minecraft:gold_ingot' },
         experience: 0.7,
         cookingtime: 100,
       },
       smoking: {
         type: 'minecraft:smoking',
         ingredient: item('minecraft:stone'),
-        result: 'minecraft:cooked_beef',
+        result: { id: 'minecraft:cooked_beef' },
         experience: 0.35,
         cookingtime: 100,
       },
       stonecutting: {
         type: 'minecraft:stonecutting',
         ingredient: item('minecraft:stone'),
-        result: 'minecraft:stone_bricks',
-        count: 4,
+        result: { id: 'minecraft:stone_bricks', count: 4 },
       },
       smithing: {
         type: 'minecraft:smithing_transform',
@@ -178,29 +178,28 @@ const GOLDEN: [string, string, Record<string, unknown>][] = [
       smelting: {
         type: 'minecraft:smelting',
         ingredient: 'minecraft:raw_iron',
-        result: 'minecraft:iron_ingot',
+        result: { id: 'minecraft:iron_ingot' },
         experience: 0.1,
         cookingtime: 200,
       },
       blasting: {
         type: 'minecraft:blasting',
         ingredient: '#minecraft:gold_ores',
-        result: 'minecraft:gold_ingot',
+        result: { id: 'minecraft:gold_ingot' },
         experience: 0.7,
         cookingtime: 100,
       },
       smoking: {
         type: 'minecraft:smoking',
         ingredient: 'minecraft:stone',
-        result: 'minecraft:cooked_beef',
+        result: { id: 'minecraft:cooked_beef' },
         experience: 0.35,
         cookingtime: 100,
       },
       stonecutting: {
         type: 'minecraft:stonecutting',
         ingredient: 'minecraft:stone',
-        result: 'minecraft:stone_bricks',
-        count: 4,
+        result: { id: 'minecraft:stone_bricks', count: 4 },
       },
       smithing: {
         type: 'minecraft:smithing_transform',
