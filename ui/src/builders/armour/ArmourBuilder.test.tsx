@@ -81,6 +81,9 @@ describe('the armour builder', () => {
     fireEvent.click(document.querySelector('[data-material="diamond"]')!);
     expect(screen.getByLabelText<HTMLInputElement>('Proteção da Armadura de Cavalo').value).toBe('14');
     expect(screen.getByLabelText<HTMLInputElement>('Dureza').disabled).toBe(true);
+    fireEvent.click(document.querySelector('[data-material="custom"]')!);
+    expect(screen.getByLabelText<HTMLInputElement>('Dureza').disabled).toBe(false);
+    expect(screen.getByLabelText<HTMLInputElement>('Proteção da Armadura de Cavalo').value).toBe('14');
     fireEvent.click(forward());
     fireEvent.click(forward());
     fireEvent.change(screen.getByPlaceholderText('Buscar qualquer item (ex: esmeralda, obsidian, pão)'), {

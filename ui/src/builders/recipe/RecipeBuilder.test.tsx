@@ -130,6 +130,24 @@ describe('the recipe builder', () => {
     expect(recipeTypeRefusal('smithing', '1.19.4')).toBe('Ferraria (smithing) disponível a partir de 1.20.');
     expect(recipeTypeRefusal('smithing', '1.20')).toBeNull();
     expect(recipeTypeRefusal('campfire', '1.21')).toBe('Tipo de receita "campfire" não suportado para 1.21.');
+    // A version that refuses the chosen type falls back to the first allowed one and says why.
+    const props = {
+      onGenerate: () => undefined,
+      onClose: () => undefined,
+      loader: 'Fabric',
+      modItems: [],
+      modId: 'gems',
+    };
+    const { rerender } = render(<RecipeBuilder {...props} version="1.21.1" />);
+    fireEvent.click(document.querySelector('[data-recipe-type="smithing"]')!);
+    fireEvent.click(tile('minecraft:stone'));
+    fireEvent.click(slot(1));
+    rerender(<RecipeBuilder {...props} version="1.19.4" />);
+    expect(screen.getByRole('alert').textContent).toBe('Ferraria (smithing) disponível a partir de 1.20.');
+    expect(document.querySelector('[data-recipe-type="shaped"]')?.className).toContain('ui-button--active');
+    expect(slot(1).dataset.itemId).toBe('');
+    cleanup();
+
     open('1.12.2');
     const blasting = document.querySelector<HTMLButtonElement>('[data-recipe-type="blasting"]')!;
     expect(blasting.disabled).toBe(true);
