@@ -93,10 +93,12 @@ test('item builder writes its files into the project; block builder goes through
   // The manual road: the item's files in the tree, then on disk through the autosave.
   await click(program, '[data-testid=titlebar-builder]');
   await shown(program, '[data-testid=builder-chooser]');
+  await program.screenshot('builder-chooser');
   await clickButton(program, 'Criar ItemItens basicos, comidas, materiais', '[data-testid=builder-chooser]');
   await shown(program, '[data-testid=item-builder]');
   await fill(program, '[data-testid=item-builder]', 'Nome do Item', 'Gema Azul');
   await forwardTo(program, 5);
+  await program.screenshot('item-builder-last-step');
   await clickButton(program, 'Gerar Código Manual', '[data-testid=item-builder]');
 
   const root = 'src/main/resources/assets/rubymod';
