@@ -130,12 +130,12 @@ export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderPro
       footerEnd={
         step === STEPS.length && (
           <>
-            <Button disabled={!nameGiven || blocked} onClick={() => onGenerate(record, 'ai')} data-testid="output-ai">
+            <Button disabled={blocked} onClick={() => onGenerate(record, 'ai')} data-testid="output-ai">
               Expandir com IA
             </Button>
             <Button
               variant="primary"
-              disabled={!nameGiven || blocked}
+              disabled={blocked}
               onClick={() => onGenerate(record, 'manual')}
               data-testid="output-manual"
             >
