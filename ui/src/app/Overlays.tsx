@@ -17,6 +17,7 @@ import * as actions from './actions';
 import { useDispatch, useShell, useShellServices } from './context';
 import { NOT_AVAILABLE_YET } from './pending';
 import { ShellDoctor, ShellRuntimePanel, ShellUpdateDialog } from './BuildArea';
+import { BuilderHost } from './BuilderHost';
 import './Overlays.css';
 
 const TOAST_ICONS: Record<ToastType, ReactNode> = {
@@ -85,7 +86,6 @@ export const DIALOG_TITLES: Partial<Record<DialogId, string>> = {
   githubExport: 'GitHub',
   testReport: 'Testes',
   preview3d: 'Visualizar em 3D',
-  builderChooser: 'Construtor Visual',
   buildJavaPanel: 'Runtime Java',
   riziz: 'Riziz Arudez',
   buildHistory: 'Histórico',
@@ -119,7 +119,6 @@ function PendingDialog({ id }: { id: DialogId }) {
 
 /** The dialogs whose content comes later, in the order they stack. */
 export const PENDING_DIALOGS: readonly DialogId[] = [
-  'builderChooser',
   'versions',
   'testReport',
   'testClient',
@@ -173,6 +172,7 @@ export function Overlays() {
         .map((id) => (
           <PendingDialog key={id} id={id} />
         ))}
+      <BuilderHost />
       <ShellRuntimePanel />
       <ShellDoctor />
       <ShellUpdateDialog />

@@ -2,6 +2,7 @@
 // (ui/src/mod, ui/src/builders): one import point, so the flows name each step once.
 import type { ModFilePayload } from '../bridge/records';
 import { projectTemplates } from '../mod/scaffold';
+import { visualAssetFiles } from '../mod/visualAssets';
 import type { ModFile } from './types';
 
 export { injectModIcon } from '../mod/icon';
@@ -31,14 +32,14 @@ export interface VisualAssetsResult {
 }
 
 /**
- * The visual builders' assets for the next generation. The builders' output step lives in ui/src/builders;
- * until it is part of the page a pending output fails the generation with this text instead of being lost.
+ * A visual builder's assets (its texture, model(s) and language entries) for the generation's answer, which
+ * the flow then merges over that answer; the preferred file is the model it selects.
  */
 export function applyVisualAssets(
-  _files: ModFile[],
-  _modid: string,
-  _type: string,
-  _settings: unknown,
+  files: ModFile[],
+  modid: string,
+  type: string,
+  settings: unknown,
 ): VisualAssetsResult {
-  throw new Error('A saída dos construtores visuais ainda não está disponível nesta versão da página.');
+  return visualAssetFiles(files, modid, type, settings);
 }

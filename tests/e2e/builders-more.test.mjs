@@ -1,0 +1,176 @@
+// The recipe and armour builders in the real window: items dragged from the list onto the slots (a mod item
+// and a vanilla item each drop, an id the list does not hold does not), a recipe handed over "manual" written
+// under the version's recipe folder of the open project, and a horse armour written with its files.
+//
+// WebKitWebDriver has no native HTML5 drag and drop, so the drags are DragEvents with a real DataTransfer
+// dispatched from the test's script, in the order the web view sends them: dragstart on the tile, dragover
+// and drop on the slot, dragend on the tile.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { mkdir, readFile } from 'node:fs/promises';
+import path from 'node:path';
+
+import { click, clickButton, openRecentProject, shown, signIn, textOf, toasts } from './lib/page.mjs';
+import { resolved, startProgram, waitFor } from './lib/program.mjs';
+import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
+
+const EMAIL = 'caio@example.com';
+const PASSWORD = 'segredo-builders-2';
+const DRAG_TYPE = 'application/x-velkor-item-id';
+
+/** Drags the list's tile of `fromId` (null: no tile, only the drop's data) onto a slot of the recipe builder. */
+function drag(program, fromId, slot, data) {
+  return program.session.executeSync(
+    `const [fromId, slot, data] = arguments;
+     const target = document.querySelector('[data-testid=recipe-builder] [data-slot="' + slot + '"]');
+     const tile = fromId && document.querySelector('.recipe-tile[data-item-id="' + fromId + '"]');
+     if (!target || (fromId && !tile)) return 'missing';
+     const transfer = new DataTransfer();
+     const fire = (element, type) =>
+       element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }));
+     if (tile) fire(tile, 'dragstart');
+     for (const [type, value] of Object.entries(data)) transfer.setData(type, value);
+     fire(target, 'dragenter');
+     fire(target, 'dragover');
+     fire(target, 'drop');
+     if (tile) fire(tile, 'dragend');
+     return 'done';`,
+    [fromId, String(slot), data],
+  );
+}
+
+const slotState = (program, slot) =>
+  program.session.executeSync(
+    `const element = document.querySelector('[data-testid=recipe-builder] [data-slot="' + arguments[0] + '"]');
+     return { id: element.dataset.itemId, className: element.className };`,
+    [String(slot)],
+  );
+
+async function search(program, text) {
+  await program.session.executeSync(
+    `const field = document.querySelector('[data-testid=recipe-builder] input[type=search]');
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, arguments[0]);
+     field.dispatchEvent(new Event('input', { bubbles: true }));`,
+    [text],
+  );
+}
+
+async function openBuilder(program, tile) {
+  await click(program, '[data-testid=titlebar-builder]');
+  await click(program, `[data-testid=builder-tile-${tile}]`);
+}
+
+test('recipe and horse armour builders: drag and drop, and their files written into the project', async (t) => {
+  const { service } = await startServiceWithGateway();
+  t.after(() => service.close());
+  service.addUser(EMAIL, PASSWORD);
+
+  const program = await startProgram(t, { env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` } });
+  await signIn(program, EMAIL, PASSWORD);
+  const workspace = path.join(program.dirs.work, 'workspace');
+  await mkdir(workspace, { recursive: true });
+  const project = resolved(
+    await program.bridge('workspace.create', {
+      mode: 'workspace',
+      basePath: workspace,
+      folderName: 'Ruby Mod',
+      version: '1.21.11',
+      loader: 'Fabric',
+      prompt: '',
+      projectName: 'Ruby Mod',
+      projectNameMode: 'linked',
+      mod: {
+        name: 'Ruby Mod',
+        modid: 'rubymod',
+        description: 'teste',
+        files: [
+          { path: 'README.md', content: '#\n' },
+          {
+            path: 'src/main/resources/assets/rubymod/models/item/ruby.json',
+            content: '{"parent":"minecraft:item/generated","textures":{"layer0":"rubymod:item/ruby"}}',
+          },
+        ],
+      },
+    }),
+    'workspace.create',
+  );
+  await openRecentProject(program, project.projectPath);
+  await shown(program, '[data-testid=file-tree]');
+
+  await openBuilder(program, 'recipe');
+  await shown(program, '[data-testid=recipe-builder]');
+
+  // A vanilla item and a mod item each drop on a slot; an id the list does not hold changes nothing.
+  assert.equal(await drag(program, 'minecraft:stone', 0, {}), 'done');
+  await search(program, 'ruby');
+  assert.equal(await drag(program, 'rubymod:ruby', 4, {}), 'done');
+  assert.equal(await drag(program, null, 8, { [DRAG_TYPE]: 'minecraft:no_such_item', 'text/plain': 'nada' }), 'done');
+  const [vanilla, mod, unknown] = [
+    await slotState(program, 0),
+    await slotState(program, 4),
+    await slotState(program, 8),
+  ];
+  assert.equal(vanilla.id, 'minecraft:stone');
+  assert.match(vanilla.className, /recipe-slot--vanilla/);
+  assert.equal(mod.id, 'rubymod:ruby');
+  assert.match(mod.className, /recipe-slot--mod/);
+  assert.equal(unknown.id, '');
+  assert.match(unknown.className, /recipe-slot--empty/);
+  // A drop that carries only plain text of a listed id also fills the slot.
+  assert.equal(await drag(program, null, 'result', { 'text/plain': ' rubymod:ruby ' }), 'done');
+  assert.equal((await slotState(program, 'result')).id, 'rubymod:ruby');
+
+  await clickButton(program, 'Adicionar Receita', '[data-testid=recipe-builder]');
+  await waitFor('the added recipe', async () => (await textOf(program, '[data-testid=recipe-count]')) === '1 receita');
+  await clickButton(program, 'Gerar Codigo Manual', '[data-testid=recipe-builder]');
+  const recipeFile = path.join(project.projectPath, 'src/main/resources/data/rubymod/recipe/ruby.json');
+  await waitFor('the recipe file on disk', () => existsSync(recipeFile), { timeoutMs: 20_000 });
+  assert.deepEqual(JSON.parse(await readFile(recipeFile, 'utf8')), {
+    type: 'minecraft:crafting_shaped',
+    pattern: ['A  ', ' B '],
+    key: { A: 'minecraft:stone', B: 'rubymod:ruby' },
+    result: { id: 'rubymod:ruby', count: 1 },
+  });
+
+  // The horse armour of the armour builder is written by the manual road.
+  await openBuilder(program, 'armor');
+  await shown(program, '[data-testid=armour-builder]');
+  await program.session.executeSync(
+    `const field = Array.from(document.querySelectorAll('[data-testid=armour-builder] input[type=text]'))[0];
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, 'Rubi Guard');
+     field.dispatchEvent(new Event('input', { bubbles: true }));`,
+  );
+  await clickButton(program, 'Armadura de CavaloPeça única para equipar no cavalo', '[data-testid=armour-builder]');
+  await waitFor(
+    'the horse armour id',
+    async () => (await textOf(program, '[data-testid=armour-id]')) === 'ID base: rubi_guard_horse_armor',
+  );
+  for (let step = 0; step < 3; step += 1) await click(program, '[data-testid=wizard-forward]:not([disabled])');
+  await clickButton(program, 'Gerar Código', '[data-testid=armour-builder]');
+  const written = [
+    'src/main/java/com/example/rubymod/RubiGuardHorseArmorItem.java',
+    'src/main/resources/assets/rubymod/models/item/rubi_guard_horse_armor.json',
+    'src/main/resources/assets/rubymod/textures/item/rubi_guard_horse_armor.png',
+    'src/main/resources/assets/rubymod/items/rubi_guard_horse_armor.json',
+    'src/main/resources/data/rubymod/recipe/rubi_guard_horse_armor.json',
+  ].map((file) => path.join(project.projectPath, file));
+  await waitFor(
+    'the horse armour files on disk',
+    async () => {
+      const missing = written.filter((file) => !existsSync(file));
+      if (missing.length === 0) return true;
+      throw new Error(`missing ${missing.join(', ')}; toasts: ${(await toasts(program)).join(' | ')}`);
+    },
+    { timeoutMs: 20_000 },
+  );
+  const java = await readFile(written[0], 'utf8');
+  assert.match(java, /public final class RubiGuardHorseArmorItem \{/);
+  assert.match(java, /Valor de proteção sugerido no builder: 11/);
+  const png = await readFile(written[2]);
+  assert.equal(png.subarray(1, 4).toString('latin1'), 'PNG');
+  const lang = JSON.parse(
+    await readFile(path.join(project.projectPath, 'src/main/resources/assets/rubymod/lang/en_us.json'), 'utf8'),
+  );
+  assert.equal(lang['item.rubymod.rubi_guard_horse_armor'], 'Rubi Guard');
+});

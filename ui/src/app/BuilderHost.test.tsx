@@ -1,0 +1,92 @@
+// The shell's side of the builders: the chooser opens from its dialog flag and keeps the dialog contract, and a
+// builder's output reaches the shell's state through the host's port (the current mod, the selected file,
+// the completed status; or the prompt and the pending assets).
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installVelkorDesktop } from '../bridge/bridge';
+import { createFakeTransport } from '../bridge/testing/fakeTransport';
+import { clearDesktopGlobals, installTestTransport } from '../bridge/testing/globals';
+import { createShellServices } from './AppShell';
+import { ShellProvider, type ShellServices } from './context';
+import { Overlays } from './Overlays';
+
+let services: ShellServices;
+
+beforeEach(() => {
+  installTestTransport(createFakeTransport());
+  installVelkorDesktop();
+  services = createShellServices('desktop');
+  services.store.update({ details: { ...services.store.getState().details, name: 'Gemas Raras' } });
+});
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  clearDesktopGlobals();
+});
+
+function openChooser() {
+  render(
+    <ShellProvider services={services}>
+      <button type="button" data-testid="opener" onClick={() => services.openDialog('builderChooser')}>
+        Construtor
+      </button>
+      <Overlays />
+    </ShellProvider>,
+  );
+  const opener = screen.getByTestId('opener');
+  opener.focus();
+  act(() => fireEvent.click(opener));
+  return opener;
+}
+
+function makeItem(name: string) {
+  fireEvent.click(screen.getByTestId('builder-tile-item'));
+  fireEvent.change(screen.getByLabelText('Nome do Item'), { target: { value: name } });
+  for (let step = 1; step < 5; step += 1) fireEvent.click(screen.getByTestId('wizard-forward'));
+}
+
+describe('the builder host', () => {
+  it('opens the chooser as a dialog that Escape closes, giving focus back', () => {
+    const opener = openChooser();
+    const chooser = screen.getByTestId('builder-chooser');
+    expect(chooser.contains(document.activeElement)).toBe(true);
+    act(() => fireEvent.keyDown(chooser, { key: 'Escape' }));
+    expect(screen.queryByTestId('builder-chooser')).toBeNull();
+    expect(services.store.getState().dialogs.builderChooser).toBe(false);
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it('makes a manual item the current mod, selects its model and closes the chooser', async () => {
+    openChooser();
+    makeItem('Rubi');
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Gerar Código Manual' }));
+    });
+    await vi.waitFor(() => expect(services.store.getState().mod).not.toBeNull());
+    const state = services.store.getState();
+    expect(state.mod?.files.map((file) => file.path)).toContain('src/main/java/com/example/gemas_raras/RubiItem.java');
+    expect(state.selectedFile?.path).toBe('src/main/resources/assets/gemas_raras/models/item/rubi.json');
+    expect(state.generationStatus).toBe('COMPLETED');
+    expect(state.dialogs.builderChooser).toBe(false);
+    expect(screen.queryByTestId('item-builder')).toBeNull();
+  });
+
+  it('sets the prompt and holds the assets for the AI road', async () => {
+    openChooser();
+    makeItem('Rubi');
+    const generate = vi.spyOn(services.generation, 'generate').mockResolvedValue();
+    vi.useFakeTimers();
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Gerar com IA' }));
+    });
+    const state = services.store.getState();
+    expect(state.prompt.startsWith('No mod "Gemas Raras", crie um item chamado "Rubi"')).toBe(true);
+    expect(state.pendingVisualAssets).toEqual({ type: 'item', settings: expect.objectContaining({ id: 'rubi' }) });
+    expect(state.mod).toBeNull();
+    await act(async () => {
+      vi.advanceTimersByTime(100);
+    });
+    expect(generate).toHaveBeenCalledTimes(1);
+  });
+});

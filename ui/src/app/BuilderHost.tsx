@@ -1,0 +1,73 @@
+// The shell's side of the visual builders: the chooser while its dialog flag is set, and the port through which
+// the builders' output reads the workspace and changes the current mod, the prompt and the pending assets.
+import { useMemo } from 'react';
+import { effectiveMappingProfile } from '../build/mapping';
+import { BuilderChooser } from '../builders/BuilderChooser';
+import { generateFromVisualBuilder } from '../builders/output/generate';
+import type { BuilderOutputPort, PendingBuilderAssets } from '../builders/output/ports';
+import { listModItems } from '../mod/files';
+import type { ModFile, PageMod } from '../mod/types';
+import { dispatch, type ShellAction } from './actions';
+import { useShell, useShellServices, type ShellServices } from './context';
+
+/** A builder's manual output becomes the current mod and the generation is completed. */
+export const showBuilderResult: ShellAction<[PageMod, ModFile | null]> = {
+  name: 'showBuilderResult',
+  perform: (_state, mod, selected) => ({ mod, selectedFile: selected, generationStatus: 'COMPLETED' }),
+};
+
+/** A builder's record left for the next generation (replacing an earlier one). */
+export const holdBuilderAssets: ShellAction<[PendingBuilderAssets]> = {
+  name: 'holdBuilderAssets',
+  perform: (_state, pending) => ({ pendingVisualAssets: { type: pending.type, settings: pending.settings } }),
+};
+
+export function createBuilderOutputPort(services: ShellServices): BuilderOutputPort {
+  const { store, ops, generation } = services;
+  return {
+    get: () => {
+      const state = store.getState();
+      return { details: state.details, gameVersion: state.gameVersion, loader: state.loader, mod: state.mod };
+    },
+    closeChooser: () => services.closeDialog('builderChooser'),
+    pushToast: (message, type) => ops.pushToast(message, type),
+    appendActivity: (line) => ops.appendActivity(line),
+    mappingProfile: (mod, version, loader) => effectiveMappingProfile(mod, version, loader),
+    showManualResult: (mod, selected) => {
+      dispatch(store, showBuilderResult, mod, selected);
+      // Selecting through the generation area also shows the editor on a narrow window.
+      if (selected) generation.selectFile(selected);
+    },
+    setPrompt: (prompt) => generation.setPrompt(prompt),
+    setPendingAssets: (pending) => dispatch(store, holdBuilderAssets, pending),
+    startGeneration: () => void generation.generate(),
+  };
+}
+
+export function BuilderHost() {
+  const services = useShellServices();
+  const open = useShell((s) => s.dialogs.builderChooser);
+  const loader = useShell((s) => s.loader);
+  const version = useShell((s) => s.gameVersion);
+  const mod = useShell((s) => s.mod);
+  const modItems = useMemo(() => listModItems(mod), [mod]);
+  const port = useMemo(() => createBuilderOutputPort(services), [services]);
+  if (!open) return null;
+  return (
+    <BuilderChooser
+      loader={loader}
+      version={version}
+      modItems={modItems}
+      modId={mod?.modid || 'mymod'}
+      onClose={() => services.closeDialog('builderChooser')}
+      onSwitchToPrompt={() => services.closeDialog('builderChooser')}
+      onGenerateFromVisual={(kind, config, mode) => {
+        generateFromVisualBuilder(port, kind, config, mode).catch((error: unknown) => {
+          const text = error instanceof Error && error.message ? error.message : String(error);
+          services.ops.pushToast(text, 'error');
+          services.ops.appendActivity(`❌ Construtor Visual: ${text}`);
+        });
+      }}
+    />
+  );
+}

@@ -1,0 +1,593 @@
+// The armour builder: a player set of up to four pieces or a single horse armour, in four steps.
+import { useMemo, useState, type ReactNode } from 'react';
+import { Shield } from 'lucide-react';
+import { Button } from '../../ui/Button';
+import { Field } from '../../ui/Field';
+import type { ArmorMaterial } from '../../mod/versions';
+import { catalogueForVersion, filterPickerItems, itemDisplayName, itemIconUrl } from '../catalogue/catalogue';
+import { IconCredit, ItemIcon } from '../catalogue/ItemIcon';
+import type { BuilderProps } from '../types';
+import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
+import { CodePreview, ColourInput, READ_FAILED_TEXT, Toggle, readFileBase64, readFileText } from '../wizard/widgets';
+import {
+  MATERIALS,
+  PIECES,
+  SET_BONUS_EFFECTS,
+  armourCanForward,
+  defaultArmourConfig,
+  materialRefusal,
+  materialRow,
+  totalProtection,
+  withAllowedMaterial,
+  withMaterial,
+  withName,
+  withTarget,
+  type ArmorBuilderConfig,
+  type ArmourPiece,
+} from './armourConfig';
+import { armourPreview } from './armourPreview';
+import './armour.css';
+
+const STEPS: readonly WizardStep[] = [
+  { title: 'Informações Básicas', subtitle: 'Nome do set e quais peças criar' },
+  { title: 'Material e Estatísticas', subtitle: 'Escolha o tier ou customize' },
+  { title: 'Propriedades Especiais', subtitle: 'Bonus de set e habilidades' },
+  { title: 'Finalizar', subtitle: 'Receita e preview do código' },
+];
+
+const MODEL_PLACEHOLDER =
+  'Ex: { "parent": "minecraft:item/handheld", "textures": { "layer0": "mymod:item/meu_item" } }';
+
+function Range({
+  label,
+  value,
+  min,
+  max,
+  step = 1,
+  shown,
+  disabled = false,
+  onChange,
+}: {
+  label: string;
+  value: number;
+  min: number;
+  max: number;
+  step?: number;
+  shown?: string;
+  disabled?: boolean;
+  onChange(value: number): void;
+}) {
+  return (
+    <Field label={label}>
+      {(control) => (
+        <div className="armour-range">
+          <input
+            {...control}
+            type="range"
+            min={min}
+            max={max}
+            step={step}
+            value={value}
+            disabled={disabled}
+            onChange={(event) => onChange(Number(event.currentTarget.value))}
+          />
+          <output>{shown ?? value}</output>
+        </div>
+      )}
+    </Field>
+  );
+}
+
+function Bar({ value, max }: { value: number; max: number }) {
+  const share = Math.max(0, Math.min(1, value / max));
+  return (
+    <span className="armour-bar" aria-hidden="true">
+      <span className="armour-bar__fill" style={{ width: `${share * 100}%` }} />
+    </span>
+  );
+}
+
+/** The 80 × 120 figure: each chosen piece in the primary colour, the others dark grey. */
+function ArmourFigure({ pieces, colour }: { pieces: readonly ArmourPiece[]; colour: string }) {
+  const fill = (piece: ArmourPiece) => (pieces.includes(piece) ? colour : '#333');
+  const stroke = (piece: ArmourPiece) => (pieces.includes(piece) ? colour : '#555');
+  return (
+    <svg width={80} height={120} viewBox="0 0 80 120" role="img" aria-label="Figura da armadura">
+      <ellipse cx={40} cy={14} rx={12} ry={12} fill={fill('helmet')} stroke={stroke('helmet')} />
+      <rect x={22} y={28} width={36} height={38} rx={3} fill={fill('chestplate')} stroke={stroke('chestplate')} />
+      <rect x={24} y={68} width={32} height={32} rx={2} fill={fill('leggings')} stroke={stroke('leggings')} />
+      <rect x={20} y={102} width={16} height={14} rx={2} fill={fill('boots')} stroke={stroke('boots')} />
+      <rect x={44} y={102} width={16} height={14} rx={2} fill={fill('boots')} stroke={stroke('boots')} />
+    </svg>
+  );
+}
+
+function texturedStyle(config: ArmorBuilderConfig) {
+  return {
+    background: config.primaryColor,
+    backgroundImage: config.textureBase64 ? `url(data:image/png;base64,${config.textureBase64})` : undefined,
+  };
+}
+
+function Summary({ rows }: { rows: readonly [string, ReactNode][] }) {
+  return (
+    <dl className="armour-summary">
+      {rows.map(([label, value]) => (
+        <div key={label} className="armour-summary__row">
+          <dt>{label}</dt>
+          <dd>{value}</dd>
+        </div>
+      ))}
+    </dl>
+  );
+}
+
+export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ArmorBuilderConfig>) {
+  const { record, setRecord, merge, step, setStep } = useWizardState(() =>
+    withAllowedMaterial(defaultArmourConfig(), version),
+  );
+  const [checkedVersion, setCheckedVersion] = useState(version);
+  const [search, setSearch] = useState('');
+  const [fileError, setFileError] = useState<string | null>(null);
+
+  // A version change re-runs the material gate.
+  if (checkedVersion !== version) {
+    setCheckedVersion(version);
+    setRecord(withAllowedMaterial(record, version));
+  }
+
+  const config = record;
+  const horse = config.armorTarget === 'horse';
+  const custom = config.material === 'custom';
+  const catalogue = useMemo(() => catalogueForVersion(version), [version]);
+  const matches = useMemo(() => filterPickerItems(catalogue, search), [catalogue, search]);
+  const preview = useMemo(() => armourPreview(config, loader, version), [config, loader, version]);
+  const total = totalProtection(config);
+  const update = (change: (config: ArmorBuilderConfig) => ArmorBuilderConfig) => setRecord((old) => change(old));
+
+  const togglePiece = (piece: ArmourPiece) =>
+    merge((old) => ({
+      pieces: old.pieces.includes(piece)
+        ? old.pieces.filter((candidate) => candidate !== piece)
+        : PIECES.map((row) => row.id).filter((id) => id === piece || old.pieces.includes(id)),
+    }));
+
+  const stepOne = (
+    <div className="armour-step">
+      <Field label="Nome do Set">
+        <input
+          type="text"
+          placeholder="Ex: Armadura de Cristal"
+          value={config.name}
+          onChange={(event) => {
+            const name = event.currentTarget.value;
+            update((old) => withName(old, name));
+          }}
+        />
+      </Field>
+      <p className="armour-id" data-testid="armour-id">{`ID base: ${config.id}`}</p>
+      <fieldset className="armour-cards">
+        <legend>Tipo de Armadura</legend>
+        {(
+          [
+            ['player', 'Armadura de Jogador', 'Set com capacete, peitoral, calça e botas'],
+            ['horse', 'Armadura de Cavalo', 'Peça única para equipar no cavalo'],
+          ] as const
+        ).map(([target, label, text]) => (
+          <Button
+            key={target}
+            active={config.armorTarget === target}
+            onClick={() => update((old) => withTarget(old, target))}
+          >
+            <span className="armour-card__label">{label}</span>
+            <span className="armour-card__text">{text}</span>
+          </Button>
+        ))}
+      </fieldset>
+      {horse ? (
+        <div className="armour-horse">
+          <p>Armadura de cavalo usa item único e não precisa selecionar peças.</p>
+          <span className="armour-plate" style={texturedStyle(config)} />
+        </div>
+      ) : (
+        <div className="armour-pieces">
+          <fieldset className="armour-pieces__list">
+            <legend>Peças do Set</legend>
+            {PIECES.map((piece) => (
+              <Toggle
+                key={piece.id}
+                label={piece.label}
+                checked={config.pieces.includes(piece.id)}
+                onChange={() => togglePiece(piece.id)}
+              />
+            ))}
+            <p>{`${config.pieces.length} peças selecionadas`}</p>
+          </fieldset>
+          <ArmourFigure pieces={config.pieces} colour={config.primaryColor} />
+        </div>
+      )}
+    </div>
+  );
+
+  const stepTwo = (
+    <div className="armour-step">
+      <div className="armour-materials" role="group" aria-label="Material">
+        {MATERIALS.map((material) => {
+          const refusal = materialRefusal(material.id, version);
+          return (
+            <Button
+              key={material.id}
+              active={config.material === material.id}
+              disabled={refusal !== null}
+              title={refusal ?? undefined}
+              data-material={material.id}
+              style={{ background: `color-mix(in srgb, ${material.colour} 20%, transparent)` }}
+              onClick={() => update((old) => withMaterial(old, material.id as ArmorMaterial))}
+            >
+              {material.iconItem ? (
+                <ItemIcon src={itemIconUrl(material.iconItem)} size={20} />
+              ) : (
+                <span className="armour-swatch" style={{ background: material.colour }} />
+              )}
+              {material.label}
+            </Button>
+          );
+        })}
+      </div>
+      {horse ? (
+        <>
+          <Range
+            label="Proteção da Armadura de Cavalo"
+            value={config.horseProtection}
+            min={1}
+            max={20}
+            onChange={(horseProtection) => merge({ horseProtection })}
+          />
+          <p className="armour-note">Referência vanilla: ferro 5, ouro 7, diamante 11.</p>
+        </>
+      ) : (
+        <section className="armour-protection">
+          <h4>Proteção por Peça</h4>
+          {PIECES.filter((piece) => config.pieces.includes(piece.id)).map((piece) => (
+            <div key={piece.id} className="armour-protection__row">
+              <span>{piece.label}</span>
+              <Bar value={config.protection[piece.id]} max={8} />
+              {custom ? (
+                <input
+                  type="number"
+                  min={0}
+                  max={8}
+                  aria-label={`Proteção ${piece.label}`}
+                  value={config.protection[piece.id]}
+                  onChange={(event) => {
+                    const value = Math.max(0, Math.min(8, Number(event.currentTarget.value) || 0));
+                    merge((old) => ({ protection: { ...old.protection, [piece.id]: value } }));
+                  }}
+                />
+              ) : (
+                <output>{config.protection[piece.id]}</output>
+              )}
+            </div>
+          ))}
+          <div className="armour-protection__row">
+            <span>Proteção Total</span>
+            <Bar value={total} max={20} />
+            <output data-testid="armour-total">{`${total} / 20`}</output>
+          </div>
+        </section>
+      )}
+      <section className="armour-stats">
+        <h4>Resistência</h4>
+        <Range
+          label="Dureza"
+          value={config.toughness}
+          min={0}
+          max={5}
+          step={0.5}
+          disabled={!custom}
+          onChange={(toughness) => merge({ toughness })}
+        />
+        <Range
+          label="Resist. Knockback"
+          value={config.knockbackResistance}
+          min={0}
+          max={0.3}
+          step={0.05}
+          disabled={!custom}
+          onChange={(knockbackResistance) => merge({ knockbackResistance })}
+        />
+        <h4>Durabilidade</h4>
+        <Range
+          label="Multiplicador"
+          value={config.durabilityMultiplier}
+          min={5}
+          max={50}
+          shown={`x${config.durabilityMultiplier}`}
+          disabled={!custom}
+          onChange={(durabilityMultiplier) => merge({ durabilityMultiplier })}
+        />
+        <Range
+          label="Encantabilidade"
+          value={config.enchantability}
+          min={1}
+          max={30}
+          disabled={!custom}
+          onChange={(enchantability) => merge({ enchantability })}
+        />
+      </section>
+    </div>
+  );
+
+  const stepThree = (
+    <div className="armour-step">
+      <Toggle
+        label="Resistente ao Fogo"
+        text="Não queima em lava"
+        checked={config.fireResistant}
+        onChange={(fireResistant) => merge({ fireResistant })}
+      />
+      <Toggle
+        label="Brilho Encantado"
+        text="Efeito visual"
+        checked={config.glint}
+        onChange={(glint) => merge({ glint })}
+      />
+      {!horse && (
+        <section className="armour-bonus">
+          <Toggle
+            label="Bonus de Set Completo"
+            text="Efeito ao usar múltiplas peças"
+            checked={config.hasSetBonus}
+            onChange={(hasSetBonus) => merge({ hasSetBonus })}
+          />
+          {config.hasSetBonus && (
+            <>
+              <Field label="Efeito">
+                <select
+                  value={config.setBonus.effect}
+                  onChange={(event) => {
+                    const effect = event.currentTarget.value;
+                    merge((old) => ({ setBonus: { ...old.setBonus, effect } }));
+                  }}
+                >
+                  {SET_BONUS_EFFECTS.map((effect) => (
+                    <option key={effect.id} value={effect.id}>
+                      {effect.label}
+                    </option>
+                  ))}
+                </select>
+              </Field>
+              <Field label="Nível (0-4)">
+                <input
+                  type="number"
+                  min={0}
+                  max={4}
+                  value={config.setBonus.amplifier}
+                  onChange={(event) => {
+                    const amplifier = Math.max(0, Math.min(4, Math.floor(Number(event.currentTarget.value) || 0)));
+                    merge((old) => ({ setBonus: { ...old.setBonus, amplifier } }));
+                  }}
+                />
+              </Field>
+              <div className="armour-min-pieces" role="group" aria-label="Peças Mínimas">
+                <span>Peças Mínimas</span>
+                {[2, 3, 4].map((minPieces) => (
+                  <Button
+                    key={minPieces}
+                    size="sm"
+                    active={config.setBonus.minPieces === minPieces}
+                    onClick={() => merge((old) => ({ setBonus: { ...old.setBonus, minPieces } }))}
+                  >
+                    {`${minPieces} peças`}
+                  </Button>
+                ))}
+              </div>
+            </>
+          )}
+        </section>
+      )}
+      <section className="armour-look">
+        <h4>Aparência</h4>
+        <ColourInput
+          label="Cor Primária"
+          value={config.primaryColor}
+          onChange={(primaryColor) => merge({ primaryColor })}
+        />
+        <ColourInput
+          label="Cor Secundária"
+          value={config.secondaryColor}
+          onChange={(secondaryColor) => merge({ secondaryColor })}
+        />
+      </section>
+    </div>
+  );
+
+  const ingredient = config.recipeIngredient;
+  const stepFour = (
+    <div className="armour-step">
+      <Toggle
+        label="Incluir Receitas"
+        text="Gerar receitas padrão para cada peça"
+        checked={config.hasRecipe}
+        onChange={(hasRecipe) => merge({ hasRecipe })}
+      />
+      {config.hasRecipe && (
+        <section className="armour-ingredient">
+          <Button size="sm" variant="link" onClick={() => merge({ hasRecipe: false })}>
+            Pular receita
+          </Button>
+          <h4>Ingrediente Principal</h4>
+          <div className="armour-ingredient__chosen" data-testid="armour-ingredient">
+            <ItemIcon src={itemIconUrl(ingredient)} size={32} />
+            <span>{itemDisplayName(catalogue, ingredient)}</span>
+            <code>{ingredient}</code>
+          </div>
+          <Field label="Buscar item">
+            <input
+              type="search"
+              placeholder="Buscar qualquer item (ex: esmeralda, obsidian, pão)"
+              value={search}
+              onChange={(event) => setSearch(event.currentTarget.value)}
+            />
+          </Field>
+          {matches.length === 0 ? (
+            <p className="armour-note">Nenhum item encontrado.</p>
+          ) : (
+            <ul className="armour-picker" data-testid="armour-picker">
+              {matches.map((item) => (
+                <li key={item.id}>
+                  <Button
+                    variant="item"
+                    size="sm"
+                    active={item.id === ingredient}
+                    onClick={() => merge({ recipeIngredient: item.id })}
+                  >
+                    <ItemIcon src={item.logo ?? itemIconUrl(item.id)} size={20} />
+                    <span>{item.name}</span>
+                    <code>{item.id}</code>
+                  </Button>
+                </li>
+              ))}
+            </ul>
+          )}
+          <IconCredit />
+        </section>
+      )}
+      {horse && (
+        <section className="armour-horse-assets">
+          <p>
+            Armadura de cavalo gera item único com sufixo recomendado <code>_horse_armor</code>.
+          </p>
+          <h4>Textura e Modelo do Item</h4>
+          <Field label="Textura PNG (item)" error={fileError}>
+            <input
+              type="file"
+              accept=".png,image/png"
+              data-testid="armour-texture"
+              onChange={(event) => {
+                const file = event.currentTarget.files?.[0];
+                event.currentTarget.value = '';
+                if (!file) return;
+                readFileBase64(file).then(
+                  (textureBase64) => {
+                    setFileError(null);
+                    merge({ textureBase64, textureFileName: file.name });
+                  },
+                  () => setFileError(READ_FAILED_TEXT),
+                );
+              }}
+            />
+          </Field>
+          <p className="armour-note">
+            {config.textureFileName
+              ? `Textura importada: ${config.textureFileName}`
+              : 'Sem textura importada (usa cor primária).'}
+          </p>
+          <div className="armour-texture-preview">
+            <h4>Preview da Textura</h4>
+            <figure>
+              <span className="armour-texture-square" style={texturedStyle(config)} />
+              <figcaption>Item normal</figcaption>
+            </figure>
+            <figure>
+              <span className="armour-horse-outline" aria-hidden="true">
+                <span className="armour-horse-outline__head" />
+                <span className="armour-horse-outline__body" />
+                <span className="armour-horse-outline__cloth" style={texturedStyle(config)} />
+                <span className="armour-horse-outline__legs" />
+              </span>
+              <figcaption>No cavalo</figcaption>
+            </figure>
+          </div>
+          <Toggle
+            label="Usar modelo 3D no item"
+            text="Permite fornecer JSON customizado para o model do item."
+            checked={config.use3DModel}
+            onChange={(use3DModel) => merge({ use3DModel })}
+          />
+          {config.use3DModel && (
+            <>
+              <Field label="Importar model JSON">
+                <input
+                  type="file"
+                  accept=".json,application/json,text/plain"
+                  onChange={(event) => {
+                    const file = event.currentTarget.files?.[0];
+                    event.currentTarget.value = '';
+                    if (!file) return;
+                    readFileText(file).then(
+                      (customModelJson) => merge({ customModelJson, use3DModel: true }),
+                      () => undefined,
+                    );
+                  }}
+                />
+              </Field>
+              <Field label="Model JSON">
+                <textarea
+                  rows={6}
+                  className="armour-model"
+                  placeholder={MODEL_PLACEHOLDER}
+                  value={config.customModelJson}
+                  onChange={(event) => merge({ customModelJson: event.currentTarget.value })}
+                />
+              </Field>
+            </>
+          )}
+        </section>
+      )}
+      <CodePreview title="Preview do Código" code={preview} placeholder="// Código será gerado..." />
+      <section className="armour-set-summary" data-testid="armour-summary">
+        <h4>Resumo do Set</h4>
+        <Summary
+          rows={[
+            ['Nome:', config.name || '-'],
+            ['Peças:', horse ? '1 (cavalo)' : String(config.pieces.length)],
+            ['Tipo:', horse ? 'Cavalo' : 'Jogador'],
+            ['Material:', materialRow(config.material)?.label ?? config.material],
+            ['Proteção:', String(horse ? config.horseProtection : total)],
+            ['Bonus de Set:', !horse && config.hasSetBonus ? 'Sim' : 'Não'],
+            ['Textura PNG:', config.textureBase64 ? 'Importada' : 'Cor base'],
+            ['Modelo 3D:', config.use3DModel ? 'Sim' : 'Não'],
+          ]}
+        />
+      </section>
+    </div>
+  );
+
+  const bodies = [stepOne, stepTwo, stepThree, stepFour];
+  const canForward = armourCanForward(config);
+  return (
+    <Wizard
+      icon={<Shield size={18} aria-hidden="true" />}
+      title="Criar Armadura"
+      loader={loader}
+      version={version}
+      steps={STEPS}
+      step={step}
+      onStep={setStep}
+      canForward={canForward}
+      onClose={onClose}
+      cancelLabel="Cancelar"
+      testId="armour-builder"
+      footerEnd={
+        step === STEPS.length && (
+          <>
+            <Button disabled={!canForward} onClick={() => onGenerate(config, 'ai')} data-testid="output-ai">
+              Expandir com IA
+            </Button>
+            <Button
+              variant="primary"
+              disabled={!canForward}
+              onClick={() => onGenerate(config, 'manual')}
+              data-testid="output-manual"
+            >
+              Gerar Código
+            </Button>
+          </>
+        )
+      }
+    >
+      {bodies[step - 1]}
+    </Wizard>
+  );
+}

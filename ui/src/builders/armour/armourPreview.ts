@@ -1,0 +1,125 @@
+// The armour builder's code preview (display only): a horse armour item, or a player set's material and
+// pieces, in the Fabric form or the form every other loader shares.
+import type { ArmorBuilderConfig, ArmourPiece } from './armourConfig';
+
+const BASE_DURABILITY: Record<ArmourPiece, number> = { helmet: 11, chestplate: 16, leggings: 15, boots: 13 };
+const ORDER: readonly ArmourPiece[] = ['boots', 'leggings', 'chestplate', 'helmet'];
+const EQUIP_SOUND: Record<string, string> = {
+  leather: 'LEATHER',
+  chainmail: 'CHAIN',
+  iron: 'IRON',
+  gold: 'GOLD',
+  diamond: 'DIAMOND',
+  netherite: 'NETHERITE',
+};
+
+/** "Crystal Armour" → "CrystalArmour"; "Custom" when nothing usable is left. */
+function className(name: string): string {
+  const joined = name.replace(/[^A-Za-z0-9]/g, '');
+  return /^[A-Za-z]/.test(joined) ? joined : 'Custom';
+}
+
+function itemConstant(id: string): string {
+  const path = id.includes(':') ? id.slice(id.indexOf(':') + 1) : id;
+  return path.toUpperCase().replace(/[^A-Z0-9_]/g, '_');
+}
+
+function horsePreview(config: ArmorBuilderConfig, fabric: boolean, version: string): string {
+  const id = config.id || 'custom_horse_armor';
+  const constant = itemConstant(id);
+  const settings = fabric ? 'new Item.Settings().maxCount(1)' : 'new Item.Properties().stacksTo(1)';
+  const fire = config.fireResistant ? (fabric ? '.fireproof()' : '.fireResistant()') : '';
+  const lines = [`// ${config.name || 'Custom Horse Armor'} - ${fabric ? 'Fabric' : 'NeoForge/Forge'} ${version}`];
+  if (fabric) {
+    lines.push(
+      `public static final Item ${constant} = Registry.register(`,
+      '    Registries.ITEM,',
+      `    Identifier.of("mymod", "${id}"),`,
+      `    new Item(${settings}${fire})`,
+      ');',
+    );
+  } else {
+    lines.push(
+      `public static final DeferredItem<Item> ${constant} = ITEMS.register("${id}",`,
+      `    () -> new Item(${settings}${fire}));`,
+    );
+  }
+  lines.push(
+    '',
+    `// Proteção sugerida: ${config.horseProtection}`,
+    '// Dica: a armadura de cavalo é equipada no slot BODY do cavalo.',
+  );
+  return lines.join('\n');
+}
+
+function playerFabric(config: ArmorBuilderConfig, version: string): string {
+  const name = className(config.name);
+  const id = config.id || 'custom_armor';
+  const durability = ORDER.map((piece) => BASE_DURABILITY[piece] * config.durabilityMultiplier).join(', ');
+  const protection = ORDER.map((piece) => config.protection[piece] ?? 0).join(', ');
+  const sound = EQUIP_SOUND[config.material] ?? 'IRON';
+  const repair = itemConstant(config.recipeIngredient || 'minecraft:iron_ingot');
+  const lines = [
+    `// ${config.setName || `${name} Set`} - Fabric ${version}`,
+    `public class ${name}ArmorMaterial implements ArmorMaterial {`,
+    `    // boots, leggings, chestplate, helmet`,
+    `    private static final int[] DURABILITY = {${durability}};`,
+    `    private static final int[] PROTECTION = {${protection}};`,
+    '',
+    '    @Override public int getDurability(ArmorItem.Type type) { return DURABILITY[type.ordinal()]; }',
+    '    @Override public int getProtection(ArmorItem.Type type) { return PROTECTION[type.ordinal()]; }',
+    `    @Override public int getEnchantability() { return ${config.enchantability}; }`,
+    `    @Override public SoundEvent getEquipSound() { return SoundEvents.ITEM_ARMOR_EQUIP_${sound}; }`,
+    `    @Override public Ingredient getRepairIngredient() { return Ingredient.ofItems(Items.${repair}); }`,
+    `    @Override public String getName() { return "${id}"; }`,
+    `    @Override public float getToughness() { return ${config.toughness}f; }`,
+    `    @Override public float getKnockbackResistance() { return ${config.knockbackResistance}f; }`,
+    '}',
+    '',
+  ];
+  for (const piece of config.pieces) {
+    const constant = `${itemConstant(id)}_${piece.toUpperCase()}`;
+    lines.push(
+      `public static final Item ${constant} = new ArmorItem(`,
+      `    ${name.toUpperCase()}_MATERIAL, ArmorItem.Type.${piece.toUpperCase()}, new Item.Settings());`,
+    );
+  }
+  return lines.join('\n');
+}
+
+function playerOther(config: ArmorBuilderConfig, version: string): string {
+  const name = className(config.name);
+  const id = config.id || 'custom_armor';
+  const constant = itemConstant(id);
+  const lines = [
+    `// ${config.setName || `${name} Set`} - NeoForge/Forge ${version}`,
+    `public static final Holder<ArmorMaterial> ${constant} = ARMOR_MATERIALS.register("${id}", () -> new ArmorMaterial(`,
+    '    Map.of(',
+    ...ORDER.map(
+      (piece, index) =>
+        `        ArmorItem.Type.${piece.toUpperCase()}, ${config.protection[piece] ?? 0}${index < ORDER.length - 1 ? ',' : ''}`,
+    ),
+    '    ),',
+    `    ${config.enchantability},`,
+    '    SoundEvents.ARMOR_EQUIP_IRON,',
+    `    () -> Ingredient.of(Items.${itemConstant(config.recipeIngredient || 'minecraft:iron_ingot')}),`,
+    `    List.of(new ArmorMaterial.Layer(ResourceLocation.fromNamespaceAndPath("mymod", "${id}"))),`,
+    `    ${config.toughness}f,`,
+    `    ${config.knockbackResistance}f`,
+    '));',
+    '',
+  ];
+  for (const piece of config.pieces) {
+    lines.push(
+      `public static final DeferredItem<ArmorItem> ${constant}_${piece.toUpperCase()} = ITEMS.register("${id}_${piece}",`,
+      `    () -> new ArmorItem(${constant}, ArmorItem.Type.${piece.toUpperCase()}, new Item.Properties()));`,
+    );
+  }
+  return lines.join('\n');
+}
+
+export function armourPreview(config: ArmorBuilderConfig, loader: string, version: string): string {
+  const fabric = loader.toLowerCase() === 'fabric';
+  if (config.armorTarget === 'horse') return horsePreview(config, fabric, version);
+  return fabric ? playerFabric(config, version) : playerOther(config, version);
+}

@@ -1,0 +1,395 @@
+// The block builder: five steps from name and category to the outputs.
+import { useMemo, useState } from 'react';
+import { Box } from 'lucide-react';
+import { Button } from '../../ui/Button';
+import { Field } from '../../ui/Field';
+import { defaultBlockConfig, deriveId, type BlockBuilderConfig, type BuilderProps } from '../types';
+import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
+import {
+  CodePreview,
+  ColourInput,
+  ModelJsonInput,
+  modelBlocksOutput,
+  OutputButtons,
+  RangeInput,
+  RecipeStep,
+  TextureImport,
+  Toggle,
+} from '../wizard/widgets';
+
+const STEPS: readonly WizardStep[] = [
+  { title: 'Informacoes Basicas', subtitle: 'Defina o nome e categoria do bloco' },
+  { title: 'Propriedades Fisicas', subtitle: 'Configure dureza, resistencia e ferramentas' },
+  { title: 'Aparencia e Modelo', subtitle: 'Configure textura e tipo de modelo' },
+  { title: 'Receita de Craft', subtitle: 'Defina a receita do bloco ou pule esta etapa' },
+  { title: 'Finalizar', subtitle: 'Revise e escolha como gerar o codigo' },
+];
+
+const CATEGORIES = [
+  { value: 'solid', label: 'Bloco Sólido', text: 'Bloco básico sem propriedades especiais' },
+  { value: 'transparent', label: 'Transparente', text: 'Vidro, gelo ou blocos translúcidos' },
+  { value: 'plant', label: 'Planta', text: 'Flores, arbustos, cogumelos' },
+  { value: 'decorative', label: 'Decorativo', text: 'Blocos para decoração' },
+  { value: 'functional', label: 'Funcional', text: 'Blocos com funcionalidade especial' },
+  { value: 'ore', label: 'Minério', text: 'Minérios que dropam itens' },
+];
+
+export const BLOCK_PRESETS = [
+  { name: 'Pedra Comum', hardness: 1.5, resistance: 6, toolType: 'pickaxe', toolLevel: 'wood', luminance: 0 },
+  { name: 'Madeira', hardness: 2, resistance: 3, toolType: 'axe', toolLevel: 'wood', luminance: 0 },
+  { name: 'Vidro', hardness: 0.3, resistance: 0.3, toolType: 'none', toolLevel: 'wood', luminance: 0 },
+  { name: 'Obsidiana', hardness: 50, resistance: 1200, toolType: 'pickaxe', toolLevel: 'diamond', luminance: 0 },
+  { name: 'Glowstone', hardness: 0.3, resistance: 0.3, toolType: 'none', toolLevel: 'wood', luminance: 15 },
+];
+
+const TOOL_TYPES = [
+  { value: 'pickaxe', label: 'Picareta' },
+  { value: 'axe', label: 'Machado' },
+  { value: 'shovel', label: 'Pá' },
+];
+
+const TOOL_LEVELS = [
+  { value: 'wood', label: 'Madeira', colour: '#8B4513' },
+  { value: 'stone', label: 'Pedra', colour: '#808080' },
+  { value: 'iron', label: 'Ferro', colour: '#C0C0C0' },
+  { value: 'diamond', label: 'Diamante', colour: '#00CED1' },
+  { value: 'netherite', label: 'Netherita', colour: '#4A4A4A' },
+];
+
+const MODEL_TYPES = [
+  { value: 'cube', label: 'Cubo', text: 'Bloco padrão 16x16x16' },
+  { value: 'cross', label: 'Cruz', text: 'Modelo de planta/flor' },
+  { value: 'slab', label: 'Laje', text: 'Meia altura' },
+  { value: 'stairs', label: 'Escada', text: 'Bloco de escada' },
+  { value: 'fence', label: 'Cerca', text: 'Modelo de cerca' },
+  { value: 'wall', label: 'Muro', text: 'Modelo de muro' },
+];
+
+const BLOCK_SWATCHES = [
+  '#808080',
+  '#8B4513',
+  '#228B22',
+  '#4169E1',
+  '#FFD700',
+  '#DC143C',
+  '#00CED1',
+  '#9932CC',
+  '#FF8C00',
+  '#2F4F4F',
+  '#708090',
+  '#B8860B',
+];
+
+/** The block builder's code preview (Fabric only; shown, never written). */
+export function blockPreview(config: BlockBuilderConfig, loader: string, version: string): string {
+  if (loader !== 'Fabric') return '';
+  const className = `${config.name.replace(/\s+/g, '')}Block`;
+  const constant = config.id.toUpperCase();
+  if (config.category === 'ore') {
+    return [
+      `// ${config.name} - Fabric ${version}`,
+      `public class ${className} extends ExperienceDroppingBlock {`,
+      `    public static final Block ${constant} = new ExperienceDroppingBlock(`,
+      '        UniformIntProvider.create(2, 5),',
+      '        AbstractBlock.Settings.create()',
+      `            .strength(${config.hardness}f, ${config.resistance}f)`,
+      '            .requiresTool()',
+      '    );',
+      '}',
+    ].join('\n');
+  }
+  return [
+    `// ${config.name} - Fabric ${version}`,
+    `public class ${className} extends Block {`,
+    `    public static final Block ${constant} = new Block(AbstractBlock.Settings.create()`,
+    `        .strength(${config.hardness}f, ${config.resistance}f)`,
+    ...(config.requiresTool ? ['        .requiresTool()'] : []),
+    ...(config.luminance > 0 ? [`        .luminance(state -> ${config.luminance})`] : []),
+    ...(!config.hasCollision ? ['        .noCollision()'] : []),
+    ...(config.slipperiness !== 0.6 ? [`        .slipperiness(${config.slipperiness}f)`] : []),
+    ...(config.isTransparent ? ['        .nonOpaque()'] : []),
+    '    );',
+    '}',
+  ].join('\n');
+}
+
+export function BlockBuilder({ onGenerate, onClose, loader, version }: BuilderProps<BlockBuilderConfig>) {
+  const { record, merge, step, setStep } = useWizardState(defaultBlockConfig);
+  const [extra, setExtra] = useState('');
+  const [presetsOpen, setPresetsOpen] = useState(false);
+  const preview = useMemo(() => blockPreview(record, loader, version), [record, loader, version]);
+  const blocked = modelBlocksOutput(record.use3DModel, record.customModelJson);
+  const glow =
+    record.luminance > 0
+      ? `0 0 ${3 * record.luminance}px ${record.luminance}px rgba(255, 255, 200, ${record.luminance / 15})`
+      : undefined;
+
+  return (
+    <Wizard
+      icon={<Box size={18} />}
+      title="Criar Novo Bloco"
+      loader={loader}
+      version={version}
+      steps={STEPS}
+      step={step}
+      onStep={setStep}
+      canForward={step !== 1 || record.name.trim() !== ''}
+      forwardLabel="Proximo"
+      onClose={onClose}
+      testId="block-builder"
+    >
+      {step === 1 && (
+        <div className="builder-grid">
+          <Field label="Nome do Bloco" hint={record.id ? `ID: ${record.id}` : undefined}>
+            <input
+              type="text"
+              placeholder="Ex: Pedra Magica"
+              value={record.name}
+              onChange={(event) => {
+                const name = event.currentTarget.value;
+                merge({ name, id: deriveId(name) });
+              }}
+            />
+          </Field>
+          <Field label="Descricao (opcional)">
+            <textarea
+              rows={2}
+              placeholder="Uma breve descricao do bloco..."
+              value={record.description}
+              onChange={(event) => merge({ description: event.currentTarget.value })}
+            />
+          </Field>
+          <div className="builder-cards" role="group" aria-label="Categoria">
+            <span>Categoria</span>
+            {CATEGORIES.map((category) => (
+              <Button
+                key={category.value}
+                variant="item"
+                className="builder-card"
+                active={record.category === category.value}
+                aria-pressed={record.category === category.value}
+                onClick={() => merge({ category: category.value })}
+              >
+                <strong>{category.label}</strong>
+                <small>{category.text}</small>
+              </Button>
+            ))}
+          </div>
+        </div>
+      )}
+
+      {step === 2 && (
+        <div className="builder-grid">
+          <Button variant="ghost" aria-expanded={presetsOpen} onClick={() => setPresetsOpen((open) => !open)}>
+            Usar preset de bloco vanilla
+          </Button>
+          {presetsOpen && (
+            <div className="builder-presets">
+              {BLOCK_PRESETS.map((preset) => (
+                <Button
+                  key={preset.name}
+                  variant="item"
+                  onClick={() => {
+                    merge({
+                      hardness: preset.hardness,
+                      resistance: preset.resistance,
+                      toolType: preset.toolType,
+                      toolLevel: preset.toolLevel,
+                      luminance: preset.luminance,
+                      requiresTool: preset.toolType !== 'none',
+                    });
+                    setPresetsOpen(false);
+                  }}
+                >
+                  {preset.name} Dureza: {preset.hardness}, Resist: {preset.resistance}
+                </Button>
+              ))}
+            </div>
+          )}
+          <RangeInput
+            label="Dureza"
+            value={record.hardness}
+            min={0}
+            max={50}
+            step={0.5}
+            withNumber
+            note="Pedra: 1.5, Obsidiana: 50"
+            onChange={(hardness) => merge({ hardness })}
+          />
+          <RangeInput
+            label="Resistencia a Explosao"
+            value={record.resistance}
+            min={0}
+            max={1200}
+            withNumber
+            note="Pedra: 6, Obsidiana: 1200"
+            onChange={(resistance) => merge({ resistance })}
+          />
+          <Toggle
+            label="Requer Ferramenta"
+            text="Bloco so dropa com ferramenta correta"
+            checked={record.requiresTool}
+            onChange={(on) => merge({ requiresTool: on })}
+          />
+          {record.requiresTool && (
+            <>
+              <div className="builder-chips" role="group" aria-label="Tipo de Ferramenta">
+                <span>Tipo de Ferramenta</span>
+                {TOOL_TYPES.map((type) => (
+                  <Button
+                    key={type.value}
+                    size="xs"
+                    active={record.toolType === type.value}
+                    aria-pressed={record.toolType === type.value}
+                    onClick={() => merge({ toolType: type.value })}
+                  >
+                    {type.label}
+                  </Button>
+                ))}
+              </div>
+              <div className="builder-chips" role="group" aria-label="Nivel Minimo">
+                <span>Nivel Minimo</span>
+                {TOOL_LEVELS.map((level) => (
+                  <Button
+                    key={level.value}
+                    size="xs"
+                    active={record.toolLevel === level.value}
+                    aria-pressed={record.toolLevel === level.value}
+                    onClick={() => merge({ toolLevel: level.value })}
+                  >
+                    <span className="builder-swatch" style={{ background: level.colour }} />
+                    {level.label}
+                  </Button>
+                ))}
+              </div>
+            </>
+          )}
+          <RangeInput
+            label="Luminosidade"
+            value={record.luminance}
+            min={0}
+            max={15}
+            note="0 = sem luz, 15 = luz maxima (glowstone)"
+            onChange={(luminance) => merge({ luminance })}
+          />
+        </div>
+      )}
+
+      {step === 3 && (
+        <div className="builder-grid">
+          <div className="builder-cards" role="group" aria-label="Tipo de Modelo">
+            <span>Tipo de Modelo</span>
+            {MODEL_TYPES.map((model) => (
+              <Button
+                key={model.value}
+                variant="item"
+                className="builder-card"
+                active={record.modelType === model.value}
+                aria-pressed={record.modelType === model.value}
+                onClick={() => merge({ modelType: model.value })}
+              >
+                <strong>{model.label}</strong>
+                <small>{model.text}</small>
+              </Button>
+            ))}
+          </div>
+          <ColourInput
+            label="Cor Principal da Textura"
+            value={record.textureColor}
+            onChange={(textureColor) => merge({ textureColor })}
+            swatches={BLOCK_SWATCHES}
+            swatchesLabel="Cores Rapidas"
+          />
+          <section className="builder-panel">
+            <h4>Preview do Bloco</h4>
+            <figure className="builder-texture">
+              <div
+                className="builder-texture__square"
+                style={{ width: 128, height: 128, background: record.textureColor, boxShadow: glow }}
+              >
+                {record.textureBase64 && (
+                  <img src={`data:image/png;base64,${record.textureBase64}`} alt="" width={128} height={128} />
+                )}
+              </div>
+              <figcaption>{record.modelType === 'cube' ? 'Cubo 16x16x16' : `Modelo: ${record.modelType}`}</figcaption>
+            </figure>
+          </section>
+          <TextureImport value={record} onChange={(patch) => merge(patch)} />
+          <ModelJsonInput
+            use3DModel={record.use3DModel}
+            customModelJson={record.customModelJson}
+            subject="para o bloco"
+            placeholder='Cole aqui o model JSON 3D do bloco (ex: {"parent":"block/block","elements":[...]})'
+            rows={6}
+            onChange={(patch) => merge(patch)}
+          />
+          <Toggle label="Gravidade" checked={record.hasGravity} onChange={(on) => merge({ hasGravity: on })} />
+          <Toggle label="Inflamavel" checked={record.isFlammable} onChange={(on) => merge({ isFlammable: on })} />
+          <Toggle
+            label="Waterloggable"
+            checked={record.isWaterloggable}
+            onChange={(on) => merge({ isWaterloggable: on })}
+          />
+          <Toggle label="Transparente" checked={record.isTransparent} onChange={(on) => merge({ isTransparent: on })} />
+        </div>
+      )}
+
+      {step === 4 && (
+        <RecipeStep
+          value={record}
+          onChange={(patch) => merge(patch)}
+          offText="Quando desligado, o bloco será criado sem recipe JSON."
+          smeltingLabel="Ingrediente (ex: minecraft:cobblestone)"
+          smeltingPlaceholder="minecraft:cobblestone"
+          onSkip={() => {
+            merge({ hasRecipe: false });
+            setStep(5);
+          }}
+        />
+      )}
+
+      {step === 5 && (
+        <div className="builder-grid">
+          <section className="builder-panel">
+            <h4>Resumo do Bloco</h4>
+            <dl className="builder-summary">
+              <dt>Nome:</dt>
+              <dd>{record.name || '-'}</dd>
+              <dt>ID:</dt>
+              <dd>{record.id || '-'}</dd>
+              <dt>Categoria:</dt>
+              <dd>{CATEGORIES.find((category) => category.value === record.category)?.label}</dd>
+              <dt>Dureza:</dt>
+              <dd>{record.hardness}</dd>
+              <dt>Resistencia:</dt>
+              <dd>{record.resistance}</dd>
+              <dt>Luminosidade:</dt>
+              <dd>{record.luminance}</dd>
+              <dt>Modelo:</dt>
+              <dd>{record.modelType}</dd>
+            </dl>
+          </section>
+          <CodePreview title="Preview do Codigo" code={preview} placeholder="// Codigo sera gerado..." />
+          <section className="builder-panel">
+            <h4>Expandir com IA (Opcional)</h4>
+            <Field label="Descreva funcionalidades extras que a IA deve adicionar ao bloco">
+              <textarea
+                rows={3}
+                placeholder="Ex: Adicione particulas quando quebrado, faca o bloco dropar XP, adicione variantes de cor..."
+                value={extra}
+                onChange={(event) => setExtra(event.currentTarget.value)}
+              />
+            </Field>
+          </section>
+          <OutputButtons
+            manualLabel="Gerar Codigo Manual"
+            aiLabel="Gerar com IA"
+            blocked={blocked}
+            onManual={() => onGenerate(record, 'manual')}
+            onAi={() => onGenerate({ ...record, description: `${record.description}\n\n${extra}` }, 'ai')}
+          />
+        </div>
+      )}
+    </Wizard>
+  );
+}

@@ -1,0 +1,53 @@
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { EntityBuilder } from './EntityBuilder';
+import { defaultEntityConfig } from './entityConfig';
+import { entityPreview } from './entityPreview';
+
+afterEach(cleanup);
+
+describe('the entity builder', () => {
+  it('replaces the behaviours with those of the chosen type and hands the record over', () => {
+    const onGenerate = vi.fn();
+    render(<EntityBuilder onGenerate={onGenerate} onClose={() => undefined} loader="Fabric" version="1.21.1" />);
+    const forward = () => screen.getByTestId('wizard-forward') as HTMLButtonElement;
+    fireEvent.change(screen.getByLabelText('Nome da Entidade'), { target: { value: '   ' } });
+    expect(forward().disabled).toBe(true);
+    fireEvent.change(screen.getByLabelText('Nome da Entidade'), { target: { value: 'Golem de Cristal' } });
+    fireEvent.click(forward());
+    fireEvent.click(forward());
+    fireEvent.click(screen.getByLabelText(/^Ataque à Distância/));
+    fireEvent.click(screen.getByLabelText('Etapa 1: Tipo de Entidade'));
+    fireEvent.click(document.querySelector('[data-entity-type="passive"]')!);
+    expect(screen.getByLabelText<HTMLSelectElement>('Classe Base').value).toBe('Animal');
+    for (let i = 0; i < 3; i += 1) fireEvent.click(forward());
+    fireEvent.click(screen.getByText('+ Adicionar Drop'));
+    expect(screen.getAllByTestId('entity-drop')).toHaveLength(2);
+    fireEvent.click(forward());
+    expect(screen.getByTestId('entity-summary').textContent).toContain('Tipo:Passivo');
+    fireEvent.click(screen.getByText('Expandir com IA'));
+    const [record, mode] = onGenerate.mock.lastCall!;
+    expect(mode).toBe('ai');
+    expect(record).toMatchObject({
+      id: 'golem_de_cristal',
+      entityType: 'passive',
+      baseClass: 'Animal',
+      behaviors: ['wander', 'look_at_player', 'swim', 'float', 'panic', 'tempt'],
+    });
+    expect(record.drops[1]).toEqual({ item: 'minecraft:bone', minCount: 0, maxCount: 2, chance: 1 });
+  });
+
+  it('previews the entity per loader', () => {
+    const config = { ...defaultEntityConfig(), name: 'Crystal Golem', id: 'crystal_golem' };
+    const fabric = entityPreview(config, 'Fabric', '1.21.1');
+    expect(fabric).toContain('CrystalGolemEntity extends Monster');
+    expect(fabric).toContain('SpawnGroup.MONSTER');
+    expect(fabric).toContain('.dimensions(0.6f, 1.8f)');
+    expect(fabric).toContain('new SpawnEggItem(CRYSTAL_GOLEM, 5592405, 3355443');
+    expect(fabric).toContain('NearestAttackableTargetGoal<>(this, Player.class');
+    const other = entityPreview({ ...config, entityType: 'ambient', behaviors: ['panic'] }, 'NeoForge', '1.21.1');
+    expect(other).toContain('MobCategory.AMBIENT');
+    expect(other).not.toContain('PanicGoal');
+    expect(other).not.toContain('SpawnEggItem');
+  });
+});

@@ -1,0 +1,457 @@
+// The item builder: five steps from name and category to the outputs.
+import { useMemo, useState } from 'react';
+import { Heart, Package } from 'lucide-react';
+import { Button } from '../../ui/Button';
+import { Field } from '../../ui/Field';
+import {
+  defaultFoodProperties,
+  defaultItemConfig,
+  defaultToolProperties,
+  deriveId,
+  type BuilderProps,
+  type ItemBuilderConfig,
+  type ItemCategory,
+  type Rarity,
+} from '../types';
+import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
+import {
+  CodePreview,
+  ColourInput,
+  ModelJsonInput,
+  modelBlocksOutput,
+  OutputButtons,
+  RangeInput,
+  RecipeStep,
+  TextureImport,
+  Toggle,
+} from '../wizard/widgets';
+import { itemPreview } from './itemPreview';
+
+const STEPS: readonly WizardStep[] = [
+  { title: 'Informações Básicas', subtitle: 'Defina o nome e categoria do seu item' },
+  { title: 'Propriedades do Item', subtitle: 'Configure as características do item' },
+  { title: 'Aparência e Textura', subtitle: 'Personalize a aparência visual do item' },
+  { title: 'Receita de Craft', subtitle: 'Defina a receita agora ou pule para finalizar' },
+  { title: 'Finalizar', subtitle: 'Revise e escolha como gerar o código' },
+];
+
+export const ITEM_CATEGORIES: readonly { value: ItemCategory; label: string; text: string }[] = [
+  { value: 'basic', label: 'Item Básico', text: 'Item simples sem funcionalidade especial' },
+  { value: 'food', label: 'Comida', text: 'Item consumível que restaura fome' },
+  { value: 'tool', label: 'Ferramenta', text: 'Picareta, pá, machado ou enxada' },
+  { value: 'weapon', label: 'Arma', text: 'Espada ou item de combate' },
+  { value: 'armor', label: 'Armadura', text: 'Peça de proteção equipável' },
+  { value: 'special', label: 'Especial', text: 'Item com funcionalidades únicas' },
+];
+
+export const RARITIES: readonly { value: Rarity; label: string; colour: string }[] = [
+  { value: 'common', label: 'Comum', colour: '#FFFFFF' },
+  { value: 'uncommon', label: 'Incomum', colour: '#FFFF55' },
+  { value: 'rare', label: 'Raro', colour: '#55FFFF' },
+  { value: 'epic', label: 'Épico', colour: '#FF55FF' },
+];
+
+const ITEM_SWATCHES = [
+  '#4CAF50',
+  '#2196F3',
+  '#9C27B0',
+  '#FF9800',
+  '#F44336',
+  '#00BCD4',
+  '#FFEB3B',
+  '#795548',
+  '#607D8B',
+  '#E91E63',
+  '#3F51B5',
+  '#009688',
+  '#FF5722',
+  '#8BC34A',
+  '#673AB7',
+];
+
+const EFFECTS: readonly { id: string; label: string }[] = [
+  { id: 'speed', label: 'Velocidade' },
+  { id: 'slowness', label: 'Lentidão' },
+  { id: 'haste', label: 'Pressa' },
+  { id: 'strength', label: 'Força' },
+  { id: 'regeneration', label: 'Regeneração' },
+  { id: 'resistance', label: 'Resistência' },
+  { id: 'fire_resistance', label: 'Resist. ao Fogo' },
+  { id: 'night_vision', label: 'Visão Noturna' },
+  { id: 'poison', label: 'Veneno' },
+  { id: 'absorption', label: 'Absorção' },
+];
+
+const ITEM_TIERS: readonly { value: string; label: string; colour: string; durability: number }[] = [
+  { value: 'wood', label: 'Madeira', colour: '#8B4513', durability: 59 },
+  { value: 'stone', label: 'Pedra', colour: '#808080', durability: 131 },
+  { value: 'iron', label: 'Ferro', colour: '#C0C0C0', durability: 250 },
+  { value: 'gold', label: 'Ouro', colour: '#FFD700', durability: 32 },
+  { value: 'diamond', label: 'Diamante', colour: '#00CED1', durability: 1561 },
+  { value: 'netherite', label: 'Netherita', colour: '#4A4A4A', durability: 2031 },
+];
+
+export const CREATIVE_TABS = [
+  'ingredients',
+  'food_and_drinks',
+  'tools_and_utilities',
+  'combat',
+  'building_blocks',
+  'colored_blocks',
+  'natural_blocks',
+  'functional_blocks',
+  'redstone_blocks',
+  'spawn_eggs',
+];
+
+/** "food_and_drinks" as "Food And Drinks". */
+export function tabLabel(tab: string): string {
+  return tab
+    .split('_')
+    .map((word) => word.charAt(0).toUpperCase() + word.slice(1))
+    .join(' ');
+}
+
+/** The category fields: food and tool properties exist only while their category is chosen. */
+export function withCategory(config: ItemBuilderConfig, category: ItemCategory): ItemBuilderConfig {
+  const next: ItemBuilderConfig = { ...config, category };
+  if (category === 'food') next.foodProperties = defaultFoodProperties();
+  else delete next.foodProperties;
+  if (category === 'tool') next.toolProperties = defaultToolProperties();
+  else delete next.toolProperties;
+  return next;
+}
+
+export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ItemBuilderConfig>) {
+  const { record, setRecord, merge, step, setStep } = useWizardState(defaultItemConfig);
+  const [extra, setExtra] = useState('');
+  const preview = useMemo(() => itemPreview(record, loader, version), [record, loader, version]);
+  const blocked = modelBlocksOutput(record.use3DModel, record.customModelJson);
+  const food = record.foodProperties;
+  const tool = record.toolProperties;
+  const rarity = RARITIES.find((entry) => entry.value === record.rarity) ?? RARITIES[0];
+
+  return (
+    <Wizard
+      icon={<Package size={18} />}
+      title="Criar Novo Item"
+      loader={loader}
+      version={version}
+      steps={STEPS}
+      step={step}
+      onStep={setStep}
+      canForward={step !== 1 || record.name.trim() !== ''}
+      onClose={onClose}
+      testId="item-builder"
+    >
+      {step === 1 && (
+        <div className="builder-grid">
+          <Field label="Nome do Item" hint={record.id ? `ID: ${record.id}` : undefined}>
+            <input
+              type="text"
+              placeholder="Ex: Super Gema Mágica"
+              value={record.name}
+              onChange={(event) => {
+                const name = event.currentTarget.value;
+                merge({ name, id: deriveId(name) });
+              }}
+            />
+          </Field>
+          <Field label="Descrição (opcional)">
+            <textarea
+              rows={2}
+              placeholder="Uma breve descrição do item..."
+              value={record.description}
+              onChange={(event) => merge({ description: event.currentTarget.value })}
+            />
+          </Field>
+          <div className="builder-cards" role="group" aria-label="Categoria">
+            {ITEM_CATEGORIES.map((category) => (
+              <Button
+                key={category.value}
+                variant="item"
+                className="builder-card"
+                active={record.category === category.value}
+                aria-pressed={record.category === category.value}
+                onClick={() => setRecord((current) => withCategory(current, category.value))}
+              >
+                <strong>{category.label}</strong>
+                <small>{category.text}</small>
+              </Button>
+            ))}
+          </div>
+        </div>
+      )}
+
+      {step === 2 && (
+        <div className="builder-grid">
+          <div className="builder-row">
+            <Field label="Tamanho da Pilha">
+              <input
+                type="number"
+                min={1}
+                max={64}
+                value={record.maxStackSize}
+                onChange={(event) => merge({ maxStackSize: Number(event.currentTarget.value) })}
+              />
+            </Field>
+            <Field label="Durabilidade">
+              <input
+                type="number"
+                min={0}
+                value={record.maxDamage}
+                onChange={(event) => merge({ maxDamage: Number(event.currentTarget.value) })}
+              />
+            </Field>
+          </div>
+          <div className="builder-chips" role="group" aria-label="Raridade">
+            {RARITIES.map((entry) => (
+              <Button
+                key={entry.value}
+                size="sm"
+                active={record.rarity === entry.value}
+                aria-pressed={record.rarity === entry.value}
+                onClick={() => merge({ rarity: entry.value })}
+              >
+                <span style={{ color: entry.colour }}>{entry.label}</span>
+              </Button>
+            ))}
+          </div>
+          <Toggle
+            label="Resistente ao Fogo"
+            text="Não queima em lava"
+            checked={record.fireResistant}
+            onChange={(on) => merge({ fireResistant: on })}
+          />
+          <Toggle
+            label="Brilho Encantado"
+            text="Efeito visual de encantamento"
+            checked={record.glint}
+            onChange={(on) => merge({ glint: on })}
+          />
+          {food && (
+            <section className="builder-panel" data-testid="food-panel">
+              <h4>Propriedades de Comida</h4>
+              <RangeInput
+                label="Nutrição (coxinhas)"
+                value={food.nutrition}
+                min={1}
+                max={20}
+                onChange={(nutrition) => merge({ foodProperties: { ...food, nutrition } })}
+              />
+              <span className="builder-hearts" aria-label={`${Math.ceil(food.nutrition / 2)} corações`}>
+                {Array.from({ length: Math.ceil(food.nutrition / 2) }, (_, index) => (
+                  <Heart key={index} size={12} />
+                ))}
+              </span>
+              <RangeInput
+                label="Saturação"
+                value={food.saturation}
+                min={0}
+                max={2}
+                step={0.1}
+                decimals={1}
+                onChange={(saturation) => merge({ foodProperties: { ...food, saturation } })}
+              />
+              <Toggle
+                label="Sempre comestível"
+                checked={food.canAlwaysEat}
+                onChange={(on) => merge({ foodProperties: { ...food, canAlwaysEat: on } })}
+              />
+              <Toggle
+                label="É carne (lobos comem)"
+                checked={food.isMeat}
+                onChange={(on) => merge({ foodProperties: { ...food, isMeat: on } })}
+              />
+              <div className="builder-chips" role="group" aria-label="Efeitos ao Consumir">
+                <span>Efeitos ao Consumir</span>
+                {EFFECTS.map((effect) => {
+                  const on = food.effects.some((entry) => entry.effect === effect.id);
+                  return (
+                    <Button
+                      key={effect.id}
+                      size="xs"
+                      aria-pressed={on}
+                      active={on}
+                      onClick={() =>
+                        merge({
+                          foodProperties: {
+                            ...food,
+                            effects: on
+                              ? food.effects.filter((entry) => entry.effect !== effect.id)
+                              : [...food.effects, { effect: effect.id, duration: 200, amplifier: 0, probability: 1 }],
+                          },
+                        })
+                      }
+                    >
+                      {effect.label}
+                    </Button>
+                  );
+                })}
+              </div>
+            </section>
+          )}
+          {tool && (
+            <section className="builder-panel" data-testid="tool-panel">
+              <h4>Propriedades de Ferramenta</h4>
+              <div className="builder-chips" role="group" aria-label="Nível do Material">
+                <span>Nível do Material</span>
+                {ITEM_TIERS.map((tier) => (
+                  <Button
+                    key={tier.value}
+                    size="xs"
+                    active={tool.tier === tier.value}
+                    aria-pressed={tool.tier === tier.value}
+                    onClick={() =>
+                      merge({ toolProperties: { ...tool, tier: tier.value, durability: tier.durability } })
+                    }
+                  >
+                    <span className="builder-swatch" style={{ background: tier.colour }} />
+                    {tier.label}
+                  </Button>
+                ))}
+              </div>
+              <RangeInput
+                label="Dano de Ataque"
+                value={tool.attackDamage}
+                min={1}
+                max={15}
+                onChange={(attackDamage) => merge({ toolProperties: { ...tool, attackDamage } })}
+              />
+              <RangeInput
+                label="Velocidade de Ataque"
+                value={tool.attackSpeed}
+                min={0.5}
+                max={4}
+                step={0.1}
+                decimals={1}
+                onChange={(attackSpeed) => merge({ toolProperties: { ...tool, attackSpeed } })}
+              />
+            </section>
+          )}
+        </div>
+      )}
+
+      {step === 3 && (
+        <div className="builder-grid">
+          <ColourInput
+            label="Cor Principal"
+            value={record.textureColor}
+            onChange={(textureColor) => merge({ textureColor })}
+            note="Esta cor será usada para gerar a textura placeholder"
+            swatches={ITEM_SWATCHES}
+            swatchesLabel="Cores Rápidas"
+          />
+          <section className="builder-panel">
+            <h4>Preview da Textura</h4>
+            <div className="builder-texture-previews">
+              <TextureSquare size={64} colour={record.textureColor} base64={record.textureBase64} caption="16x16" />
+              <TextureSquare
+                size={128}
+                colour={record.textureColor}
+                base64={record.textureBase64}
+                caption="32x32 (ampliado)"
+              />
+            </div>
+            <p className="builder-note">A IA pode gerar texturas mais detalhadas baseadas nesta cor</p>
+          </section>
+          <TextureImport value={record} onChange={(patch) => merge(patch)} />
+          <ModelJsonInput
+            use3DModel={record.use3DModel}
+            customModelJson={record.customModelJson}
+            subject="para o item"
+            placeholder='Cole aqui o model JSON 3D (ex: {"parent":"item/generated","elements":[...]})'
+            rows={6}
+            onChange={(patch) => merge(patch)}
+          />
+          <Field label="Aba Criativa">
+            <select value={record.creativeTab} onChange={(event) => merge({ creativeTab: event.currentTarget.value })}>
+              {CREATIVE_TABS.map((tab) => (
+                <option key={tab} value={tab}>
+                  {tabLabel(tab)}
+                </option>
+              ))}
+            </select>
+          </Field>
+        </div>
+      )}
+
+      {step === 4 && (
+        <RecipeStep
+          value={record}
+          onChange={(patch) => merge(patch)}
+          offText="Se desativado, o item será criado sem recipe JSON."
+          smeltingLabel="Ingrediente (ex: minecraft:iron_ingot)"
+          smeltingPlaceholder="minecraft:iron_ingot"
+          onSkip={() => {
+            merge({ hasRecipe: false });
+            setStep(5);
+          }}
+        />
+      )}
+
+      {step === 5 && (
+        <div className="builder-grid">
+          <section className="builder-panel" data-testid="item-summary">
+            <h4>Resumo do Item</h4>
+            <dl className="builder-summary">
+              <dt>Nome:</dt>
+              <dd>{record.name || '-'}</dd>
+              <dt>ID:</dt>
+              <dd>{record.id || '-'}</dd>
+              <dt>Categoria:</dt>
+              <dd>{ITEM_CATEGORIES.find((category) => category.value === record.category)?.label}</dd>
+              <dt>Raridade:</dt>
+              <dd style={{ color: rarity.colour }}>{rarity.label}</dd>
+              <dt>Pilha Máxima:</dt>
+              <dd>{record.maxStackSize}</dd>
+              <dt>Durabilidade:</dt>
+              <dd>{record.maxDamage === 0 ? 'Indestrutível' : record.maxDamage}</dd>
+            </dl>
+          </section>
+          <CodePreview title="Preview do Código" code={preview} placeholder="// Código será gerado..." />
+          <section className="builder-panel">
+            <h4>Expandir com IA (Opcional)</h4>
+            <Field label="Descreva funcionalidades extras que a IA deve adicionar ao item">
+              <textarea
+                rows={3}
+                placeholder="Ex: Adicione uma receita usando diamante e ouro, faça o item brilhar quando segurado, adicione um som especial ao usar..."
+                value={extra}
+                onChange={(event) => setExtra(event.currentTarget.value)}
+              />
+            </Field>
+          </section>
+          <OutputButtons
+            manualLabel="Gerar Código Manual"
+            aiLabel="Gerar com IA"
+            blocked={blocked}
+            onManual={() => onGenerate(record, 'manual')}
+            onAi={() => onGenerate({ ...record, description: `${record.description}\n\n${extra}` }, 'ai')}
+          />
+        </div>
+      )}
+    </Wizard>
+  );
+}
+
+/** A texture preview square: the colour, with the imported PNG over it, drawn pixelated. */
+export function TextureSquare({
+  size,
+  colour,
+  base64,
+  caption,
+}: {
+  size: number;
+  colour: string;
+  base64?: string;
+  caption: string;
+}) {
+  return (
+    <figure className="builder-texture">
+      <div className="builder-texture__square" style={{ width: size, height: size, background: colour }}>
+        {base64 && <img src={`data:image/png;base64,${base64}`} alt="" width={size} height={size} />}
+      </div>
+      <figcaption>{caption}</figcaption>
+    </figure>
+  );
+}

@@ -1,0 +1,217 @@
+// The handler of every visual builder's output: the refusals in their order, then the manual road (the
+// object's files written into the current mod, Fabric only) or the AI road (the record as the prompt, its
+// visual assets left pending, the generation started).
+import { injectModIcon } from '../../mod/icon';
+import { mergeGeneratedFiles } from '../../mod/merge';
+import { applyPlaceholderTextures } from '../../mod/placeholders';
+import { scaffoldModProject } from '../../mod/scaffold';
+import type { PageMod } from '../../mod/types';
+import { builderAvailability, recipeTypeAvailable, recipeTypeRequirement, type RecipeType } from '../../mod/versions';
+import type { GenerationMode } from '../types';
+import { javaNamesFor, registryKeySetting } from './javaNames';
+import { blockRoad, horseArmorRoad, itemRoad, toolRoad, type ManualContext, type ManualOutput } from './manual';
+import type { BuilderOutputPort, MappingProfileName, PendingBuilderAssets } from './ports';
+import { objectPrompt, recipePrompt } from './prompt';
+import { recipeFilesFor, type RecipeEntry } from './recipeFiles';
+
+const KNOWN_KINDS = new Set(['item', 'block', 'tool', 'armor', 'recipe', 'entity', 'command']);
+const RECIPE_TYPES = new Set<string>([
+  'shaped',
+  'shapeless',
+  'smelting',
+  'blasting',
+  'smoking',
+  'stonecutting',
+  'smithing',
+]);
+
+/** How long the AI road waits after setting the prompt before it starts the generation. */
+export const AI_START_DELAY_MS = 100;
+
+type Loose = Record<string, unknown>;
+
+function isFabric(loader: string): boolean {
+  return loader.trim().toLowerCase() === 'fabric';
+}
+
+function recipeEntries(config: unknown): RecipeEntry[] {
+  if (Array.isArray(config)) return config as RecipeEntry[];
+  return config !== null && typeof config === 'object' ? [config as RecipeEntry] : [];
+}
+
+/** The first entry whose type the version refuses, as the message that says so; null when all are allowed. */
+function refusedRecipe(entries: readonly RecipeEntry[], version: string): string | null {
+  for (const entry of entries) {
+    const type = String(entry.type);
+    // Types outside the version rules' table (campfire_cooking) have no gate.
+    if (!RECIPE_TYPES.has(type) || recipeTypeAvailable(type as RecipeType, version)) continue;
+    return (
+      recipeTypeRequirement(type as RecipeType, version) ?? `Tipo de receita "${type}" não suportado para ${version}.`
+    );
+  }
+  return null;
+}
+
+function refuse(port: BuilderOutputPort, message: string, line: string, type: 'error' | 'info' = 'error'): void {
+  port.pushToast(message, type);
+  port.appendActivity(line);
+}
+
+/**
+ * Handles one builder's output. `kind` is the kind the chooser hands over ("weapon" counts as "tool"),
+ * `config` the builder's record (for "recipe" one `RecipeEntry` or a list of them). Every refusal writes
+ * nothing and shows one notification and one activity line.
+ */
+export async function generateFromVisualBuilder(
+  port: BuilderOutputPort,
+  kind: string,
+  config: unknown,
+  mode: GenerationMode,
+): Promise<void> {
+  port.closeChooser();
+  const state = port.get();
+  const { details, gameVersion: version, loader } = state;
+  const modName = details.name ?? '';
+  if (!modName.trim()) {
+    refuse(
+      port,
+      "Informe primeiro o nome do mod em 'Detalhes do Mod'.",
+      '❌ Construtor Visual bloqueado: nome do mod não informado.',
+    );
+    return;
+  }
+  const normalized = kind === 'weapon' ? 'tool' : kind;
+  if (!KNOWN_KINDS.has(normalized)) {
+    refuse(port, `Tipo visual "${kind}" não reconhecido.`, `❌ Tipo visual não reconhecido: "${kind}".`);
+    return;
+  }
+  const availability = builderAvailability(normalized as 'item', version);
+  if (!availability.supported) {
+    refuse(port, availability.message, `❌ Construtor Visual bloqueado: ${availability.message}`);
+    return;
+  }
+  const entries = normalized === 'recipe' ? recipeEntries(config) : [];
+  if (normalized === 'recipe') {
+    const refused = refusedRecipe(entries, version);
+    if (refused !== null) {
+      refuse(port, refused, `❌ Receita bloqueada por compatibilidade de versão: ${refused}`);
+      return;
+    }
+  }
+
+  const base: PageMod = state.mod ?? scaffoldModProject(details, version, loader);
+  const fabric = isFabric(loader);
+  const profile: MappingProfileName = fabric ? port.mappingProfile(base, version, loader) : 'mojang';
+  const record = (config !== null && typeof config === 'object' ? config : {}) as Loose;
+
+  if (mode === 'manual') {
+    if (!fabric) {
+      const text =
+        "Geração manual do Construtor Visual está disponível apenas para Fabric no momento. Use 'Melhorar com IA'.";
+      refuse(port, text, `❌ ${text}`);
+      return;
+    }
+    await manualRoad(port, normalized, record, entries, base, version, profile);
+    return;
+  }
+  aiRoad(port, normalized, record, entries, modName, version, loader, fabric ? profile : null);
+}
+
+async function manualRoad(
+  port: BuilderOutputPort,
+  kind: string,
+  record: Loose,
+  entries: RecipeEntry[],
+  base: PageMod,
+  version: string,
+  profile: MappingProfileName,
+): Promise<void> {
+  const { details } = port.get();
+  const modid = base.modid;
+  if (kind === 'armor' && record.armorTarget !== 'horse') {
+    refuse(
+      port,
+      "No modo manual, armadura de jogador ainda não está pronta. Use 'Expandir com IA'.",
+      'ℹ️ Armadura de cavalo já está disponível no modo manual. Armadura de jogador segue no modo IA.',
+      'info',
+    );
+    return;
+  }
+  if (kind === 'entity' || kind === 'command') {
+    refuse(
+      port,
+      'Esse tipo ainda não foi implementado no modo manual.',
+      `ℹ️ Tipo "${kind}" ainda não implementado no construtor visual manual.`,
+      'info',
+    );
+    return;
+  }
+
+  if (kind === 'recipe') {
+    const files = recipeFilesFor(modid, version, entries);
+    const count = entries.length;
+    const merged = mergeGeneratedFiles(base, files);
+    const mod = await injectModIcon(
+      { ...merged, description: `${count} receita(s) criada(s) com o construtor visual` },
+      details.icon ?? null,
+    );
+    const firstRecipe = files.length > 0 ? mod.files.find((file) => file.path === files[0].path) : undefined;
+    port.showManualResult(mod, firstRecipe ?? mod.files[0] ?? null);
+    port.appendActivity(`${count} receita(s) gerada(s) via construtor visual.`);
+    port.pushToast('Receitas geradas com sucesso!', 'success');
+    return;
+  }
+
+  const ctx: ManualContext = {
+    modid,
+    version,
+    names: javaNamesFor(profile, version),
+    registryKey: (registry, name) => registryKeySetting(profile, version, registry, modid, name),
+    baseFiles: base.files ?? [],
+  };
+  const road: ManualOutput =
+    kind === 'item'
+      ? itemRoad(ctx, record)
+      : kind === 'block'
+        ? blockRoad(ctx, record)
+        : kind === 'tool'
+          ? toolRoad(ctx, record)
+          : horseArmorRoad(ctx, record);
+
+  const merged = mergeGeneratedFiles(base, road.files);
+  const description = typeof record.description === 'string' && record.description ? record.description : '';
+  const files = merged.files.map((file) => ({ ...file }));
+  applyPlaceholderTextures(files, (line) => port.appendActivity(line));
+  const mod = await injectModIcon(
+    { ...merged, files, description: description || road.defaultDescription },
+    details.icon ?? null,
+  );
+  const selectedPath = road.selectedPath(mod.files.map((file) => file.path));
+  port.showManualResult(mod, mod.files.find((file) => file.path === selectedPath) ?? null);
+  port.appendActivity(road.activity);
+  port.pushToast(road.success, 'success');
+}
+
+function aiRoad(
+  port: BuilderOutputPort,
+  kind: string,
+  record: Loose,
+  entries: RecipeEntry[],
+  modName: string,
+  version: string,
+  loader: string,
+  mapping: MappingProfileName | null,
+): void {
+  const prompt =
+    kind === 'recipe'
+      ? recipePrompt(modName, version, loader, entries)
+      : objectPrompt(modName, kind, record, version, mapping);
+  const carriesAssets =
+    kind === 'item' || kind === 'block' || kind === 'tool' || (kind === 'armor' && record.armorTarget === 'horse');
+  if (carriesAssets) {
+    port.setPendingAssets({ type: kind as PendingBuilderAssets['type'], settings: record });
+    port.appendActivity('🖼️ Textura/modelo importado será aplicado ao resultado gerado com IA.');
+  }
+  port.setPrompt(prompt);
+  setTimeout(() => port.startGeneration(), AI_START_DELAY_MS);
+}

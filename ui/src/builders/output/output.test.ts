@@ -1,0 +1,421 @@
+// The builders' output handler over a recording port: the refusals in their order, the manual road's common
+// tail, the AI road, and the recipe writer's and asset helpers' edge cases.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { freshModDetails, type ModFile, type PageMod } from '../../mod/types';
+import { modelJsonText, textureContent, visualAssetFiles } from '../../mod/visualAssets';
+import { defaultItemConfig, defaultToolConfig } from '../types';
+import { AI_START_DELAY_MS, generateFromVisualBuilder } from './generate';
+import { javaNamesFor, registryKeySetting } from './javaNames';
+import { itemRoad } from './manual';
+import type { BuilderOutputPort, BuilderOutputState, MappingProfileName, PendingBuilderAssets } from './ports';
+import { buildRecipeJson, recipeFilesFor } from './recipeFiles';
+
+interface Recorded {
+  port: BuilderOutputPort;
+  state: BuilderOutputState;
+  toasts: [string, string][];
+  activity: string[];
+  closed: number;
+  shown: { mod: PageMod; selected: ModFile | null } | null;
+  prompt: string | null;
+  pending: PendingBuilderAssets | null;
+  started: number;
+}
+
+function recordingPort(state: Partial<BuilderOutputState> = {}, profile: MappingProfileName = 'yarn'): Recorded {
+  const rec: Recorded = {
+    state: {
+      details: freshModDetails({ name: 'Gemas Raras' }),
+      gameVersion: '1.21.1',
+      loader: 'Fabric',
+      mod: null,
+      ...state,
+    },
+    toasts: [],
+    activity: [],
+    closed: 0,
+    shown: null,
+    prompt: null,
+    pending: null,
+    started: 0,
+  } as unknown as Recorded;
+  rec.port = {
+    get: () => rec.state,
+    closeChooser: () => {
+      rec.closed += 1;
+    },
+    pushToast: (message, type) => rec.toasts.push([message, type]),
+    appendActivity: (line) => rec.activity.push(line),
+    mappingProfile: () => profile,
+    showManualResult: (mod, selected) => {
+      rec.shown = { mod, selected };
+      rec.state = { ...rec.state, mod };
+    },
+    setPrompt: (prompt) => {
+      rec.prompt = prompt;
+    },
+    setPendingAssets: (pending) => {
+      rec.pending = pending;
+    },
+    startGeneration: () => {
+      rec.started += 1;
+    },
+  };
+  return rec;
+}
+
+const currentMod: PageMod = {
+  name: 'Gemas Raras',
+  modid: 'gemas',
+  description: 'antes',
+  files: [
+    { path: 'build.gradle', content: 'plugins {}' },
+    { path: 'src/main/resources/assets/gemas/lang/en_us.json', content: '{\n  "a": "b"\n}' },
+  ],
+};
+
+describe('generateFromVisualBuilder refusals', () => {
+  it.each<[string, Partial<BuilderOutputState>, string, unknown, 'manual' | 'ai', [string, string], string]>([
+    [
+      'a blank mod name',
+      { details: freshModDetails({ name: '  ' }) },
+      'item',
+      defaultItemConfig(),
+      'manual',
+      ["Informe primeiro o nome do mod em 'Detalhes do Mod'.", 'error'],
+      '❌ Construtor Visual bloqueado: nome do mod não informado.',
+    ],
+    [
+      'an unknown kind',
+      {},
+      'dragon',
+      {},
+      'ai',
+      ['Tipo visual "dragon" não reconhecido.', 'error'],
+      '❌ Tipo visual não reconhecido: "dragon".',
+    ],
+    [
+      'a version before the builders',
+      { gameVersion: '1.19.4' },
+      'weapon',
+      defaultToolConfig(),
+      'manual',
+      ['Criador de Ferramenta disponível a partir de 1.20.', 'error'],
+      '❌ Construtor Visual bloqueado: Criador de Ferramenta disponível a partir de 1.20.',
+    ],
+    [
+      'the manual road outside Fabric',
+      { loader: 'NeoForge' },
+      'item',
+      defaultItemConfig(),
+      'manual',
+      [
+        "Geração manual do Construtor Visual está disponível apenas para Fabric no momento. Use 'Melhorar com IA'.",
+        'error',
+      ],
+      "❌ Geração manual do Construtor Visual está disponível apenas para Fabric no momento. Use 'Melhorar com IA'.",
+    ],
+    [
+      'a player armour set in manual mode',
+      {},
+      'armor',
+      { armorTarget: 'player', name: 'Set' },
+      'manual',
+      ["No modo manual, armadura de jogador ainda não está pronta. Use 'Expandir com IA'.", 'info'],
+      'ℹ️ Armadura de cavalo já está disponível no modo manual. Armadura de jogador segue no modo IA.',
+    ],
+    [
+      'an entity in manual mode',
+      {},
+      'entity',
+      { name: 'Boss' },
+      'manual',
+      ['Esse tipo ainda não foi implementado no modo manual.', 'info'],
+      'ℹ️ Tipo "entity" ainda não implementado no construtor visual manual.',
+    ],
+  ])('%s: one notification, one line, nothing changed', async (_label, state, kind, config, mode, toast, line) => {
+    const rec = recordingPort({ mod: currentMod, ...state });
+    await generateFromVisualBuilder(rec.port, kind, config, mode);
+    expect(rec.closed).toBe(1);
+    expect(rec.toasts).toEqual([toast]);
+    expect(rec.activity).toEqual([line]);
+    expect(rec.shown).toBeNull();
+    expect(rec.prompt).toBeNull();
+    expect(rec.pending).toBeNull();
+  });
+});
+
+describe('the manual road', () => {
+  it('writes into a fresh scaffold when there is no mod, selects the model and reports success', async () => {
+    const rec = recordingPort({ mod: null, gameVersion: '1.21.11' }, 'mojang');
+    const config = { ...defaultItemConfig(), id: 'rubi', name: 'Rubi', description: '' };
+    await generateFromVisualBuilder(rec.port, 'item', config, 'manual');
+    const mod = rec.shown?.mod;
+    expect(mod?.modid).toBe('gemas_raras');
+    expect(mod?.description).toBe('Item criado com o construtor visual');
+    const paths = mod?.files.map((file) => file.path) ?? [];
+    expect(paths).toContain('build.gradle');
+    expect(paths).toContain('src/main/java/com/example/gemas_raras/RubiItem.java');
+    expect(rec.shown?.selected?.path).toBe('src/main/resources/assets/gemas_raras/models/item/rubi.json');
+    // The colour text became a real PNG before the mod is shown.
+    const texture = mod?.files.find((file) => file.path.endsWith('textures/item/rubi.png'));
+    expect(texture?.content.startsWith('iVBORw0KGgo')).toBe(true);
+    expect(rec.activity).toContain('Item "Rubi" gerado manualmente via construtor visual.');
+    expect(rec.toasts).toEqual([['Item gerado com sucesso!', 'success']]);
+  });
+
+  it('keeps the base build files and language entries, and the weapon tile counts as a tool', async () => {
+    const rec = recordingPort({ mod: currentMod });
+    const config = { ...defaultToolConfig(), id: 'espada', name: 'Espada', description: 'Corta tudo' };
+    await generateFromVisualBuilder(rec.port, 'weapon', config, 'manual');
+    const mod = rec.shown?.mod;
+    expect(mod?.files.find((file) => file.path === 'build.gradle')?.content).toBe('plugins {}');
+    expect(JSON.parse(mod?.files.find((file) => file.path.endsWith('en_us.json'))?.content ?? '{}')).toEqual({
+      a: 'b',
+      'item.gemas.espada': 'Espada',
+    });
+    expect(mod?.description).toBe('Corta tudo');
+    expect(rec.activity).toContain('Ferramenta "Espada" gerada manualmente via construtor visual.');
+  });
+
+  it('writes recipes without the placeholder step; a later recipe with the same result wins', async () => {
+    const rec = recordingPort({ mod: currentMod, gameVersion: '1.21.11' });
+    const first = { type: 'shapeless', result: 'gemas:po', resultCount: 1, ingredients: ['minecraft:stone'] };
+    const second = { type: 'shapeless', result: 'gemas:po', resultCount: 4, ingredients: ['minecraft:dirt'] };
+    await generateFromVisualBuilder(rec.port, 'recipe', [first, second], 'manual');
+    const recipes = rec.shown?.mod.files.filter((file) => file.path.includes('/recipe/')) ?? [];
+    expect(recipes.map((file) => file.path)).toEqual(['src/main/resources/data/gemas/recipe/po.json']);
+    expect(JSON.parse(recipes[0].content).result).toEqual({ id: 'gemas:po', count: 4 });
+    expect(rec.shown?.selected?.path).toBe('src/main/resources/data/gemas/recipe/po.json');
+    expect(rec.shown?.mod.description).toBe('2 receita(s) criada(s) com o construtor visual');
+    expect(rec.activity).toEqual(['2 receita(s) gerada(s) via construtor visual.']);
+  });
+});
+
+describe('the AI road', () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it('sets the prompt, leaves the assets pending and starts the generation 100 ms later', async () => {
+    const rec = recordingPort({ mod: currentMod, loader: 'NeoForge' });
+    const config = { ...defaultItemConfig(), id: 'rubi', name: 'Rubi', use3DModel: true, customModelJson: '  ' };
+    await generateFromVisualBuilder(rec.port, 'item', config, 'ai');
+    expect(rec.prompt).toBe(
+      'No mod "Gemas Raras", crie um item chamado "Rubi". Propriedades: pilha maxima 64, raridade common' +
+        '. O item/bloco deve permitir modelo 3D.. Use a cor #4CAF50 para a textura. Mantenha a estrutura base do mod' +
+        ' e gere todos os arquivos necessários, sem substituir build.gradle, settings.gradle ou gradle.properties.',
+    );
+    expect(rec.pending).toEqual({ type: 'item', settings: config });
+    expect(rec.activity).toEqual(['🖼️ Textura/modelo importado será aplicado ao resultado gerado com IA.']);
+    expect(rec.started).toBe(0);
+    vi.advanceTimersByTime(AI_START_DELAY_MS);
+    expect(rec.started).toBe(1);
+  });
+
+  it('leaves no pending assets for recipes and player armour', async () => {
+    for (const [kind, config] of [
+      ['recipe', { type: 'shaped', result: 'gemas:a', ingredients: [] }],
+      ['armor', { armorTarget: 'player', name: 'Set' }],
+    ] as const) {
+      const rec = recordingPort();
+      await generateFromVisualBuilder(rec.port, kind, config, 'ai');
+      expect(rec.pending).toBeNull();
+      expect(rec.prompt).not.toBeNull();
+    }
+  });
+});
+
+describe('the manual item details', () => {
+  const context = (version: string, profile: MappingProfileName) => ({
+    modid: 'gemas',
+    version,
+    names: javaNamesFor(profile, version),
+    registryKey: (registry: 'ITEM' | 'BLOCK', name: string) =>
+      registryKeySetting(profile, version, registry, 'gemas', name),
+    baseFiles: [],
+  });
+  const javaOf = (config: Record<string, unknown>, version = '1.21.1', profile: MappingProfileName = 'yarn') =>
+    itemRoad(context(version, profile), config).files[0];
+
+  it.each([
+    [0, '.maxCount(64)'],
+    [100, '.maxCount(100)'],
+    ['x', '.maxCount(64)'],
+  ])('writes stack size %s as %s', (stack, call) => {
+    expect(javaOf({ id: 'a', name: 'A', maxStackSize: stack }).content).toContain(`            ${call}\n`);
+  });
+
+  it('gives names a Java class cannot hold a class that compiles', () => {
+    expect(javaOf({ id: 'gema_rara', name: "Gema-Rara d'Água!" }).path).toBe(
+      'src/main/java/com/example/gemas/GemaRaradÁguaItem.java',
+    );
+    expect(javaOf({ id: '1up', name: '1 Up' }).path).toBe('src/main/java/com/example/gemas/CustomItemItem.java');
+    expect(javaOf({ id: '1up', name: '1 Up' }).content).toContain('public static final Item _1UP = new Item(');
+  });
+
+  it('writes food only with the Yarn names, and the 1.20.4 food builder there', () => {
+    const food = { id: 'pao', name: 'Pao', category: 'food', foodProperties: { nutrition: 5, saturation: 0.5 } };
+    expect(javaOf(food, '1.21.1', 'mojang').content).not.toContain('food');
+    expect(javaOf(food, '1.20.4', 'yarn').content).toContain('import net.minecraft.item.FoodComponent;');
+    expect(javaOf(food, '1.20.4', 'yarn').content).toContain('                .hunger(5)\n');
+  });
+
+  it('writes an empty shaped recipe with the default in the centre slot', () => {
+    const recipe = (version: string) =>
+      JSON.parse(
+        itemRoad(context(version, 'yarn'), { id: 'a', hasRecipe: true, recipeIngredients: [] }).files.at(-1)!.content,
+      );
+    expect(recipe('1.21.1')).toMatchObject({ pattern: [' A '], key: { A: { item: 'minecraft:iron_ingot' } } });
+    expect(recipe('1.21.2')).toMatchObject({ pattern: [' A '], key: { A: 'minecraft:iron_ingot' } });
+  });
+});
+
+describe('buildRecipeJson', () => {
+  it.each<[string, string, Parameters<typeof buildRecipeJson>[1], unknown]>([
+    [
+      'identical ids share a letter; only the top-left slot',
+      '1.21.11',
+      { type: 'shaped', result: 'm:x', ingredients: ['a:b', '', '', '', '', '', '', '', ''] },
+      { type: 'minecraft:crafting_shaped', pattern: ['A  '], key: { A: 'a:b' }, result: { id: 'm:x', count: 1 } },
+    ],
+    [
+      'a shared letter and blank rows dropped',
+      '1.20.1',
+      { type: 'shaped', result: 'm:x', resultCount: 3, ingredients: ['', '', '', 'a:b', '#c:d', 'a:b', '', '', ''] },
+      {
+        type: 'minecraft:crafting_shaped',
+        pattern: ['ABA'],
+        key: { A: { item: 'a:b' }, B: { tag: 'c:d' } },
+        result: { item: 'm:x', count: 3 },
+      },
+    ],
+    [
+      'nothing placed',
+      '1.21.1',
+      { type: 'shaped', result: '', ingredients: [] },
+      {
+        type: 'minecraft:crafting_shaped',
+        pattern: ['A'],
+        key: { A: { item: 'minecraft:stone' } },
+        result: { id: 'minecraft:stone', count: 1 },
+      },
+    ],
+    [
+      'a cooking recipe with experience 0',
+      '1.21.1',
+      { type: 'blasting', result: 'm:x', ingredients: ['a:b'], experience: 0, cookingTime: 0 },
+      {
+        type: 'minecraft:blasting',
+        ingredient: { item: 'a:b' },
+        result: { id: 'm:x' },
+        experience: 0.1,
+        cookingtime: 200,
+      },
+    ],
+    [
+      'a cooking recipe before item-stack results',
+      '1.20.1',
+      { type: 'campfire_cooking', result: 'm:x', ingredients: ['a:b'], experience: 0.5, cookingTime: 600 },
+      {
+        type: 'minecraft:campfire_cooking',
+        ingredient: { item: 'a:b' },
+        result: 'm:x',
+        experience: 0.5,
+        cookingtime: 600,
+      },
+    ],
+    [
+      'stonecutting',
+      '1.21.11',
+      { type: 'stonecutting', result: 'm:x', resultCount: 2, ingredients: [] },
+      { type: 'minecraft:stonecutting', ingredient: 'minecraft:stone', result: { id: 'm:x', count: 2 } },
+    ],
+    [
+      'stonecutting before item-stack results',
+      '1.20.1',
+      { type: 'stonecutting', result: 'm:x', resultCount: 2, ingredients: ['a:b'] },
+      { type: 'minecraft:stonecutting', ingredient: { item: 'a:b' }, result: 'm:x', count: 2 },
+    ],
+    [
+      'smithing with ids as objects',
+      '1.21.1',
+      { type: 'smithing', result: 'm:x', ingredients: ['', 'a:b', ''] },
+      {
+        type: 'minecraft:smithing_transform',
+        template: { item: 'minecraft:netherite_upgrade_smithing_template' },
+        base: { item: 'a:b' },
+        addition: { item: 'minecraft:netherite_ingot' },
+        result: { id: 'm:x' },
+      },
+    ],
+    [
+      'smithing as texts',
+      '1.21.11',
+      { type: 'smithing', result: 'm:x', ingredients: ['t:t', 'b:b', 'a:a'] },
+      { type: 'minecraft:smithing_transform', template: 't:t', base: 'b:b', addition: 'a:a', result: 'm:x' },
+    ],
+    ['an unknown type', '1.21.11', { type: 'brewing', result: 'm:x', ingredients: [] }, {}],
+  ])('%s', (_label, version, entry, expected) => {
+    expect(buildRecipeJson(version, entry)).toEqual(expected);
+  });
+
+  it('names files by the result path, else by index, in the version folder', () => {
+    expect(
+      recipeFilesFor('gemas', '1.20.1', [
+        { type: 'shaped', result: 'gemas:po', ingredients: [] },
+        { type: 'shaped', result: '', ingredients: [] },
+      ]).map((file) => file.path),
+    ).toEqual(['src/main/resources/data/gemas/recipes/po.json', 'src/main/resources/data/gemas/recipes/recipe_1.json']);
+  });
+});
+
+describe('the visual assets', () => {
+  it.each([
+    [{ use3DModel: true, customModelJson: ' {"a":1} ' }, '{\n  "a": 1\n}'],
+    [{ use3DModel: true, customModelJson: ' {broken ' }, '{broken'],
+    [{ use3DModel: false, customModelJson: '{"a":1}' }, '{\n  "parent": "d"\n}'],
+  ])('modelJsonText(%j)', (config, text) => {
+    expect(modelJsonText(config, { parent: 'd' })).toBe(text);
+  });
+
+  it.each([
+    [{ textureBase64: ' QUJD ', textureColor: '#111111' }, 'QUJD'],
+    [{ textureColor: '#111111', primaryColor: '#222222' }, '#111111'],
+    [{ primaryColor: '#222222' }, '#222222'],
+    [{}, '#ffffff'],
+  ])('textureContent(%j)', (config, content) => {
+    expect(textureContent(config, '#ffffff')).toBe(content);
+  });
+
+  it('lays a block over the answer: models, blockstate, texture and both languages, the block model preferred', () => {
+    const result = visualAssetFiles(
+      [{ path: 'src/main/resources/assets/gemas/lang/en_us.json', content: '{"x":"y"}' }],
+      'gemas',
+      'block',
+      { id: 'pedra', name: 'Pedra', modelType: 'cross', textureBase64: 'QUJD', use3DModel: false },
+    );
+    expect(result.files.map((file) => file.path)).toEqual([
+      'src/main/resources/assets/gemas/models/block/pedra.json',
+      'src/main/resources/assets/gemas/blockstates/pedra.json',
+      'src/main/resources/assets/gemas/models/item/pedra.json',
+      'src/main/resources/assets/gemas/textures/block/pedra.png',
+      'src/main/resources/assets/gemas/lang/en_us.json',
+      'src/main/resources/assets/gemas/lang/pt_br.json',
+    ]);
+    expect(JSON.parse(result.files[0].content)).toEqual({
+      parent: 'minecraft:block/cross',
+      textures: { cross: 'gemas:block/pedra' },
+    });
+    expect(JSON.parse(result.files[4].content)).toEqual({ x: 'y', 'block.gemas.pedra': 'Pedra' });
+    expect(result.preferredFile).toBe('src/main/resources/assets/gemas/models/block/pedra.json');
+    expect(result.summary).toBe('Assets visuais aplicados (block): textura importada + modelo 2D.');
+  });
+
+  it('names a record without id by its kind', () => {
+    const result = visualAssetFiles([], 'gemas', 'tool', { use3DModel: true });
+    expect(result.files[0].path).toBe('src/main/resources/assets/gemas/models/item/custom_tool.json');
+    expect(JSON.parse(result.files[0].content).parent).toBe('minecraft:item/handheld');
+    expect(result.files[1].content).toBe('#c0c0c0');
+    expect(result.summary).toBe('Assets visuais aplicados (tool): textura gerada + modelo 3D.');
+  });
+});

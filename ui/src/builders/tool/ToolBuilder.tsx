@@ -1,0 +1,340 @@
+// The tool builder (also the weapon tile): type and name, tier, abilities and looks, then recipe and outputs.
+import { useEffect, useMemo } from 'react';
+import { Hammer } from 'lucide-react';
+import { toolTierAvailable, toolTierRequirement } from '../../mod/versions';
+import { Button } from '../../ui/Button';
+import { Field } from '../../ui/Field';
+import { defaultToolConfig, deriveId, type BuilderProps, type ToolBuilderConfig } from '../types';
+import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
+import {
+  CodePreview,
+  ColourInput,
+  ModelJsonInput,
+  modelBlocksOutput,
+  RangeInput,
+  TextureImport,
+  Toggle,
+} from '../wizard/widgets';
+import { TOOL_TIERS, TOOL_TYPES, tierCorrection, toolPreview, withToolTier, withToolType } from './toolRules';
+
+const STEPS: readonly WizardStep[] = [
+  { title: 'Tipo de Ferramenta', subtitle: 'Escolha o tipo e dê um nome' },
+  { title: 'Material da Ferramenta', subtitle: 'Escolha o tier base ou customize' },
+  { title: 'Habilidades Especiais', subtitle: 'Adicione poderes únicos à sua ferramenta' },
+  { title: 'Finalizar', subtitle: 'Receita e preview do código' },
+];
+
+const ABILITIES = [
+  { value: 'auto_smelt', label: 'Auto Fundição', text: 'Funde minérios automaticamente' },
+  { value: 'vein_miner', label: 'Mineração em Veio', text: 'Minera veios inteiros de uma vez' },
+  { value: 'silk_touch_default', label: 'Toque Suave Nativo', text: 'Sempre tem toque suave' },
+  { value: 'fortune_boost', label: 'Fortuna Aumentada', text: '+1 nível de fortuna' },
+  { value: 'unbreakable', label: 'Indestrutível', text: 'Não perde durabilidade' },
+  { value: 'area_mining', label: 'Mineração 3x3', text: 'Minera área 3x3' },
+  { value: 'magnetic', label: 'Magnético', text: 'Atrai drops automaticamente' },
+  { value: 'torch_placer', label: 'Colocar Tochas', text: 'Coloca tochas com clique direito' },
+];
+
+const INGREDIENTS = [
+  { value: 'minecraft:iron_ingot', label: 'Barra de Ferro' },
+  { value: 'minecraft:gold_ingot', label: 'Barra de Ouro' },
+  { value: 'minecraft:diamond', label: 'Diamante' },
+  { value: 'minecraft:netherite_ingot', label: 'Barra de Netherita' },
+  { value: 'minecraft:emerald', label: 'Esmeralda' },
+  { value: 'minecraft:amethyst_shard', label: 'Fragmento de Ametista' },
+  { value: 'minecraft:copper_ingot', label: 'Barra de Cobre' },
+];
+
+const STATS: readonly {
+  key: 'durability' | 'miningSpeed' | 'attackDamage' | 'attackSpeed' | 'enchantability';
+  label: string;
+  max: number;
+  min: number;
+  step: number;
+  decimals?: number;
+}[] = [
+  { key: 'durability', label: 'Durabilidade', max: 2500, min: 1, step: 1 },
+  { key: 'miningSpeed', label: 'Velocidade de Mineração', max: 15, min: 1, step: 0.5 },
+  { key: 'attackDamage', label: 'Dano de Ataque', max: 12, min: 0, step: 0.5 },
+  { key: 'attackSpeed', label: 'Velocidade de Ataque', max: 2, min: 0.5, step: 0.1, decimals: 1 },
+  { key: 'enchantability', label: 'Encantabilidade', max: 25, min: 1, step: 1 },
+];
+
+/** The 16 × 16 drawing of a tool by type, in the head and handle colours. */
+export function ToolDrawing({ type, head, handle }: { type: string; head: string; handle: string }) {
+  let shapes;
+  if (type === 'sword') {
+    shapes = (
+      <>
+        <rect x={7} y={10} width={2} height={5} fill={handle} />
+        <rect x={6} y={9} width={4} height={2} fill={head} />
+        <polygon points="8,1 10,9 6,9" fill={head} />
+      </>
+    );
+  } else if (type === 'shovel') {
+    shapes = (
+      <>
+        <rect x={7} y={6} width={2} height={9} fill={handle} />
+        <ellipse cx={8} cy={4} rx={3} ry={4} fill={head} />
+      </>
+    );
+  } else {
+    const headRect =
+      type === 'axe'
+        ? { x: 3, y: 2, width: 7, height: 6 }
+        : type === 'pickaxe'
+          ? { x: 3, y: 3, width: 10, height: 4 }
+          : { x: 3, y: 3, width: 8, height: 3 };
+    shapes = (
+      <>
+        <rect x={7} y={7} width={2} height={8} fill={handle} />
+        <rect {...headRect} fill={head} />
+      </>
+    );
+  }
+  return (
+    <svg viewBox="0 0 16 16" width={64} height={64} shapeRendering="crispEdges" role="img" aria-label="Preview">
+      {shapes}
+    </svg>
+  );
+}
+
+export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ToolBuilderConfig>) {
+  const { record, setRecord, merge, step, setStep } = useWizardState(defaultToolConfig);
+  const preview = useMemo(() => toolPreview(record, loader), [record, loader]);
+  const blocked = modelBlocksOutput(record.use3DModel, record.customModelJson);
+  const nameGiven = record.name.trim() !== '';
+
+  // A tier the version does not allow is replaced as if the first allowed one were clicked.
+  useEffect(() => {
+    const replacement = tierCorrection(record.tier, version);
+    if (replacement !== null) setRecord((current) => withToolTier(current, replacement));
+  }, [record.tier, version, setRecord]);
+
+  const typeLabel = TOOL_TYPES.find((type) => type.value === record.toolType)?.label ?? record.toolType;
+  const tierLabel = TOOL_TIERS.find((tier) => tier.value === record.tier)?.label ?? record.tier;
+
+  return (
+    <Wizard
+      icon={<Hammer size={18} />}
+      title="Criar Ferramenta"
+      loader={loader}
+      version={version}
+      steps={STEPS}
+      step={step}
+      onStep={setStep}
+      canForward={nameGiven}
+      cancelLabel="Cancelar"
+      onClose={onClose}
+      testId="tool-builder"
+      footerEnd={
+        step === STEPS.length && (
+          <>
+            <Button disabled={blocked} onClick={() => onGenerate(record, 'ai')} data-testid="output-ai">
+              Expandir com IA
+            </Button>
+            <Button
+              variant="primary"
+              disabled={blocked}
+              onClick={() => onGenerate(record, 'manual')}
+              data-testid="output-manual"
+            >
+              Gerar Código
+            </Button>
+          </>
+        )
+      }
+    >
+      {step === 1 && (
+        <div className="builder-grid">
+          <div className="builder-cards" role="group" aria-label="Tipo de Ferramenta">
+            {TOOL_TYPES.map((type) => (
+              <Button
+                key={type.value}
+                variant="item"
+                className="builder-card"
+                active={record.toolType === type.value}
+                aria-pressed={record.toolType === type.value}
+                onClick={() => setRecord((current) => withToolType(current, type.value))}
+              >
+                <strong>{type.label}</strong>
+                <small>{type.text}</small>
+              </Button>
+            ))}
+          </div>
+          <Field label="Nome da Ferramenta" hint={record.id ? `ID: ${record.id}` : undefined}>
+            <input
+              type="text"
+              placeholder="Ex: Picareta de Rubi"
+              value={record.name}
+              onChange={(event) => {
+                const name = event.currentTarget.value;
+                merge({ name, id: deriveId(name) });
+              }}
+            />
+          </Field>
+        </div>
+      )}
+
+      {step === 2 && (
+        <div className="builder-grid">
+          <div className="builder-cards" role="group" aria-label="Tier">
+            {TOOL_TIERS.map((tier) => {
+              const allowed = toolTierAvailable(tier.value, version);
+              return (
+                <Button
+                  key={tier.value}
+                  variant="item"
+                  className="builder-card"
+                  disabled={!allowed}
+                  title={allowed ? undefined : (toolTierRequirement(tier.value, version) ?? undefined)}
+                  active={record.tier === tier.value}
+                  aria-pressed={record.tier === tier.value}
+                  onClick={() => setRecord((current) => withToolTier(current, tier.value))}
+                >
+                  <span className="builder-swatch" style={{ background: tier.colour }} />
+                  <strong>{tier.label}</strong>
+                </Button>
+              );
+            })}
+          </div>
+          <p className="builder-note">
+            Materiais incompatíveis com a versão selecionada ficam bloqueados automaticamente.
+          </p>
+          <section className="builder-panel" data-testid="tool-stats">
+            <h4>Estatísticas</h4>
+            {STATS.map((stat) => {
+              const value = record[stat.key];
+              return record.tier === 'custom' ? (
+                <RangeInput
+                  key={stat.key}
+                  label={stat.label}
+                  value={value}
+                  min={stat.min}
+                  max={stat.max}
+                  step={stat.step}
+                  decimals={stat.decimals}
+                  onChange={(next) => merge({ [stat.key]: next })}
+                />
+              ) : (
+                <div key={stat.key} className="builder-stat" data-stat={stat.key}>
+                  <span>{stat.label}</span>
+                  <output>{stat.decimals === undefined ? value : value.toFixed(stat.decimals)}</output>
+                  <span className="builder-stat__bar">
+                    <span style={{ width: `${Math.min(100, (value / stat.max) * 100)}%` }} />
+                  </span>
+                </div>
+              );
+            })}
+            <p className="builder-note">Comparação: Ferro tem 250 durabilidade, Diamante tem 1561</p>
+          </section>
+        </div>
+      )}
+
+      {step === 3 && (
+        <div className="builder-grid">
+          <Toggle
+            label="Resistente ao Fogo"
+            text="Não queima em lava"
+            checked={record.fireResistant}
+            onChange={(on) => merge({ fireResistant: on })}
+          />
+          <Toggle
+            label="Brilho Encantado"
+            text="Efeito visual sempre ativo"
+            checked={record.glint}
+            onChange={(on) => merge({ glint: on })}
+          />
+          <section className="builder-panel">
+            <h4>Habilidades (requer código extra)</h4>
+            {ABILITIES.map((ability) => (
+              <Toggle
+                key={ability.value}
+                label={ability.label}
+                text={ability.text}
+                checked={record.abilities.includes(ability.value)}
+                onChange={(on) =>
+                  merge((current) => ({
+                    abilities: on
+                      ? [...current.abilities, ability.value]
+                      : current.abilities.filter((entry) => entry !== ability.value),
+                  }))
+                }
+              />
+            ))}
+          </section>
+          <section className="builder-panel">
+            <h4>Aparência</h4>
+            <ColourInput
+              label="Cor da Cabeça"
+              value={record.textureColor}
+              onChange={(textureColor) => merge({ textureColor })}
+            />
+            <ColourInput
+              label="Cor do Cabo"
+              value={record.handleColor}
+              onChange={(handleColor) => merge({ handleColor })}
+            />
+            <TextureImport value={record} onChange={(patch) => merge(patch)} />
+            <ModelJsonInput
+              use3DModel={record.use3DModel}
+              customModelJson={record.customModelJson}
+              subject="para a ferramenta"
+              placeholder="Cole aqui o model JSON 3D da ferramenta"
+              rows={5}
+              onChange={(patch) => merge(patch)}
+            />
+            <div className={record.glint ? 'builder-tool-preview builder-tool-preview--glint' : 'builder-tool-preview'}>
+              {record.textureBase64 ? (
+                <img src={`data:image/png;base64,${record.textureBase64}`} alt="" width={64} height={64} />
+              ) : (
+                <ToolDrawing type={record.toolType} head={record.textureColor} handle={record.handleColor} />
+              )}
+            </div>
+          </section>
+        </div>
+      )}
+
+      {step === 4 && (
+        <div className="builder-grid">
+          <Toggle
+            label="Incluir Receita"
+            text="Gerar receita de crafting padrão"
+            checked={record.hasRecipe}
+            onChange={(on) => merge({ hasRecipe: on })}
+          />
+          {record.hasRecipe && (
+            <Field label="Ingrediente Principal">
+              <select
+                value={record.recipeIngredient}
+                onChange={(event) => merge({ recipeIngredient: event.currentTarget.value })}
+              >
+                {INGREDIENTS.map((ingredient) => (
+                  <option key={ingredient.value} value={ingredient.value}>
+                    {ingredient.label}
+                  </option>
+                ))}
+              </select>
+            </Field>
+          )}
+          <CodePreview title="Preview do Código" code={preview} placeholder="// Código será gerado..." />
+          <section className="builder-panel">
+            <h4>Resumo</h4>
+            <dl className="builder-summary">
+              <dt>Nome:</dt>
+              <dd>{record.name || '-'}</dd>
+              <dt>Tipo:</dt>
+              <dd>{typeLabel}</dd>
+              <dt>Tier:</dt>
+              <dd>{tierLabel}</dd>
+              <dt>Durabilidade:</dt>
+              <dd>{record.durability}</dd>
+              <dt>Habilidades:</dt>
+              <dd>{record.abilities.length > 0 ? record.abilities.length : 'Nenhuma'}</dd>
+            </dl>
+          </section>
+        </div>
+      )}
+    </Wizard>
+  );
+}

@@ -1,0 +1,247 @@
+// The visual builders' shared vocabulary: the kinds handed to the output, the two output modes, the props
+// every builder takes, and the records of the item, block and tool builders with their defaults.
+import type { BuilderKind } from '../mod/versions';
+
+export type { BuilderKind } from '../mod/versions';
+
+/** "manual" writes the object's files into the mod; "ai" turns the record into a prompt for the AI. */
+export type GenerationMode = 'manual' | 'ai';
+
+/** The kinds a builder hands over ("weapon" is a tile, handed over as "tool"). */
+export type BuilderOutputKind = Exclude<BuilderKind, 'weapon'>;
+
+/**
+ * What every builder receives from the chooser. `onGenerate` hands the record over (the chooser then closes
+ * the builder); `onClose` closes the builder and shows the chooser again; `loader` and `version` are the
+ * workspace's. The recipe builder also takes `modItems` and `modId` (see `RecipeBuilderProps`).
+ */
+export interface BuilderProps<Config = unknown> {
+  onGenerate(config: Config, mode: GenerationMode): void;
+  onClose(): void;
+  loader: string;
+  version: string;
+}
+
+/** The current mod's own items as the recipe builder lists them. */
+export interface BuilderModItem {
+  id: string;
+  name: string;
+  type: 'item';
+}
+
+export interface RecipeBuilderProps<Config = unknown> extends BuilderProps<Config> {
+  modItems: readonly BuilderModItem[];
+  /** The current mod's modid, else "mymod". */
+  modId: string;
+}
+
+/** Lower-cased, each run of white space made "_", then everything but a–z, 0–9 and "_" removed. */
+export function deriveId(name: string): string {
+  return name
+    .toLowerCase()
+    .replace(/\s+/g, '_')
+    .replace(/[^a-z0-9_]/g, '');
+}
+
+export interface FoodEffect {
+  effect: string;
+  duration: number;
+  amplifier: number;
+  probability: number;
+}
+
+export interface FoodProperties {
+  nutrition: number;
+  saturation: number;
+  canAlwaysEat: boolean;
+  isMeat: boolean;
+  effects: FoodEffect[];
+}
+
+export interface ToolProperties {
+  tier: string;
+  attackDamage: number;
+  attackSpeed: number;
+  durability: number;
+  enchantability: number;
+}
+
+export type ItemCategory = 'basic' | 'food' | 'tool' | 'weapon' | 'armor' | 'special';
+export type Rarity = 'common' | 'uncommon' | 'rare' | 'epic';
+
+export interface ItemBuilderConfig {
+  id: string;
+  name: string;
+  description: string;
+  category: ItemCategory;
+  maxStackSize: number;
+  maxDamage: number;
+  rarity: Rarity;
+  fireResistant: boolean;
+  glint: boolean;
+  /** Present only while the category is food. */
+  foodProperties?: FoodProperties;
+  /** Present only while the category is tool. */
+  toolProperties?: ToolProperties;
+  textureColor: string;
+  textureStyle: string;
+  textureBase64?: string;
+  textureFileName?: string;
+  use3DModel: boolean;
+  customModelJson: string;
+  creativeTab: string;
+  hasRecipe: boolean;
+  recipeType: 'shaped' | 'shapeless' | 'smelting';
+  /** Nine item ids, slot 0–8 ("" for an empty slot). */
+  recipeIngredients: string[];
+}
+
+export function defaultFoodProperties(): FoodProperties {
+  return { nutrition: 4, saturation: 0.3, canAlwaysEat: false, isMeat: false, effects: [] };
+}
+
+export function defaultToolProperties(): ToolProperties {
+  return { tier: 'iron', attackDamage: 3, attackSpeed: 1.2, durability: 250, enchantability: 14 };
+}
+
+function nineSlots(): string[] {
+  return Array.from({ length: 9 }, () => '');
+}
+
+export function defaultItemConfig(): ItemBuilderConfig {
+  return {
+    id: '',
+    name: '',
+    description: '',
+    category: 'basic',
+    maxStackSize: 64,
+    maxDamage: 0,
+    rarity: 'common',
+    fireResistant: false,
+    glint: false,
+    textureColor: '#4CAF50',
+    textureStyle: 'solid',
+    use3DModel: false,
+    customModelJson: '',
+    creativeTab: 'ingredients',
+    hasRecipe: true,
+    recipeType: 'shaped',
+    recipeIngredients: nineSlots(),
+  };
+}
+
+export interface BlockBuilderConfig {
+  id: string;
+  name: string;
+  description: string;
+  category: string;
+  hardness: number;
+  resistance: number;
+  requiresTool: boolean;
+  toolType: string;
+  toolLevel: string;
+  luminance: number;
+  slipperiness: number;
+  hasGravity: boolean;
+  isFlammable: boolean;
+  isWaterloggable: boolean;
+  isTransparent: boolean;
+  hasCollision: boolean;
+  renderType: string;
+  modelType: string;
+  textureColor: string;
+  textureBase64?: string;
+  textureFileName?: string;
+  use3DModel: boolean;
+  customModelJson: string;
+  textureFaces: Record<string, string>;
+  dropsSelf: boolean;
+  customDrops: unknown[];
+  creativeTab: string;
+  hasBlockEntity: boolean;
+  hasRecipe: boolean;
+  recipeType: 'shaped' | 'shapeless' | 'smelting';
+  recipeIngredients: string[];
+}
+
+export function defaultBlockConfig(): BlockBuilderConfig {
+  return {
+    id: '',
+    name: '',
+    description: '',
+    category: 'solid',
+    hardness: 1.5,
+    resistance: 6,
+    requiresTool: false,
+    toolType: 'none',
+    toolLevel: 'wood',
+    luminance: 0,
+    slipperiness: 0.6,
+    hasGravity: false,
+    isFlammable: false,
+    isWaterloggable: false,
+    isTransparent: false,
+    hasCollision: true,
+    renderType: 'solid',
+    modelType: 'cube',
+    textureColor: '#808080',
+    use3DModel: false,
+    customModelJson: '',
+    textureFaces: {},
+    dropsSelf: true,
+    customDrops: [],
+    creativeTab: 'building_blocks',
+    hasBlockEntity: false,
+    hasRecipe: true,
+    recipeType: 'shaped',
+    recipeIngredients: nineSlots(),
+  };
+}
+
+export interface ToolBuilderConfig {
+  id: string;
+  name: string;
+  description: string;
+  toolType: string;
+  tier: string;
+  attackDamage: number;
+  attackSpeed: number;
+  durability: number;
+  miningSpeed: number;
+  enchantability: number;
+  fireResistant: boolean;
+  glint: boolean;
+  abilities: string[];
+  textureColor: string;
+  handleColor: string;
+  textureBase64?: string;
+  textureFileName?: string;
+  use3DModel: boolean;
+  customModelJson: string;
+  hasRecipe: boolean;
+  recipeIngredient: string;
+}
+
+export function defaultToolConfig(): ToolBuilderConfig {
+  return {
+    id: '',
+    name: '',
+    description: '',
+    toolType: 'pickaxe',
+    tier: 'iron',
+    attackDamage: 4,
+    attackSpeed: 1.2,
+    durability: 250,
+    miningSpeed: 6,
+    enchantability: 14,
+    fireResistant: false,
+    glint: false,
+    abilities: [],
+    textureColor: '#C0C0C0',
+    handleColor: '#8B4513',
+    use3DModel: false,
+    customModelJson: '',
+    hasRecipe: true,
+    recipeIngredient: 'minecraft:iron_ingot',
+  };
+}
