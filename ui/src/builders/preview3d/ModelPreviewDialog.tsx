@@ -11,7 +11,8 @@ import { createPreviewScene, type PreviewScene } from './scene';
 import './preview3d.css';
 
 export const PREVIEW_TITLE = 'Visualizador 3D';
-export const WEBGL_UNAVAILABLE = 'Não foi possível iniciar a visualização 3D: o WebGL não está disponível neste computador.';
+export const WEBGL_UNAVAILABLE =
+  'Não foi possível iniciar a visualização 3D: o WebGL não está disponível neste computador.';
 
 export interface ModelPreviewDialogProps {
   modelFile: PreviewFile;
@@ -123,10 +124,20 @@ export function ModelPreviewDialog({ modelFile, textureFiles, onClose }: ModelPr
           >
             Wireframe
           </Toggle>
-          <Toggle on={grid} tone="green" icon={<Grid3x3 size={14} aria-hidden="true" />} onToggle={() => setGrid(!grid)}>
+          <Toggle
+            on={grid}
+            tone="green"
+            icon={<Grid3x3 size={14} aria-hidden="true" />}
+            onToggle={() => setGrid(!grid)}
+          >
             Grade
           </Toggle>
-          <Toggle on={axes} tone="orange" icon={<Axis3d size={14} aria-hidden="true" />} onToggle={() => setAxes(!axes)}>
+          <Toggle
+            on={axes}
+            tone="orange"
+            icon={<Axis3d size={14} aria-hidden="true" />}
+            onToggle={() => setAxes(!axes)}
+          >
             Eixos
           </Toggle>
         </div>

@@ -47,9 +47,12 @@ describe('the textures a model names', () => {
     ['a "#" variable names no file', model({ all: '#side', side: '#all' }), [RUBY], []],
     ['a path without namespace names no file', model({ all: 'block/ruby' }), [RUBY], []],
     ['a second ":" ends the path', model({ all: 'mymod:block/ruby:extra' }), [RUBY], [RUBY.path]],
-    ['only text values are read', model({ all: 5, side: ['mymod:block/ruby'], top: 'mymod:block/ruby' }), [RUBY], [
-      RUBY.path,
-    ]],
+    [
+      'only text values are read',
+      model({ all: 5, side: ['mymod:block/ruby'], top: 'mymod:block/ruby' }),
+      [RUBY],
+      [RUBY.path],
+    ],
     ['no textures object', JSON.stringify({ parent: 'minecraft:block/cube' }), [RUBY], []],
     ['JSON that is not an object', 'null', [RUBY], []],
     [

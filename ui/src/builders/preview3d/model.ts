@@ -44,9 +44,7 @@ export interface TextureMatch {
   file: PreviewFile;
 }
 
-export type ModelResolution =
-  | { ok: true; textures: TextureMatch[] }
-  | { ok: false; error: unknown };
+export type ModelResolution = { ok: true; textures: TextureMatch[] } | { ok: false; error: unknown };
 
 /**
  * The textures a model file names, each matched to the first mod texture whose path contains the reference's

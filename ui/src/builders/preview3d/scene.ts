@@ -122,7 +122,11 @@ export function createPreviewScene(
     const applied = materials.length;
     if (materials.length === 0) {
       materials.push(
-        new MeshStandardMaterial({ color: FALLBACK_COLOR, roughness: FALLBACK_ROUGHNESS, metalness: FALLBACK_METALNESS }),
+        new MeshStandardMaterial({
+          color: FALLBACK_COLOR,
+          roughness: FALLBACK_ROUGHNESS,
+          metalness: FALLBACK_METALNESS,
+        }),
       );
     }
     geometry = new BoxGeometry(1, 1, 1);
