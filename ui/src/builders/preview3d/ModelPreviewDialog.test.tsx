@@ -110,7 +110,7 @@ describe('the 3D preview with a scene', () => {
         <ModelPreviewDialog modelFile={MODEL} textureFiles={[RUBY]} onClose={() => {}} />
       </StrictMode>,
     );
-    expect(made.length).toBeGreaterThanOrEqual(1);
+    expect(made).toHaveLength(2);
     const live = made.filter((entry) => vi.mocked(entry.scene.dispose).mock.calls.length === 0);
     expect(live).toHaveLength(1);
     expect(screen.getByTestId('preview3d-stats').textContent).toBe('Vértices: 24Faces: 12Texturas: 1');

@@ -2,7 +2,7 @@
 // camera, a grid and axes. The scene is built when the dialog opens and again only when the model file or the
 // set of texture files changes; the toolbar changes the scene in place. Closing takes everything down, so the
 // next opening starts from the defaults again.
-import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { Axis3d, Box, Grid3x3, Layers, RotateCcw, RotateCw, ZoomIn, ZoomOut } from 'lucide-react';
 import { Button } from '../../ui/Button';
 import { Dialog } from '../../ui/Dialog';
@@ -52,7 +52,6 @@ function Toggle({
 }
 
 export function ModelPreviewDialog({ modelFile, textureFiles, onClose }: ModelPreviewDialogProps) {
-  const viewRef = useRef<HTMLDivElement>(null);
   const [built, setBuilt] = useState<{ scene: PreviewScene | null; failed: boolean }>({ scene: null, failed: false });
   const [grid, setGrid] = useState(true);
   const [axes, setAxes] = useState(true);
@@ -65,23 +64,27 @@ export function ModelPreviewDialog({ modelFile, textureFiles, onClose }: ModelPr
   const textures = useMemo(() => textureFiles, [texturesKey]);
   const { path, content } = modelFile;
 
-  useEffect(() => {
-    const view = viewRef.current;
-    if (!view) return undefined;
-    let scene: PreviewScene;
-    try {
-      scene = createPreviewScene(view, { path, content }, textures);
-    } catch (error) {
-      console.error('Error creating the 3D renderer:', error);
-      setBuilt({ scene: null, failed: true });
-      return undefined;
-    }
-    setBuilt({ scene, failed: false });
-    return () => {
-      scene.dispose();
-      setBuilt({ scene: null, failed: false });
-    };
-  }, [path, content, textures]);
+  // The scene lives with its view element and its inputs: React runs the cleanup when either goes (StrictMode's
+  // trial mount included), then builds the next one.
+  const attachScene = useCallback(
+    (view: HTMLDivElement | null) => {
+      if (!view) return undefined;
+      let scene: PreviewScene;
+      try {
+        scene = createPreviewScene(view, { path, content }, textures);
+      } catch (error) {
+        console.error('Error creating the 3D renderer:', error);
+        setBuilt({ scene: null, failed: true });
+        return undefined;
+      }
+      setBuilt({ scene, failed: false });
+      return () => {
+        scene.dispose();
+        setBuilt({ scene: null, failed: false });
+      };
+    },
+    [path, content, textures],
+  );
 
   const { scene, failed } = built;
   useEffect(() => scene?.setGrid(grid), [scene, grid]);
@@ -171,7 +174,7 @@ export function ModelPreviewDialog({ modelFile, textureFiles, onClose }: ModelPr
       </div>
       <div className="preview3d__view" data-testid="preview3d-view">
         {/* The scene's canvas goes here, in an element React leaves alone. */}
-        <div className="preview3d__canvas" ref={viewRef} />
+        <div className="preview3d__canvas" ref={attachScene} />
         {failed && (
           <p className="preview3d__failure" role="alert" data-testid="preview3d-failure">
             {WEBGL_UNAVAILABLE}
