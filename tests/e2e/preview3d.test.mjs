@@ -27,11 +27,12 @@ const ASSETS = "src/main/resources/assets/ruby_mod";
 const RUBY_MODEL = `${ASSETS}/models/block/ruby_block.json`;
 const PLAIN_MODEL = `${ASSETS}/models/block/ruby_plain.json`;
 const LAMP_MODEL = `${ASSETS}/models/block/ruby_lamp.json`;
+const BROKEN_MODEL = `${ASSETS}/models/block/ruby_broken.json`;
 const BACKGROUND = [0x1a, 0x1a, 0x1a];
 
 /**
  * The canned Fabric mod with a red block texture and three block models: one uses it, one names only a variable,
- * one names a red top, a green bottom and a blue side.
+ * one names a red top, a green bottom and a blue side; and a model cut short.
  */
 function modWithModels() {
   const answer = cannedAnswers.fabricMod("Ruby Mod");
@@ -62,6 +63,10 @@ function modWithModels() {
     {
       path: `${ASSETS}/textures/block/lamp_side.png`,
       content: solidPng(16, 16, [0, 0, 255]).toString("base64"),
+    },
+    {
+      path: BROKEN_MODEL,
+      content: '{\n  "parent": "minecraft:block/cube_all",\n  "textures": {',
     },
     {
       path: LAMP_MODEL,
@@ -311,4 +316,32 @@ test("a block model of a generated mod in 3D from the file tree", async (t) => {
   );
   assert.ok(blueDominant(lamp.at(0.5, 0.4)), `top face ${lamp.at(0.5, 0.4)}`);
   assert.ok(grey(lamp.at(0.44, 0.58)), `left face ${lamp.at(0.44, 0.58)}`);
+
+  await click(
+    program,
+    '[data-testid=dialog-preview3d] button[aria-label="Fechar"]',
+  );
+
+  // A model that does not parse: grid and axes only, no statistics.
+  await program.session.executeSync(
+    `document.querySelector('.control-panel__file[data-path="' + arguments[0] + '"]')
+       .dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, clientX: 200, clientY: 200 }));
+     Array.from(document.querySelectorAll('[data-testid=file-context-menu] button'))
+       .find((b) => b.textContent === 'Visualizar em 3D').click();`,
+    [BROKEN_MODEL],
+  );
+  await shown(program, "[data-testid=preview3d-view] canvas");
+  const broken = await snapshot(program);
+  await program.screenshot("preview3d-parse-error");
+  assert.equal(
+    await program.session.executeSync(
+      'return !!document.querySelector("[data-testid=preview3d-stats]")',
+    ),
+    false,
+  );
+  assert.ok(
+    grey(broken.at(0.5, 0.58)),
+    `no cube in the middle: ${broken.at(0.5, 0.58)}`,
+  );
+  assert.ok(broken.count(notBackground, floor) > 20, "the grid is drawn");
 });
