@@ -5,33 +5,22 @@
 // preview's view area) drawn every frame in the same window, from the same three.js release loaded on its
 // own, so that the floor owes nothing to the preview's code. Run through tests/e2e/run (scripts/bench-preview3d
 // does that); the summary goes to the file named by VELKOR_BENCH_PREVIEW3D_REPORT.
-import test from "node:test";
-import assert from "node:assert/strict";
-import { mkdir, readFile, writeFile } from "node:fs/promises";
-import path from "node:path";
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import path from 'node:path';
 
-import { solidPng } from "../tests/e2e/lib/png.mjs";
-import {
-  click,
-  openRecentProject,
-  shown,
-  signIn,
-  textOf,
-} from "../tests/e2e/lib/page.mjs";
-import { resolved, startProgram, waitFor } from "../tests/e2e/lib/program.mjs";
-import { startServiceWithGateway } from "../tests/stand-ins/service/server.mjs";
+import { solidPng } from '../tests/e2e/lib/png.mjs';
+import { click, openRecentProject, shown, signIn, textOf } from '../tests/e2e/lib/page.mjs';
+import { resolved, startProgram, waitFor } from '../tests/e2e/lib/program.mjs';
+import { startServiceWithGateway } from '../tests/stand-ins/service/server.mjs';
 
-const FRAMES = Number.parseInt(
-  process.env.VELKOR_BENCH_PREVIEW3D_FRAMES ?? "240",
-  10,
-);
+const FRAMES = Number.parseInt(process.env.VELKOR_BENCH_PREVIEW3D_FRAMES ?? '240', 10);
 const WARM_UP = 30;
-const MODEL = "src/main/resources/assets/benchmod/models/block/ruby_block.json";
-const TEXTURE =
-  "src/main/resources/assets/benchmod/textures/block/ruby_block.png";
+const MODEL = 'src/main/resources/assets/benchmod/models/block/ruby_block.json';
+const TEXTURE = 'src/main/resources/assets/benchmod/textures/block/ruby_block.png';
 
-const percentile = (sorted, p) =>
-  sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
+const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 
 function summary(intervals) {
   const sorted = [...intervals].sort((a, b) => a - b);
@@ -50,57 +39,51 @@ function frameIntervals(count, warmUp, each) {
       if (each) each();
       stamps.push(stamp);
       if (stamps.length < count + warmUp + 1) requestAnimationFrame(frame);
-      else
-        done(
-          stamps
-            .slice(warmUp + 1)
-            .map((value, i) => value - stamps[warmUp + i]),
-        );
+      else done(stamps.slice(warmUp + 1).map((value, i) => value - stamps[warmUp + i]));
     };
     requestAnimationFrame(frame);
   });
 }
 
-test("the 3D preview: frame time of an auto-rotating textured cube against an empty scene", async (t) => {
+test('the 3D preview: frame time of an auto-rotating textured cube against an empty scene', async (t) => {
   const { service } = await startServiceWithGateway();
   t.after(() => service.close());
-  service.addUser("bench@velkor.test", "bench-preview3d");
+  service.addUser('bench@velkor.test', 'bench-preview3d');
   const program = await startProgram(t, {
     env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` },
   });
-  await signIn(program, "bench@velkor.test", "bench-preview3d");
+  await signIn(program, 'bench@velkor.test', 'bench-preview3d');
 
-  const workspace = path.join(program.dirs.work, "workspace");
+  const workspace = path.join(program.dirs.work, 'workspace');
   await mkdir(workspace, { recursive: true });
   const project = resolved(
-    await program.bridge("workspace.create", {
-      mode: "workspace",
+    await program.bridge('workspace.create', {
+      mode: 'workspace',
       basePath: workspace,
-      folderName: "Bench Mod",
-      version: "1.21.11",
-      loader: "Fabric",
-      prompt: "",
-      projectName: "Bench Mod",
-      projectNameMode: "linked",
+      folderName: 'Bench Mod',
+      version: '1.21.11',
+      loader: 'Fabric',
+      prompt: '',
+      projectName: 'Bench Mod',
+      projectNameMode: 'linked',
       mod: {
-        name: "Bench Mod",
-        modid: "benchmod",
-        description: "bench",
+        name: 'Bench Mod',
+        modid: 'benchmod',
+        description: 'bench',
         files: [
-          { path: "README.md", content: "#\n" },
+          { path: 'README.md', content: '#\n' },
           {
             path: TEXTURE,
-            content: solidPng(16, 16, [200, 30, 30]).toString("base64"),
+            content: solidPng(16, 16, [200, 30, 30]).toString('base64'),
           },
           {
             path: MODEL,
-            content:
-              '{"parent":"minecraft:block/cube_all","textures":{"all":"benchmod:block/ruby_block"}}',
+            content: '{"parent":"minecraft:block/cube_all","textures":{"all":"benchmod:block/ruby_block"}}',
           },
         ],
       },
     }),
-    "workspace.create",
+    'workspace.create',
   );
   await openRecentProject(program, project.projectPath);
   const row = `.control-panel__file[data-path="${MODEL}"]`;
@@ -114,10 +97,8 @@ test("the 3D preview: frame time of an auto-rotating textured cube against an em
          .find((b) => b.textContent === 'Visualizar em 3D').click();`,
       [row],
     );
-    await shown(program, "[data-testid=preview3d-view] canvas");
-    await waitFor("the statistics", () =>
-      textOf(program, "[data-testid=preview3d-stats]"),
-    );
+    await shown(program, '[data-testid=preview3d-view] canvas');
+    await waitFor('the statistics', () => textOf(program, '[data-testid=preview3d-stats]'));
   };
 
   // The view area's place and size, for the empty scene.
@@ -126,40 +107,32 @@ test("the 3D preview: frame time of an auto-rotating textured cube against an em
     `const r = document.querySelector('[data-testid=preview3d-view] canvas').getBoundingClientRect();
      return { x: r.left, y: r.top, width: r.width, height: r.height };`,
   );
-  await click(
-    program,
-    '[data-testid=dialog-preview3d] button[aria-label="Fechar"]',
-  );
-  await waitFor("the preview to close", () =>
-    program.session.executeSync(
-      'return document.querySelectorAll("canvas").length === 0',
-    ),
+  await click(program, '[data-testid=dialog-preview3d] button[aria-label="Fechar"]');
+  await waitFor('the preview to close', () =>
+    program.session.executeSync('return document.querySelectorAll("canvas").length === 0'),
   );
 
   // The same three.js release, loaded on its own beside the page.
-  const three = await readFile(
-    process.env.VELKOR_BENCH_PREVIEW3D_THREE,
-    "utf8",
-  );
+  const three = await readFile(process.env.VELKOR_BENCH_PREVIEW3D_THREE, 'utf8');
   const revision = await program.session.executeSync(
     `const module = { exports: {} };\nconst exports = module.exports;\n${three}\n` +
       `window.__benchThree = module.exports;\nwindow.__benchFrames = ${frameIntervals.toString()};\n` +
-      "return module.exports.REVISION;",
+      'return module.exports.REVISION;',
   );
-  assert.equal(revision, "182");
+  assert.equal(revision, '182');
 
   const measureEmpty = async () => {
     const empty = await program.call(
       async (place, count, warmUp) => {
         const THREE = window.__benchThree;
-        const host = document.createElement("div");
+        const host = document.createElement('div');
         Object.assign(host.style, {
-          position: "fixed",
+          position: 'fixed',
           left: `${place.x}px`,
           top: `${place.y}px`,
           width: `${place.width}px`,
           height: `${place.height}px`,
-          zIndex: "100000",
+          zIndex: '100000',
         });
         document.body.appendChild(host);
         const renderer = new THREE.WebGLRenderer({ antialias: true });
@@ -168,17 +141,10 @@ test("the 3D preview: frame time of an auto-rotating textured cube against an em
         host.appendChild(renderer.domElement);
         const scene = new THREE.Scene();
         scene.background = new THREE.Color(0x1a1a1a);
-        const camera = new THREE.PerspectiveCamera(
-          75,
-          place.width / place.height,
-          0.1,
-          1000,
-        );
+        const camera = new THREE.PerspectiveCamera(75, place.width / place.height, 0.1, 1000);
         camera.position.set(3, 3, 3);
         camera.lookAt(0, 0, 0);
-        const intervals = await window.__benchFrames(count, warmUp, () =>
-          renderer.render(scene, camera),
-        );
+        const intervals = await window.__benchFrames(count, warmUp, () => renderer.render(scene, camera));
         renderer.dispose();
         renderer.forceContextLoss();
         host.remove();
@@ -194,42 +160,25 @@ test("the 3D preview: frame time of an auto-rotating textured cube against an em
 
   const measureCube = async (label) => {
     await openPreview(program);
-    assert.equal(
-      await textOf(program, "[data-testid=preview3d-stats]"),
-      "Vértices: 24Faces: 12Texturas: 1",
-    );
+    assert.equal(await textOf(program, '[data-testid=preview3d-stats]'), 'Vértices: 24Faces: 12Texturas: 1');
     const autoRotation = `Array.from(document.querySelectorAll('[data-testid=preview3d-toolbar] button'))
       .find((b) => b.textContent.trim() === 'Auto-Rotação')`;
     await program.session.executeSync(`${autoRotation}.click();`);
-    assert.equal(
-      await program.session.executeSync(
-        `return ${autoRotation}.getAttribute('aria-pressed')`,
-      ),
-      "true",
-    );
-    const cube = await program.call(
-      (count, warmUp) => window.__benchFrames(count, warmUp),
-      FRAMES,
-      WARM_UP,
-    );
+    assert.equal(await program.session.executeSync(`return ${autoRotation}.getAttribute('aria-pressed')`), 'true');
+    const cube = await program.call((count, warmUp) => window.__benchFrames(count, warmUp), FRAMES, WARM_UP);
     assert.equal(cube.ok, true, `the preview: ${JSON.stringify(cube)}`);
     await program.screenshot(label);
-    await click(
-      program,
-      '[data-testid=dialog-preview3d] button[aria-label="Fechar"]',
-    );
-    await waitFor("the preview to close", () =>
-      program.session.executeSync(
-        'return document.querySelectorAll("canvas").length === 0',
-      ),
+    await click(program, '[data-testid=dialog-preview3d] button[aria-label="Fechar"]');
+    await waitFor('the preview to close', () =>
+      program.session.executeSync('return document.querySelectorAll("canvas").length === 0'),
     );
     return cube.value;
   };
 
   // Empty, cube, cube, empty: a drift of the shared machine's load weighs on both alike.
   const emptyFrames = [...(await measureEmpty())];
-  const cubeFrames = [...(await measureCube("bench-preview3d-rotating-1"))];
-  cubeFrames.push(...(await measureCube("bench-preview3d-rotating-2")));
+  const cubeFrames = [...(await measureCube('bench-preview3d-rotating-1'))];
+  cubeFrames.push(...(await measureCube('bench-preview3d-rotating-2')));
   emptyFrames.push(...(await measureEmpty()));
 
   const floor = summary(emptyFrames);
@@ -240,7 +189,7 @@ test("the 3D preview: frame time of an auto-rotating textured cube against an em
     `  empty three.js scene:          ${format(floor)}`,
     `  textured cube, auto-rotating:  ${format(preview)}`,
     `  ratio (mean frame time, cube / empty): ${ratio.toFixed(2)} (target at most 1.20); medians: ${(preview.median / floor.median).toFixed(2)}`,
-  ].join("\n");
+  ].join('\n');
   console.log(report);
   if (process.env.VELKOR_BENCH_PREVIEW3D_REPORT)
     await writeFile(process.env.VELKOR_BENCH_PREVIEW3D_REPORT, `${report}\n`);

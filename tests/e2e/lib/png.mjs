@@ -1,6 +1,6 @@
 // Small PNG reading and writing for pixel checks: 8-bit RGB or RGBA, not interlaced (what the web view's
 // screenshots are), and one-colour images for test textures.
-import { deflateSync, inflateSync } from "node:zlib";
+import { deflateSync, inflateSync } from 'node:zlib';
 
 const SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
 
@@ -19,7 +19,7 @@ function crc32(bytes) {
 function chunk(type, data) {
   const head = Buffer.alloc(8);
   head.writeUInt32BE(data.length, 0);
-  head.write(type, 4, "ascii");
+  head.write(type, 4, 'ascii');
   const crc = Buffer.alloc(4);
   crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
   return Buffer.concat([head, data, crc]);
@@ -40,9 +40,9 @@ export function solidPng(width, height, [r, g, b]) {
   }
   return Buffer.concat([
     SIGNATURE,
-    chunk("IHDR", header),
-    chunk("IDAT", deflateSync(Buffer.concat(rows))),
-    chunk("IEND", Buffer.alloc(0)),
+    chunk('IHDR', header),
+    chunk('IDAT', deflateSync(Buffer.concat(rows))),
+    chunk('IEND', Buffer.alloc(0)),
   ]);
 }
 
@@ -56,7 +56,7 @@ function paeth(a, b, c) {
 
 /** Decodes a PNG into { width, height, pixel(x, y) → [r, g, b] }. */
 export function decodePng(bytes) {
-  if (!bytes.subarray(0, 8).equals(SIGNATURE)) throw new Error("not a PNG");
+  if (!bytes.subarray(0, 8).equals(SIGNATURE)) throw new Error('not a PNG');
   let offset = 8;
   let width = 0;
   let height = 0;
@@ -64,19 +64,17 @@ export function decodePng(bytes) {
   const data = [];
   while (offset < bytes.length) {
     const length = bytes.readUInt32BE(offset);
-    const type = bytes.toString("ascii", offset + 4, offset + 8);
+    const type = bytes.toString('ascii', offset + 4, offset + 8);
     const body = bytes.subarray(offset + 8, offset + 8 + length);
-    if (type === "IHDR") {
+    if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
       const [depth, colour, , , interlace] = body.subarray(8);
       if (depth !== 8 || interlace !== 0 || (colour !== 2 && colour !== 6)) {
-        throw new Error(
-          `unsupported PNG: depth ${depth}, colour type ${colour}, interlace ${interlace}`,
-        );
+        throw new Error(`unsupported PNG: depth ${depth}, colour type ${colour}, interlace ${interlace}`);
       }
       channels = colour === 6 ? 4 : 3;
-    } else if (type === "IDAT") {
+    } else if (type === 'IDAT') {
       data.push(body);
     }
     offset += 12 + length;
@@ -90,15 +88,8 @@ export function decodePng(bytes) {
     for (let i = 0; i < stride; i++) {
       const left = i >= channels ? out[y * stride + i - channels] : 0;
       const up = y > 0 ? out[(y - 1) * stride + i] : 0;
-      const upLeft =
-        y > 0 && i >= channels ? out[(y - 1) * stride + i - channels] : 0;
-      const predictor = [
-        0,
-        left,
-        up,
-        (left + up) >> 1,
-        paeth(left, up, upLeft),
-      ][filter];
+      const upLeft = y > 0 && i >= channels ? out[(y - 1) * stride + i - channels] : 0;
+      const predictor = [0, left, up, (left + up) >> 1, paeth(left, up, upLeft)][filter];
       out[y * stride + i] = (line[i] + predictor) & 0xff;
     }
   }
