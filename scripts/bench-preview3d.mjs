@@ -3,7 +3,9 @@
 // menu, with "Auto-Rotação" on; the page records the time between animation frames while the cube turns.
 // The floor is an empty three.js scene (background only, same renderer options, same size and place as the
 // preview's view area) drawn every frame in the same window, from the same three.js release loaded on its
-// own, so that the floor owes nothing to the preview's code. Run through tests/e2e/run (scripts/bench-preview3d
+// own, so that the floor owes nothing to the preview's code. The two are measured in pairs, one right after
+// the other and in alternating order, so that a change in the load of a shared machine weighs on both sides
+// of a pair alike; the ratio printed is the median of the pairs' ratios of mean frame time. Run through tests/e2e/run (scripts/bench-preview3d
 // does that); the summary goes to the file named by VELKOR_BENCH_PREVIEW3D_REPORT.
 import test from 'node:test';
 import assert from 'node:assert/strict';
@@ -15,8 +17,9 @@ import { click, openRecentProject, shown, signIn, textOf } from '../tests/e2e/li
 import { resolved, startProgram, waitFor } from '../tests/e2e/lib/program.mjs';
 import { startServiceWithGateway } from '../tests/stand-ins/service/server.mjs';
 
-const FRAMES = Number.parseInt(process.env.VELKOR_BENCH_PREVIEW3D_FRAMES ?? '240', 10);
-const WARM_UP = 30;
+const FRAMES = Number.parseInt(process.env.VELKOR_BENCH_PREVIEW3D_FRAMES ?? '90', 10);
+const PAIRS = Number.parseInt(process.env.VELKOR_BENCH_PREVIEW3D_PAIRS ?? '8', 10);
+const WARM_UP = 20;
 const MODEL = 'src/main/resources/assets/benchmod/models/block/ruby_block.json';
 const TEXTURE = 'src/main/resources/assets/benchmod/textures/block/ruby_block.png';
 
@@ -158,7 +161,7 @@ test('the 3D preview: frame time of an auto-rotating textured cube against an em
     return empty.value;
   };
 
-  const measureCube = async (label) => {
+  const measureCube = async (label = null) => {
     await openPreview(program);
     assert.equal(await textOf(program, '[data-testid=preview3d-stats]'), 'Vértices: 24Faces: 12Texturas: 1');
     const autoRotation = `Array.from(document.querySelectorAll('[data-testid=preview3d-toolbar] button'))
@@ -167,7 +170,7 @@ test('the 3D preview: frame time of an auto-rotating textured cube against an em
     assert.equal(await program.session.executeSync(`return ${autoRotation}.getAttribute('aria-pressed')`), 'true');
     const cube = await program.call((count, warmUp) => window.__benchFrames(count, warmUp), FRAMES, WARM_UP);
     assert.equal(cube.ok, true, `the preview: ${JSON.stringify(cube)}`);
-    await program.screenshot(label);
+    if (label) await program.screenshot(label);
     await click(program, '[data-testid=dialog-preview3d] button[aria-label="Fechar"]');
     await waitFor('the preview to close', () =>
       program.session.executeSync('return document.querySelectorAll("canvas").length === 0'),
@@ -175,20 +178,28 @@ test('the 3D preview: frame time of an auto-rotating textured cube against an em
     return cube.value;
   };
 
-  // Empty, cube, cube, empty: a drift of the shared machine's load weighs on both alike.
-  const emptyFrames = [...(await measureEmpty())];
-  const cubeFrames = [...(await measureCube('bench-preview3d-rotating-1'))];
-  cubeFrames.push(...(await measureCube('bench-preview3d-rotating-2')));
-  emptyFrames.push(...(await measureEmpty()));
+  const emptyFrames = [];
+  const cubeFrames = [];
+  const ratios = [];
+  for (let pair = 0; pair < PAIRS; pair++) {
+    const empty = pair % 2 === 0 ? await measureEmpty() : null;
+    const cube = await measureCube(pair === 0 ? 'bench-preview3d-rotating' : null);
+    const floor = empty ?? (await measureEmpty());
+    emptyFrames.push(...floor);
+    cubeFrames.push(...cube);
+    ratios.push(summary(cube).mean / summary(floor).mean);
+  }
 
-  const floor = summary(emptyFrames);
-  const preview = summary(cubeFrames);
-  const ratio = preview.mean / floor.mean;
+  const ratio = percentile(
+    [...ratios].sort((a, b) => a - b),
+    50,
+  );
   const report = [
-    `bench-preview3d: 2 × ${FRAMES} frames each in a ${Math.round(rect.width)}×${Math.round(rect.height)} view in the real window`,
-    `  empty three.js scene:          ${format(floor)}`,
-    `  textured cube, auto-rotating:  ${format(preview)}`,
-    `  ratio (mean frame time, cube / empty): ${ratio.toFixed(2)} (target at most 1.20); medians: ${(preview.median / floor.median).toFixed(2)}`,
+    `bench-preview3d: ${PAIRS} pairs of ${FRAMES} frames in a ${Math.round(rect.width)}×${Math.round(rect.height)} view in the real window`,
+    `  empty three.js scene:          ${format(summary(emptyFrames))}`,
+    `  textured cube, auto-rotating:  ${format(summary(cubeFrames))}`,
+    `  pair ratios (cube / empty): ${ratios.map((value) => value.toFixed(2)).join(' ')}`,
+    `  ratio (median of the pairs): ${ratio.toFixed(2)} (target at most 1.20)`,
   ].join('\n');
   console.log(report);
   if (process.env.VELKOR_BENCH_PREVIEW3D_REPORT)
