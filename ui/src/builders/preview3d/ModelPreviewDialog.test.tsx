@@ -126,6 +126,8 @@ describe('the 3D preview without WebGL', () => {
 
   it('says the view cannot start, logs why, and still closes', () => {
     const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
+    // No context of any kind, as where WebGL is switched off.
+    vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
     const onClose = vi.fn();
     render(<ModelPreviewDialog modelFile={MODEL} textureFiles={[RUBY]} onClose={onClose} />);
     expect(screen.getByRole('alert').textContent).toBe(WEBGL_UNAVAILABLE);
