@@ -7,6 +7,8 @@ import type { DialogId } from '../projects/types';
 import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
 import { GenerationErrorDialog } from '../generation/GenerationErrorDialog';
+import { ModelPreviewDialog } from '../builders/preview3d/ModelPreviewDialog';
+import { modTextureFiles } from '../builders/preview3d/model';
 import { FileContextMenu } from '../workspace/FileContextMenu';
 import { addCustomKnowledge } from '../generation/flows';
 import { GithubExportModal } from '../github/GithubExportModal';
@@ -128,7 +130,6 @@ export const PENDING_DIALOGS: readonly DialogId[] = [
   'telemetry',
   'migration',
   'projectHealth',
-  'preview3d',
 ];
 
 /** The GitHub export, the reference import, the learning guide and the problem report. */
@@ -159,6 +160,8 @@ export function Overlays() {
   const dialogs = useShell((s) => s.dialogs);
   const hasMod = useShell((s) => s.mod !== null);
   const previewFile = useShell((s) => s.previewModelFile);
+  const modFiles = useShell((s) => s.mod?.files);
+  const { closeDialog } = useShellServices();
   return (
     <>
       <Toasts />
@@ -168,11 +171,17 @@ export function Overlays() {
       <HelpAndExportDialogs />
       {PENDING_DIALOGS.filter((id) => dialogs[id])
         .filter((id) => !NEEDS_MOD.has(id) || hasMod)
-        .filter((id) => id !== 'preview3d' || previewFile !== null)
         .map((id) => (
           <PendingDialog key={id} id={id} />
         ))}
       <BuilderHost />
+      {dialogs.preview3d && previewFile && (
+        <ModelPreviewDialog
+          modelFile={previewFile}
+          textureFiles={modTextureFiles(modFiles ?? [])}
+          onClose={() => closeDialog('preview3d')}
+        />
+      )}
       <ShellRuntimePanel />
       <ShellDoctor />
       <ShellUpdateDialog />
