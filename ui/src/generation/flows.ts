@@ -201,7 +201,7 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
 
     shell.appendActivity('🎨 Processando texturas geradas pela IA...');
     const files = result.files.map((file) => ({ ...file }));
-    applyPlaceholderTextures(files, log);
+    applyPlaceholderTextures(files, log, result.modid);
     // Texture references in model files name new paths too; they pass the same rules.
     result = await injectModIcon({ ...result, files: keepSafeFiles(files, log) }, details.icon ?? null);
     if (stale()) {
