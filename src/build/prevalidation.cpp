@@ -136,6 +136,21 @@ bool at_least(std::string_view version, std::int32_t major, std::int32_t minor, 
   return true;
 }
 
+// "recipe" or "recipes" when that folder stands right under a data namespace (".../data/NAMESPACE/recipe/..."),
+// else nothing: an advancement under data/NAMESPACE/advancement/recipes/ is no recipe, whatever the version.
+std::string_view recipe_folder_of(std::string_view path) {
+  for (std::size_t data = path.find("/data/"); data != std::string_view::npos; data = path.find("/data/", data + 1)) {
+    const std::size_t namespace_start = data + 6;
+    const std::size_t namespace_end = path.find('/', namespace_start);
+    if (namespace_end == std::string_view::npos || namespace_end == namespace_start) continue;
+    const std::size_t folder_end = path.find('/', namespace_end + 1);
+    if (folder_end == std::string_view::npos) continue;
+    const std::string_view folder = path.substr(namespace_end + 1, folder_end - namespace_end - 1);
+    if (folder == "recipe" || folder == "recipes") return folder;
+  }
+  return {};
+}
+
 bool is_identifier_start(char c) { return base::ascii_is_alpha(c) || c == '_'; }
 bool is_identifier_part(char c) {
   return base::ascii_is_alpha(c) || base::ascii_is_digit(c) || c == '_' || c == '.' || c == '-';
@@ -226,10 +241,11 @@ std::optional<std::string> prepare_build_files(const records::BuildJarPayload& p
   const bool singular = uses_singular_recipe_folder(payload.version);
   for (const records::ModFilePayload& file : files) {
     const std::string path = slashed_lower(file.path);
-    if (!path.ends_with(".json") || !contains(path, "/data/")) continue;
-    const bool in_plural = contains(path, "/recipes/");
-    const bool in_singular = contains(path, "/recipe/");
-    if (!in_plural && !in_singular) continue;
+    if (!path.ends_with(".json")) continue;
+    const std::string_view folder = recipe_folder_of(path);
+    if (folder.empty()) continue;
+    const bool in_plural = folder == "recipes";
+    const bool in_singular = !in_plural;
     if (singular && in_plural) {
       return "Para versão " + payload.version + ", use pasta recipe/ em vez de recipes/. Arquivo: " + file.path;
     }

@@ -92,6 +92,14 @@ TEST(PrepareBuildFiles, FirstFaultWins) {
       {"1.20.1 with recipes/ passes", payload(with({{recipes, "{}"}}), "1.20.1"), none},
       {"the version is repeated with its spaces", payload(with({{recipes, "{}"}}), " 1.21.4 "),
        "Para versão  1.21.4 , use pasta recipe/ em vez de recipes/. Arquivo: " + recipes},
+      {"a recipe advancement is no recipe, in either version",
+       payload(with({{"src/main/generated/data/m/advancement/recipes/misc/a.json", "{}"},
+                     {"src/main/resources/data/m/advancements/recipe/a.json", "{}"}}),
+               "1.21.1"),
+       none},
+      {"a recipe folder under a generated data folder is checked",
+       payload(with({{"src/main/generated/data/m/recipes/a.json", "{}"}}), "1.21.1"),
+       "Para versão 1.21.1, use pasta recipe/ em vez de recipes/. Arquivo: src/main/generated/data/m/recipes/a.json"},
       {"a path starting at data/ is no recipe", payload(with({{"data/m/recipe/a.json", "nope"}}), "1.20.1"), none},
       {"recipe .JSON in capitals", payload(with({{"src/Data/m/Recipe/A.JSON", "nope"}})),
        "Receita JSON inválida detectada em src/Data/m/Recipe/A.JSON."},
@@ -230,6 +238,18 @@ TEST(SharedRules, RecipeFolders) {
     EXPECT_EQ(uses_singular_recipe_folder(version), folder == "recipe") << version;
     const std::string path = "src/main/resources/data/m/" + folder + "/a.json";
     EXPECT_EQ(prepare_build_files(payload(with({{path, "{}"}}), version)), std::nullopt) << version;
+  }
+  // A recipe is refused in the other version's folder; a file that is no recipe passes in both.
+  const json::Array& paths = vectors.find("recipePaths")->as_array();
+  ASSERT_FALSE(paths.empty());
+  for (const json::Value& entry : paths) {
+    const std::string& path = entry.find("path")->as_string();
+    const json::Value* folder = entry.find("folder");
+    for (const char* version : {"1.20.1", "1.21.1"}) {
+      const bool refused = prepare_build_files(payload(with({{path, "{}"}}), version)).has_value();
+      const bool due = !folder->is_null() && (folder->as_string() == "recipe") != uses_singular_recipe_folder(version);
+      EXPECT_EQ(refused, due) << path << " @ " << version;
+    }
   }
 }
 
