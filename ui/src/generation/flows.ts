@@ -16,6 +16,7 @@ import {
   applyVisualAssets,
   injectModIcon,
   mergeGeneratedFiles,
+  projectAvailability,
   scaffoldModProject,
 } from './workshop';
 
@@ -135,6 +136,13 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
   if (!start.details.name?.trim()) {
     shell.pushToast("Informe primeiro o nome do mod em 'Detalhes do Mod'.", 'error');
     shell.appendActivity('❌ Geração bloqueada: nome do mod não informado.');
+    return;
+  }
+  // No project of that loader and version can be written: say so before asking the AI for files.
+  const availability = projectAvailability(start.gameVersion, start.loader);
+  if (!availability.available) {
+    shell.pushToast(availability.message, 'error');
+    shell.appendActivity(`❌ Geração bloqueada: ${availability.message}`);
     return;
   }
   const scope = shell.scope();

@@ -1,6 +1,7 @@
 // The two Fabric templates (1.21.1 and 1.21.10). They share every file but parts of the build script, the
 // properties and the game dependency of fabric.mod.json, so both are built from one set of parts; the
 // built-in 1.21.11 project (scaffold.ts) builds its settings, build script and entry point from them too.
+import { FABRIC_LOADER_VERSION, FABRIC_LOOM_VERSION, type FabricVersionValues } from './projectValues';
 import { GITIGNORE, type ProjectTemplate, type TemplateFile } from './types';
 
 /** The settings script's plugin repositories; the built-in 1.21.11 project adds its root project's name. */
@@ -36,10 +37,13 @@ export interface FabricBuildScript {
   licenceInJar: boolean;
   /** Whether the script explains its steps in comments. */
   explained: boolean;
+  /** The Java release the sources are compiled for; 21 when not given. */
+  java?: 17 | 21;
 }
 
 export function fabricBuildGradle(script: FabricBuildScript): string {
   const note = (indent: string, text: string) => (script.explained ? `${indent}// ${text}\n` : '');
+  const java = script.java ?? 21;
   const jar = script.licenceInJar
     ? `jar {
     inputs.property "archivesName", project.base.archivesName
@@ -79,14 +83,14 @@ processResources {
 }
 
 tasks.withType(JavaCompile).configureEach {
-${note('    ', 'The game runs on Java 21.')}    it.options.release = 21
+${note('    ', `The game runs on Java ${java}.`)}    it.options.release = ${java}
 }
 
 java {
 ${note('    ', 'Also publish a sources jar.')}    withSourcesJar()
 
-    sourceCompatibility = JavaVersion.VERSION_21
-    targetCompatibility = JavaVersion.VERSION_21
+    sourceCompatibility = JavaVersion.VERSION_${java}
+    targetCompatibility = JavaVersion.VERSION_${java}
 }
 
 ${jar}publishing {
@@ -110,6 +114,22 @@ ${note}    configureDataGeneration {
     }
 }
 `;
+}
+
+function yarnBuildGradle(java: 17 | 21, withDataGeneration: boolean): string {
+  return fabricBuildGradle({
+    loomPlugin: `    id 'fabric-loom' version '${FABRIC_LOOM_VERSION}'`,
+    repositories: '',
+    setup: withDataGeneration ? dataGeneration(false) : '',
+    dependencies: `    minecraft "com.mojang:minecraft:\${minecraft_version}"
+    mappings "net.fabricmc:yarn:\${yarn_mappings}:v2"
+    modImplementation "net.fabricmc:fabric-loader:\${loader_version}"
+    modImplementation "net.fabricmc.fabric-api:fabric-api:\${fabric_api_version}"
+`,
+    licenceInJar: true,
+    explained: false,
+    java,
+  });
 }
 
 const BUILD_GRADLE_1_21_1 = fabricBuildGradle({
@@ -149,7 +169,7 @@ ${FABRIC_GRADLE_DAEMON_PROPERTIES}
 # Fabric (see https://fabricmc.net/develop)
 minecraft_version=${game}
 yarn_mappings=${yarn}
-loader_version=0.18.4
+loader_version=${FABRIC_LOADER_VERSION}
 loom_version=${loom}
 
 # Mod
@@ -162,7 +182,7 @@ fabric_api_version=${fabricApi}
 `;
 }
 
-function fabricModJson(minecraftRange: string): string {
+function fabricModJson(minecraftRange: string, java: 17 | 21 = 21, dataGeneration = true): string {
   return `{
   "schemaVersion": 1,
   "id": "{{MOD_ID}}",
@@ -182,27 +202,31 @@ function fabricModJson(minecraftRange: string): string {
   "entrypoints": {
     "main": [
       "{{MAIN_CLASS}}"
-    ],
+    ]${
+      dataGeneration
+        ? `,
     "fabric-datagen": [
       "{{DATAGEN_CLASS}}"
-    ]
+    ]`
+        : ''
+    }
   },
   "mixins": [
     "{{MOD_ID}}.mixins.json"
   ],
   "depends": {
-    "fabricloader": ">=0.18.4",
+    "fabricloader": ">=${FABRIC_LOADER_VERSION}",
     "minecraft": "${minecraftRange}",
-    "java": ">=21",
+    "java": ">=${java}",
     "fabric-api": "*"
   }
 }`;
 }
 
-const MIXINS_JSON = `{
+const mixinsJson = (java: 17 | 21) => `{
   "required": true,
   "package": "{{MAVEN_GROUP}}.{{MOD_ID}}.mixin",
-  "compatibilityLevel": "JAVA_21",
+  "compatibilityLevel": "JAVA_${java}",
   "mixins": [],
   "injectors": {
     "defaultRequire": 1
@@ -253,15 +277,23 @@ const CC0_LICENSE = `CC0 1.0 Universal: to the extent possible under law, the au
 or neighboring rights to this mod. See https://creativecommons.org/publicdomain/zero/1.0/ for the full text.
 `;
 
-function fabricFiles(buildGradle: string, properties: string, minecraftRange: string): TemplateFile[] {
+function fabricFiles(
+  buildGradle: string,
+  properties: string,
+  minecraftRange: string,
+  java: 17 | 21 = 21,
+  dataGeneration = true,
+): TemplateFile[] {
   return [
     { path: 'build.gradle', content: buildGradle },
     { path: 'gradle.properties', content: properties },
     { path: 'settings.gradle', content: FABRIC_SETTINGS_GRADLE },
-    { path: 'src/main/resources/fabric.mod.json', content: fabricModJson(minecraftRange) },
-    { path: 'src/main/resources/template-mod.mixins.json', content: MIXINS_JSON },
+    { path: 'src/main/resources/fabric.mod.json', content: fabricModJson(minecraftRange, java, dataGeneration) },
+    { path: 'src/main/resources/template-mod.mixins.json', content: mixinsJson(java) },
     { path: 'src/main/java/com/example/TemplateMod.java', content: MAIN_CLASS },
-    { path: 'src/main/java/com/example/TemplateModDataGenerator.java', content: DATAGEN_CLASS },
+    ...(dataGeneration
+      ? [{ path: 'src/main/java/com/example/TemplateModDataGenerator.java', content: DATAGEN_CLASS }]
+      : []),
     { path: 'LICENSE', content: CC0_LICENSE },
     { path: '.gitignore', content: GITIGNORE },
   ];
@@ -288,3 +320,24 @@ export const fabric12110Template: ProjectTemplate = {
     '~1.21.10',
   ),
 };
+
+/**
+ * The Yarn-mapped Fabric project of a version, from the table of real values: the 1.21.1 template's files
+ * with that version's game, Yarn build, Fabric API, Java release and game dependency.
+ */
+export function fabricTemplateFor(values: FabricVersionValues): ProjectTemplate {
+  if (values.minecraft === '1.21.1') return fabric1211Template;
+  if (values.minecraft === '1.21.10') return fabric12110Template;
+  return {
+    id: 'fabric-1.21.1',
+    label: `Fabric ${values.minecraft}`,
+    loader: 'Fabric',
+    files: fabricFiles(
+      yarnBuildGradle(values.java, values.dataGeneration),
+      fabricGradleProperties(values.minecraft, values.yarn, FABRIC_LOOM_VERSION, values.fabricApi),
+      `~${values.minecraft}`,
+      values.java,
+      values.dataGeneration,
+    ),
+  };
+}
