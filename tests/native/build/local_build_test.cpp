@@ -125,6 +125,46 @@ TEST_F(LocalBuildTest, OutputPathRules) {
   EXPECT_EQ(fallback.outputPath, (root_ / "lad" / "VelkorAI" / "downloads" / "mymod-1.0.0.jar").string());
 }
 
+TEST_F(LocalBuildTest, ARealShapedModReachesGradleWhole) {
+  // A Mojang-mapped mod that keeps yarn_mappings, with braces that only pair up, a workflow, a recipe
+  // advancement, Gradle's own project properties, and binary files of its own (its wrapper jar among them).
+  std::string wrapper_jar = "PK\x03\x04\xFF\xFE\x80\x00";
+  for (int i = 0; i < 400; ++i) wrapper_jar.push_back(static_cast<char>((i * 37 + 3) & 0xff));
+  const std::string structure = std::string("\x1F\x8B\x08\x00\x00\xC3\x28", 7) + wrapper_jar;
+  records::BuildJarPayload payload = mod("copy-tree");
+  const std::vector<records::ModFilePayload> text_files = {
+      {"build.gradle",
+       "plugins { id 'fabric-loom' version '1.9-SNAPSHOT' }\n"
+       "dependencies {\n\tminecraft \"com.mojang:minecraft:${project.minecraft_version}\"\n"
+       "\tmappings loom.officialMojangMappings()\n}\n"
+       "tasks.register('report') { doLast { println \"${project.buildDir} ${project.projectDir}\" } }\n"},
+      {"gradle.properties", "minecraft_version=1.21.1\nyarn_mappings=1.21.1+build.3\nloader_version=0.16.9\n"},
+      {"src/main/java/com/example/Grid.java",
+       "package com.example;\n\nimport net.minecraft.world.item.Item;\nimport net.minecraft.resources.ResourceLocation;\n\n"
+       "public class Grid {\n    static final int[][] CELLS = {{1, 2}, {3}};\n}\n"},
+      {".github/workflows/build.yml",
+       "jobs:\n  build:\n    steps:\n      - uses: actions/setup-java@v4\n        with:\n"
+       "          java-version: ${{ matrix.java }}\n"},
+      {"src/main/resources/data/mymod/tags/item/gems.json", "{\"values\":[],\"x\":{\"a\":{\"b\":{}}}}"},
+      {"src/main/resources/data/mymod/recipe/ruby_block.json", "{\"type\":\"minecraft:crafting_shaped\"}"},
+      {"src/main/generated/data/mymod/advancement/recipes/misc/ruby_block.json", "{\"parent\":\"x\"}"},
+  };
+  payload.mod.files[0] = text_files[0];  // in place of the plain build file and properties
+  payload.mod.files[1] = text_files[1];
+  payload.mod.files.insert(payload.mod.files.end(), text_files.begin() + 2, text_files.end());
+  payload.mod.files.push_back({"gradle/wrapper/gradle-wrapper.jar", base::base64::encode(wrapper_jar)});
+  payload.mod.files.push_back({"src/main/resources/data/mymod/structure/tower.nbt", base::base64::encode(structure)});
+
+  const records::DesktopBuildJarResult result = build(payload);
+  ASSERT_TRUE(result.success) << result.error->details;
+  const fs::path tree = root_ / "gradle.log.tree";
+  for (const records::ModFilePayload& file : text_files) {
+    EXPECT_EQ(testing::read_bytes(tree / file.path), file.content) << file.path;
+  }
+  EXPECT_EQ(testing::read_bytes(tree / "gradle/wrapper/gradle-wrapper.jar"), wrapper_jar);
+  EXPECT_EQ(testing::read_bytes(tree / "src/main/resources/data/mymod/structure/tower.nbt"), structure);
+}
+
 TEST_F(LocalBuildTest, GradleFailureAnswersItsRecordWithTheLogAndKeepsTheWorkspace) {
   const records::DesktopBuildJarResult result = build(mod("fail"));
   ASSERT_FALSE(result.success);
