@@ -36,10 +36,11 @@ const RE2& compile_error_only_regex() {
   return *regex;
 }
 
-// A Kotlin compiler error as Kotlin 2 writes it: "e: file:///path/build.gradle.kts:12:5: message".
+// A Kotlin compiler error with a file URI: "e: file:///path/build.gradle.kts:12:5: message" from a build
+// script, "e: file:///path/Mod.kt:12:5 message" from a Kotlin source.
 const RE2& kotlin_file_error_regex() {
   static const RE2* regex = new RE2("(?im)^e:" VELKOR_WS "+file:/*.+?\\.(?:kt|kts):" VELKOR_DIGIT "+:" VELKOR_DIGIT
-                                    "+:" VELKOR_WS "*.+$");
+                                    "+(?::" VELKOR_WS "*|" VELKOR_WS "+).+$");
   return *regex;
 }
 
