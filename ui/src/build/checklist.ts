@@ -11,6 +11,7 @@ import {
   normalizeLoaderName,
   normalizePrevalidationPath,
   parseGradleProperties,
+  recipeFolderOfPath,
   slashPath,
 } from './prevalidation';
 
@@ -78,10 +79,9 @@ export function computeBuildChecklist(
   const names = new Set(files.map((file) => baseName(file.path)));
   const paths = files.map((file) => slashPath(file.path).toLowerCase());
   const recipeFolder = recipeFolderFor(version);
-  const wrongFolder = recipeFolder === 'recipe' ? '/recipes/' : '/recipe/';
   const recipesOk = files.every((file) => {
-    const path = '/' + slashPath(file.path);
-    return !path.includes('/data/') || !path.includes(wrongFolder);
+    const folder = recipeFolderOfPath(file.path);
+    return folder === null || folder === recipeFolder;
   });
   const propertiesFile = findRootGradleProperties(files);
   const properties = parseGradleProperties(typeof propertiesFile?.content === 'string' ? propertiesFile.content : '');

@@ -194,9 +194,12 @@ export function diagnosisFromIssue(
       const file = findFile(files, issue.file);
       if (!file) return diagnosis;
       const fromPath = slashPath(file.path);
-      const toPath = fromPath.includes('/recipes/')
-        ? fromPath.replace('/recipes/', '/recipe/')
-        : fromPath.replace('/recipe/', '/recipes/');
+      // Only the folder right under the data namespace moves: data/{ns}/recipes/… ↔ data/{ns}/recipe/….
+      const toPath = fromPath.replace(
+        /(^|\/)(data\/[^/]+\/)(recipes?)\//,
+        (_match, lead: string, data: string, folder: string) =>
+          `${lead}${data}${folder === 'recipes' ? 'recipe' : 'recipes'}/`,
+      );
       if (toPath === fromPath) return diagnosis;
       return withPatch(diagnosis, {
         type: 'rename_file',

@@ -341,7 +341,17 @@ function ingredientFits(value: unknown, encoding: IngredientEncoding): boolean {
   return encoding === 'string_or_tag' ? isNonBlankString(value) : isItemOrTagObject(value);
 }
 
-const RECIPE_PATH = /\/data\/.+\/recipes?\//;
+/**
+ * A recipe is a JSON file in the recipe folder right under a data namespace (data/{ns}/recipe/…); a
+ * "recipes" folder deeper down, such as data/{ns}/advancement/recipes/ of the recipe advancements, is none.
+ */
+const RECIPE_PATH = /\/data\/[^/]+\/(recipes?)\//;
+
+/** The recipe folder ("recipe" or "recipes") a path lies in, or none. */
+export function recipeFolderOfPath(path: string): 'recipe' | 'recipes' | null {
+  const found = RECIPE_PATH.exec(normalizePrevalidationPath(path));
+  return found ? (found[1] as 'recipe' | 'recipes') : null;
+}
 
 function craftingEncodingMessage(version: string, encoding: IngredientEncoding): string {
   return encoding === 'string_or_tag'
@@ -421,8 +431,9 @@ export function checkRecipeFiles(
   const profile = resolveRecipeFormatProfile(version);
   for (const file of files) {
     const path = normalizePrevalidationPath(file.path);
-    if (!path.endsWith('.json') || !RECIPE_PATH.test(path)) continue;
-    if (profile.recipeFolder === 'recipe' && path.includes('/recipes/')) {
+    const folder = recipeFolderOfPath(path);
+    if (!path.endsWith('.json') || !folder) continue;
+    if (profile.recipeFolder === 'recipe' && folder === 'recipes') {
       issues.push(
         issue(
           'error',
@@ -431,7 +442,7 @@ export function checkRecipeFiles(
           file.path,
         ),
       );
-    } else if (profile.recipeFolder === 'recipes' && path.includes('/recipe/')) {
+    } else if (profile.recipeFolder === 'recipes' && folder === 'recipe') {
       issues.push(
         issue(
           'error',

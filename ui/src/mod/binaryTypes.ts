@@ -33,6 +33,7 @@ export const BINARY_FILE_EXTENSIONS: ReadonlySet<string> = new Set([
   // archives
   'zip',
   'gz',
+  'tar',
 ]);
 
 /** The extension of the path's last component, lower-cased; empty for none or for a name like ".gitignore". */

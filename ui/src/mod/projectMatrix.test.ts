@@ -1,0 +1,86 @@
+// Every game version and loader the settings panel offers: either a project of exactly that loader and
+// version that passes the page's own pre-validation, or a clear refusal.
+import { describe, expect, it } from 'vitest';
+import { computeBuildChecklist, checklistPasses } from '../build/checklist';
+import { parseGradleProperties, prevalidateBuild } from '../build/prevalidation';
+import type { DesktopJavaStatus } from '../bridge/records';
+import { scaffoldModProject } from './scaffold';
+import { fabricValuesFor, neoforgeValuesFor, projectAvailability } from './templates/projectValues';
+import { gameVersions, loaderNames } from './versions';
+
+const ready = {
+  status: 'ready',
+  message: '',
+  managedRuntimeDir: '',
+  buildCacheDir: '',
+  detected: [],
+} as DesktopJavaStatus;
+const cases = gameVersions.flatMap((version) => loaderNames.map((loader) => ({ version, loader })));
+
+function fileOf(mod: { files: { path: string; content: string }[] }, suffix: string): string {
+  const found = mod.files.find((file) => file.path.endsWith(suffix));
+  if (!found) throw new Error(`no ${suffix}`);
+  return found.content;
+}
+
+describe('projects for every offered version and loader', () => {
+  it.each(cases)('$loader $version', ({ version, loader }) => {
+    const availability = projectAvailability(version, loader);
+    if (!availability.available) {
+      expect(availability.message.length).toBeGreaterThan(20);
+      expect(() => scaffoldModProject({ name: 'Cool Mod' }, version, loader)).toThrow(availability.message);
+      return;
+    }
+    const mod = scaffoldModProject({ name: 'Cool Mod' }, version, loader);
+    const result = prevalidateBuild({ mod, requestedVersion: version, requestedLoader: loader });
+    expect(result.errors).toEqual([]);
+    expect(result.effectiveLoader).toBe(loader);
+    expect(result.detectedLoader).toBe(loader);
+    expect(checklistPasses(computeBuildChecklist(mod, ready, version, loader))).toBe(true);
+
+    const properties = parseGradleProperties(fileOf(mod, 'gradle.properties'));
+    expect(properties.minecraft_version).toBe(version);
+    if (loader === 'Fabric') {
+      const metadata = JSON.parse(fileOf(mod, 'fabric.mod.json'));
+      expect(metadata.depends.minecraft).toBe(`~${version}`);
+      const api = properties.fabric_api_version ?? properties.fabric_version;
+      expect(api).toBe(fabricValuesFor(version)!.fabricApi);
+      expect(api.endsWith(`+${version}`)).toBe(true);
+      if (version !== '1.21.11') {
+        expect(properties.yarn_mappings).toBe(fabricValuesFor(version)!.yarn);
+        expect(properties.yarn_mappings.startsWith(`${version}+build.`)).toBe(true);
+        expect(result.mappingProfile).toBe('yarn');
+      } else {
+        expect(result.mappingProfile).toBe('mojang');
+      }
+      const java = Number(metadata.depends.java.replace('>=', ''));
+      expect(fileOf(mod, 'build.gradle')).toContain(`it.options.release = ${java}`);
+      // Java 17 for the game before 1.20.5, Java 21 from it.
+      expect(java).toBe(['1.18.2', '1.19.2', '1.19.4', '1.20.1', '1.20.4'].includes(version) ? 17 : 21);
+    } else {
+      const values = neoforgeValuesFor(version)!;
+      // NeoForge numbers its versions after the game's: 1.21.1 → 21.1.x, 1.21 → 21.0.x.
+      const [, minor, patch = '0'] = version.split('.');
+      expect(properties.neo_version).toBe(values.neoforge);
+      expect(properties.neo_version.startsWith(`${minor}.${patch}.`)).toBe(true);
+      expect(properties.minecraft_version_range).toBe(`[${version}]`);
+      expect(fileOf(mod, 'build.gradle')).toMatch(/id 'net\.neoforged\.moddev' version '2\.\d+\.\d+'/);
+      expect(fileOf(mod, 'META-INF/neoforge.mods.toml')).toContain('versionRange="${minecraft_version_range}"');
+    }
+  });
+
+  it('refuses what no real tool chain accepts, naming the reason', () => {
+    expect(projectAvailability('1.21.1', 'Forge')).toEqual({
+      available: false,
+      message: 'Não há modelo de projeto Forge neste app. Escolha Fabric ou NeoForge.',
+    });
+    expect(projectAvailability('1.12.2', 'Fabric').message).toBe(
+      'O Fabric não existe para o Minecraft 1.12.2. Escolha outra versão ou outro loader.',
+    );
+    expect(projectAvailability('1.16.5', 'Fabric').available).toBe(false);
+    expect(projectAvailability('1.21.4', 'NeoForge').available).toBe(false);
+    // Every Fabric version from 1.18.2 on is offered.
+    const offered = gameVersions.filter((version) => projectAvailability(version, 'Fabric').available);
+    expect(offered).toEqual(gameVersions.slice(0, gameVersions.indexOf('1.18.2') + 1));
+  });
+});
