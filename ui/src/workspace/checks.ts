@@ -201,6 +201,11 @@ const isRecord = (value: unknown): value is Record<string, unknown> =>
   typeof value === 'object' && value !== null && !Array.isArray(value);
 
 const FABRIC_REQUIRED = ['schemaVersion', 'id', 'version', 'name'] as const;
+/**
+ * A recipe lies in the recipe folder right under a data namespace; data/{ns}/advancement/recipes/ holds the
+ * recipe advancements, which are no recipes.
+ */
+const RECIPE_FILE = /(?:^|\/)data\/[^/]+\/recipes?\//;
 
 export function checkJsonFile(text: string, path: string): StaticCheckIssue[] {
   let parsed: unknown;
@@ -219,7 +224,7 @@ export function checkJsonFile(text: string, path: string): StaticCheckIssue[] {
     issues.push({ line: 1, column: 0, severity, message, code });
   const json: Record<string, unknown> = isRecord(parsed) ? parsed : {};
 
-  if (path.includes('/recipe/') || path.includes('/recipes/')) {
+  if (RECIPE_FILE.test(path)) {
     if (missing(json.type)) top('JSON001', 'error', "Receita deve ter um campo 'type'.");
     if (json.type === 'minecraft:crafting_shaped') {
       if (!Array.isArray(json.pattern)) top('JSON002', 'error', "Receita shaped deve ter array 'pattern'.");
