@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/base64.h"
 #include "platform/files.h"
+#include "projects/mod_files.h"
 #include "records/json.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -260,6 +263,34 @@ TEST(RecipeFolder, ByGameVersion) {
   for (const char* version : {"1.20.6", "1", "", "abc", "1.99999999999"}) {
     EXPECT_FALSE(uses_singular_recipe_folder(version)) << version;
   }
+}
+
+// The mods in the shapes of real, shipping ones pass whole, as they are on disk.
+TEST(PrepareBuildFiles, RealShapedModsPass) {
+  namespace fs = std::filesystem;
+  std::size_t mods = 0;
+  for (const fs::directory_entry& folder : fs::directory_iterator(REAL_MODS_DIR)) {
+    if (!folder.is_directory()) continue;
+    ++mods;
+    records::BuildJarPayload p = payload({});
+    p.loader = "NeoForge";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.path())) {
+      if (!entry.is_regular_file()) continue;
+      const std::string path = entry.path().lexically_relative(folder.path()).generic_string();
+      const std::string bytes = platform::read_file(entry.path());
+      p.mod.files.push_back({path, projects::is_binary_asset_path(path) ? base::base64::encode(bytes) : bytes});
+      if (path == "src/main/resources/fabric.mod.json") p.loader = "Fabric";
+      if (path == "gradle.properties") {
+        const std::string text = "\n" + bytes;
+        const std::size_t key = text.find("\nminecraft_version=");
+        ASSERT_NE(key, std::string::npos) << folder.path();
+        const std::size_t start = key + std::string_view("\nminecraft_version=").size();
+        p.version = text.substr(start, text.find_first_of("\r\n", start) - start);
+      }
+    }
+    EXPECT_EQ(prepare_build_files(p), std::nullopt) << folder.path() << " (" << p.loader << " " << p.version << ")";
+  }
+  EXPECT_NE(mods, 0u);
 }
 
 }  // namespace
