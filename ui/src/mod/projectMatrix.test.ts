@@ -45,7 +45,8 @@ describe('projects for every offered version and loader', () => {
       expect(metadata.depends.minecraft).toBe(`~${version}`);
       const api = properties.fabric_api_version ?? properties.fabric_version;
       expect(api).toBe(fabricValuesFor(version)!.fabricApi);
-      expect(api.endsWith(`+${version}`)).toBe(true);
+      // Fabric API names the game version it is for (the 1.16 line by its minor version only).
+      expect(api.endsWith(version === '1.16.5' ? '+1.16' : `+${version}`)).toBe(true);
       if (version !== '1.21.11') {
         expect(properties.yarn_mappings).toBe(fabricValuesFor(version)!.yarn);
         expect(properties.yarn_mappings.startsWith(`${version}+build.`)).toBe(true);
@@ -55,8 +56,23 @@ describe('projects for every offered version and loader', () => {
       }
       const java = Number(metadata.depends.java.replace('>=', ''));
       expect(fileOf(mod, 'build.gradle')).toContain(`it.options.release = ${java}`);
-      // Java 17 for the game before 1.20.5, Java 21 from it.
-      expect(java).toBe(['1.18.2', '1.19.2', '1.19.4', '1.20.1', '1.20.4'].includes(version) ? 17 : 21);
+      // Java 8 before 1.17, Java 17 before 1.20.5, Java 21 from it.
+      const expected =
+        version === '1.16.5' ? 8 : ['1.18.2', '1.19.2', '1.19.4', '1.20.1', '1.20.4'].includes(version) ? 17 : 21;
+      expect(java).toBe(expected);
+      if (version !== '1.21.11') {
+        expect(fileOf(mod, 'mixins.json')).toContain(`"compatibilityLevel": "JAVA_${java}"`);
+      }
+      // SLF4J came with 1.18; before it the entry point logs through Log4j.
+      expect(
+        fileOf(
+          mod,
+          `${mod.files
+            .find((f) => f.path.endsWith('.java'))!
+            .path.split('/')
+            .pop()}`,
+        ),
+      ).toContain(java === 8 ? 'org.apache.logging.log4j.LogManager' : 'org.slf4j.LoggerFactory');
     } else {
       const values = neoforgeValuesFor(version)!;
       // NeoForge numbers its versions after the game's: 1.21.1 → 21.1.x, 1.21 → 21.0.x.
@@ -77,10 +93,9 @@ describe('projects for every offered version and loader', () => {
     expect(projectAvailability('1.12.2', 'Fabric').message).toBe(
       'O Fabric não existe para o Minecraft 1.12.2. Escolha outra versão ou outro loader.',
     );
-    expect(projectAvailability('1.16.5', 'Fabric').available).toBe(false);
     expect(projectAvailability('1.21.4', 'NeoForge').available).toBe(false);
-    // Every Fabric version from 1.18.2 on is offered.
+    // Every offered version but 1.12.2 has a Fabric project.
     const offered = gameVersions.filter((version) => projectAvailability(version, 'Fabric').available);
-    expect(offered).toEqual(gameVersions.slice(0, gameVersions.indexOf('1.18.2') + 1));
+    expect(offered).toEqual(gameVersions.filter((version) => version !== '1.12.2'));
   });
 });

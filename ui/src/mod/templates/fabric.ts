@@ -1,7 +1,12 @@
 // The two Fabric templates (1.21.1 and 1.21.10). They share every file but parts of the build script, the
 // properties and the game dependency of fabric.mod.json, so both are built from one set of parts; the
 // built-in 1.21.11 project (scaffold.ts) builds its settings, build script and entry point from them too.
-import { FABRIC_LOADER_VERSION, FABRIC_LOOM_VERSION, type FabricVersionValues } from './projectValues';
+import {
+  FABRIC_LOADER_VERSION,
+  FABRIC_LOOM_VERSION,
+  type FabricVersionValues,
+  type JavaRelease,
+} from './projectValues';
 import { GITIGNORE, type ProjectTemplate, type TemplateFile } from './types';
 
 /** The settings script's plugin repositories; the built-in 1.21.11 project adds its root project's name. */
@@ -38,7 +43,12 @@ export interface FabricBuildScript {
   /** Whether the script explains its steps in comments. */
   explained: boolean;
   /** The Java release the sources are compiled for; 21 when not given. */
-  java?: 17 | 21;
+  java?: JavaRelease;
+}
+
+/** Gradle's name of a Java release: VERSION_1_8 for Java 8, VERSION_17 and so on after. */
+function javaVersionName(java: JavaRelease): string {
+  return java === 8 ? 'VERSION_1_8' : `VERSION_${java}`;
 }
 
 export function fabricBuildGradle(script: FabricBuildScript): string {
@@ -89,8 +99,8 @@ ${note('    ', `The game runs on Java ${java}.`)}    it.options.release = ${java
 java {
 ${note('    ', 'Also publish a sources jar.')}    withSourcesJar()
 
-    sourceCompatibility = JavaVersion.VERSION_${java}
-    targetCompatibility = JavaVersion.VERSION_${java}
+    sourceCompatibility = JavaVersion.${javaVersionName(java)}
+    targetCompatibility = JavaVersion.${javaVersionName(java)}
 }
 
 ${jar}publishing {
@@ -116,7 +126,7 @@ ${note}    configureDataGeneration {
 `;
 }
 
-function yarnBuildGradle(java: 17 | 21, withDataGeneration: boolean): string {
+function yarnBuildGradle(java: JavaRelease, withDataGeneration: boolean): string {
   return fabricBuildGradle({
     loomPlugin: `    id 'fabric-loom' version '${FABRIC_LOOM_VERSION}'`,
     repositories: '',
@@ -182,7 +192,7 @@ fabric_api_version=${fabricApi}
 `;
 }
 
-function fabricModJson(minecraftRange: string, java: 17 | 21 = 21, dataGeneration = true): string {
+function fabricModJson(minecraftRange: string, java: JavaRelease = 21, dataGeneration = true): string {
   return `{
   "schemaVersion": 1,
   "id": "{{MOD_ID}}",
@@ -223,7 +233,7 @@ function fabricModJson(minecraftRange: string, java: 17 | 21 = 21, dataGeneratio
 }`;
 }
 
-const mixinsJson = (java: 17 | 21) => `{
+const mixinsJson = (java: JavaRelease) => `{
   "required": true,
   "package": "{{MAVEN_GROUP}}.{{MOD_ID}}.mixin",
   "compatibilityLevel": "JAVA_${java}",
@@ -260,6 +270,24 @@ const MAIN_CLASS = fabricMainClass(
   '"Initializing {{MOD_NAME}}!"',
 );
 
+/** The entry point of a game before 1.18, which logs through Log4j (SLF4J came with 1.18). */
+const LOG4J_MAIN_CLASS = `package {{MAVEN_GROUP}}.{{MOD_ID}};
+
+import net.fabricmc.api.ModInitializer;
+import org.apache.logging.log4j.LogManager;
+import org.apache.logging.log4j.Logger;
+
+public class {{MOD_NAME}} implements ModInitializer {
+    public static final String MOD_ID = "{{MOD_ID}}";
+    public static final Logger LOGGER = LogManager.getLogger(MOD_ID);
+
+    @Override
+    public void onInitialize() {
+        LOGGER.info("Initializing {{MOD_NAME}}!");
+    }
+}
+`;
+
 const DATAGEN_CLASS = `package {{MAVEN_GROUP}}.{{MOD_ID}};
 
 import net.fabricmc.fabric.api.datagen.v1.DataGeneratorEntrypoint;
@@ -281,7 +309,7 @@ function fabricFiles(
   buildGradle: string,
   properties: string,
   minecraftRange: string,
-  java: 17 | 21 = 21,
+  java: JavaRelease = 21,
   dataGeneration = true,
 ): TemplateFile[] {
   return [
@@ -290,7 +318,7 @@ function fabricFiles(
     { path: 'settings.gradle', content: FABRIC_SETTINGS_GRADLE },
     { path: 'src/main/resources/fabric.mod.json', content: fabricModJson(minecraftRange, java, dataGeneration) },
     { path: 'src/main/resources/template-mod.mixins.json', content: mixinsJson(java) },
-    { path: 'src/main/java/com/example/TemplateMod.java', content: MAIN_CLASS },
+    { path: 'src/main/java/com/example/TemplateMod.java', content: java === 8 ? LOG4J_MAIN_CLASS : MAIN_CLASS },
     ...(dataGeneration
       ? [{ path: 'src/main/java/com/example/TemplateModDataGenerator.java', content: DATAGEN_CLASS }]
       : []),

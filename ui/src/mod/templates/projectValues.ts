@@ -2,12 +2,15 @@
 // them, and the versions for which no project can be had that builds with the program's Java 21 and the
 // Gradle wrapper it writes. The scaffold, the version picker and the one-click version fix all read them.
 
+/** The Java release a game version runs on: 8 before 1.17, 17 until 1.20.4, 21 from 1.20.5. */
+export type JavaRelease = 8 | 17 | 21;
+
 export interface FabricVersionValues {
   minecraft: string;
   yarn: string;
   fabricApi: string;
   /** The Java release the game runs on, and so the one its mods are compiled for. */
-  java: 17 | 21;
+  java: JavaRelease;
   /** Whether Fabric API's data generation (`createPack`) exists in that version. */
   dataGeneration: boolean;
 }
@@ -20,7 +23,7 @@ const fabric = (
   minecraft: string,
   yarn: string,
   fabricApi: string,
-  java: 17 | 21 = 21,
+  java: JavaRelease = 21,
   dataGeneration = true,
 ): FabricVersionValues => ({ minecraft, yarn, fabricApi, java, dataGeneration });
 
@@ -45,6 +48,8 @@ export const FABRIC_VERSION_VALUES: readonly FabricVersionValues[] = [
   // Data generation packs came with 1.19.3.
   fabric('1.19.2', '1.19.2+build.28', '0.77.0+1.19.2', 17, false),
   fabric('1.18.2', '1.18.2+build.4', '0.77.0+1.18.2', 17, false),
+  // Today's Loom still builds the 1.16 line; its sources are compiled for the game's Java 8.
+  fabric('1.16.5', '1.16.5+build.10', '0.42.0+1.16', 8, false),
 ];
 
 export interface NeoForgeVersionValues {
@@ -100,7 +105,7 @@ export function projectAvailability(version: string, loader: string): ProjectAva
     }
     return {
       available: false,
-      message: `Um projeto Fabric ${game} não compila com o Java 21 e o Gradle 9 deste app. Escolha a versão 1.18.2 ou uma mais nova.`,
+      message: `Não há modelo de projeto Fabric ${game} neste app. Escolha a versão 1.16.5 ou uma mais nova.`,
     };
   }
   if (kind === 'neoforge') {
