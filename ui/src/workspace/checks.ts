@@ -44,20 +44,14 @@ function javaCodeLines(lines: readonly string[]): JavaCodeLine[] {
     while (rest.length > 0) {
       if (inComment) {
         const close = rest.indexOf('*/');
-        if (close < 0) {
-          rest = '';
-          break;
-        }
+        if (close < 0) break;
         inComment = false;
         rest = rest.slice(close + 2);
         continue;
       }
       if (inTextBlock) {
         const close = rest.indexOf('"""');
-        if (close < 0) {
-          rest = '';
-          break;
-        }
+        if (close < 0) break;
         inTextBlock = false;
         code += '""';
         rest = rest.slice(close + 3);
@@ -70,7 +64,6 @@ function javaCodeLines(lines: readonly string[]): JavaCodeLine[] {
       const lineComment = head.indexOf('//');
       if (lineComment >= 0) {
         code += head.slice(0, lineComment);
-        rest = '';
         break;
       }
       code += head;
