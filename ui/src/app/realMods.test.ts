@@ -7,10 +7,10 @@ import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import type { DesktopJavaStatus, ModFilePayload } from '../bridge/records';
 import { checkFile } from '../workspace/checks';
-import { checklistPasses, computeBuildChecklist } from './checklist';
-import { buildDoctorReport } from './doctor';
-import { fixMappingBeforeBuild } from './mapping';
-import { detectLoaderFromFiles, parseGradleProperties, prevalidateBuild } from './prevalidation';
+import { checklistPasses, computeBuildChecklist } from '../build/checklist';
+import { buildDoctorReport } from '../build/doctor';
+import { fixMappingBeforeBuild } from '../build/mapping';
+import { detectLoaderFromFiles, parseGradleProperties, prevalidateBuild } from '../build/prevalidation';
 
 const ROOT = fileURLToPath(new URL('../../../tests/fixtures/real-mods/', import.meta.url));
 const ready = {

@@ -1,12 +1,12 @@
 // Every game version and loader the settings panel offers: either a project of exactly that loader and
 // version that passes the page's own pre-validation, or a clear refusal.
 import { describe, expect, it } from 'vitest';
-import { computeBuildChecklist, checklistPasses } from '../build/checklist';
-import { parseGradleProperties, prevalidateBuild } from '../build/prevalidation';
+import { computeBuildChecklist, checklistPasses } from './checklist';
+import { parseGradleProperties, prevalidateBuild } from './prevalidation';
 import type { DesktopJavaStatus } from '../bridge/records';
-import { scaffoldModProject } from './scaffold';
-import { fabricValuesFor, neoforgeValuesFor, projectAvailability } from './templates/projectValues';
-import { gameVersions, loaderNames } from './versions';
+import { scaffoldModProject } from '../mod/scaffold';
+import { fabricValuesFor, neoforgeValuesFor, projectAvailability } from '../mod/templates/projectValues';
+import { gameVersions, loaderNames } from '../mod/versions';
 
 const ready = {
   status: 'ready',
