@@ -209,7 +209,7 @@ constexpr std::string_view kPluginHint =
     "Dica: confira o id e a versão do plugin em build.gradle e os repositórios de pluginManagement em "
     "settings.gradle.";
 constexpr std::string_view kDownloadHint =
-    "Dica: o wrapper não conseguiu baixar a distribuição do Gradle; confira a conexão com a internet e o "
+    "Dica: o wrapper não conseguiu obter a distribuição do Gradle; confira a conexão com a internet e o "
     "endereço distributionUrl em gradle/wrapper/gradle-wrapper.properties.";
 
 std::optional<Cause> find_cause(const std::vector<std::string_view>& lines) {
@@ -234,16 +234,24 @@ std::optional<Cause> find_cause(const std::vector<std::string_view>& lines) {
       return Cause{std::move(plugin), std::string(kPluginHint), std::nullopt};
     }
   }
-  // The wrapper fails before Gradle starts: its download line and the exception, not the stack frames.
+  // The wrapper fails before Gradle starts: its download line and the exception, not the stack frames. The
+  // exception is the wrapper's when it follows the download line or when the wrapper's own frames follow it.
   std::optional<std::string> download;
+  std::optional<std::string> exception;
   for (std::string_view line : lines) {
     const std::string_view trimmed = trim(line);
-    if (!download && trimmed.starts_with("Downloading http")) {
+    if (!download && !exception && trimmed.starts_with("Downloading http")) {
       download = collapse_whitespace(trimmed);
-    } else if (download && trimmed.starts_with("Exception in thread ")) {
-      return Cause{collapse_whitespace(trimmed), std::string(kDownloadHint), std::move(download)};
+    } else if (!exception && trimmed.starts_with("Exception in thread ")) {
+      exception = collapse_whitespace(trimmed);
+      if (download) break;
+    } else if (exception && trimmed.starts_with("at org.gradle.wrapper.")) {
+      break;
+    } else if (exception && !trimmed.starts_with("at ") && !trimmed.empty()) {
+      exception.reset();  // the exception's frames ended without the wrapper's
     }
   }
+  if (exception) return Cause{std::move(*exception), std::string(kDownloadHint), std::move(download)};
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "build/pipelines.h"
 #include "build/workspace.h"
 #include "build_fixture.h"
+#include "gradle_diagnostics/build_errors.h"
 
 namespace velkor::build::test {
 namespace {
@@ -163,6 +164,20 @@ TEST_F(LocalBuildTest, ARealShapedModReachesGradleWhole) {
   }
   EXPECT_EQ(testing::read_bytes(tree / "gradle/wrapper/gradle-wrapper.jar"), wrapper_jar);
   EXPECT_EQ(testing::read_bytes(tree / "src/main/resources/data/mymod/structure/tower.nbt"), structure);
+}
+
+TEST_F(LocalBuildTest, AWrapperFailureShowsItsExceptionAsTheMainCause) {
+  const records::DesktopBuildJarResult result = build(mod("wrapper-broken"));
+  ASSERT_FALSE(result.success);
+  const records::DesktopBuildJarError& error = *result.error;
+  const std::string cause = "Exception in thread \"main\" java.util.zip.ZipException: zip END header not found";
+  EXPECT_EQ(error.code, "JAR_BUILD_GRADLE_FAILED");
+  EXPECT_EQ(error.mainCause, cause);
+  // The text alone gives the same cause back, and none of the stack frames.
+  EXPECT_TRUE(error.details.starts_with("Falha ao compilar com Gradle (exit code 1). | Causa principal: " + cause))
+      << error.details;
+  EXPECT_EQ(gradle_diagnostics::find_summary_field(error.details, "Causa principal:"), cause);
+  EXPECT_EQ(error.details.find("at org.gradle.wrapper."), std::string::npos) << error.details;
 }
 
 TEST_F(LocalBuildTest, GradleFailureAnswersItsRecordWithTheLogAndKeepsTheWorkspace) {

@@ -141,10 +141,8 @@ TEST(GradleSummary, TheCauseOfRealFailures) {
         EXPECT_EQ(summary.text.find(text.as_string()), std::string::npos) << file << ": " << text.as_string();
       }
     }
-    // The cause is read back from the failure text the build reports.
-    EXPECT_EQ(find_summary_field("Falha ao compilar com Gradle (exit code 1). " + summary.text, "Causa principal:"),
-              cause.substr(0, cause.find(" | ")))
-        << file;
+    // The cause is read back from the summary, whatever part it opens with.
+    EXPECT_EQ(find_summary_field(summary.text, "Causa principal:"), cause.substr(0, cause.find(" | "))) << file;
   }
 }
 
