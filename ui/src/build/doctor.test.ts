@@ -199,8 +199,23 @@ describe('the doctor on real mods', () => {
   });
 
   it('moves every value of the version at once', () => {
-    const report = buildDoctorReport({ mod: mod(yarnMod), version: '1.21.4', loader: 'Fabric' });
+    const withMetadata = mod(
+      yarnMod.map((file) =>
+        file.path.endsWith('fabric.mod.json')
+          ? {
+              ...file,
+              content: '{\n\t"id": "m",\n\t"depends": { "fabricloader": ">=0.16.9", "minecraft": "~1.21.1" }\n}\n',
+            }
+          : file,
+      ),
+    );
+    const report = buildDoctorReport({ mod: withMetadata, version: '1.21.4', loader: 'Fabric' });
     const fix = report.rules.find((rule) => rule.code === 'PREVAL_VERSION_MISMATCH')!;
+    const applied = applyBuildDoctorPatches(withMetadata, report, [fix.id]).mod.files;
+    expect(applied.find((file) => file.path.endsWith('fabric.mod.json'))!.content).toBe(
+      '{\n\t"id": "m",\n\t"depends": { "fabricloader": ">=0.16.9", "minecraft": "~1.21.4" }\n}\n',
+    );
+    expect(applied.find((file) => file.path === 'gradle.properties')!.content).toBe(fix.patch!.afterContent);
     expect(fix.patch?.afterContent).toBe(
       'minecraft_version=1.21.4\nyarn_mappings=1.21.4+build.8\nloader_version=0.16.9\nfabric_version=0.119.4+1.21.4\n',
     );

@@ -24,6 +24,8 @@ export interface BuildDoctorPatch {
   afterContent?: string;
   fromPath?: string;
   toPath?: string;
+  /** Further files the same fix rewrites (the game dependency of fabric.mod.json with the version). */
+  alsoReplace?: { filePath: string; afterContent: string }[];
 }
 
 export interface BuildDoctorDiagnosis {
@@ -148,6 +150,17 @@ export function propertiesForVersion(content: string, version: string, loader: s
   );
 }
 
+/** The game dependency of a fabric.mod.json moved to the version ("~1.21.4"); the text itself otherwise. */
+export function fabricMetadataForVersion(content: string, version: string): string {
+  const depends = /"depends"\s*:\s*\{/.exec(content);
+  if (!depends) return content;
+  const start = depends.index + depends[0].length;
+  const close = content.indexOf('}', start);
+  const block = content.slice(start, close < 0 ? content.length : close);
+  const moved = block.replace(/("minecraft"\s*:\s*)"[^"]*"/, (_match, key: string) => `${key}"~${version}"`);
+  return content.slice(0, start) + moved + content.slice(start + block.length);
+}
+
 /** One pre-validation issue as a diagnosis, with its patch for the codes that have one. */
 export function diagnosisFromIssue(
   issue: PrevalidationIssue,
@@ -223,7 +236,13 @@ export function diagnosisFromIssue(
       if (!file) return diagnosis;
       const after = propertiesForVersion(file.content, version, loader);
       if (after === file.content) return diagnosis;
-      return withPatch(diagnosis, replacePatch(file, after, `Atualizar minecraft_version para ${version}.`));
+      const patch = replacePatch(file, after, `Atualizar minecraft_version para ${version}.`);
+      const metadata = files.find((entry) => slashPath(entry.path).toLowerCase().endsWith('fabric.mod.json'));
+      const movedMetadata = metadata ? fabricMetadataForVersion(metadata.content, version) : null;
+      if (metadata && movedMetadata !== null && movedMetadata !== metadata.content) {
+        patch.alsoReplace = [{ filePath: metadata.path, afterContent: movedMetadata }];
+      }
+      return withPatch(diagnosis, patch);
     }
     case 'PREVAL_PLACEHOLDER_UNRESOLVED':
     case 'PREVAL_TEMPLATE_TOKEN_UNRESOLVED':
@@ -330,6 +349,10 @@ export function applyBuildDoctorPatches<T extends GeneratedModPayload>(
         continue;
       }
       file.content = patch.afterContent;
+      for (const other of patch.alsoReplace ?? []) {
+        const target = findFile(files, other.filePath);
+        if (target) target.content = other.afterContent;
+      }
       applied.push(rule);
     } else {
       const file = findFile(files, patch.fromPath ?? patch.filePath);
