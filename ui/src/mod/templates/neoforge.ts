@@ -93,6 +93,7 @@ tasks.withType(ProcessResources).configureEach {
     }
 }
 
+// The timestamp through java.time: Groovy's Date.format is not part of every Gradle's Groovy.
 jar {
     manifest {
         attributes([
@@ -102,7 +103,7 @@ jar {
                 'Implementation-Title'    : project.name,
                 'Implementation-Version'  : project.version,
                 'Implementation-Vendor'   : mod_authors,
-                'Implementation-Timestamp': new Date().format("yyyy-MM-dd'T'HH:mm:ssZ"),
+                'Implementation-Timestamp': java.time.ZonedDateTime.now().format(java.time.format.DateTimeFormatter.ofPattern("yyyy-MM-dd'T'HH:mm:ssZ")),
         ])
     }
 }
