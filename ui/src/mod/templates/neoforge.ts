@@ -93,7 +93,7 @@ tasks.withType(ProcessResources).configureEach {
     }
 }
 
-// The timestamp through java.time: Groovy's Date.format is not part of every Gradle's Groovy.
+// The timestamp through java.time, without relying on Groovy's date extensions.
 jar {
     manifest {
         attributes([
