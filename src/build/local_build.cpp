@@ -69,6 +69,14 @@ fs::path make_workspace(const fs::path& build_work, std::string_view prefix, std
 // The exit code as a signed 32-bit number: a crash code of 2^31 or more is written negative.
 std::string signed_exit_code(int code) { return std::to_string(static_cast<std::int32_t>(code)); }
 
+// "{head} (exit code N). {summary}"; a summary that opens with its main-cause part is set off by " | ", so
+// that the part still begins after a separator and reads back as the main cause.
+std::string gradle_failure_text(std::string_view head, int exit_code, const std::string& summary) {
+  std::string text = std::string(head) + " (exit code " + signed_exit_code(exit_code) + ").";
+  text += summary.starts_with("Causa principal:") ? " | " : " ";
+  return text + summary;
+}
+
 struct GradleRun {
   std::string stdout_text;
   std::string stderr_text;
@@ -147,8 +155,7 @@ records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload& p
         gradle_diagnostics::summarize_gradle(run.stdout_text, run.stderr_text);
     const std::optional<std::string> log =
         log_path_text(write_gradle_log(cache / "logs", job_id, run.stdout_text, run.stderr_text));
-    std::string text =
-        "Falha ao compilar com Gradle (exit code " + signed_exit_code(run.exit_code) + "). " + summary.text;
+    std::string text = gradle_failure_text("Falha ao compilar com Gradle", run.exit_code, summary.text);
     if (log) text += " | Log completo: " + *log;
     throw RunFailure(text, log, summary.main_cause);
   }
@@ -199,8 +206,8 @@ records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJa
       log_path_text(write_gradle_log(cache / "logs", "test-client-" + job_id, run.stdout_text, run.stderr_text));
 
   if (run.exit_code != 0) {
-    std::string text = "Falha ao executar runClient (exit code " + signed_exit_code(run.exit_code) + "). " +
-                       gradle_diagnostics::summarize_gradle_output(run.stdout_text, run.stderr_text);
+    std::string text = gradle_failure_text("Falha ao executar runClient", run.exit_code,
+                                           gradle_diagnostics::summarize_gradle_output(run.stdout_text, run.stderr_text));
     if (log) text += " | Log completo: " + *log;
     throw RunFailure(text, log, std::nullopt);
   }

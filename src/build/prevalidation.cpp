@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -62,20 +63,21 @@ std::unordered_map<std::string, std::string> read_properties(std::string_view co
   return map;
 }
 
+// The mappings line of the build file itself names the profile the code is compiled against; a
+// `yarn_mappings` property only decides when the build file names none, since Mojang-mapped mods often keep
+// that key from the example project they started from.
 std::string mapping_profile(const std::unordered_map<std::string, std::string>& properties,
                             std::string_view build_text) {
   if (auto it = properties.find("velkor_mapping_profile"); it != properties.end()) {
     const std::string value = base::ascii_lower(it->second);
     if (value == "mojang" || value == "yarn") return value;
   }
-  if (auto it = properties.find("yarn_mappings"); it != properties.end() && !it->second.empty()) return "yarn";
   struct Marker {
     std::string_view text;
     std::string_view profile;
   };
   static constexpr Marker kMarkers[] = {
       {"officialmojangmappings()", "mojang"},
-      {"loom.officialmojangmappings()", "mojang"},
       {"velkor.mapping.profile=mojang", "mojang"},
       {"net.fabricmc:yarn", "yarn"},
       {":v2\"", "yarn"},
@@ -84,6 +86,7 @@ std::string mapping_profile(const std::unordered_map<std::string, std::string>& 
   for (const Marker& marker : kMarkers) {
     if (contains(build_text, marker.text)) return std::string(marker.profile);
   }
+  if (auto it = properties.find("yarn_mappings"); it != properties.end() && !it->second.empty()) return "yarn";
   return "mojang";
 }
 
@@ -96,10 +99,14 @@ constexpr MappingPair kMappingPairs[] = {
     {"net.minecraft.world.entity.player.Player", "net.minecraft.entity.player.PlayerEntity"},
     {"net.minecraft.resources.ResourceLocation", "net.minecraft.util.Identifier"},
 };
+// From 1.21.11 on, Mojang's identifier class is net.minecraft.resources.Identifier.
+constexpr MappingPair kMappingPairsFrom1_21_11[] = {
+    {"net.minecraft.world.item.", "net.minecraft.item."},
+    {"net.minecraft.world.entity.player.Player", "net.minecraft.entity.player.PlayerEntity"},
+    {"net.minecraft.resources.Identifier", "net.minecraft.util.Identifier"},
+};
 
-}  // namespace
-
-bool uses_singular_recipe_folder(std::string_view version) {
+std::vector<std::int32_t> version_numbers(std::string_view version) {
   std::vector<std::int32_t> numbers;
   std::size_t pos = 0;
   while (pos < version.size()) {
@@ -115,19 +122,88 @@ bool uses_singular_recipe_folder(std::string_view version) {
     numbers.push_back(error == std::errc() ? value : 0);  // too large for 32 bits counts as 0
     pos = end;
   }
+  return numbers;
+}
+
+// True when the version is at least major.minor.patch (missing numbers count as 0).
+bool at_least(std::string_view version, std::int32_t major, std::int32_t minor, std::int32_t patch) {
+  const std::vector<std::int32_t> numbers = version_numbers(version);
+  const std::int32_t wanted[] = {major, minor, patch};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::int32_t have = i < numbers.size() ? numbers[i] : 0;
+    if (have != wanted[i]) return have > wanted[i];
+  }
+  return true;
+}
+
+// "recipe" or "recipes" when that folder stands right under a data namespace (".../data/NAMESPACE/recipe/..."),
+// else nothing: an advancement under data/NAMESPACE/advancement/recipes/ is no recipe, whatever the version.
+std::string_view recipe_folder_of(std::string_view path) {
+  for (std::size_t data = path.find("/data/"); data != std::string_view::npos; data = path.find("/data/", data + 1)) {
+    const std::size_t namespace_start = data + 6;
+    const std::size_t namespace_end = path.find('/', namespace_start);
+    if (namespace_end == std::string_view::npos || namespace_end == namespace_start) continue;
+    const std::size_t folder_end = path.find('/', namespace_end + 1);
+    if (folder_end == std::string_view::npos) continue;
+    const std::string_view folder = path.substr(namespace_end + 1, folder_end - namespace_end - 1);
+    if (folder == "recipe" || folder == "recipes") return folder;
+  }
+  return {};
+}
+
+bool is_identifier_start(char c) { return base::ascii_is_alpha(c) || c == '_'; }
+bool is_identifier_part(char c) {
+  return base::ascii_is_alpha(c) || base::ascii_is_digit(c) || c == '_' || c == '.' || c == '-';
+}
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+bool uses_singular_recipe_folder(std::string_view version) {
+  const std::vector<std::int32_t> numbers = version_numbers(version);
   if (numbers.empty()) return false;
   if (numbers[0] > 1) return true;
   return numbers[0] == 1 && numbers.size() > 1 && numbers[1] >= 21;
 }
 
+bool has_template_placeholder(std::string_view text) {
+  for (std::size_t open = text.find("{{"); open != std::string_view::npos; open = text.find("{{", open + 1)) {
+    if (open > 0 && text[open - 1] == '$') continue;  // a workflow expression, ${{ ... }}
+    std::size_t pos = open + 2;
+    while (pos < text.size() && is_blank(text[pos])) ++pos;
+    if (pos >= text.size() || !is_identifier_start(text[pos])) continue;
+    while (pos < text.size() && is_identifier_part(text[pos])) ++pos;
+    while (pos < text.size() && is_blank(text[pos])) ++pos;
+    if (text.substr(pos, 2) == "}}") return true;
+  }
+  return false;
+}
+
+std::string mapping_profile_of(const std::vector<records::ModFilePayload>& files) {
+  std::string build_text;
+  std::unordered_map<std::string, std::string> properties;
+  for (const records::ModFilePayload& file : files) {
+    const std::string path = slashed_lower(file.path);
+    if (path == "build.gradle" || path == "build.gradle.kts") {
+      build_text += base::ascii_lower(file.content);
+      build_text.push_back('\n');
+    } else if (path == "gradle.properties") {
+      properties = read_properties(file.content);
+    }
+  }
+  return mapping_profile(properties, build_text);
+}
+
 std::optional<MappingMismatch> find_mapping_mismatch(const std::vector<records::ModFilePayload>& files,
-                                                     std::string_view profile) {
+                                                     std::string_view profile, std::string_view version) {
   const bool yarn = base::ascii_iequals(profile, "yarn");
   if (!yarn && !base::ascii_iequals(profile, "mojang")) return std::nullopt;
+  const std::span<const MappingPair> pairs =
+      at_least(version, 1, 21, 11) ? std::span<const MappingPair>(kMappingPairsFrom1_21_11) : kMappingPairs;
   for (const records::ModFilePayload& file : files) {
     std::string path = slashed(file.path);
     if (!base::ascii_lower(path).ends_with(".java")) continue;
-    for (const MappingPair& pair : kMappingPairs) {
+    for (const MappingPair& pair : pairs) {
       const std::string_view found = yarn ? pair.mojang : pair.yarn;
       const std::string_view replacement = yarn ? pair.yarn : pair.mojang;
       if (contains(file.content, found)) return MappingMismatch{path, std::string(found), std::string(replacement)};
@@ -146,7 +222,7 @@ std::optional<std::string> prepare_build_files(const records::BuildJarPayload& p
     if (!check.ok()) return check.error;
     keys.insert(slashed_lower(check.path));
     if (projects::is_binary_asset_path(check.path)) continue;
-    if (contains(file.content, "{{") && contains(file.content, "}}")) {
+    if (has_template_placeholder(file.content)) {
       return "Placeholder não resolvido detectado em " + file.path + ".";
     }
     if (contains(file.content, "\\${project.")) return "Placeholder escapado inválido detectado em " + file.path + ".";
@@ -165,10 +241,11 @@ std::optional<std::string> prepare_build_files(const records::BuildJarPayload& p
   const bool singular = uses_singular_recipe_folder(payload.version);
   for (const records::ModFilePayload& file : files) {
     const std::string path = slashed_lower(file.path);
-    if (!path.ends_with(".json") || !contains(path, "/data/")) continue;
-    const bool in_plural = contains(path, "/recipes/");
-    const bool in_singular = contains(path, "/recipe/");
-    if (!in_plural && !in_singular) continue;
+    if (!path.ends_with(".json")) continue;
+    const std::string_view folder = recipe_folder_of(path);
+    if (folder.empty()) continue;
+    const bool in_plural = folder == "recipes";
+    const bool in_singular = !in_plural;
     if (singular && in_plural) {
       return "Para versão " + payload.version + ", use pasta recipe/ em vez de recipes/. Arquivo: " + file.path;
     }
@@ -180,19 +257,8 @@ std::optional<std::string> prepare_build_files(const records::BuildJarPayload& p
 
   if (!fabric) return std::nullopt;
 
-  std::string build_text;
-  std::unordered_map<std::string, std::string> properties;
-  for (const records::ModFilePayload& file : files) {
-    const std::string path = slashed_lower(file.path);
-    if (path == "build.gradle" || path == "build.gradle.kts") {
-      build_text += base::ascii_lower(file.content);
-      build_text.push_back('\n');
-    } else if (path == "gradle.properties") {
-      properties = read_properties(file.content);
-    }
-  }
-  const std::string profile = mapping_profile(properties, build_text);
-  if (auto mismatch = find_mapping_mismatch(files, profile)) {
+  const std::string profile = mapping_profile_of(files);
+  if (auto mismatch = find_mapping_mismatch(files, profile, payload.version)) {
     return "Mismatch de mapeamento Fabric detectado antes do Gradle. Perfil ativo: " + profile +
            ". Arquivo: " + mismatch->path + ". Import incompatível: " + mismatch->found +
            ". Sugestão Riziz Arudez: substituir por " + mismatch->replacement + ".";

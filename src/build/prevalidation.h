@@ -21,10 +21,20 @@ struct MappingMismatch {
   std::string replacement;  // its name in the active profile
 };
 
-/// The first Java source (payload order) that names a class of the other mapping profile. A profile other
-/// than "mojang" or "yarn" (ASCII case ignored) finds nothing.
+/// The first Java source (payload order) that names a class of the other mapping profile, with the name
+/// of that class in the game version given. A profile other than "mojang" or "yarn" (ASCII case ignored)
+/// finds nothing.
 std::optional<MappingMismatch> find_mapping_mismatch(const std::vector<records::ModFilePayload>& files,
-                                                     std::string_view profile);
+                                                     std::string_view profile, std::string_view version);
+
+/// The Fabric mapping profile, "mojang" or "yarn", of the files' root gradle.properties and build script:
+/// `velkor_mapping_profile`, else the build script's mappings line, else a non-empty `yarn_mappings`,
+/// else "mojang".
+std::string mapping_profile_of(const std::vector<records::ModFilePayload>& files);
+
+/// True when the text holds a template placeholder: "{{", optional blanks, an identifier (a letter or '_',
+/// then letters, digits, '_', '.', '-'), optional blanks, "}}", with no '$' right before it.
+bool has_template_placeholder(std::string_view text);
 
 /// True when the game version's recipes live in `recipe/` (1.21 and later), false for `recipes/`.
 bool uses_singular_recipe_folder(std::string_view version);

@@ -2,6 +2,8 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "base/utf8.h"
@@ -23,6 +25,28 @@ const RE2& compile_error_regex() {
 const RE2& kotlin_error_regex() {
   static const RE2* regex = new RE2("(?im)^e:" VELKOR_WS "+.+\\.(?:kt|kts):" VELKOR_WS "*\\(" VELKOR_DIGIT
                                     "+," VELKOR_WS "*" VELKOR_DIGIT "+\\):" VELKOR_WS "*.+$");
+  return *regex;
+}
+
+// A compiler error (not a warning) of a source file, in javac's English or in one of its translations.
+const RE2& compile_error_only_regex() {
+  static const RE2* regex = new RE2("(?m)^(?:[A-Za-z]:)?[^:\\r\\n]+?\\.(?i:java|kt|kts|groovy|gradle)(?::" VELKOR_DIGIT
+                                    "+){1,2}:" VELKOR_WS "*(?i:error|erro|fehler|erreur|errore|错误|錯誤|エラー|오류|ошибка|"
+                                    "błąd|hata|chyba|fout|fel):" VELKOR_WS "+.+$");
+  return *regex;
+}
+
+// A Kotlin compiler error with a file URI: "e: file:///path/build.gradle.kts:12:5: message" from a build
+// script, "e: file:///path/Mod.kt:12:5 message" from a Kotlin source.
+const RE2& kotlin_file_error_regex() {
+  static const RE2* regex = new RE2("(?im)^e:" VELKOR_WS "+file:/*.+?\\.(?:kt|kts):" VELKOR_DIGIT "+:" VELKOR_DIGIT
+                                    "+(?::" VELKOR_WS "*|" VELKOR_WS "+).+$");
+  return *regex;
+}
+
+const RE2& plugin_not_found_regex() {
+  static const RE2* regex =
+      new RE2("(Plugin \\[id: '[^'\\r\\n]+'(?:, version: '[^'\\r\\n]+')?(?:, apply: \\w+)?\\] was not found)");
   return *regex;
 }
 
@@ -109,7 +133,10 @@ std::optional<std::string> compile_errors(const std::vector<std::string_view>& l
     const std::string_view trimmed = trim(line);
     if (trimmed.empty()) continue;
     const re2::StringPiece piece(trimmed.data(), trimmed.size());
-    if (!RE2::PartialMatch(piece, compile_error_regex()) && !RE2::PartialMatch(piece, kotlin_error_regex())) continue;
+    if (!RE2::PartialMatch(piece, compile_error_regex()) && !RE2::PartialMatch(piece, kotlin_error_regex()) &&
+        !RE2::PartialMatch(piece, compile_error_only_regex()) && !RE2::PartialMatch(piece, kotlin_file_error_regex())) {
+      continue;
+    }
     std::string collapsed = collapse_whitespace(trimmed);
     bool seen = false;
     for (const std::string& earlier : taken) seen = seen || earlier == collapsed;
@@ -119,6 +146,113 @@ std::optional<std::string> compile_errors(const std::vector<std::string_view>& l
   }
   if (taken.empty()) return std::nullopt;
   return "Erros de compilação: " + join(taken, " | ");
+}
+
+
+// What made the run fail, told in the words of the line that says it, with what the user can do about it.
+struct Cause {
+  std::string text;
+  std::optional<std::string> hint;
+  std::optional<std::string> lead;  // a line of its own shown before the cause (the wrapper's download)
+  bool compile_errors = false;
+};
+
+std::string cause_line(std::string_view line) {
+  std::string_view text = trim(line);
+  while (!text.empty() && (text.front() == '>' || text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  return collapse_whitespace(text);
+}
+
+bool contains(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
+
+// The first line that holds the first needle any line holds (needles in their order).
+std::optional<std::string> first_line_with(const std::vector<std::string_view>& lines,
+                                           std::initializer_list<std::string_view> needles) {
+  for (std::string_view needle : needles) {
+    for (std::string_view line : lines) {
+      if (contains(line, needle)) return cause_line(line);
+    }
+  }
+  return std::nullopt;
+}
+
+// The first compile errors (not warnings), at most four, each once.
+std::optional<std::string> compile_error_cause(const std::vector<std::string_view>& lines) {
+  std::vector<std::string> taken;
+  for (std::string_view line : lines) {
+    const std::string_view trimmed = trim(line);
+    if (trimmed.empty()) continue;
+    const re2::StringPiece piece(trimmed.data(), trimmed.size());
+    if (!RE2::PartialMatch(piece, compile_error_only_regex()) && !RE2::PartialMatch(piece, kotlin_error_regex()) &&
+        !RE2::PartialMatch(piece, kotlin_file_error_regex())) {
+      continue;
+    }
+    std::string collapsed = collapse_whitespace(trimmed);
+    if (std::find(taken.begin(), taken.end(), collapsed) != taken.end()) continue;
+    taken.push_back(std::move(collapsed));
+    if (taken.size() == 4) break;
+  }
+  if (taken.empty()) return std::nullopt;
+  return join(taken, "; ");
+}
+
+constexpr std::string_view kMemoryHint =
+    "Dica: o Gradle ficou sem memória; aumente org.gradle.jvmargs em gradle.properties (por exemplo "
+    "-Xmx4G) e feche outros programas antes de compilar de novo.";
+constexpr std::string_view kNewerJavaHint =
+    "Dica: o projeto ou um dos seus plugins pede outra versão do Java que a usada no build (Java 21); confira "
+    "as versões de Minecraft, do loader e dos plugins em gradle.properties e build.gradle.";
+constexpr std::string_view kOlderGradleHint =
+    "Dica: o Gradle do wrapper deste projeto é antigo demais para o Java em uso; atualize distributionUrl em "
+    "gradle/wrapper/gradle-wrapper.properties para um Gradle que suporte esse Java.";
+constexpr std::string_view kPluginHint =
+    "Dica: confira o id e a versão do plugin em build.gradle e os repositórios de pluginManagement em "
+    "settings.gradle.";
+constexpr std::string_view kDownloadHint =
+    "Dica: o wrapper não conseguiu obter a distribuição do Gradle; confira a conexão com a internet e o "
+    "endereço distributionUrl em gradle/wrapper/gradle-wrapper.properties.";
+
+std::optional<Cause> find_cause(const std::vector<std::string_view>& lines) {
+  if (auto errors = compile_error_cause(lines)) return Cause{std::move(*errors), std::nullopt, std::nullopt, true};
+  if (auto line = first_line_with(lines, {"OutOfMemoryError", "GC overhead limit exceeded",
+                                          "JVM heap space is exhausted", "running out of JVM memory",
+                                          "Not enough memory to run compilation", "Java heap space"})) {
+    return Cause{std::move(*line), std::string(kMemoryHint), std::nullopt};
+  }
+  if (auto line = first_line_with(lines, {"Unsupported class file major version"})) {
+    return Cause{std::move(*line), std::string(kOlderGradleHint), std::nullopt};
+  }
+  if (auto line = first_line_with(
+          lines, {"has been compiled by a more recent version of the Java Runtime", "UnsupportedClassVersionError",
+                  "class file has wrong version", "invalid source release", "invalid target release",
+                  "requires at least JVM runtime version", "Gradle requires JVM", "Could not target platform"})) {
+    return Cause{std::move(*line), std::string(kNewerJavaHint), std::nullopt};
+  }
+  for (std::string_view line : lines) {
+    std::string plugin;
+    if (RE2::PartialMatch(re2::StringPiece(line.data(), line.size()), plugin_not_found_regex(), &plugin)) {
+      return Cause{std::move(plugin), std::string(kPluginHint), std::nullopt};
+    }
+  }
+  // The wrapper fails before Gradle starts: its download line and the exception, not the stack frames. The
+  // exception is the wrapper's when it follows the download line or when the wrapper's own frames follow it.
+  std::optional<std::string> download;
+  std::optional<std::string> exception;
+  for (std::string_view line : lines) {
+    const std::string_view trimmed = trim(line);
+    if (!download && !exception && trimmed.starts_with("Downloading http")) {
+      download = collapse_whitespace(trimmed);
+    } else if (!exception && trimmed.starts_with("Exception in thread ")) {
+      exception = collapse_whitespace(trimmed);
+      if (download) break;
+    } else if (exception && trimmed.starts_with("at org.gradle.wrapper.")) {
+      break;
+    } else if (exception && !trimmed.starts_with("at ") && !trimmed.empty()) {
+      exception.reset();  // the exception's frames ended without the wrapper's
+    }
+  }
+  if (exception) return Cause{std::move(*exception), std::string(kDownloadHint), std::move(download)};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -155,11 +289,20 @@ GradleSummary summarize_gradle(std::string_view stdout_text, std::string_view st
   GradleSummary summary;
   if (auto part = failure_line(lines)) parts.push_back(std::move(*part));
   if (auto part = what_went_wrong(lines)) parts.push_back(std::move(*part));
-  if (auto cause = caused_by(lines)) {
-    parts.push_back("Causa principal: " + *cause);
-    summary.main_cause = std::move(*cause);
+  std::optional<Cause> cause = find_cause(lines);
+  if (!cause) {
+    if (auto line = caused_by(lines)) cause = Cause{std::move(*line), std::nullopt, std::nullopt};
   }
-  if (auto part = compile_errors(lines)) parts.push_back(std::move(*part));
+  if (cause) {
+    if (cause->lead) parts.push_back(*cause->lead);
+    parts.push_back("Causa principal: " + cause->text);
+    if (cause->hint) parts.push_back(*cause->hint);
+    summary.main_cause = cause->text;
+  }
+  // Compile errors that are the main cause are not repeated.
+  if (!cause || !cause->compile_errors) {
+    if (auto part = compile_errors(lines)) parts.push_back(std::move(*part));
+  }
   if (!parts.empty()) {
     summary.text = join(parts, " | ");
     return summary;

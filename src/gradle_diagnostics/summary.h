@@ -1,6 +1,7 @@
 #pragma once
 // The one-line summary of Gradle's output that a failed run shows: the failure line, the "What went wrong"
-// block, the main cause and the first compile errors, or the output's last lines when none of them is there.
+// block, the main cause (the compiler's own errors, a recognised failure with a hint of what to do, else the
+// first "Caused by:") and the first compile errors, or the output's last lines when none of them is there.
 
 #include <optional>
 #include <string>
@@ -13,8 +14,8 @@ std::string collapse_whitespace(std::string_view text);
 
 struct GradleSummary {
   std::string text;  // never empty
-  /// The main-cause part's value ("Caused by: ..."), carried beside the text so that nothing printed by the
-  /// build itself can pose as it.
+  /// The main-cause part's value, carried beside the text so that nothing printed by the build itself can
+  /// pose as it.
   std::optional<std::string> main_cause;
 };
 

@@ -71,8 +71,12 @@ std::string sanitize_relative_path(std::string_view raw) {
 }
 
 const std::unordered_set<std::string_view>& binary_file_extensions() {
-  static const std::unordered_set<std::string_view> set{".png", ".jpg", ".jpeg", ".gif", ".webp", ".ico",
-                                                        ".ogg", ".mp3", ".wav",  ".ttf", ".otf",  ".zip"};
+  // What a mod folder holds besides text: images, sounds, fonts, archives and jars (a mod's own
+  // gradle-wrapper.jar among them), compiled classes, and the game's structure and schematic files.
+  static const std::unordered_set<std::string_view> set{
+      ".png",  ".jpg",       ".jpeg",      ".gif", ".webp", ".ico",  ".bmp",   ".psd",   ".ogg",
+      ".mp3",  ".wav",       ".flac",      ".ttf", ".otf",  ".woff", ".woff2", ".zip",   ".jar",
+      ".gz",   ".tar",       ".class",     ".nbt", ".schem", ".schematic", ".litematic"};
   return set;
 }
 
@@ -83,7 +87,7 @@ bool is_binary_asset_path(std::string_view path) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return false;
   const std::string_view extension = name.substr(dot + 1);
-  if (extension.empty() || extension.size() > 4) return false;
+  if (extension.empty()) return false;
   const std::string key = "." + base::ascii_lower(extension);
   return binary_file_extensions().count(key) != 0;
 }

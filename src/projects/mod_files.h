@@ -33,7 +33,7 @@ PathCheck check_relative_path(std::string_view raw);
 /// As check_relative_path, throwing Failure with the refusal text.
 std::string sanitize_relative_path(std::string_view raw);
 
-/// The twelve extensions (lower case, with their dot) whose files travel as Base64.
+/// The extensions (lower case, with their dot) whose files travel as Base64.
 const std::unordered_set<std::string_view>& binary_file_extensions();
 
 /// True when the last component's extension (ASCII case ignored) is a binary one. '/' and '\' both separate.

@@ -64,10 +64,8 @@ test('a generated class opened, edited and saved from the code viewer', async (t
     await program.session.executeSync('return document.querySelector("[data-testid=code-viewer]").dataset.mode'),
     'edit',
   );
-  // The generated class already breaks one statement over two lines, which the line checks flag.
-  await shown(program, '[data-testid=diagnostics-list]');
-  assert.equal(await textOf(program, '[data-testid=diagnostics-toggle]'), '+1');
-  assert.match(await textOf(program, '[data-testid=diagnostics-list]'), /1 aviso.*Linha 13, Coluna 50 • JAVA002/);
+  // The generated class breaks one statement over two lines (its line ends in "="): valid, so no issue.
+  assert.equal(await textOf(program, '[data-testid=diagnostics-ok]'), 'OK');
   const original = await program.session.executeSync(
     'return document.querySelector("[data-testid=code-editor]").value',
   );
@@ -76,8 +74,9 @@ test('a generated class opened, edited and saved from the code viewer', async (t
   // An assignment left without its semicolon: the checks name it as it is typed, before anything is saved.
   const edited = original.replace('  @Override', '  int brilho = 5\n\n  @Override');
   await typeInto(program, 'code-editor', edited);
-  await waitFor('the new warning', async () => (await textOf(program, '[data-testid=diagnostics-toggle]')) === '+2');
-  assert.match(await textOf(program, '[data-testid=diagnostics-list]'), /2 avisos.*Linha 17, Coluna 16 • JAVA002/);
+  await waitFor('the new warning', async () => (await textOf(program, '[data-testid=diagnostics-toggle]')) === '+1');
+  await shown(program, '[data-testid=diagnostics-list]');
+  assert.match(await textOf(program, '[data-testid=diagnostics-list]'), /1 aviso.*Linha 17, Coluna 16 • JAVA002/);
   assert.equal(
     await program.session.executeSync('return document.querySelector("[data-testid=code-editor]").value'),
     edited,

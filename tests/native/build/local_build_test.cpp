@@ -8,6 +8,7 @@
 #include "build/pipelines.h"
 #include "build/workspace.h"
 #include "build_fixture.h"
+#include "gradle_diagnostics/build_errors.h"
 
 namespace velkor::build::test {
 namespace {
@@ -125,6 +126,60 @@ TEST_F(LocalBuildTest, OutputPathRules) {
   EXPECT_EQ(fallback.outputPath, (root_ / "lad" / "VelkorAI" / "downloads" / "mymod-1.0.0.jar").string());
 }
 
+TEST_F(LocalBuildTest, ARealShapedModReachesGradleWhole) {
+  // A Mojang-mapped mod that keeps yarn_mappings, with braces that only pair up, a workflow, a recipe
+  // advancement, Gradle's own project properties, and binary files of its own (its wrapper jar among them).
+  std::string wrapper_jar = "PK\x03\x04\xFF\xFE\x80\x00";
+  for (int i = 0; i < 400; ++i) wrapper_jar.push_back(static_cast<char>((i * 37 + 3) & 0xff));
+  const std::string structure = std::string("\x1F\x8B\x08\x00\x00\xC3\x28", 7) + wrapper_jar;
+  records::BuildJarPayload payload = mod("copy-tree");
+  const std::vector<records::ModFilePayload> text_files = {
+      {"build.gradle",
+       "plugins { id 'fabric-loom' version '1.9-SNAPSHOT' }\n"
+       "dependencies {\n\tminecraft \"com.mojang:minecraft:${project.minecraft_version}\"\n"
+       "\tmappings loom.officialMojangMappings()\n}\n"
+       "tasks.register('report') { doLast { println \"${project.buildDir} ${project.projectDir}\" } }\n"},
+      {"gradle.properties", "minecraft_version=1.21.1\nyarn_mappings=1.21.1+build.3\nloader_version=0.16.9\n"},
+      {"src/main/java/com/example/Grid.java",
+       "package com.example;\n\nimport net.minecraft.world.item.Item;\nimport net.minecraft.resources.ResourceLocation;\n\n"
+       "public class Grid {\n    static final int[][] CELLS = {{1, 2}, {3}};\n}\n"},
+      {".github/workflows/build.yml",
+       "jobs:\n  build:\n    steps:\n      - uses: actions/setup-java@v4\n        with:\n"
+       "          java-version: ${{ matrix.java }}\n"},
+      {"src/main/resources/data/mymod/tags/item/gems.json", "{\"values\":[],\"x\":{\"a\":{\"b\":{}}}}"},
+      {"src/main/resources/data/mymod/recipe/ruby_block.json", "{\"type\":\"minecraft:crafting_shaped\"}"},
+      {"src/main/generated/data/mymod/advancement/recipes/misc/ruby_block.json", "{\"parent\":\"x\"}"},
+  };
+  payload.mod.files[0] = text_files[0];  // in place of the plain build file and properties
+  payload.mod.files[1] = text_files[1];
+  payload.mod.files.insert(payload.mod.files.end(), text_files.begin() + 2, text_files.end());
+  payload.mod.files.push_back({"gradle/wrapper/gradle-wrapper.jar", base::base64::encode(wrapper_jar)});
+  payload.mod.files.push_back({"src/main/resources/data/mymod/structure/tower.nbt", base::base64::encode(structure)});
+
+  const records::DesktopBuildJarResult result = build(payload);
+  ASSERT_TRUE(result.success) << result.error->details;
+  const fs::path tree = root_ / "gradle.log.tree";
+  for (const records::ModFilePayload& file : text_files) {
+    EXPECT_EQ(testing::read_bytes(tree / file.path), file.content) << file.path;
+  }
+  EXPECT_EQ(testing::read_bytes(tree / "gradle/wrapper/gradle-wrapper.jar"), wrapper_jar);
+  EXPECT_EQ(testing::read_bytes(tree / "src/main/resources/data/mymod/structure/tower.nbt"), structure);
+}
+
+TEST_F(LocalBuildTest, AWrapperFailureShowsItsExceptionAsTheMainCause) {
+  const records::DesktopBuildJarResult result = build(mod("wrapper-broken"));
+  ASSERT_FALSE(result.success);
+  const records::DesktopBuildJarError& error = *result.error;
+  const std::string cause = "Exception in thread \"main\" java.util.zip.ZipException: zip END header not found";
+  EXPECT_EQ(error.code, "JAR_BUILD_GRADLE_FAILED");
+  EXPECT_EQ(error.mainCause, cause);
+  // The text alone gives the same cause back, and none of the stack frames.
+  EXPECT_TRUE(error.details.starts_with("Falha ao compilar com Gradle (exit code 1). | Causa principal: " + cause))
+      << error.details;
+  EXPECT_EQ(gradle_diagnostics::find_summary_field(error.details, "Causa principal:"), cause);
+  EXPECT_EQ(error.details.find("at org.gradle.wrapper."), std::string::npos) << error.details;
+}
+
 TEST_F(LocalBuildTest, GradleFailureAnswersItsRecordWithTheLogAndKeepsTheWorkspace) {
   const records::DesktopBuildJarResult result = build(mod("fail"));
   ASSERT_FALSE(result.success);
@@ -136,13 +191,11 @@ TEST_F(LocalBuildTest, GradleFailureAnswersItsRecordWithTheLogAndKeepsTheWorkspa
   EXPECT_EQ(error.details,
             "Falha ao compilar com Gradle (exit code 1). FAILURE: Build failed with an exception. | What went wrong: "
             "Execution failed for task ':compileJava'. > Compilation failed; see the compiler error output for "
-            "details. | Causa principal: Caused by: org.gradle.api.internal.tasks.compile.CompilationFailedException: "
-            "Compilation failed | Erros de compilação: /work/src/main/java/com/example/MyMod.java:7: error: cannot "
-            "find symbol | Log completo: " +
+            "details. | Causa principal: /work/src/main/java/com/example/MyMod.java:7: error: cannot find symbol | "
+            "Log completo: " +
                 log.string());
-  EXPECT_EQ(error.mainCause,
-            "Caused by: org.gradle.api.internal.tasks.compile.CompilationFailedException: "
-            "Compilation failed");
+  // The compiler's own error is the cause, not Gradle's "Compilation failed".
+  EXPECT_EQ(error.mainCause, "/work/src/main/java/com/example/MyMod.java:7: error: cannot find symbol");
   EXPECT_EQ(error.logPath, log.string());
   const std::string text = testing::read_bytes(log);
   EXPECT_TRUE(text.starts_with("===== STDOUT =====\n> Task :compileJava FAILED\n")) << text;

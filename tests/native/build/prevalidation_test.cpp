@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/base64.h"
+#include "platform/files.h"
+#include "projects/mod_files.h"
+#include "records/json.h"
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,7 +54,12 @@ TEST(PrepareBuildFiles, FirstFaultWins) {
   const Case cases[] = {
       {"no files", payload({}), "Payload inválido: mod.files é obrigatório."},
       {"files checked in order: placeholder in the first before traversal in the third",
-       payload({{"a.txt", "}} x {{"}, kBuild, {"../x", ""}}), "Placeholder não resolvido detectado em a.txt."},
+       payload({{"a.txt", "id={{ MOD_ID }}"}, kBuild, {"../x", ""}}), "Placeholder não resolvido detectado em a.txt."},
+      {"braces that only pair up are no placeholder",
+       payload(with({{"src/main/java/m/Grid.java", "int[][] g = {{1, 2}, {3}};"},
+                     {"src/main/resources/data/m/tags/a.json", "{\"a\":{\"b\":{}}}"},
+                     {".github/workflows/build.yml", "java-version: ${{ matrix.java }}"}})),
+       none},
       {"traversal", payload({kBuild, {"src/../../x", ""}}), "Path traversal detectado: src/../../x"},
       {"unsafe", payload({{"C:/x", ""}}), "Caminho inseguro detectado: C:/x"},
       {"empty path", payload({{"//", ""}}), "Caminho inválido detectado."},
@@ -67,6 +78,16 @@ TEST(PrepareBuildFiles, FirstFaultWins) {
        "Arquivo obrigatório ausente: src/main/resources/fabric.mod.json."},
       {"a NeoForge mod needs no Fabric metadata",
        payload({kBuild, kProps, {"src/main/resources/META-INF/neoforge.mods.toml", ""}}, "1.21.1", "NeoForge"), none},
+      {"NeoForge metadata expanded from the templates folder, with Gradle's own references",
+       payload({{"build.gradle", "plugins { id 'net.neoforged.moddev' version '2.0.107' }\n"
+                                 "var generateModMetadata = tasks.register('generateModMetadata', ProcessResources) {\n"
+                                 "    from 'src/main/templates'\n    into 'build/generated/sources/modMetadata'\n}\n"
+                                 "javadoc { destinationDir = file(\"${project.buildDir}/docs\") }\n"},
+                kProps,
+                {"src/main/templates/META-INF/neoforge.mods.toml",
+                 "modLoader=\"javafml\"\nloaderVersion=\"${loader_version_range}\"\n[[mods]]\nmodId=\"${mod_id}\"\n"}},
+               "1.21.1", "NeoForge"),
+       none},
       {"1.21 wants recipe/", payload(with({{recipes, "{}"}}), "1.21"),
        "Para versão 1.21, use pasta recipe/ em vez de recipes/. Arquivo: " + recipes},
       {"1.20.1 wants recipes/", payload(with({{recipe, "{}"}}), "1.20.1"),
@@ -74,6 +95,14 @@ TEST(PrepareBuildFiles, FirstFaultWins) {
       {"1.20.1 with recipes/ passes", payload(with({{recipes, "{}"}}), "1.20.1"), none},
       {"the version is repeated with its spaces", payload(with({{recipes, "{}"}}), " 1.21.4 "),
        "Para versão  1.21.4 , use pasta recipe/ em vez de recipes/. Arquivo: " + recipes},
+      {"a recipe advancement is no recipe, in either version",
+       payload(with({{"src/main/generated/data/m/advancement/recipes/misc/a.json", "{}"},
+                     {"src/main/resources/data/m/advancements/recipe/a.json", "{}"}}),
+               "1.21.1"),
+       none},
+      {"a recipe folder under a generated data folder is checked",
+       payload(with({{"src/main/generated/data/m/recipes/a.json", "{}"}}), "1.21.1"),
+       "Para versão 1.21.1, use pasta recipe/ em vez de recipes/. Arquivo: src/main/generated/data/m/recipes/a.json"},
       {"a path starting at data/ is no recipe", payload(with({{"data/m/recipe/a.json", "nope"}}), "1.20.1"), none},
       {"recipe .JSON in capitals", payload(with({{"src/Data/m/Recipe/A.JSON", "nope"}})),
        "Receita JSON inválida detectada em src/Data/m/Recipe/A.JSON."},
@@ -118,7 +147,7 @@ TEST(PrepareBuildFiles, MappingProfileAndMismatch) {
       {"a mojang name passes under mojang", payload(with({item})), none},
       {"YARN key beats officialMojangMappings()",
        payload({{"build.gradle", "mappings loom.officialMojangMappings()"},
-                {"gradle.properties", "velkor_mapping_profile = YARN"},
+                {"gradle.properties", "velkor_mapping_profile = YARN\nyarn_mappings="},
                 kFabric,
                 item}),
        mismatch("yarn", "src/B.java", "net.minecraft.world.item.", "net.minecraft.item.")},
@@ -129,6 +158,10 @@ TEST(PrepareBuildFiles, MappingProfileAndMismatch) {
       {"yarn_mappings with a value selects yarn",
        payload({kBuild, {"gradle.properties", "# c\n! c\nyarn_mappings: 1.21.1+build.3\r\n"}, kFabric, item}),
        mismatch("yarn", "src/B.java", "net.minecraft.world.item.", "net.minecraft.item.")},
+      {"officialMojangMappings() beats a kept yarn_mappings",
+       payload({{"build.gradle", "mappings loom.officialMojangMappings()"},
+                {"gradle.properties", "yarn_mappings=1.21.1+build.3"}, kFabric, item}),
+       none},
       {"the v2 classifier in the build file gives yarn",
        payload({{"build.gradle", "mappings \"net.fabricmc:yarn:1.21.1+build.3:v2\""}, kProps, kFabric, item}),
        mismatch("yarn", "src/B.java", "net.minecraft.world.item.", "net.minecraft.item.")},
@@ -137,6 +170,13 @@ TEST(PrepareBuildFiles, MappingProfileAndMismatch) {
       {"the earlier file is reported under yarn",
        payload({kBuild, {"gradle.properties", "yarn_mappings=x"}, kFabric, location, item}),
        mismatch("yarn", "src/C.java", "net.minecraft.resources.ResourceLocation", "net.minecraft.util.Identifier")},
+      {"1.21.11 suggests Mojang's Identifier", payload(with({identifier}), "1.21.11"),
+       mismatch("mojang", "src/main/java/A.java", "net.minecraft.util.Identifier", "net.minecraft.resources.Identifier")},
+      {"1.21.11 under yarn names Mojang's Identifier",
+       payload({kBuild, {"gradle.properties", "yarn_mappings=1.21.11+build.1"}, kFabric,
+                {"src/D.java", "import net.minecraft.resources.Identifier;"}},
+               "1.21.11"),
+       mismatch("yarn", "src/D.java", "net.minecraft.resources.Identifier", "net.minecraft.util.Identifier")},
       {"NeoForge ends before the mapping check", payload(with({identifier}), "1.21.1", "neoforge"), none},
       {"a loader in capitals with spaces runs the Fabric steps", payload(with({identifier}), "1.21.1", "  FABRIC "),
        mismatch("mojang", "src/main/java/A.java", "net.minecraft.util.Identifier",
@@ -146,9 +186,74 @@ TEST(PrepareBuildFiles, MappingProfileAndMismatch) {
     EXPECT_EQ(prepare_build_files(c.payload).value_or(none), c.fault) << c.name;
   }
   // Names that contain one another do not cross.
-  EXPECT_FALSE(find_mapping_mismatch({{"A.java", "net.minecraft.world.item.Item"}}, "mojang"));
-  EXPECT_FALSE(find_mapping_mismatch({{"A.java", "net.minecraft.entity.player.PlayerEntity"}}, "yarn"));
-  EXPECT_FALSE(find_mapping_mismatch({{"A.java", "net.minecraft.util.Identifier"}}, "other"));
+  EXPECT_FALSE(find_mapping_mismatch({{"A.java", "net.minecraft.world.item.Item"}}, "mojang", "1.21.1"));
+  EXPECT_FALSE(find_mapping_mismatch({{"A.java", "net.minecraft.entity.player.PlayerEntity"}}, "yarn", "1.21.1"));
+  EXPECT_FALSE(find_mapping_mismatch({{"A.java", "net.minecraft.util.Identifier"}}, "other", "1.21.1"));
+}
+
+json::Value rules(const char* name) {
+  return json::parse(platform::read_file(std::string(RULES_FIXTURE_DIR "/") + name));
+}
+
+// The tables below are the ones the page's copies of these rules are tested against too.
+TEST(SharedRules, MappingProfile) {
+  const json::Value vectors = rules("mapping-profile.json");
+  const json::Array& cases = vectors.find("cases")->as_array();
+  ASSERT_FALSE(cases.empty());
+  for (const json::Value& entry : cases) {
+    std::vector<ModFilePayload> files{{"gradle.properties", entry.find("properties")->as_string()}};
+    if (const json::Value* build = entry.find("buildFile"); build && !build->is_null()) {
+      files.push_back({build->find("path")->as_string(), build->find("content")->as_string()});
+    }
+    const std::string& name = entry.find("name")->as_string();
+    const std::string& profile = entry.find("profile")->as_string();
+    EXPECT_EQ(mapping_profile_of(files), profile) << name;
+    // The pre-validation refuses exactly the names of the other profile.
+    if (files.size() == 1) files.push_back(kBuild);
+    files.push_back(kFabric);
+    files.push_back({"src/main/java/m/M.java", profile == "yarn" ? "import net.minecraft.world.item.Item;"
+                                                                 : "import net.minecraft.item.Item;"});
+    const std::optional<std::string> fault = prepare_build_files(payload(files, entry.find("version")->as_string()));
+    EXPECT_TRUE(fault && fault->find("Perfil ativo: " + profile + ".") != std::string::npos) << name;
+  }
+}
+
+TEST(SharedRules, TemplatePlaceholders) {
+  const json::Value vectors = rules("placeholders.json");
+  const json::Array& cases = vectors.find("templateTokens")->as_array();
+  ASSERT_FALSE(cases.empty());
+  for (const json::Value& entry : cases) {
+    const std::string& text = entry.find("text")->as_string();
+    const bool expected = entry.find("placeholder")->as_bool();
+    EXPECT_EQ(has_template_placeholder(text), expected) << entry.find("name")->as_string();
+    const std::optional<std::string> fault = prepare_build_files(payload(with({{"src/a.txt", text}})));
+    EXPECT_EQ(fault.has_value(), expected) << entry.find("name")->as_string() << ": " << fault.value_or("");
+  }
+}
+
+TEST(SharedRules, RecipeFolders) {
+  const json::Value vectors = rules("recipe-folders.json");
+  const json::Array& cases = vectors.find("cases")->as_array();
+  ASSERT_FALSE(cases.empty());
+  for (const json::Value& entry : cases) {
+    const std::string& version = entry.find("version")->as_string();
+    const std::string& folder = entry.find("folder")->as_string();
+    EXPECT_EQ(uses_singular_recipe_folder(version), folder == "recipe") << version;
+    const std::string path = "src/main/resources/data/m/" + folder + "/a.json";
+    EXPECT_EQ(prepare_build_files(payload(with({{path, "{}"}}), version)), std::nullopt) << version;
+  }
+  // A recipe is refused in the other version's folder; a file that is no recipe passes in both.
+  const json::Array& paths = vectors.find("recipePaths")->as_array();
+  ASSERT_FALSE(paths.empty());
+  for (const json::Value& entry : paths) {
+    const std::string& path = entry.find("path")->as_string();
+    const json::Value* folder = entry.find("folder");
+    for (const char* version : {"1.20.1", "1.21.1"}) {
+      const bool refused = prepare_build_files(payload(with({{path, "{}"}}), version)).has_value();
+      const bool due = !folder->is_null() && (folder->as_string() == "recipe") != uses_singular_recipe_folder(version);
+      EXPECT_EQ(refused, due) << path << " @ " << version;
+    }
+  }
 }
 
 TEST(RecipeFolder, ByGameVersion) {
@@ -158,6 +263,34 @@ TEST(RecipeFolder, ByGameVersion) {
   for (const char* version : {"1.20.6", "1", "", "abc", "1.99999999999"}) {
     EXPECT_FALSE(uses_singular_recipe_folder(version)) << version;
   }
+}
+
+// The mods in the shapes of real, shipping ones pass whole, as they are on disk.
+TEST(PrepareBuildFiles, RealShapedModsPass) {
+  namespace fs = std::filesystem;
+  std::size_t mods = 0;
+  for (const fs::directory_entry& folder : fs::directory_iterator(REAL_MODS_DIR)) {
+    if (!folder.is_directory()) continue;
+    ++mods;
+    records::BuildJarPayload p = payload({});
+    p.loader = "NeoForge";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.path())) {
+      if (!entry.is_regular_file()) continue;
+      const std::string path = entry.path().lexically_relative(folder.path()).generic_string();
+      const std::string bytes = platform::read_file(entry.path());
+      p.mod.files.push_back({path, projects::is_binary_asset_path(path) ? base::base64::encode(bytes) : bytes});
+      if (path == "src/main/resources/fabric.mod.json") p.loader = "Fabric";
+      if (path == "gradle.properties") {
+        const std::string text = "\n" + bytes;
+        const std::size_t key = text.find("\nminecraft_version=");
+        ASSERT_NE(key, std::string::npos) << folder.path();
+        const std::size_t start = key + std::string_view("\nminecraft_version=").size();
+        p.version = text.substr(start, text.find_first_of("\r\n", start) - start);
+      }
+    }
+    EXPECT_EQ(prepare_build_files(p), std::nullopt) << folder.path() << " (" << p.loader << " " << p.version << ")";
+  }
+  EXPECT_NE(mods, 0u);
 }
 
 }  // namespace

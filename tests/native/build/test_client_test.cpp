@@ -95,8 +95,8 @@ TEST_F(TestClientTest, RefusalsAndFailures) {
       {"NeoForge", mod("client-loaded", "NeoForge"), "Run Test Client suporta apenas projetos Fabric nesta versão.",
        refused, false},
       {"exit code 1", mod("client-fail"),
-       "Falha ao executar runClient (exit code 1). Causa principal: Caused by: java.lang.IllegalStateException: no "
-       "display | Log completo: ",
+       "Falha ao executar runClient (exit code 1). | Causa principal: Caused by: java.lang.IllegalStateException: "
+       "no display | Log completo: ",
        ran, true},
       {"a blank modid never shows evidence", blank,
        "Run Test Client concluiu, mas não houve evidência clara de carregamento do mod `  `.", ran, true},

@@ -1,6 +1,7 @@
 // Creating, saving and opening projects, snapshots and the recents, through the command bodies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "base/base64.h"
@@ -401,6 +402,45 @@ TEST_F(Commands, SyncFileIsCreatedOnceAndNeverRewritten) {
   fs::create_symlink(root_ / "elsewhere.json", project / ".velkor/sync.json");
   project_save(save_payload(project.string(), sample_mod()));
   EXPECT_FALSE(fs::exists(root_ / "elsewhere.json"));
+}
+
+TEST_F(Commands, BinaryFilesSurviveSaveAndReopenByteForByte) {
+  // Bytes no UTF-8 reader would keep: a zip header, invalid sequences and NULs, as in a mod's own wrapper jar.
+  auto bytes_of = [](std::string seed) {
+    std::string bytes = "PK\x03\x04"s + seed;
+    for (int i = 0; i < 600; ++i) bytes.push_back(static_cast<char>((i * 73 + 11) & 0xff));
+    return bytes;
+  };
+  std::pair<std::string, std::string> binaries[] = {
+      {"gradle/wrapper/gradle-wrapper.jar", bytes_of("jar")},
+      {"libs/Helper.class", "\xCA\xFE\xBA\xBE\x00\x00\x00\x41"s + bytes_of("class")},
+      {"src/main/resources/data/demo/structure/tower.nbt", "\x1F\x8B\x08\x00"s + bytes_of("nbt")},
+      {"schematics/tower.schem", "\x1F\x8B\x08\x00"s + bytes_of("schem")},
+      {"release/pack.zip", bytes_of("zip")},
+  };
+  const fs::path project = root_ / "wrapper";
+  auto payload = create_payload(project);
+  payload.mod.files = {{"build.gradle", "plugins {}\n"}};
+  for (const auto& [path, bytes] : binaries) payload.mod.files.push_back({path, base::base64::encode(bytes)});
+  project_create(payload);
+  // The wrapper jar replaced by the user's own tools, never through the program.
+  binaries[0].second = bytes_of("own") + "\xFF\xFE\x80";
+  put_file(project / binaries[0].first, binaries[0].second);
+
+  const auto opened = project_open({project.string()});
+  for (const auto& [path, bytes] : binaries) {
+    const auto found = std::find_if(opened.mod.files.begin(), opened.mod.files.end(),
+                                    [&](const records::ModFilePayload& file) { return file.path == path; });
+    ASSERT_NE(found, opened.mod.files.end()) << path;
+    EXPECT_EQ(found->content, base::base64::encode(bytes)) << path;
+    EXPECT_EQ(read_bytes(project / path), bytes) << path;
+  }
+
+  // What the page sends back unchanged is written back unchanged.
+  project_save(save_payload(project.string(), opened.mod));
+  const auto reopened = project_open({project.string()});
+  EXPECT_EQ(reopened.mod.files, opened.mod.files);
+  for (const auto& [path, bytes] : binaries) EXPECT_EQ(read_bytes(project / path), bytes) << path;
 }
 
 TEST_F(Commands, OpenReloadsFilesFromTheFolder) {

@@ -8,6 +8,8 @@
 #include "projects/recents.h"
 #include "projects/text.h"
 #include "base/failure.h"
+#include "platform/files.h"
+#include "records/json.h"
 
 namespace velkor::projects {
 namespace {
@@ -70,11 +72,21 @@ TEST(BinaryAssetPath, ByLastExtensionIgnoringAsciiCase) {
       {"x.PNG", true},        {"x.Zip", true},       {"a.b.ttf", true},   {"a/b/c.Ogg", true},
       {"a\\b.png", true},     {"a/b.png/", true},    {"icon.jpeg", true}, {"s.webp", true},
       {".png", false},        {".gitignore", false}, {"x.", false},       {"sound.ogg.txt", false},
-      {"archive.tar", false}, {"png", false},        {"a.png/b", false},  {"dir.png\\file", false},
+      {"notes.txt", false}, {"png", false},        {"a.png/b", false},  {"dir.png\\file", false},
       {"x.pngx", false},      {"Main.java", false},
   };
   for (const auto& [path, binary] : cases) EXPECT_EQ(is_binary_asset_path(path), binary) << path;
-  EXPECT_EQ(binary_file_extensions().size(), 12u);
+}
+
+// The table the page's copy of the rule is tested against too.
+TEST(BinaryAssetPath, SharedVectors) {
+  const json::Value vectors = json::parse(platform::read_file(RULES_FIXTURE_DIR "/binary-types.json"));
+  const json::Array& cases = vectors.find("cases")->as_array();
+  ASSERT_FALSE(cases.empty());
+  for (const json::Value& entry : cases) {
+    const std::string& path = entry.find("path")->as_string();
+    EXPECT_EQ(is_binary_asset_path(path), entry.find("binary")->as_bool()) << path;
+  }
 }
 
 TEST(BinaryContent, PrefixTrimAndFailureText) {

@@ -89,6 +89,23 @@ describe('buildNextSteps, every rule that holds', () => {
     ]);
   });
 
+  it("puts the native summary's hint first among a Gradle failure's steps", () => {
+    const text =
+      'Falha ao compilar com Gradle (exit code 1). FAILURE: Build failed with an exception. | ' +
+      'Causa principal: Caused by: java.lang.OutOfMemoryError: Java heap space | ' +
+      'Dica: o Gradle ficou sem memória; aumente org.gradle.jvmargs em gradle.properties. | Log completo: /tmp/a.log';
+    expect(
+      buildNextSteps(err('Falha ao compilar com Gradle.', 'JAR_BUILD_GRADLE_FAILED', text), {
+        version: '1.21.1',
+        desktop: true,
+      }),
+    ).toEqual([
+      'O Gradle ficou sem memória; aumente org.gradle.jvmargs em gradle.properties.',
+      'Revise o log técnico para identificar o arquivo que falhou.',
+      'Corrija o arquivo inválido (JSON/Java/Gradle) e gere novamente.',
+    ]);
+  });
+
   it.each([
     [
       err('x', 'JAR_BUILD_PREVALIDATION_FAILED'),

@@ -151,6 +151,9 @@ export function buildNextSteps(error: unknown, { version, desktop }: NextStepOpt
     );
   }
   if (gradleFailed(code, text)) {
+    // The native summary's hint for a cause it recognised (memory, Java or Gradle version, plugin, download).
+    const nativeHint = labelledPart(fields, 'Dica:');
+    if (nativeHint) add(nativeHint.charAt(0).toUpperCase() + nativeHint.slice(1));
     add(
       'Revise o log técnico para identificar o arquivo que falhou.',
       'Corrija o arquivo inválido (JSON/Java/Gradle) e gere novamente.',

@@ -54,9 +54,12 @@ describe('build checklist', () => {
   });
 
   it.each([
-    ['1.21.1', 'src/main/resources/data/ruby/recipe/a.json', false, 'Para versões anteriores, use data/ruby/recipes/.'],
-    ['1.21.2', 'src/main/resources/data/ruby/recipes/a.json', false, 'Para 1.21.2+, use data/ruby/recipe/.'],
-    ['1.21.2', 'src/main/resources/assets/ruby/recipes/a.json', true, 'Para 1.21.2+, use data/ruby/recipe/.'],
+    ['1.20.6', 'src/main/resources/data/ruby/recipe/a.json', false, 'Para versões anteriores, use data/ruby/recipes/.'],
+    ['1.20.6', 'src/main/resources/data/ruby/recipes/a.json', true, 'Para versões anteriores, use data/ruby/recipes/.'],
+    ['1.21.1', 'src/main/resources/data/ruby/recipe/a.json', true, 'Para 1.21+, use data/ruby/recipe/.'],
+    ['1.21.1', 'src/main/resources/data/ruby/recipes/a.json', false, 'Para 1.21+, use data/ruby/recipe/.'],
+    ['1.21.2', 'src/main/resources/data/ruby/recipes/a.json', false, 'Para 1.21+, use data/ruby/recipe/.'],
+    ['1.21.2', 'src/main/resources/assets/ruby/recipes/a.json', true, 'Para 1.21+, use data/ruby/recipe/.'],
   ])('recipes on %s: %s', (version, path, ok, hint) => {
     const check = computeBuildChecklist(mod([{ path, content: '{}' }]), ready, version, 'fabric').checks.find(
       (c) => c.id === 'recipes',

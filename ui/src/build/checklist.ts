@@ -1,8 +1,19 @@
 // The Build tab's six checks before a local build. The manifest check follows the mod's loader, as the
 // native build does, so a NeoForge or Forge mod with its own manifest can pass.
 import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
-import { isAtLeastVersion } from '../mod/versions';
-import { normalizeLoaderName, slashPath } from './prevalidation';
+import { isBinaryFilePath } from '../mod/binaryTypes';
+import { recipeFolderFor } from '../mod/versions';
+import {
+  NEOFORGE_METADATA,
+  findRootGradleProperties,
+  hasTemplatePlaceholder,
+  isUnresolvedProjectReference,
+  normalizeLoaderName,
+  normalizePrevalidationPath,
+  parseGradleProperties,
+  recipeFolderOfPath,
+  slashPath,
+} from './prevalidation';
 
 export type BuildCheckId = 'project' | 'java' | 'gradle' | 'fabric' | 'recipes' | 'placeholders';
 
@@ -24,17 +35,26 @@ function baseName(path: string): string {
   return slashed.slice(slashed.lastIndexOf('/') + 1).toLowerCase();
 }
 
-function hasPlaceholder(path: string, content: string): boolean {
+const PROJECT_REFERENCE = /\$\{(project\.[A-Za-z0-9_.-]+)\}/g;
+
+/**
+ * An unresolved placeholder of a text file: a template token; in a Gradle script a `${project.…}` that
+ * neither gradle.properties nor Gradle itself provides; in any other file every `${project.…}` (resource
+ * expansion knows no `project`). Binary files hold Base64 and are never searched.
+ */
+function hasPlaceholder(path: string, content: string, properties: Record<string, string>): boolean {
+  if (isBinaryFilePath(path)) return false;
+  if (hasTemplatePlaceholder(content)) return true;
+  if (!content.includes('${project.')) return false;
   const name = baseName(path);
-  if (content.includes('{{') || content.includes('}}')) return true;
-  if (name === 'build.gradle' || name === 'build.gradle.kts') return false;
-  return content.includes('${project.');
+  if (!name.endsWith('.gradle') && !name.endsWith('.gradle.kts')) return true;
+  return [...content.matchAll(PROJECT_REFERENCE)].some((match) => isUnresolvedProjectReference(match[1], properties));
 }
 
 function manifestCheck(loader: string, names: Set<string>, paths: string[]): Omit<BuildCheck, 'id'> {
   const kind = normalizeLoaderName(loader);
   if (kind === 'NeoForge' || kind === 'Forge') {
-    const ok = paths.some((path) => /(?:^|\/)meta-inf\/(?:neoforge\.)?mods\.toml$/.test(path));
+    const ok = paths.some((path) => NEOFORGE_METADATA.includes(normalizePrevalidationPath(path)));
     const manifest = kind === 'NeoForge' ? 'neoforge.mods.toml' : 'mods.toml';
     return {
       label: `Manifesto do mod (${manifest})`,
@@ -58,14 +78,16 @@ export function computeBuildChecklist(
   const files = Array.isArray(mod?.files) ? mod.files.filter((file) => file && typeof file.path === 'string') : [];
   const names = new Set(files.map((file) => baseName(file.path)));
   const paths = files.map((file) => slashPath(file.path).toLowerCase());
-  const recipeFolder: 'recipe' | 'recipes' = isAtLeastVersion(version, 1, 21, 2) ? 'recipe' : 'recipes';
-  const wrongFolder = recipeFolder === 'recipe' ? '/recipes/' : '/recipe/';
+  const recipeFolder = recipeFolderFor(version);
   const recipesOk = files.every((file) => {
-    const path = '/' + slashPath(file.path);
-    return !path.includes('/data/') || !path.includes(wrongFolder);
+    const folder = recipeFolderOfPath(file.path);
+    return folder === null || folder === recipeFolder;
   });
+  const propertiesFile = findRootGradleProperties(files);
+  const properties = parseGradleProperties(typeof propertiesFile?.content === 'string' ? propertiesFile.content : '');
   const placeholderFile =
-    files.find((file) => hasPlaceholder(file.path, typeof file.content === 'string' ? file.content : ''))?.path ?? null;
+    files.find((file) => hasPlaceholder(file.path, typeof file.content === 'string' ? file.content : '', properties))
+      ?.path ?? null;
   const modid = mod?.modid || 'modid';
   const checks: BuildCheck[] = [
     {
@@ -96,7 +118,7 @@ export function computeBuildChecklist(
       ok: recipesOk,
       hint:
         recipeFolder === 'recipe'
-          ? `Para 1.21.2+, use data/${modid}/recipe/.`
+          ? `Para 1.21+, use data/${modid}/recipe/.`
           : `Para versões anteriores, use data/${modid}/recipes/.`,
     },
     {

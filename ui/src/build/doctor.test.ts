@@ -167,3 +167,105 @@ describe('applyBuildDoctorPatches', () => {
     expect(applyBuildDoctorPatches(start, report, []).applied).toEqual([]);
   });
 });
+
+describe('the doctor on real mods', () => {
+  const yarnMod: ModFilePayload[] = [
+    {
+      path: 'build.gradle',
+      content: 'dependencies {\n\tmappings "net.fabricmc:yarn:${project.yarn_mappings}:v2"\n}\n',
+    },
+    {
+      path: 'gradle.properties',
+      content:
+        'minecraft_version=1.21.1\nyarn_mappings=1.21.1+build.3\nloader_version=0.16.9\nfabric_version=0.116.7+1.21.1\n',
+    },
+    { path: 'settings.gradle', content: '' },
+    { path: 'src/main/resources/fabric.mod.json', content: '{}' },
+    {
+      path: 'src/main/java/m/M.java',
+      content: 'import net.minecraft.item.Item;\nimport net.minecraft.util.Identifier;\n',
+    },
+  ];
+
+  it('leaves the correct imports of a Yarn mod alone, whatever the main cause names', () => {
+    const report = buildDoctorReport({
+      mod: mod(yarnMod),
+      version: '1.21.1',
+      loader: 'Fabric',
+      mainCause: 'error: cannot find symbol net.minecraft.item.Item',
+    });
+    expect(report.mappingProfile).toBe('yarn');
+    expect(report.rules.filter((rule) => rule.canAutoFix)).toEqual([]);
+  });
+
+  it('moves every value of the version at once', () => {
+    const withMetadata = mod(
+      yarnMod.map((file) =>
+        file.path.endsWith('fabric.mod.json')
+          ? {
+              ...file,
+              content: '{\n\t"id": "m",\n\t"depends": { "fabricloader": ">=0.16.9", "minecraft": "~1.21.1" }\n}\n',
+            }
+          : file,
+      ),
+    );
+    const report = buildDoctorReport({ mod: withMetadata, version: '1.21.4', loader: 'Fabric' });
+    const fix = report.rules.find((rule) => rule.code === 'PREVAL_VERSION_MISMATCH')!;
+    const applied = applyBuildDoctorPatches(withMetadata, report, [fix.id]).mod.files;
+    expect(applied.find((file) => file.path.endsWith('fabric.mod.json'))!.content).toBe(
+      '{\n\t"id": "m",\n\t"depends": { "fabricloader": ">=0.16.9", "minecraft": "~1.21.4" }\n}\n',
+    );
+    expect(applied.find((file) => file.path === 'gradle.properties')!.content).toBe(fix.patch!.afterContent);
+    expect(fix.patch?.afterContent).toBe(
+      'minecraft_version=1.21.4\nyarn_mappings=1.21.4+build.8\nloader_version=0.16.9\nfabric_version=0.119.4+1.21.4\n',
+    );
+    const neoforge = buildDoctorReport({
+      mod: mod([
+        { path: 'build.gradle', content: '' },
+        {
+          path: 'gradle.properties',
+          content:
+            'minecraft_version=1.21\nminecraft_version_range=[1.21]\nneo_version=21.0.167\nneo_version_range=[21.0.167,)\nmod_id=m\n',
+        },
+        { path: 'src/main/templates/META-INF/neoforge.mods.toml', content: 'modLoader="javafml"' },
+      ]),
+      version: '1.21.1',
+      loader: 'NeoForge',
+    });
+    expect(neoforge.rules.find((rule) => rule.code === 'PREVAL_VERSION_MISMATCH')!.patch?.afterContent).toBe(
+      'minecraft_version=1.21.1\nminecraft_version_range=[1.21.1]\nneo_version=21.1.186\nneo_version_range=[21.1.186,)\nmod_id=m\n',
+    );
+    // Metadata among the templates counts: no rule asks for it.
+    expect(neoforge.rules.map((rule) => rule.code)).not.toContain('PREVAL_REQUIRED_NEOFORGE_METADATA');
+  });
+
+  it('proposes the identifier class the version has', () => {
+    const mojang = (version: string) =>
+      buildDoctorReport({
+        mod: mod([
+          { path: 'build.gradle', content: 'mappings loom.officialMojangMappings()' },
+          { path: 'gradle.properties', content: `minecraft_version=${version}\nyarn_mappings=${version}+build.1\n` },
+          { path: 'src/main/resources/fabric.mod.json', content: '{}' },
+          { path: 'src/main/java/m/M.java', content: 'import net.minecraft.util.Identifier;\n' },
+        ]),
+        version,
+        loader: 'Fabric',
+      }).rules.find((rule) => rule.code === 'PREVAL_FABRIC_MAPPING_MISMATCH')!.patch?.afterContent;
+    expect(mojang('1.21.1')).toBe('import net.minecraft.resources.ResourceLocation;\n');
+    expect(mojang('1.21.11')).toBe('import net.minecraft.resources.Identifier;\n');
+  });
+
+  it('moves a recipe folder only right under the data namespace', () => {
+    const report = buildDoctorReport({
+      mod: mod([
+        ...BASE.filter((file) => !file.path.includes('/data/')),
+        { path: 'src/main/resources/data/m/recipes/recipes/r.json', content: '{}' },
+        { path: 'src/main/resources/data/m/advancement/recipes/misc/r.json', content: '{}' },
+      ]),
+      version: '1.21.10',
+      loader: 'Fabric',
+    });
+    const renames = report.rules.filter((rule) => rule.patch?.type === 'rename_file');
+    expect(renames.map((rule) => rule.patch?.toPath)).toEqual(['src/main/resources/data/m/recipe/recipes/r.json']);
+  });
+});

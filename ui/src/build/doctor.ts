@@ -1,6 +1,7 @@
 // The Riziz Arudez: diagnoses from the pre-validation and from the last build's main cause, each with a
 // patch where one can be made safely, applied on a copy of the mod in report order.
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
+import { fabricValuesFor, neoforgeValuesFor } from '../mod/templates/projectValues';
 import { DEFAULT_GAME_VERSION } from '../mod/versions';
 import {
   findRootGradleProperties,
@@ -23,6 +24,8 @@ export interface BuildDoctorPatch {
   afterContent?: string;
   fromPath?: string;
   toPath?: string;
+  /** Further files the same fix rewrites (the game dependency of fabric.mod.json with the version). */
+  alsoReplace?: { filePath: string; afterContent: string }[];
 }
 
 export interface BuildDoctorDiagnosis {
@@ -112,11 +115,58 @@ function withPatch(diagnosis: BuildDoctorDiagnosis, patch: BuildDoctorPatch | nu
   return patch ? { ...diagnosis, patch, canAutoFix: true } : diagnosis;
 }
 
+/**
+ * gradle.properties moved to another game version: `minecraft_version` and, for the keys the file has, every
+ * value that goes with the version in real projects of the loader (Yarn build and Fabric API; NeoForge and its
+ * ranges, Parchment). A version without known values changes `minecraft_version` only.
+ */
+export function propertiesForVersion(content: string, version: string, loader: string | null | undefined): string {
+  const values: Record<string, string> = { minecraft_version: version };
+  const kind = String(loader ?? '').toLowerCase();
+  const fabric = kind === 'neoforge' || kind === 'forge' ? null : fabricValuesFor(version);
+  if (fabric) {
+    Object.assign(values, {
+      yarn_mappings: fabric.yarn,
+      fabric_api_version: fabric.fabricApi,
+      fabric_version: fabric.fabricApi,
+    });
+  }
+  const neoforge = kind === 'neoforge' ? neoforgeValuesFor(version) : null;
+  if (neoforge) {
+    Object.assign(values, {
+      minecraft_version_range: `[${version}]`,
+      neo_version: neoforge.neoforge,
+      neo_version_range: `[${neoforge.neoforge},)`,
+    });
+    if (neoforge.parchment) {
+      Object.assign(values, {
+        parchment_minecraft_version: neoforge.parchment.minecraft,
+        parchment_mappings_version: neoforge.parchment.mappings,
+      });
+    }
+  }
+  return content.replace(/^([ \t]*([A-Za-z0-9_.-]+)[ \t]*[=:][ \t]*)(.*)$/gm, (line, key: string, name: string) =>
+    name in values ? `${key}${values[name]}` : line,
+  );
+}
+
+/** The game dependency of a fabric.mod.json moved to the version ("~1.21.4"); the text itself otherwise. */
+export function fabricMetadataForVersion(content: string, version: string): string {
+  const depends = /"depends"\s*:\s*\{/.exec(content);
+  if (!depends) return content;
+  const start = depends.index + depends[0].length;
+  const close = content.indexOf('}', start);
+  const block = content.slice(start, close < 0 ? content.length : close);
+  const moved = block.replace(/("minecraft"\s*:\s*)"[^"]*"/, (_match, key: string) => `${key}"~${version}"`);
+  return content.slice(0, start) + moved + content.slice(start + block.length);
+}
+
 /** One pre-validation issue as a diagnosis, with its patch for the codes that have one. */
 export function diagnosisFromIssue(
   issue: PrevalidationIssue,
   files: readonly ModFilePayload[],
   version: string,
+  loader: string | null = null,
 ): BuildDoctorDiagnosis {
   const base: BuildDoctorDiagnosis = {
     id: `rule-${issue.code}-${issue.file ?? 'global'}-${randomSuffix()}`,
@@ -157,9 +207,12 @@ export function diagnosisFromIssue(
       const file = findFile(files, issue.file);
       if (!file) return diagnosis;
       const fromPath = slashPath(file.path);
-      const toPath = fromPath.includes('/recipes/')
-        ? fromPath.replace('/recipes/', '/recipe/')
-        : fromPath.replace('/recipe/', '/recipes/');
+      // Only the folder right under the data namespace moves: data/{ns}/recipes/… ↔ data/{ns}/recipe/….
+      const toPath = fromPath.replace(
+        /(^|\/)(data\/[^/]+\/)(recipes?)\//,
+        (_match, lead: string, data: string, folder: string) =>
+          `${lead}${data}${folder === 'recipes' ? 'recipe' : 'recipes'}/`,
+      );
       if (toPath === fromPath) return diagnosis;
       return withPatch(diagnosis, {
         type: 'rename_file',
@@ -181,12 +234,15 @@ export function diagnosisFromIssue(
       };
       const file = findRootGradleProperties(files);
       if (!file) return diagnosis;
-      const after = file.content.replace(
-        /^([ \t]*minecraft_version[ \t]*=[ \t]*)(.*)$/m,
-        (_match, key: string) => `${key}${version}`,
-      );
+      const after = propertiesForVersion(file.content, version, loader);
       if (after === file.content) return diagnosis;
-      return withPatch(diagnosis, replacePatch(file, after, `Atualizar minecraft_version para ${version}.`));
+      const patch = replacePatch(file, after, `Atualizar minecraft_version para ${version}.`);
+      const metadata = files.find((entry) => slashPath(entry.path).toLowerCase().endsWith('fabric.mod.json'));
+      const movedMetadata = metadata ? fabricMetadataForVersion(metadata.content, version) : null;
+      if (metadata && movedMetadata !== null && movedMetadata !== metadata.content) {
+        patch.alsoReplace = [{ filePath: metadata.path, afterContent: movedMetadata }];
+      }
+      return withPatch(diagnosis, patch);
     }
     case 'PREVAL_PLACEHOLDER_UNRESOLVED':
     case 'PREVAL_TEMPLATE_TOKEN_UNRESOLVED':
@@ -210,11 +266,16 @@ export function diagnosisFromIssue(
   }
 }
 
-/** A Yarn item import named by the build's main cause, rewritten to Mojang names in the first file using it. */
+/**
+ * A Yarn item import named by the build's main cause, rewritten to Mojang names in the first file using it;
+ * only for a mod that compiles against Mojang names (in a Yarn mod those imports are the right ones).
+ */
 export function mainCauseDiagnosis(
   files: readonly ModFilePayload[],
   mainCause: string | null | undefined,
+  profile: MappingProfile | null = 'mojang',
 ): BuildDoctorDiagnosis | null {
+  if (profile === 'yarn') return null;
   if (!mainCause || !mainCause.toLowerCase().includes('net.minecraft.item')) return null;
   const file = files.find(
     (entry) => slashPath(entry.path).toLowerCase().endsWith('.java') && entry.content.includes('net.minecraft.item.'),
@@ -247,9 +308,9 @@ export function buildDoctorReport({ mod, version, loader, mainCause }: BuildDoct
   const result = prevalidateBuild({ mod, requestedVersion: version, requestedLoader: loader });
   const usedVersion = String(version ?? '').trim() || DEFAULT_GAME_VERSION;
   const files = textFiles(mod);
-  const rules = result.issues.map((entry) => diagnosisFromIssue(entry, files, usedVersion));
+  const rules = result.issues.map((entry) => diagnosisFromIssue(entry, files, usedVersion, result.effectiveLoader));
   const cause = typeof mainCause === 'string' && mainCause.trim() ? mainCause : null;
-  const fromCause = cause ? mainCauseDiagnosis(files, cause) : null;
+  const fromCause = cause ? mainCauseDiagnosis(files, cause, result.mappingProfile) : null;
   if (fromCause) rules.push(fromCause);
   return {
     generatedAt: Date.now(),
@@ -288,6 +349,10 @@ export function applyBuildDoctorPatches<T extends GeneratedModPayload>(
         continue;
       }
       file.content = patch.afterContent;
+      for (const other of patch.alsoReplace ?? []) {
+        const target = findFile(files, other.filePath);
+        if (target) target.content = other.afterContent;
+      }
       applied.push(rule);
     } else {
       const file = findFile(files, patch.fromPath ?? patch.filePath);

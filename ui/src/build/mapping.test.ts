@@ -116,3 +116,39 @@ describe('fixMappingBeforeBuild', () => {
     expect(effectiveMappingProfile(project, '1.21.11', 'Forge')).toBe('mojang');
   });
 });
+
+describe('the auto-fix on real mods', () => {
+  const mojangKeepingYarn = (java: string) => ({
+    name: 'M',
+    modid: 'm',
+    description: '',
+    timestamp: 1,
+    files: [
+      { path: 'build.gradle', content: 'dependencies {\n\tmappings loom.officialMojangMappings()\n}\n' },
+      { path: 'gradle.properties', content: 'minecraft_version=1.21.1\nyarn_mappings=1.21.1+build.3\n' },
+      { path: 'src/main/resources/fabric.mod.json', content: '{}' },
+      { path: 'src/main/java/m/M.java', content: java },
+    ],
+  });
+
+  it('keeps correct Mojang code of a mod that still has yarn_mappings', () => {
+    const java =
+      'import net.minecraft.world.item.Item;\nclass M {\n    Item RUBY = new Item(new Item.Properties().stacksTo(16));\n    Object own = new Settings();\n}\n';
+    const mod = mojangKeepingYarn(java);
+    const result = fixMappingBeforeBuild(mod, '1.21.1', 'Fabric');
+    expect(result.mappingProfile).toBe('mojang');
+    expect(result.changedFiles).toEqual([]);
+    expect(result.mod).toBe(mod);
+  });
+
+  it('still rewrites the Yarn names an AI answer mixed in', () => {
+    const result = fixMappingBeforeBuild(
+      mojangKeepingYarn('import net.minecraft.item.Item;\nItem r = new Item(new Item.Settings().maxCount(1));\n'),
+      '1.21.1',
+      'Fabric',
+    );
+    expect(result.mod.files[3].content).toBe(
+      'import net.minecraft.world.item.Item;\nItem r = new Item(new Item.Properties().stacksTo(1));\n',
+    );
+  });
+});

@@ -72,7 +72,14 @@ export function rewriteItemApi(text: string, profile: MappingProfile): string {
   return rewriteItemHolderClass(result);
 }
 
-const CANDIDATE = /Item\.Settings|Item\.Properties|\bextends\s+Item\b|\bnew\s+(?:Settings|Properties)\s*\(/;
+/**
+ * A Java file is rewritten only when it shows names of the other profile: a file already written in the
+ * profile's own names (a Mojang-mapped mod's `new Settings(` of its own config class, say) stays as it is.
+ */
+const OTHER_PROFILE_NAMES: Record<MappingProfile, RegExp> = {
+  mojang: /\bnet\.minecraft\.item\.|\bItem\.Settings\b/,
+  yarn: /\bnet\.minecraft\.world\.item\.|\bItem\.Properties\b/,
+};
 
 export interface MappingFixResult<T extends GeneratedModPayload> {
   mod: T;
@@ -95,8 +102,10 @@ export function fixMappingBeforeBuild<T extends GeneratedModPayload>(
     if (!file) return file;
     const content = typeof file.content === 'string' ? file.content : '';
     const isJava = typeof file.path === 'string' && file.path.replace(/\\/g, '/').toLowerCase().endsWith('.java');
-    if (!isJava || !CANDIDATE.test(content)) return file;
-    const rewritten = rewriteItemApi(content, mappingProfile);
+    if (!isJava) return file;
+    const rewritten = OTHER_PROFILE_NAMES[mappingProfile].test(content)
+      ? rewriteItemApi(content, mappingProfile)
+      : rewriteItemHolderClass(content);
     if (rewritten === content) return file;
     changedFiles.push(file.path);
     return { ...file, content: rewritten };

@@ -234,7 +234,7 @@ const CODE_CASES: CodeCase[] = [
     code: 'PREVAL_FABRIC_MAPPING_MISMATCH',
     files: withFiles([file('src\\main\\java\\m\\M.java', 'import net.minecraft.util.Identifier;')]),
     message:
-      "Mismatch de mapeamento Fabric (mojang) detectado. Import incompatível 'net.minecraft.util.Identifier'. Sugestão Riziz Arudez: substituir por 'net.minecraft.resources.ResourceLocation'.",
+      "Mismatch de mapeamento Fabric (mojang) detectado. Import incompatível 'net.minecraft.util.Identifier'. Sugestão Riziz Arudez: substituir por 'net.minecraft.resources.Identifier'.",
     file: 'src\\main\\java\\m\\M.java',
   },
 ];
@@ -331,14 +331,14 @@ describe('prevalidateBuild codes', () => {
     expect(result.effectiveLoader).toBe('Fabric');
   });
 
-  it('skips token checks in binary files and leaves lower-case and unknown placeholders alone', () => {
+  it('skips token checks in binary files and leaves paired braces and unknown placeholders alone', () => {
     const base64 = 'iVBORw0KGgo' + 'A/'.repeat(70);
     const result = prevalidateBuild({
       mod: mod(
         withFiles([
           file('a.png', base64 + '{{MOD_ID}}'),
           file('b.jar', '{{MOD_ID}}'),
-          file('c.java', '{{ mod_id }}'),
+          file('c.java', 'int[][] grid = {{1, 2}, {3}};\nString ci = "${{ secrets.TOKEN }}";'),
           file('build.gradle', '${unknown} ${project.version} ${project.base.archivesName} ${minecraft_version}'),
         ]),
       ),
@@ -477,6 +477,7 @@ describe('loaders, properties and the mapping profile', () => {
       mod: mod(
         withFiles([
           file('gradle.properties', 'minecraft_version=1.21.11\nyarn_mappings=1.21.11+build.1'),
+          file('build.gradle', 'dependencies { mappings "net.fabricmc:yarn:${yarn_mappings}:v2" }'),
           file(
             'src/main/java/m/A.java',
             'import net.minecraft.resources.ResourceLocation;\nimport net.minecraft.world.item.Item;',

@@ -2,6 +2,7 @@
 // the order the checks run. It never blocks the build (the native side runs its own checks); its result
 // feeds the Riziz Arudez, the mapping profile and the auto-fix.
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
+import { isBinaryFilePath } from '../mod/binaryTypes';
 import { DEFAULT_GAME_VERSION, compareGameVersions, resolveRecipeFormatProfile } from '../mod/versions';
 import type { IngredientEncoding, RecipeFormatProfile } from '../mod/versions';
 
@@ -61,9 +62,6 @@ export interface PrevalidationInput {
   requestedLoader?: string | null;
 }
 
-/** Files whose contents are Base64 and are never searched for text tokens. */
-const BINARY_EXTENSIONS = new Set(['.png', '.jpg', '.jpeg', '.gif', '.webp', '.ico', '.jar', '.class', '.zip']);
-
 /** A `${name}` of a build file is checked only for these names, or for `project.` references. */
 const KNOWN_PROPERTY_NAMES = new Set([
   'minecraft_version',
@@ -88,8 +86,80 @@ const UNCHECKED_PROJECT_REFERENCES = new Set([
   'project.maven_group',
 ]);
 
+/**
+ * Properties Gradle gives every project (and the extensions of the plugins a mod build applies): a
+ * `${project.buildDir}` or `${project.layout.buildDirectory}` is Gradle's own, never a gradle.properties key.
+ * The first name after `project.` decides.
+ */
+const GRADLE_PROJECT_PROPERTIES = new Set([
+  'allprojects',
+  'ant',
+  'artifacts',
+  'base',
+  'buildDir',
+  'buildFile',
+  'buildscript',
+  'childProjects',
+  'components',
+  'configurations',
+  'convention',
+  'defaultTasks',
+  'dependencies',
+  'depth',
+  'description',
+  'displayName',
+  'ext',
+  'extensions',
+  'extra',
+  'file',
+  'gradle',
+  'group',
+  'java',
+  'layout',
+  'logger',
+  'logging',
+  'loom',
+  'name',
+  'neoForge',
+  'objects',
+  'parent',
+  'path',
+  'plugins',
+  'projectDir',
+  'properties',
+  'providers',
+  'publishing',
+  'repositories',
+  'resources',
+  'rootDir',
+  'rootProject',
+  'sourceSets',
+  'state',
+  'status',
+  'subprojects',
+  'tasks',
+  'version',
+]);
+
+/** Whether a `${project.…}` reference of a build file names a key that gradle.properties lacks. */
+export function isUnresolvedProjectReference(reference: string, properties: Record<string, string>): boolean {
+  if (!reference.startsWith('project.') || UNCHECKED_PROJECT_REFERENCES.has(reference)) return false;
+  const rest = reference.slice('project.'.length);
+  if (rest in properties) return false;
+  return !GRADLE_PROJECT_PROPERTIES.has(rest.split('.')[0]);
+}
+
 const FABRIC_METADATA = 'src/main/resources/fabric.mod.json';
-const NEOFORGE_METADATA = ['src/main/resources/meta-inf/neoforge.mods.toml', 'src/main/resources/meta-inf/mods.toml'];
+/**
+ * Where a NeoForge or Forge mod's metadata may stand (lower case): among the resources, or among the templates
+ * that today's NeoForge build expands into the resources.
+ */
+export const NEOFORGE_METADATA: readonly string[] = [
+  'src/main/resources/meta-inf/neoforge.mods.toml',
+  'src/main/resources/meta-inf/mods.toml',
+  'src/main/templates/meta-inf/neoforge.mods.toml',
+  'src/main/templates/meta-inf/mods.toml',
+];
 
 /** Backslashes as slashes; for the pre-validation also without a leading "./" and leading slashes. */
 export function slashPath(path: string): string {
@@ -98,11 +168,6 @@ export function slashPath(path: string): string {
 
 export function normalizePrevalidationPath(path: string): string {
   return slashPath(path).replace(/^(?:\.\/|\/)+/, '');
-}
-
-function extensionOf(normalizedPath: string): string {
-  const dot = normalizedPath.lastIndexOf('.');
-  return dot < 0 ? '' : normalizedPath.slice(dot).toLowerCase();
 }
 
 export function normalizeLoaderName(loader: string | null | undefined): LoaderName | null {
@@ -153,7 +218,21 @@ export function parseGradleProperties(text: string | null | undefined): Record<s
   return properties;
 }
 
-/** The Fabric mapping profile: an explicit property, Yarn's version, the build script's markers, else Mojang. */
+/** The profile the build script's own mappings line names, or none when it names neither. */
+export function buildScriptMappingProfile(buildFiles: readonly ModFilePayload[]): MappingProfile | null {
+  const text = buildFiles.map((file) => contentOf(file).toLowerCase()).join('\n');
+  if (text.includes('officialmojangmappings()') || text.includes('velkor.mapping.profile=mojang')) return 'mojang';
+  if (text.includes('net.fabricmc:yarn') || text.includes('velkor.mapping.profile=yarn') || text.includes(':v2')) {
+    return 'yarn';
+  }
+  return null;
+}
+
+/**
+ * The Fabric mapping profile: the explicit property; then what the build script itself compiles against
+ * (a Mojang-mapped mod often keeps a `yarn_mappings` key it no longer uses); only then Yarn's version in
+ * gradle.properties; else Mojang, the default of every version.
+ */
 export function detectMappingProfile(
   loader: string | null | undefined,
   properties: Record<string, string>,
@@ -162,27 +241,57 @@ export function detectMappingProfile(
   if (loader !== 'Fabric') return null;
   const explicit = (properties.velkor_mapping_profile ?? '').trim().toLowerCase();
   if (explicit === 'mojang' || explicit === 'yarn') return explicit;
+  const fromScript = buildScriptMappingProfile(buildFiles);
+  if (fromScript) return fromScript;
   if ((properties.yarn_mappings ?? '').trim()) return 'yarn';
-  const text = buildFiles.map((file) => contentOf(file).toLowerCase()).join('\n');
-  if (text.includes('officialmojangmappings()') || text.includes('velkor.mapping.profile=mojang')) return 'mojang';
-  if (text.includes('net.fabricmc:yarn') || text.includes('velkor.mapping.profile=yarn') || text.includes(':v2')) {
-    return 'yarn';
-  }
   return 'mojang';
 }
 
-/** Mojang name → Yarn name of the same thing. */
-export const MAPPING_NAME_PAIRS: readonly (readonly [mojang: string, yarn: string])[] = [
-  ['net.minecraft.world.item.', 'net.minecraft.item.'],
-  ['net.minecraft.world.entity.player.Player', 'net.minecraft.entity.player.PlayerEntity'],
-  ['net.minecraft.resources.ResourceLocation', 'net.minecraft.util.Identifier'],
-];
+/** The Mojang name of the identifier class: `Identifier` from 1.21.11, `ResourceLocation` before. */
+export function mojangIdentifierClass(version: string): string {
+  return compareGameVersions(version, [1, 21, 11]) >= 0
+    ? 'net.minecraft.resources.Identifier'
+    : 'net.minecraft.resources.ResourceLocation';
+}
 
-/** Names of the other profile, each with the name that replaces it, in the order they are checked. */
-export function wrongMappingNames(profile: MappingProfile): (readonly [wrong: string, replacement: string])[] {
-  return MAPPING_NAME_PAIRS.map(([mojang, yarn]): readonly [string, string] =>
+/** Mojang name → Yarn name of the same thing, in the version's names. */
+export function mappingNamePairs(version: string): (readonly [mojang: string, yarn: string])[] {
+  return [
+    ['net.minecraft.world.item.', 'net.minecraft.item.'],
+    ['net.minecraft.world.entity.player.Player', 'net.minecraft.entity.player.PlayerEntity'],
+    [mojangIdentifierClass(version), 'net.minecraft.util.Identifier'],
+  ];
+}
+
+/**
+ * Names that do not exist in the profile at the version, each with the name that replaces it, in the order
+ * they are checked: the other profile's names, and the Mojang identifier class of the other side of 1.21.11.
+ */
+export function wrongMappingNames(
+  profile: MappingProfile,
+  version: string = DEFAULT_GAME_VERSION,
+): (readonly [wrong: string, replacement: string])[] {
+  const pairs = mappingNamePairs(version).map(([mojang, yarn]): readonly [string, string] =>
     profile === 'mojang' ? [yarn, mojang] : [mojang, yarn],
   );
+  const current = mojangIdentifierClass(version);
+  const other =
+    current === 'net.minecraft.resources.Identifier'
+      ? 'net.minecraft.resources.ResourceLocation'
+      : 'net.minecraft.resources.Identifier';
+  pairs.push([other, profile === 'mojang' ? current : 'net.minecraft.util.Identifier']);
+  return pairs;
+}
+
+/** The name as a whole name: not a prefix of a longer class name ("…Identifier" is no "…IdentifierFactory"). */
+function containsName(content: string, name: string): boolean {
+  if (name.endsWith('.')) return content.includes(name);
+  let at = content.indexOf(name);
+  while (at >= 0) {
+    if (!/[\w$]/.test(content.charAt(at + name.length))) return true;
+    at = content.indexOf(name, at + 1);
+  }
+  return false;
 }
 
 function issue(severity: IssueSeverity, code: PrevalidationCode, message: string, file: string | null = null) {
@@ -194,13 +303,14 @@ export function checkMappingImports(
   files: readonly ModFilePayload[],
   profile: MappingProfile | null,
   issues: PrevalidationIssue[],
+  version: string = DEFAULT_GAME_VERSION,
 ): void {
   if (!profile) return;
-  const pairs = wrongMappingNames(profile);
+  const pairs = wrongMappingNames(profile, version);
   for (const file of files) {
     if (!normalizePrevalidationPath(file.path).toLowerCase().endsWith('.java')) continue;
     const content = contentOf(file);
-    const found = pairs.find(([wrong]) => content.includes(wrong));
+    const found = pairs.find(([wrong]) => containsName(content, wrong));
     if (!found) continue;
     issues.push(
       issue(
@@ -231,7 +341,17 @@ function ingredientFits(value: unknown, encoding: IngredientEncoding): boolean {
   return encoding === 'string_or_tag' ? isNonBlankString(value) : isItemOrTagObject(value);
 }
 
-const RECIPE_PATH = /\/data\/.+\/recipes?\//;
+/**
+ * A recipe is a JSON file in the recipe folder right under a data namespace (data/{ns}/recipe/…); a
+ * "recipes" folder deeper down, such as data/{ns}/advancement/recipes/ of the recipe advancements, is none.
+ */
+const RECIPE_PATH = /\/data\/[^/]+\/(recipes?)\//;
+
+/** The recipe folder ("recipe" or "recipes") a path lies in, or none. */
+export function recipeFolderOfPath(path: string): 'recipe' | 'recipes' | null {
+  const found = RECIPE_PATH.exec(normalizePrevalidationPath(path));
+  return found ? (found[1] as 'recipe' | 'recipes') : null;
+}
 
 function craftingEncodingMessage(version: string, encoding: IngredientEncoding): string {
   return encoding === 'string_or_tag'
@@ -311,8 +431,9 @@ export function checkRecipeFiles(
   const profile = resolveRecipeFormatProfile(version);
   for (const file of files) {
     const path = normalizePrevalidationPath(file.path);
-    if (!path.endsWith('.json') || !RECIPE_PATH.test(path)) continue;
-    if (profile.recipeFolder === 'recipe' && path.includes('/recipes/')) {
+    const folder = recipeFolderOfPath(path);
+    if (!path.endsWith('.json') || !folder) continue;
+    if (profile.recipeFolder === 'recipe' && folder === 'recipes') {
       issues.push(
         issue(
           'error',
@@ -321,7 +442,7 @@ export function checkRecipeFiles(
           file.path,
         ),
       );
-    } else if (profile.recipeFolder === 'recipes' && path.includes('/recipe/')) {
+    } else if (profile.recipeFolder === 'recipes' && folder === 'recipe') {
       issues.push(
         issue(
           'error',
@@ -395,7 +516,15 @@ export function looksLikeTextPlaceholder(content: string | null | undefined): bo
 }
 
 const BUILD_PLACEHOLDER = /\$\{([A-Za-z0-9_.-]+)\}/g;
-const TEMPLATE_TOKEN = /\{\{\s*[A-Z0-9_]+\s*\}\}/;
+/**
+ * A template placeholder: "{{", blanks, one identifier, blanks, "}}", not right after a "$" (a workflow's
+ * `${{ … }}`). Braces that only pair up, such as a Java array `{{1, 2}, {3}}` or compact JSON, are none.
+ */
+const TEMPLATE_PLACEHOLDER = /(?<!\$)\{\{[ \t]*[A-Za-z_][A-Za-z0-9_.-]*[ \t]*\}\}/;
+
+export function hasTemplatePlaceholder(text: string): boolean {
+  return TEMPLATE_PLACEHOLDER.test(String(text ?? ''));
+}
 const ESCAPED_PROJECT_PLACEHOLDER = /\\\$\{project\.[^}]*\}/;
 
 function checkBuildPlaceholders(
@@ -407,9 +536,8 @@ function checkBuildPlaceholders(
     for (const match of contentOf(file).matchAll(BUILD_PLACEHOLDER)) {
       const name = match[1];
       if (name.startsWith('project.')) {
-        if (UNCHECKED_PROJECT_REFERENCES.has(name)) continue;
+        if (!isUnresolvedProjectReference(name, properties)) continue;
         const rest = name.slice('project.'.length);
-        if (rest in properties) continue;
         issues.push(
           issue(
             'error',
@@ -434,10 +562,10 @@ function checkBuildPlaceholders(
 
 function checkFileTokens(files: readonly ModFilePayload[], issues: PrevalidationIssue[]) {
   for (const file of files) {
-    const extension = extensionOf(normalizePrevalidationPath(file.path));
+    const path = normalizePrevalidationPath(file.path);
     const content = contentOf(file);
-    if (BINARY_EXTENSIONS.has(extension)) {
-      if (extension === '.png' && looksLikeTextPlaceholder(content)) {
+    if (isBinaryFilePath(path)) {
+      if (path.toLowerCase().endsWith('.png') && looksLikeTextPlaceholder(content)) {
         issues.push(
           issue(
             'error',
@@ -449,7 +577,7 @@ function checkFileTokens(files: readonly ModFilePayload[], issues: Prevalidation
       }
       continue;
     }
-    if (TEMPLATE_TOKEN.test(content)) {
+    if (hasTemplatePlaceholder(content)) {
       issues.push(
         issue(
           'error',
@@ -602,6 +730,6 @@ export function prevalidateBuild({ mod, requestedVersion, requestedLoader }: Pre
   checkBuildPlaceholders(buildFiles, properties, issues);
   checkFileTokens(files, issues);
   checkRecipeFiles(files, version, issues);
-  checkMappingImports(files, mappingProfile, issues);
+  checkMappingImports(files, mappingProfile, issues, version);
   return finish(issues, detectedLoader, effectiveLoader, mappingProfile);
 }

@@ -6,6 +6,7 @@ import { Field } from '../ui/Field';
 import { MAKER_SERVICE_ADDRESS } from '../mod/scaffold';
 import { gameVersions, licenseOptions, loaderNames } from '../mod/versions';
 import { hasOfficialDocumentation } from '../mod/knowledge';
+import { projectAvailability } from '../mod/templates/projectValues';
 import { useGeneration, useGenerationState } from './context';
 import './GenerationSettingsPanel.css';
 
@@ -30,6 +31,7 @@ export function GenerationSettingsPanel() {
   const [detailsOpen, setDetailsOpen] = useState(false);
   const thinking = status === 'THINKING';
   const documented = hasOfficialDocumentation(version, loader);
+  const availability = projectAvailability(version, loader);
   const setDetail = generation.setDetail;
 
   return (
@@ -76,6 +78,12 @@ export function GenerationSettingsPanel() {
           ))}
         </div>
       </div>
+
+      {!availability.available && (
+        <p className="gen-panel__unavailable" role="alert" data-testid="gen-unavailable">
+          {availability.message}
+        </p>
+      )}
 
       {documented ? (
         <div className="gen-panel__doc gen-panel__doc--active">

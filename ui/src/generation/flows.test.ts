@@ -24,6 +24,7 @@ vi.mock('./workshop', () => {
   const buildFiles = ['settings.gradle', 'gradle.properties', 'build.gradle'];
   return {
     projectTemplateFiles: () => [{ path: 'build.gradle', content: 'template' }],
+    projectAvailability: () => ({ available: true, message: '' }),
     scaffoldModProject: (details: ModDetails) => ({
       name: details.name,
       modid: details.name.toLowerCase().replace(/\s+/g, '_'),

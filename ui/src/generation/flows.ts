@@ -16,6 +16,7 @@ import {
   applyVisualAssets,
   injectModIcon,
   mergeGeneratedFiles,
+  projectAvailability,
   scaffoldModProject,
 } from './workshop';
 
@@ -137,6 +138,13 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
     shell.appendActivity('❌ Geração bloqueada: nome do mod não informado.');
     return;
   }
+  // No project of that loader and version can be written: say so before asking the AI for files.
+  const availability = projectAvailability(start.gameVersion, start.loader);
+  if (!availability.available) {
+    shell.pushToast(availability.message, 'error');
+    shell.appendActivity(`❌ Geração bloqueada: ${availability.message}`);
+    return;
+  }
   const scope = shell.scope();
   const pending = start.pendingVisualAssets;
   const { prompt, gameVersion: version, loader, details, customKnowledge, learnedLessons } = start;
@@ -201,7 +209,7 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
 
     shell.appendActivity('🎨 Processando texturas geradas pela IA...');
     const files = result.files.map((file) => ({ ...file }));
-    applyPlaceholderTextures(files, log);
+    applyPlaceholderTextures(files, log, result.modid);
     // Texture references in model files name new paths too; they pass the same rules.
     result = await injectModIcon({ ...result, files: keepSafeFiles(files, log) }, details.icon ?? null);
     if (stale()) {

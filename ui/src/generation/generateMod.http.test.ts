@@ -81,9 +81,23 @@ describe('generateMod end to end over HTTP', () => {
 
   it('takes a mod out of prose around a fenced block', async () => {
     standIn.gateway.enqueue('generateContent', standIn.answers.proseWithFence('Cercado'));
-    const { shell, state } = shellFor('1.20.1', 'Forge', 'Fence');
+    const { shell, state } = shellFor('1.20.1', 'Fabric', 'Fence');
     await generateMod(shell);
     expect(state.mod!.name).toBe('Cercado');
     expect(state.mod!.files.map((f) => f.path)).toContain('README.md');
+    expect(state.mod!.files.find((f) => f.path === 'gradle.properties')!.content).toContain(
+      'minecraft_version=1.20.1\n',
+    );
+  });
+
+  it('asks nothing of the AI for a loader and version that have no project, and says why', async () => {
+    const { shell, state, activity } = shellFor('1.21.1', 'Forge', 'Fence');
+    const before = standIn.gateway.requests.length;
+    await generateMod(shell);
+    expect(standIn.gateway.requests.length).toBe(before);
+    expect(state.mod).toBeNull();
+    expect(activity.at(-1)).toBe(
+      '❌ Geração bloqueada: Não há modelo de projeto Forge neste app. Escolha Fabric ou NeoForge.',
+    );
   });
 });

@@ -9,6 +9,7 @@ export { injectModIcon } from '../mod/icon';
 export { mergeGeneratedFiles } from '../mod/merge';
 export { applyPlaceholderTextures } from '../mod/placeholders';
 export { scaffoldModProject } from '../mod/scaffold';
+export { projectAvailability } from '../mod/templates/projectValues';
 
 export type TemplateKind = 'fabric-1.21.1' | 'fabric-1.21.10' | 'neoforge';
 

@@ -96,7 +96,7 @@ describe('applyPlaceholderTextures', () => {
     );
   });
 
-  it('creates the textures that models name, once, and only for resource locations', () => {
+  it('creates the textures that models name in the mod’s own namespace, once, and only for resource locations', () => {
     const log = vi.fn();
     const files: ModFilePayload[] = [
       {
@@ -109,6 +109,7 @@ describe('applyPlaceholderTextures', () => {
             particle: '#layer0',
             plain: 'item/no_namespace',
             stone: 'minecraft:block/stone',
+            other: 'othermod:item/gem',
             present: 'mymod:item/present',
             escape: 'mymod:../../../../evil',
             upper: 'MyMod:item/x',
@@ -119,16 +120,26 @@ describe('applyPlaceholderTextures', () => {
       { path: 'src/main/resources/assets/mymod/models/item/broken.json', content: '{ not json' },
       { path: 'src/main/resources/assets/mymod/textures/item/present.png', content: 'x'.repeat(120) },
     ];
-    applyPlaceholderTextures(files, log);
-    expect(files.slice(3).map((file) => file.path)).toEqual([
-      'src/main/resources/assets/mymod/textures/item/ruby.png',
-      'src/main/resources/assets/minecraft/textures/block/stone.png',
-    ]);
+    applyPlaceholderTextures(files, log, 'mymod');
+    expect(files.slice(3).map((file) => file.path)).toEqual(['src/main/resources/assets/mymod/textures/item/ruby.png']);
     for (const file of files.slice(3)) decodePng(file.content);
     expect(files[2].content).toBe('x'.repeat(120));
     expect(log.mock.calls.map(([line]) => line)).toEqual([
       '⚠️ Referência de textura ignorada (não é um identificador de recurso válido): mymod:../../../../evil',
-      '⚠️ Referência de textura ignorada (não é um identificador de recurso válido): MyMod:item/x',
+    ]);
+  });
+
+  it('never creates a texture of the game itself, also without a namespace given', () => {
+    const files: ModFilePayload[] = [
+      {
+        path: 'src/main/resources/assets/mymod/models/block/ore.json',
+        content: JSON.stringify({ textures: { all: 'minecraft:block/stone', side: 'mymod:block/ore' } }),
+      },
+    ];
+    applyPlaceholderTextures(files, () => {});
+    expect(files.map((file) => file.path)).toEqual([
+      'src/main/resources/assets/mymod/models/block/ore.json',
+      'src/main/resources/assets/mymod/textures/block/ore.png',
     ]);
   });
 });

@@ -85,11 +85,15 @@ export function textureFileForReference(reference: string, log: (line: string) =
 
 /**
  * Two steps on the list, in place: short ".png" contents become generated images, then every texture a
- * model file names that no file provides is created with a random colour.
+ * model file names in the mod's own namespace that no file provides is created with a random colour. The
+ * mod's own namespaces are its id and those whose assets folder it ships. A texture of any other namespace
+ * (the game's own "minecraft:block/stone", a dependency's) gets no file: one under assets/minecraft/ in the
+ * jar would replace the game's texture for every player.
  */
 export function applyPlaceholderTextures(
   files: ModFilePayload[],
   log: (line: string) => void = (line) => console.warn(line),
+  namespace: string | null = null,
 ): void {
   for (const file of files) {
     const content = typeof file.content === 'string' ? file.content : '';
@@ -99,6 +103,12 @@ export function applyPlaceholderTextures(
   }
 
   const present = new Set(files.map((file) => file.path));
+  const own = new Set<string>(namespace ? [namespace] : []);
+  for (const path of present) {
+    const folder = /(?:^|\/)assets\/([^/]+)\//.exec(String(path ?? ''));
+    if (folder) own.add(folder[1]);
+  }
+  own.delete('minecraft');
   const created = new Set<string>();
   for (const file of [...files]) {
     if (typeof file.path !== 'string' || !file.path.endsWith('.json') || !file.path.includes('/models/')) continue;
@@ -112,6 +122,10 @@ export function applyPlaceholderTextures(
     if (!textures || typeof textures !== 'object' || Array.isArray(textures)) continue;
     for (const value of Object.values(textures)) {
       if (typeof value !== 'string') continue;
+      const referenced = value.slice(0, value.indexOf(':'));
+      if (!value.startsWith('#') && value.includes(':')) {
+        if (!own.has(referenced)) continue;
+      }
       const path = textureFileForReference(value, log);
       if (!path || present.has(path) || created.has(path)) continue;
       created.add(path);

@@ -118,21 +118,8 @@ describe('scaffoldModProject', () => {
     },
     { label: 'Fabric 1.21.10', version: '1.21.10', loader: 'Fabric', paths: fabricTemplatePaths, game: '1.21.10' },
     { label: 'Fabric 1.21.1', version: '1.21.1', loader: 'Fabric', paths: fabricTemplatePaths, game: '1.21.1' },
-    {
-      label: 'Fabric 1.20.1 (from 1.21.1)',
-      version: '1.20.1',
-      loader: 'Fabric',
-      paths: fabricTemplatePaths,
-      game: '1.21.1',
-    },
-    {
-      label: 'Forge (from Fabric 1.21.1)',
-      version: '1.21.11',
-      loader: 'Forge',
-      paths: fabricTemplatePaths,
-      game: '1.21.1',
-    },
-    { label: 'NeoForge', version: '1.21.4', loader: 'NeoForge', paths: neoforgePaths, game: null },
+    { label: 'Fabric 1.20.1', version: '1.20.1', loader: 'Fabric', paths: fabricTemplatePaths, game: '1.20.1' },
+    { label: 'NeoForge 1.21.1', version: '1.21.1', loader: 'NeoForge', paths: neoforgePaths, game: null },
   ];
   const cases = projects.flatMap((project) => names.map((name) => ({ ...project, ...name })));
 
@@ -166,7 +153,7 @@ describe('scaffoldModProject', () => {
       expect(metadata.entrypoints.main).toEqual([`com.user.${modid}.${className}`]);
       expect(metadata.depends.minecraft).toBe(`~${game}`);
     } else {
-      expect(fileOf(mod, 'build.gradle')).toContain(`mod_id                 : '${modid}'`);
+      expect(fileOf(mod, 'gradle.properties')).toContain(`\nmod_id=${modid}\n`);
     }
   });
 
@@ -263,7 +250,9 @@ describe('scaffoldModProject', () => {
     const metadata = JSON.parse(fileOf(fabric, 'src/main/resources/fabric.mod.json'));
     expect(metadata.description).toBe('Um mod "legal" \\ com {{MOD_ID}}');
     expect(metadata.authors).toEqual(["O'Neil"]);
-    const neoforge = scaffoldModProject(details, '1.21.1', 'NeoForge');
-    expect(fileOf(neoforge, 'build.gradle')).toContain("mod_authors            : 'O\\'Neil'");
+    const neoforge = scaffoldModProject({ ...details, description: 'Linha um\nlinha \\ dois' }, '1.21.1', 'NeoForge');
+    const properties = fileOf(neoforge, 'gradle.properties');
+    expect(properties).toContain("\nmod_authors=O'Neil\n");
+    expect(properties).toContain('\nmod_description=Linha um\\nlinha \\\\ dois\n');
   });
 });

@@ -9,7 +9,9 @@ import {
   fabricBuildGradle,
   fabricMainClass,
 } from './templates/fabric';
-import { neoforgeTemplate } from './templates/neoforge';
+import { fabricTemplateFor } from './templates/fabric';
+import { neoforgeTemplate, neoforgeTemplateFor } from './templates/neoforge';
+import { fabricValuesFor, neoforgeValuesFor, projectAvailability } from './templates/projectValues';
 import type { ProjectTemplate } from './templates/types';
 import type { PageMod } from './types';
 
@@ -111,6 +113,9 @@ function escaperFor(path: string): (value: string) => string {
   const lower = path.toLowerCase();
   if (lower.endsWith('.json') || lower.endsWith('.mcmeta')) return (value) => JSON.stringify(value).slice(1, -1);
   if (lower.endsWith('.gradle')) return (value) => value.replace(/\\/g, '\\\\').replace(/'/g, "\\'");
+  if (lower.endsWith('.properties')) {
+    return (value) => value.replace(/\\/g, '\\\\').replace(/\r?\n/g, '\\n');
+  }
   return (value) => value;
 }
 
@@ -252,14 +257,22 @@ archives_base_name=${modid}
   };
 }
 
-/** The base of every new mod: the built-in 1.21.11 project, one of the templates, or Fabric 1.21.1. */
+/**
+ * The base of every new mod: the built-in 1.21.11 project, or the loader's template filled with the real
+ * values of the version. Where no project of that loader and version can be had, it fails with the text
+ * that says why, rather than writing a project of another loader or version.
+ */
 export function scaffoldModProject(
   details: ScaffoldDetails | null | undefined,
   version: string,
   loader: string,
 ): PageMod {
-  if (loader === 'Fabric' && version === '1.21.11') return scaffoldFabric1211(details);
-  if (loader === 'Fabric' && version === '1.21.10') return fillProjectTemplate(fabric12110Template, details);
-  if (loader === 'NeoForge') return fillProjectTemplate(neoforgeTemplate, details);
-  return fillProjectTemplate(fabric1211Template, details);
+  const availability = projectAvailability(version, loader);
+  if (!availability.available) throw new Error(availability.message);
+  const game = String(version).trim();
+  if (String(loader).trim().toLowerCase() === 'neoforge') {
+    return fillProjectTemplate(neoforgeTemplateFor(neoforgeValuesFor(game)!), details);
+  }
+  if (game === '1.21.11') return scaffoldFabric1211(details);
+  return fillProjectTemplate(fabricTemplateFor(fabricValuesFor(game)!), details);
 }

@@ -157,3 +157,39 @@ describe('checkFile', () => {
     expect(checkFile('gradle.properties', 'version = "1"')).toEqual([]);
   });
 });
+
+describe('checkJavaSource on valid Java', () => {
+  const codes = (text: string) => brief(checkJavaSource(text));
+
+  it.each([
+    ['a class whose brace opens on the next line', 'public class Ruby\n{\n}\n'],
+    [
+      'a declaration over several lines',
+      'public final class Ruby\n        extends Item\n        implements Marker {\n}\n',
+    ],
+    ['a class in a comment', '// public class Old\n/* public class Older\n   int x = 1\n*/\n'],
+    ['a text block', 'String s = """\n    key = value\n    public class Nope\n    """;\n'],
+    ['a statement ending in an operator', 'int total = first +\n        second;\n'],
+    ['a statement ending in "(" or ","', 'Item item = register("ruby",\n        new Item(\n            settings));\n'],
+    ['a chain whose next line starts with "."', 'Item.Properties p = new Item.Properties()\n        .stacksTo(16);\n'],
+    ['a next line starting with an operator', 'String s = "a"\n        + "b";\nboolean b = x\n        && y;\n'],
+    ['a next line starting with ")"', 'call(a = 1\n);\n'],
+    ['a ternary over lines', 'int v = ok\n        ? 1\n        : 2;\n'],
+    ['a lambda', 'Runnable r = () ->\n        run();\n'],
+    ['a for loop with its brace on the next line', 'for (int i = 0; i < n; i++)\n{\n}\n'],
+    ['an if without braces', 'if (a == b)\n    c = d;\n'],
+    ['an array initialiser', 'int[][] grid = {{1, 2}, {3}};\nint[] row = {\n    1,\n    2\n};\n'],
+    ['a string holding "=" and "public class"', 'LOGGER.info("public class x = y");\n'],
+  ])('%s: no issue', (_name, text) => {
+    expect(codes(text)).toEqual([]);
+  });
+
+  it('still reports a class that never opens and a statement that really lacks its semicolon', () => {
+    expect(codes('public class Ruby;\n')).toEqual(['JAVA001@1:0']);
+    expect(codes('int a = 1\nint b = 2;\n')).toEqual(['JAVA002@1:9']);
+  });
+
+  it('warns, but does not fail, on a Forge registry pattern that one file cannot place', () => {
+    expect(checkJavaSource('void on(RegistryEvent e) {}')[0]).toMatchObject({ code: 'FORGE001', severity: 'warning' });
+  });
+});

@@ -17,29 +17,100 @@ export interface StaticCheckIssue {
 /** An issue of one line, before it is placed: its line number comes from where the line stands. */
 type LineIssue = Omit<StaticCheckIssue, 'line'>;
 
-// The issues of a Java line follow from its text alone, and an edit changes one line of thousands, so each
-// line's text is checked once; the cache starts over when it outgrows a few large files.
+// Most issues of a Java line follow from its text alone, and an edit changes one line of thousands, so each
+// line's text is checked once; the cache starts over when it outgrows a few large files. The class
+// declaration and the missing semicolon depend on the lines around, and are checked on every pass.
 const JAVA_LINE_CACHE_LIMIT = 20_000;
 const javaLineIssues = new Map<string, readonly LineIssue[]>();
 
-export function checkJavaSource(text: string): StaticCheckIssue[] {
-  const issues: StaticCheckIssue[] = [];
-  text.split('\n').forEach((raw, index) => {
-    let found = javaLineIssues.get(raw);
-    if (!found) {
-      found = checkJavaLine(raw);
-      if (javaLineIssues.size >= JAVA_LINE_CACHE_LIMIT) javaLineIssues.clear();
-      javaLineIssues.set(raw, found);
-    }
-    for (const issue of found) issues.push({ line: index + 1, ...issue });
-  });
-  return issues;
+/** What a line holds for the context checks: its code without literals and comments, or none. */
+interface JavaCodeLine {
+  /** Trimmed code, string and character literals emptied, comments removed; empty for none. */
+  code: string;
+  /** Whether the line starts inside a block comment or a text block (then it is no statement of its own). */
+  continued: boolean;
 }
 
-function checkJavaLine(raw: string): LineIssue[] {
+const STRING_OR_CHAR = /"(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*'/g;
+
+/** Splits the text into code lines, following block comments and text blocks across lines. */
+function javaCodeLines(lines: readonly string[]): JavaCodeLine[] {
+  let inComment = false;
+  let inTextBlock = false;
+  return lines.map((raw) => {
+    const continued = inComment || inTextBlock;
+    let rest = raw;
+    let code = '';
+    while (rest.length > 0) {
+      if (inComment) {
+        const close = rest.indexOf('*/');
+        if (close < 0) break;
+        inComment = false;
+        rest = rest.slice(close + 2);
+        continue;
+      }
+      if (inTextBlock) {
+        const close = rest.indexOf('"""');
+        if (close < 0) break;
+        inTextBlock = false;
+        code += '""';
+        rest = rest.slice(close + 3);
+        continue;
+      }
+      const textBlock = rest.indexOf('"""');
+      const block = rest.indexOf('/*');
+      const cut = [textBlock, block].filter((at) => at >= 0).sort((a, b) => a - b)[0];
+      const head = (cut === undefined ? rest : rest.slice(0, cut)).replace(STRING_OR_CHAR, '""');
+      const lineComment = head.indexOf('//');
+      if (lineComment >= 0) {
+        code += head.slice(0, lineComment);
+        break;
+      }
+      code += head;
+      if (cut === undefined) break;
+      if (cut === textBlock) {
+        inTextBlock = true;
+        rest = rest.slice(cut + 3);
+      } else {
+        inComment = true;
+        rest = rest.slice(cut + 2);
+      }
+    }
+    return { code: code.trim(), continued };
+  });
+}
+
+const CLASS_DECLARATION = /\bpublic\s+(?:(?:final|abstract|static|sealed|non-sealed|strictfp)\s+)*class\s+[A-Za-z_$]/;
+/** A statement goes on in the next line when its line ends like this … */
+const CONTINUES_AT_END = /(?:[-+*/%&|^=<>?:!~.([,{}]|->)$/;
+/** … or the next line starts like this. */
+const CONTINUES_NEXT = /^[-+*/%&|^=<>?:!~.)\]{]/;
+const CONTROL_START = /^(?:if|for|while|else|switch|catch|try|do|case|default|synchronized|finally)\b/;
+
+function nextCode(codeLines: readonly JavaCodeLine[], from: number): string {
+  for (let i = from; i < codeLines.length; i += 1) if (codeLines[i].code) return codeLines[i].code;
+  return '';
+}
+
+/** A class declaration whose body never opens: a ";" or the end of the text comes before any "{". */
+function classNeverOpens(codeLines: readonly JavaCodeLine[], at: number): boolean {
+  const first = codeLines[at].code;
+  const declared = first.slice(first.search(CLASS_DECLARATION));
+  for (let i = at; i < codeLines.length; i += 1) {
+    const code = i === at ? declared : codeLines[i].code;
+    const brace = code.indexOf('{');
+    const semicolon = code.indexOf(';');
+    if (brace >= 0 && (semicolon < 0 || brace < semicolon)) return false;
+    if (semicolon >= 0) return true;
+  }
+  return true;
+}
+
+function contextIssues(raw: string, codeLines: readonly JavaCodeLine[], index: number): LineIssue[] {
   const issues: LineIssue[] = [];
-  const trimmed = raw.trim();
-  if (raw.includes('public class') && !trimmed.endsWith('{')) {
+  const { code, continued } = codeLines[index];
+  if (!code || continued) return issues;
+  if (CLASS_DECLARATION.test(code) && classNeverOpens(codeLines, index)) {
     issues.push({
       column: 0,
       severity: 'error',
@@ -48,11 +119,12 @@ function checkJavaLine(raw: string): LineIssue[] {
     });
   }
   if (
-    trimmed !== '' &&
-    !['//', '/*', '*'].some((start) => trimmed.startsWith(start)) &&
-    !['{', '}', ';', ','].some((end) => trimmed.endsWith(end)) &&
-    trimmed.includes('=') &&
-    !trimmed.includes('@')
+    code.includes('=') &&
+    !code.includes('@') &&
+    !code.endsWith(';') &&
+    !CONTINUES_AT_END.test(code) &&
+    !CONTROL_START.test(code) &&
+    !CONTINUES_NEXT.test(nextCode(codeLines, index + 1))
   ) {
     issues.push({
       column: raw.length,
@@ -61,6 +133,29 @@ function checkJavaLine(raw: string): LineIssue[] {
       code: 'JAVA002',
     });
   }
+  return issues;
+}
+
+export function checkJavaSource(text: string): StaticCheckIssue[] {
+  const issues: StaticCheckIssue[] = [];
+  const lines = text.split('\n');
+  const codeLines = javaCodeLines(lines);
+  lines.forEach((raw, index) => {
+    let found = javaLineIssues.get(raw);
+    if (!found) {
+      found = checkJavaLine(raw);
+      if (javaLineIssues.size >= JAVA_LINE_CACHE_LIMIT) javaLineIssues.clear();
+      javaLineIssues.set(raw, found);
+    }
+    for (const issue of contextIssues(raw, codeLines, index)) issues.push({ line: index + 1, ...issue });
+    for (const issue of found) issues.push({ line: index + 1, ...issue });
+  });
+  return issues;
+}
+
+/** The issues of a line that follow from its text alone. */
+function checkJavaLine(raw: string): LineIssue[] {
+  const issues: LineIssue[] = [];
   if (raw.includes('import') && raw.includes('*')) {
     issues.push({ column: 0, severity: 'info', message: 'Evite imports com wildcard (*).', code: 'JAVA003' });
   }
@@ -73,10 +168,11 @@ function checkJavaLine(raw: string): LineIssue[] {
       code: 'FABRIC001',
     });
   }
+  // Valid code of a Forge mod, wrong only in a Fabric mod: a warning, since one file does not tell the loader.
   if (raw.includes('@ObjectHolder') || raw.includes('RegistryEvent')) {
     issues.push({
       column: 0,
-      severity: 'error',
+      severity: 'warning',
       message: 'Padrão antigo do Forge detectado. Não use isso para Fabric moderno.',
       code: 'FORGE001',
     });
@@ -98,6 +194,11 @@ const isRecord = (value: unknown): value is Record<string, unknown> =>
   typeof value === 'object' && value !== null && !Array.isArray(value);
 
 const FABRIC_REQUIRED = ['schemaVersion', 'id', 'version', 'name'] as const;
+/**
+ * A recipe lies in the recipe folder right under a data namespace; data/{ns}/advancement/recipes/ holds the
+ * recipe advancements, which are no recipes.
+ */
+const RECIPE_FILE = /(?:^|\/)data\/[^/]+\/recipes?\//;
 
 export function checkJsonFile(text: string, path: string): StaticCheckIssue[] {
   let parsed: unknown;
@@ -116,7 +217,7 @@ export function checkJsonFile(text: string, path: string): StaticCheckIssue[] {
     issues.push({ line: 1, column: 0, severity, message, code });
   const json: Record<string, unknown> = isRecord(parsed) ? parsed : {};
 
-  if (path.includes('/recipe/') || path.includes('/recipes/')) {
+  if (RECIPE_FILE.test(path)) {
     if (missing(json.type)) top('JSON001', 'error', "Receita deve ter um campo 'type'.");
     if (json.type === 'minecraft:crafting_shaped') {
       if (!Array.isArray(json.pattern)) top('JSON002', 'error', "Receita shaped deve ter array 'pattern'.");

@@ -1,6 +1,12 @@
 // The two Fabric templates (1.21.1 and 1.21.10). They share every file but parts of the build script, the
 // properties and the game dependency of fabric.mod.json, so both are built from one set of parts; the
 // built-in 1.21.11 project (scaffold.ts) builds its settings, build script and entry point from them too.
+import {
+  FABRIC_LOADER_VERSION,
+  FABRIC_LOOM_VERSION,
+  type FabricVersionValues,
+  type JavaRelease,
+} from './projectValues';
 import { GITIGNORE, type ProjectTemplate, type TemplateFile } from './types';
 
 /** The settings script's plugin repositories; the built-in 1.21.11 project adds its root project's name. */
@@ -36,10 +42,18 @@ export interface FabricBuildScript {
   licenceInJar: boolean;
   /** Whether the script explains its steps in comments. */
   explained: boolean;
+  /** The Java release the sources are compiled for; 21 when not given. */
+  java?: JavaRelease;
+}
+
+/** Gradle's name of a Java release: VERSION_1_8 for Java 8, VERSION_17 and so on after. */
+function javaVersionName(java: JavaRelease): string {
+  return java === 8 ? 'VERSION_1_8' : `VERSION_${java}`;
 }
 
 export function fabricBuildGradle(script: FabricBuildScript): string {
   const note = (indent: string, text: string) => (script.explained ? `${indent}// ${text}\n` : '');
+  const java = script.java ?? 21;
   const jar = script.licenceInJar
     ? `jar {
     inputs.property "archivesName", project.base.archivesName
@@ -79,14 +93,14 @@ processResources {
 }
 
 tasks.withType(JavaCompile).configureEach {
-${note('    ', 'The game runs on Java 21.')}    it.options.release = 21
+${note('    ', `The game runs on Java ${java}.`)}    it.options.release = ${java}
 }
 
 java {
 ${note('    ', 'Also publish a sources jar.')}    withSourcesJar()
 
-    sourceCompatibility = JavaVersion.VERSION_21
-    targetCompatibility = JavaVersion.VERSION_21
+    sourceCompatibility = JavaVersion.${javaVersionName(java)}
+    targetCompatibility = JavaVersion.${javaVersionName(java)}
 }
 
 ${jar}publishing {
@@ -110,6 +124,22 @@ ${note}    configureDataGeneration {
     }
 }
 `;
+}
+
+function yarnBuildGradle(java: JavaRelease, withDataGeneration: boolean): string {
+  return fabricBuildGradle({
+    loomPlugin: `    id 'fabric-loom' version '${FABRIC_LOOM_VERSION}'`,
+    repositories: '',
+    setup: withDataGeneration ? dataGeneration(false) : '',
+    dependencies: `    minecraft "com.mojang:minecraft:\${minecraft_version}"
+    mappings "net.fabricmc:yarn:\${yarn_mappings}:v2"
+    modImplementation "net.fabricmc:fabric-loader:\${loader_version}"
+    modImplementation "net.fabricmc.fabric-api:fabric-api:\${fabric_api_version}"
+`,
+    licenceInJar: true,
+    explained: false,
+    java,
+  });
 }
 
 const BUILD_GRADLE_1_21_1 = fabricBuildGradle({
@@ -149,7 +179,7 @@ ${FABRIC_GRADLE_DAEMON_PROPERTIES}
 # Fabric (see https://fabricmc.net/develop)
 minecraft_version=${game}
 yarn_mappings=${yarn}
-loader_version=0.18.4
+loader_version=${FABRIC_LOADER_VERSION}
 loom_version=${loom}
 
 # Mod
@@ -162,7 +192,7 @@ fabric_api_version=${fabricApi}
 `;
 }
 
-function fabricModJson(minecraftRange: string): string {
+function fabricModJson(minecraftRange: string, java: JavaRelease = 21, dataGeneration = true): string {
   return `{
   "schemaVersion": 1,
   "id": "{{MOD_ID}}",
@@ -182,27 +212,31 @@ function fabricModJson(minecraftRange: string): string {
   "entrypoints": {
     "main": [
       "{{MAIN_CLASS}}"
-    ],
+    ]${
+      dataGeneration
+        ? `,
     "fabric-datagen": [
       "{{DATAGEN_CLASS}}"
-    ]
+    ]`
+        : ''
+    }
   },
   "mixins": [
     "{{MOD_ID}}.mixins.json"
   ],
   "depends": {
-    "fabricloader": ">=0.18.4",
+    "fabricloader": ">=${FABRIC_LOADER_VERSION}",
     "minecraft": "${minecraftRange}",
-    "java": ">=21",
+    "java": ">=${java}",
     "fabric-api": "*"
   }
 }`;
 }
 
-const MIXINS_JSON = `{
+const mixinsJson = (java: JavaRelease) => `{
   "required": true,
   "package": "{{MAVEN_GROUP}}.{{MOD_ID}}.mixin",
-  "compatibilityLevel": "JAVA_21",
+  "compatibilityLevel": "JAVA_${java}",
   "mixins": [],
   "injectors": {
     "defaultRequire": 1
@@ -236,6 +270,24 @@ const MAIN_CLASS = fabricMainClass(
   '"Initializing {{MOD_NAME}}!"',
 );
 
+/** The entry point of a game before 1.18, which logs through Log4j (SLF4J came with 1.18). */
+const LOG4J_MAIN_CLASS = `package {{MAVEN_GROUP}}.{{MOD_ID}};
+
+import net.fabricmc.api.ModInitializer;
+import org.apache.logging.log4j.LogManager;
+import org.apache.logging.log4j.Logger;
+
+public class {{MOD_NAME}} implements ModInitializer {
+    public static final String MOD_ID = "{{MOD_ID}}";
+    public static final Logger LOGGER = LogManager.getLogger(MOD_ID);
+
+    @Override
+    public void onInitialize() {
+        LOGGER.info("Initializing {{MOD_NAME}}!");
+    }
+}
+`;
+
 const DATAGEN_CLASS = `package {{MAVEN_GROUP}}.{{MOD_ID}};
 
 import net.fabricmc.fabric.api.datagen.v1.DataGeneratorEntrypoint;
@@ -253,15 +305,23 @@ const CC0_LICENSE = `CC0 1.0 Universal: to the extent possible under law, the au
 or neighboring rights to this mod. See https://creativecommons.org/publicdomain/zero/1.0/ for the full text.
 `;
 
-function fabricFiles(buildGradle: string, properties: string, minecraftRange: string): TemplateFile[] {
+function fabricFiles(
+  buildGradle: string,
+  properties: string,
+  minecraftRange: string,
+  java: JavaRelease = 21,
+  dataGeneration = true,
+): TemplateFile[] {
   return [
     { path: 'build.gradle', content: buildGradle },
     { path: 'gradle.properties', content: properties },
     { path: 'settings.gradle', content: FABRIC_SETTINGS_GRADLE },
-    { path: 'src/main/resources/fabric.mod.json', content: fabricModJson(minecraftRange) },
-    { path: 'src/main/resources/template-mod.mixins.json', content: MIXINS_JSON },
-    { path: 'src/main/java/com/example/TemplateMod.java', content: MAIN_CLASS },
-    { path: 'src/main/java/com/example/TemplateModDataGenerator.java', content: DATAGEN_CLASS },
+    { path: 'src/main/resources/fabric.mod.json', content: fabricModJson(minecraftRange, java, dataGeneration) },
+    { path: 'src/main/resources/template-mod.mixins.json', content: mixinsJson(java) },
+    { path: 'src/main/java/com/example/TemplateMod.java', content: java === 8 ? LOG4J_MAIN_CLASS : MAIN_CLASS },
+    ...(dataGeneration
+      ? [{ path: 'src/main/java/com/example/TemplateModDataGenerator.java', content: DATAGEN_CLASS }]
+      : []),
     { path: 'LICENSE', content: CC0_LICENSE },
     { path: '.gitignore', content: GITIGNORE },
   ];
@@ -288,3 +348,24 @@ export const fabric12110Template: ProjectTemplate = {
     '~1.21.10',
   ),
 };
+
+/**
+ * The Yarn-mapped Fabric project of a version, from the table of real values: the 1.21.1 template's files
+ * with that version's game, Yarn build, Fabric API, Java release and game dependency.
+ */
+export function fabricTemplateFor(values: FabricVersionValues): ProjectTemplate {
+  if (values.minecraft === '1.21.1') return fabric1211Template;
+  if (values.minecraft === '1.21.10') return fabric12110Template;
+  return {
+    id: 'fabric-1.21.1',
+    label: `Fabric ${values.minecraft}`,
+    loader: 'Fabric',
+    files: fabricFiles(
+      yarnBuildGradle(values.java, values.dataGeneration),
+      fabricGradleProperties(values.minecraft, values.yarn, FABRIC_LOOM_VERSION, values.fabricApi),
+      `~${values.minecraft}`,
+      values.java,
+      values.dataGeneration,
+    ),
+  };
+}

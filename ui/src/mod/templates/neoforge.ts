@@ -1,51 +1,66 @@
-// The NeoForge template, used for every NeoForge version: registries for blocks, items and one creative tab,
-// and the data generators wired to the mod event bus.
+// The NeoForge template of the 1.21 line: the ModDevGradle build of today's NeoForge projects, registries
+// for blocks, items and one creative tab, and the data generators wired to the mod event bus.
+import {
+  NEOFORGE_MODDEV_PLUGIN,
+  NEOFORGE_MODDEV_VERSION,
+  NEOFORGE_VERSION_VALUES,
+  type NeoForgeVersionValues,
+} from './projectValues';
 import { GITIGNORE, type ProjectTemplate, type TemplateFile } from './types';
 
-const BUILD_GRADLE = `plugins {
+function buildGradle(values: NeoForgeVersionValues): string {
+  const parchment = values.parchment
+    ? `
+    // Parameter names and Javadoc from Parchment over the game's Mojang names.
+    parchment {
+        mappingsVersion = project.parchment_mappings_version
+        minecraftVersion = project.parchment_minecraft_version
+    }
+`
+    : '';
+  return `plugins {
     id 'java-library'
-    id 'net.neoforged.neoforgegradle' version '7.0.156'
     id 'maven-publish'
+    id '${NEOFORGE_MODDEV_PLUGIN}' version '${NEOFORGE_MODDEV_VERSION}'
 }
 
+version = mod_version
+group = mod_group_id
+
 repositories {
-    mavenLocal()
-    mavenCentral()
-    maven {
-        name = 'ParchmentMC'
-        url = 'https://maven.parchmentmc.org'
-    }
 }
 
 base {
-    archivesName = '{{MOD_ID}}'
+    archivesName = mod_id
 }
 
+// The game runs on Java 21.
 java.toolchain.languageVersion = JavaLanguageVersion.of(21)
 
 neoForge {
-    version = '1.21.1-7.0.1'
-
-    mods {
-        '{{MOD_ID}}' {
-            sourceSet(sourceSets.main)
-        }
-    }
-
+    version = project.neo_version
+${parchment}
     runs {
         client {
             client()
-            systemProperty 'neoforge.enabledGameTestNamespaces', '{{MOD_ID}}'
+            systemProperty 'neoforge.enabledGameTestNamespaces', project.mod_id
         }
 
         server {
             server()
-            systemProperty 'neoforge.enabledGameTestNamespaces', '{{MOD_ID}}'
+            programArgument '--nogui'
+            systemProperty 'neoforge.enabledGameTestNamespaces', project.mod_id
         }
 
         data {
             data()
-            programArguments.addAll '--mod', '{{MOD_ID}}', '--all', '--output', file('src/generated/resources/').getAbsolutePath(), '--existing', file('src/main/resources/').getAbsolutePath()
+            programArguments.addAll '--mod', project.mod_id, '--all', '--output', file('src/generated/resources/').getAbsolutePath(), '--existing', file('src/main/resources/').getAbsolutePath()
+        }
+    }
+
+    mods {
+        "\${mod_id}" {
+            sourceSet(sourceSets.main)
         }
     }
 }
@@ -59,15 +74,17 @@ dependencies {
 
 tasks.withType(ProcessResources).configureEach {
     var replaceProperties = [
-            minecraft_version_range: '[1.21.1, 1.22)',
-            neo_version_range      : '[7.0,)',
-            loader_version_range   : '[2,)',
-            mod_id                 : '{{MOD_ID}}',
-            mod_name               : '{{MOD_NAME}}',
-            mod_license            : 'MIT',
-            mod_version            : project.version,
-            mod_authors            : '{{MOD_AUTHOR}}',
-            mod_description        : '{{MOD_DESCRIPTION}}',
+            minecraft_version      : minecraft_version,
+            minecraft_version_range: minecraft_version_range,
+            neo_version            : neo_version,
+            neo_version_range      : neo_version_range,
+            loader_version_range   : loader_version_range,
+            mod_id                 : mod_id,
+            mod_name               : mod_name,
+            mod_license            : mod_license,
+            mod_version            : mod_version,
+            mod_authors            : mod_authors,
+            mod_description        : mod_description,
     ]
     inputs.properties replaceProperties
 
@@ -76,16 +93,17 @@ tasks.withType(ProcessResources).configureEach {
     }
 }
 
+// The timestamp through java.time, without relying on Groovy's date extensions.
 jar {
     manifest {
         attributes([
-                'Specification-Title'     : '{{MOD_ID}}',
-                'Specification-Vendor'    : '{{MOD_AUTHOR}}',
+                'Specification-Title'     : mod_id,
+                'Specification-Vendor'    : mod_authors,
                 'Specification-Version'   : '1',
                 'Implementation-Title'    : project.name,
                 'Implementation-Version'  : project.version,
-                'Implementation-Vendor'   : '{{MOD_AUTHOR}}',
-                'Implementation-Timestamp': new Date().format("yyyy-MM-dd'T'HH:mm:ssZ"),
+                'Implementation-Vendor'   : mod_authors,
+                'Implementation-Timestamp': java.time.ZonedDateTime.now().format(java.time.format.DateTimeFormatter.ofPattern("yyyy-MM-dd'T'HH:mm:ssZ")),
         ])
     }
 }
@@ -100,27 +118,42 @@ publishing {
     }
 }
 `;
+}
 
-const GRADLE_PROPERTIES = `org.gradle.jvmargs=-Xmx3G
+function gradleProperties(values: NeoForgeVersionValues): string {
+  const parchment = values.parchment
+    ? `parchment_minecraft_version=${values.parchment.minecraft}
+parchment_mappings_version=${values.parchment.mappings}
+`
+    : '';
+  return `org.gradle.jvmargs=-Xmx3G
+org.gradle.daemon=true
 org.gradle.parallel=true
 
-version={{MOD_VERSION}}
-group={{MAVEN_GROUP}}
+${parchment}minecraft_version=${values.minecraft}
+minecraft_version_range=[${values.minecraft}]
+neo_version=${values.neoforge}
+neo_version_range=[${values.neoforge},)
+loader_version_range=[1,)
+
+mod_id={{MOD_ID}}
+mod_name={{MOD_NAME}}
+mod_license=MIT
+mod_version={{MOD_VERSION}}
+mod_group_id={{MAVEN_GROUP}}
+mod_authors={{MOD_AUTHOR}}
+mod_description={{MOD_DESCRIPTION}}
 `;
+}
 
 const SETTINGS_GRADLE = `pluginManagement {
     repositories {
+        gradlePluginPortal()
         maven {
             name = 'NeoForged'
             url = 'https://maven.neoforged.net/releases'
         }
-        mavenCentral()
-        gradlePluginPortal()
     }
-}
-
-plugins {
-    id 'org.gradle.toolchains.foojay-resolver-convention' version '0.8.0'
 }
 
 rootProject.name = '{{MOD_NAME}}'
@@ -152,10 +185,10 @@ ordering="NONE"
 side="BOTH"
 `;
 
-const PACK_MCMETA = `{
+const packMcmeta = (packFormat: number) => `{
   "pack": {
     "description": "Resources for {{MOD_NAME}}",
-    "pack_format": 34
+    "pack_format": ${packFormat}
   }
 }`;
 
@@ -382,30 +415,30 @@ public class ModLanguageProvider extends LanguageProvider {
 }
 `;
 
-const files: TemplateFile[] = [
-  { path: 'build.gradle', content: BUILD_GRADLE },
-  { path: 'gradle.properties', content: GRADLE_PROPERTIES },
-  { path: 'settings.gradle', content: SETTINGS_GRADLE },
-  { path: 'src/main/resources/META-INF/neoforge.mods.toml', content: MODS_TOML },
-  { path: 'src/main/resources/pack.mcmeta', content: PACK_MCMETA },
-  { path: `${JAVA_ROOT}/{{MOD_NAME}}.java`, content: MAIN_CLASS },
-  { path: `${JAVA_ROOT}/core/registries/ModBlocks.java`, content: MOD_BLOCKS },
-  { path: `${JAVA_ROOT}/core/registries/ModItems.java`, content: MOD_ITEMS },
-  { path: `${JAVA_ROOT}/core/registries/ModCreativeTabs.java`, content: MOD_CREATIVE_TABS },
-  { path: `${JAVA_ROOT}/datagen/DataGenerators.java`, content: DATA_GENERATORS },
-  { path: `${JAVA_ROOT}/datagen/ModBlockStateProvider.java`, content: BLOCK_STATE_PROVIDER },
-  { path: `${JAVA_ROOT}/datagen/ModItemModelProvider.java`, content: ITEM_MODEL_PROVIDER },
-  { path: `${JAVA_ROOT}/datagen/ModRecipeProvider.java`, content: RECIPE_PROVIDER },
-  { path: `${JAVA_ROOT}/datagen/ModLootTableProvider.java`, content: LOOT_TABLE_PROVIDER },
-  { path: `${JAVA_ROOT}/datagen/loot/ModBlockLootTables.java`, content: BLOCK_LOOT_TABLES },
-  { path: `${JAVA_ROOT}/datagen/ModLanguageProvider.java`, content: LANGUAGE_PROVIDER },
-  { path: 'LICENSE', content: 'This mod is licensed under the MIT License.\n' },
-  { path: '.gitignore', content: GITIGNORE },
-];
+/** The NeoForge project of a version from the table of real values. */
+export function neoforgeTemplateFor(values: NeoForgeVersionValues): ProjectTemplate {
+  const files: TemplateFile[] = [
+    { path: 'build.gradle', content: buildGradle(values) },
+    { path: 'gradle.properties', content: gradleProperties(values) },
+    { path: 'settings.gradle', content: SETTINGS_GRADLE },
+    { path: 'src/main/resources/META-INF/neoforge.mods.toml', content: MODS_TOML },
+    { path: 'src/main/resources/pack.mcmeta', content: packMcmeta(values.packFormat) },
+    { path: `${JAVA_ROOT}/{{MOD_NAME}}.java`, content: MAIN_CLASS },
+    { path: `${JAVA_ROOT}/core/registries/ModBlocks.java`, content: MOD_BLOCKS },
+    { path: `${JAVA_ROOT}/core/registries/ModItems.java`, content: MOD_ITEMS },
+    { path: `${JAVA_ROOT}/core/registries/ModCreativeTabs.java`, content: MOD_CREATIVE_TABS },
+    { path: `${JAVA_ROOT}/datagen/DataGenerators.java`, content: DATA_GENERATORS },
+    { path: `${JAVA_ROOT}/datagen/ModBlockStateProvider.java`, content: BLOCK_STATE_PROVIDER },
+    { path: `${JAVA_ROOT}/datagen/ModItemModelProvider.java`, content: ITEM_MODEL_PROVIDER },
+    { path: `${JAVA_ROOT}/datagen/ModRecipeProvider.java`, content: RECIPE_PROVIDER },
+    { path: `${JAVA_ROOT}/datagen/ModLootTableProvider.java`, content: LOOT_TABLE_PROVIDER },
+    { path: `${JAVA_ROOT}/datagen/loot/ModBlockLootTables.java`, content: BLOCK_LOOT_TABLES },
+    { path: `${JAVA_ROOT}/datagen/ModLanguageProvider.java`, content: LANGUAGE_PROVIDER },
+    { path: 'LICENSE', content: 'This mod is licensed under the MIT License.\n' },
+    { path: '.gitignore', content: GITIGNORE },
+  ];
+  return { id: 'neoforge-1.21', label: `NeoForge ${values.minecraft}`, loader: 'NeoForge', files };
+}
 
-export const neoforgeTemplate: ProjectTemplate = {
-  id: 'neoforge-1.21',
-  label: 'NeoForge 1.21.x',
-  loader: 'NeoForge',
-  files,
-};
+/** The NeoForge 1.21.1 project, the one the knowledge context shows. */
+export const neoforgeTemplate: ProjectTemplate = neoforgeTemplateFor(NEOFORGE_VERSION_VALUES[0]);

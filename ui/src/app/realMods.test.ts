@@ -1,0 +1,71 @@
+// @vitest-environment node
+// The real-shaped mods of tests/fixtures/real-mods through every check the page makes before a build: none
+// may refuse them, change them, or call their valid code an error.
+import { readFileSync, readdirSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { describe, expect, it } from 'vitest';
+import type { DesktopJavaStatus, ModFilePayload } from '../bridge/records';
+import { checkFile } from '../workspace/checks';
+import { checklistPasses, computeBuildChecklist } from '../build/checklist';
+import { buildDoctorReport } from '../build/doctor';
+import { fixMappingBeforeBuild } from '../build/mapping';
+import { detectLoaderFromFiles, parseGradleProperties, prevalidateBuild } from '../build/prevalidation';
+
+const ROOT = fileURLToPath(new URL('../../../tests/fixtures/real-mods/', import.meta.url));
+const ready = {
+  status: 'ready',
+  message: '',
+  managedRuntimeDir: '',
+  buildCacheDir: '',
+  detected: [],
+} as DesktopJavaStatus;
+
+function filesUnder(dir: string, base = dir): ModFilePayload[] {
+  return readdirSync(dir).flatMap((name) => {
+    const full = path.join(dir, name);
+    if (statSync(full).isDirectory()) return filesUnder(full, base);
+    return [{ path: path.relative(base, full).split(path.sep).join('/'), content: readFileSync(full, 'utf8') }];
+  });
+}
+
+const mods = readdirSync(ROOT)
+  .filter((name) => statSync(path.join(ROOT, name)).isDirectory())
+  .map((name) => {
+    const files = filesUnder(path.join(ROOT, name));
+    const properties = parseGradleProperties(files.find((file) => file.path === 'gradle.properties')!.content);
+    return { name, files, version: properties.minecraft_version, loader: detectLoaderFromFiles(files)! };
+  });
+
+describe('real-shaped mods', () => {
+  it('are all there', () => {
+    expect(mods.map((mod) => mod.name).sort()).toEqual([
+      'fabric-kotlin-arrays-workflow',
+      'fabric-mojang-keeps-yarn',
+      'fabric-own-wrapper-jar',
+      'neoforge-templates-metadata',
+    ]);
+  });
+
+  it.each(mods)(
+    '$name passes the pre-validation, the checklist and the doctor untouched',
+    ({ files, version, loader }) => {
+      const mod = { name: 'M', modid: 'm', description: '', timestamp: 1, files };
+      const result = prevalidateBuild({ mod, requestedVersion: version, requestedLoader: loader });
+      expect(result.errors).toEqual([]);
+      expect(checklistPasses(computeBuildChecklist(mod, ready, version, loader))).toBe(true);
+      const fixed = fixMappingBeforeBuild(mod, version, loader);
+      expect(fixed.changedFiles).toEqual([]);
+      expect(fixed.mod).toBe(mod);
+      expect(buildDoctorReport({ mod, version, loader }).rules.filter((rule) => rule.canAutoFix)).toEqual([]);
+    },
+  );
+
+  it.each(mods)('$name has no error in the editor checks', ({ files }) => {
+    const found = files.flatMap((file) =>
+      checkFile(file.path, file.content).map((issue) => `${file.path}:${issue.line} ${issue.code} ${issue.severity}`),
+    );
+    expect(found.filter((line) => line.endsWith(' error'))).toEqual([]);
+    expect(found.filter((line) => line.endsWith(' warning'))).toEqual([]);
+  });
+});

@@ -1,0 +1,122 @@
+// The values a project of each game version and loader is made of, as real projects of that version use
+// them, and the versions for which no project can be had that builds with the program's Java 21 and the
+// Gradle wrapper it writes. The scaffold, the version picker and the one-click version fix all read them.
+
+/** The Java release a game version runs on: 8 before 1.17, 17 until 1.20.4, 21 from 1.20.5. */
+export type JavaRelease = 8 | 17 | 21;
+
+export interface FabricVersionValues {
+  minecraft: string;
+  yarn: string;
+  fabricApi: string;
+  /** The Java release the game runs on, and so the one its mods are compiled for. */
+  java: JavaRelease;
+  /** Whether Fabric API's data generation (`createPack`) exists in that version. */
+  dataGeneration: boolean;
+}
+
+/** Version-independent parts of every Fabric project: the loader and a Loom that runs on the wrapper. */
+export const FABRIC_LOADER_VERSION = '0.18.4';
+export const FABRIC_LOOM_VERSION = '1.14-SNAPSHOT';
+
+const fabric = (
+  minecraft: string,
+  yarn: string,
+  fabricApi: string,
+  java: JavaRelease = 21,
+  dataGeneration = true,
+): FabricVersionValues => ({ minecraft, yarn, fabricApi, java, dataGeneration });
+
+/** One row per Fabric version offered; 1.21.11 is the built-in Mojang-mapped project (its Yarn row for fixes). */
+export const FABRIC_VERSION_VALUES: readonly FabricVersionValues[] = [
+  fabric('1.21.11', '1.21.11+build.4', '0.139.4+1.21.11'),
+  fabric('1.21.10', '1.21.10+build.3', '0.138.4+1.21.10'),
+  fabric('1.21.9', '1.21.9+build.1', '0.134.1+1.21.9'),
+  fabric('1.21.8', '1.21.8+build.1', '0.136.1+1.21.8'),
+  fabric('1.21.7', '1.21.7+build.8', '0.129.0+1.21.7'),
+  fabric('1.21.6', '1.21.6+build.1', '0.128.2+1.21.6'),
+  fabric('1.21.5', '1.21.5+build.1', '0.128.2+1.21.5'),
+  fabric('1.21.4', '1.21.4+build.8', '0.119.4+1.21.4'),
+  fabric('1.21.3', '1.21.3+build.2', '0.114.1+1.21.3'),
+  fabric('1.21.2', '1.21.2+build.1', '0.106.1+1.21.2'),
+  fabric('1.21.1', '1.21.1+build.3', '0.116.7+1.21.1'),
+  fabric('1.21', '1.21+build.9', '0.102.0+1.21'),
+  fabric('1.20.6', '1.20.6+build.3', '0.100.8+1.20.6'),
+  fabric('1.20.4', '1.20.4+build.3', '0.97.2+1.20.4', 17),
+  fabric('1.20.1', '1.20.1+build.10', '0.92.2+1.20.1', 17),
+  fabric('1.19.4', '1.19.4+build.2', '0.87.2+1.19.4', 17),
+  // Data generation packs came with 1.19.3.
+  fabric('1.19.2', '1.19.2+build.28', '0.77.0+1.19.2', 17, false),
+  fabric('1.18.2', '1.18.2+build.4', '0.77.0+1.18.2', 17, false),
+  // Today's Loom still builds the 1.16 line; its sources are compiled for the game's Java 8.
+  fabric('1.16.5', '1.16.5+build.10', '0.42.0+1.16', 8, false),
+];
+
+export interface NeoForgeVersionValues {
+  minecraft: string;
+  neoforge: string;
+  /** Parchment's parameter names for the version, where the project uses them. */
+  parchment: { minecraft: string; mappings: string } | null;
+  /** The resource pack format of the version. */
+  packFormat: number;
+}
+
+/** The plugin of today's NeoForge projects and its version. */
+export const NEOFORGE_MODDEV_PLUGIN = 'net.neoforged.moddev';
+export const NEOFORGE_MODDEV_VERSION = '2.0.141';
+
+/**
+ * NeoForge versions offered: those whose registries and data generators the template's sources are
+ * written for (the 1.21 line before the data generation rework of 1.21.4).
+ */
+export const NEOFORGE_VERSION_VALUES: readonly NeoForgeVersionValues[] = [
+  {
+    minecraft: '1.21.1',
+    neoforge: '21.1.186',
+    parchment: { minecraft: '1.21.1', mappings: '2024.11.17' },
+    packFormat: 34,
+  },
+  { minecraft: '1.21', neoforge: '21.0.167', parchment: null, packFormat: 34 },
+];
+
+export function fabricValuesFor(version: string): FabricVersionValues | null {
+  return FABRIC_VERSION_VALUES.find((row) => row.minecraft === String(version ?? '').trim()) ?? null;
+}
+
+export function neoforgeValuesFor(version: string): NeoForgeVersionValues | null {
+  return NEOFORGE_VERSION_VALUES.find((row) => row.minecraft === String(version ?? '').trim()) ?? null;
+}
+
+export type ProjectAvailability = { available: true; message: '' } | { available: false; message: string };
+
+/** Whether a project of the loader at the version can be written, and why not when it cannot. */
+export function projectAvailability(version: string, loader: string): ProjectAvailability {
+  const game = String(version ?? '').trim();
+  const kind = String(loader ?? '')
+    .trim()
+    .toLowerCase();
+  if (kind === 'fabric') {
+    if (fabricValuesFor(game)) return { available: true, message: '' };
+    if (game === '1.12.2') {
+      return {
+        available: false,
+        message: 'O Fabric não existe para o Minecraft 1.12.2. Escolha outra versão ou outro loader.',
+      };
+    }
+    return {
+      available: false,
+      message: `Não há modelo de projeto Fabric ${game} neste app. Escolha a versão 1.16.5 ou uma mais nova.`,
+    };
+  }
+  if (kind === 'neoforge') {
+    if (neoforgeValuesFor(game)) return { available: true, message: '' };
+    return {
+      available: false,
+      message: `Não há modelo de projeto NeoForge ${game} neste app. Escolha NeoForge 1.21 ou 1.21.1, ou o Fabric.`,
+    };
+  }
+  return {
+    available: false,
+    message: 'Não há modelo de projeto Forge neste app. Escolha Fabric ou NeoForge.',
+  };
+}
