@@ -12,6 +12,7 @@ import * as actions from './actions';
 import { useDispatch, useShell, useShellServices } from './context';
 import { NOT_AVAILABLE_YET } from './pending';
 import { ShellDoctor, ShellRuntimePanel, ShellUpdateDialog } from './BuildArea';
+import { ShellProjectDialogs } from './ProjectDialogs';
 import './Overlays.css';
 
 const TOAST_ICONS: Record<ToastType, ReactNode> = {
@@ -117,17 +118,8 @@ export const PENDING_DIALOGS: readonly DialogId[] = [
   'referenceCode',
   'learnGuide',
   'builderChooser',
-  'versions',
   'githubExport',
-  'testReport',
   'feedback',
-  'testClient',
-  'buildHistory',
-  'dependencies',
-  'versionDiff',
-  'telemetry',
-  'migration',
-  'projectHealth',
   'preview3d',
 ];
 
@@ -147,6 +139,7 @@ export function Overlays() {
         .map((id) => (
           <PendingDialog key={id} id={id} />
         ))}
+      <ShellProjectDialogs />
       <ShellRuntimePanel />
       <ShellDoctor />
       <ShellUpdateDialog />
