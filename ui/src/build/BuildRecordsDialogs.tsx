@@ -1,6 +1,6 @@
 // The local build records: the history of builds, the failure telemetry and the project health report.
 import { Activity, AlertTriangle, CheckCircle2, Info } from 'lucide-react';
-import { useMemo } from 'react';
+import { useMemo, useState } from 'react';
 import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
 import { newestBuildsFirst, type BuildHistoryEntry } from '../stores/buildHistory';
@@ -117,9 +117,15 @@ export interface TelemetryModalProps {
   now?: number;
 }
 
-export function TelemetryModal({ open, events, onClose, onClear, now }: TelemetryModalProps) {
-  const report = useMemo(() => buildTelemetryReport(events, 14, now ?? Date.now()), [events, now]);
-  if (!open) return null;
+export function TelemetryModal(props: TelemetryModalProps) {
+  if (!props.open) return null;
+  return <TelemetryBody {...props} />;
+}
+
+function TelemetryBody({ events, onClose, onClear, now }: TelemetryModalProps) {
+  // The window ends when the dialog opened.
+  const [openedAt] = useState(() => now ?? Date.now());
+  const report = useMemo(() => buildTelemetryReport(events, 14, openedAt), [events, openedAt]);
   return (
     <Dialog
       title="Telemetria Local de Build"

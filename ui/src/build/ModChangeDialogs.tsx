@@ -164,7 +164,11 @@ function DependencyBody<T extends GeneratedModPayload>({
   };
   const apply = () => {
     if (!mod) return;
-    const result = applyDependencySelection(mod, { loader, minecraftVersion: version, selectedDependencyIds: selected });
+    const result = applyDependencySelection(mod, {
+      loader,
+      minecraftVersion: version,
+      selectedDependencyIds: selected,
+    });
     setWarnings(result.warnings);
     onApply(result.mod, { added: result.added, removed: result.removed, warnings: result.warnings });
   };

@@ -58,7 +58,8 @@ export const dependencyCatalogue: readonly DependencyRow[] = [
   },
 ];
 
-export const NO_BUILD_FILES_WARNING = 'Projeto sem build.gradle/gradle.properties; não foi possível aplicar dependências.';
+export const NO_BUILD_FILES_WARNING =
+  'Projeto sem build.gradle/gradle.properties; não foi possível aplicar dependências.';
 export const NOTHING_CHANGED_WARNING = 'Nenhuma alteração necessária nas dependências.';
 
 export function catalogueFor(loader: string): DependencyRow[] {

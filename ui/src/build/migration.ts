@@ -99,7 +99,15 @@ export function planMigration({ mod, fromVersion, toVersion, loader }: Migration
     for (const file of files) {
       if (!file.path.endsWith('.java') || !file.content.includes('net.minecraft.item.')) continue;
       const afterContent = file.content.split('net.minecraft.item.').join('net.minecraft.world.item.');
-      actions.push(replaceAction('migration-mapping-import', file, afterContent, 'Ajustar imports Mojang', 'Troca net.minecraft.item.* por net.minecraft.world.item.*.'));
+      actions.push(
+        replaceAction(
+          'migration-mapping-import',
+          file,
+          afterContent,
+          'Ajustar imports Mojang',
+          'Troca net.minecraft.item.* por net.minecraft.world.item.*.',
+        ),
+      );
     }
     const properties = files.find((file) => slashPath(file.path).toLowerCase() === 'gradle.properties');
     if (properties) {

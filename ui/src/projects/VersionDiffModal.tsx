@@ -112,9 +112,11 @@ function VersionDiffBody({
     };
   }, [left, right, readSnapshot]);
 
+  const leftFiles = left?.files ?? null;
+  const rightFiles = right?.files ?? null;
   const diff = useMemo(
-    () => (left?.files && right?.files ? diffFileSets(left.files, right.files) : null),
-    [left?.files, right?.files],
+    () => (leftFiles && rightFiles ? diffFileSets(leftFiles, rightFiles) : null),
+    [leftFiles, rightFiles],
   );
   const [storedSelection, setSelection] = useState<Selection>({ diff: null, paths: [], preview: null });
   // A new comparison selects every changed path and previews the first.
@@ -231,7 +233,9 @@ function VersionDiffBody({
               <div className="version-diff__panes">
                 <div>
                   <h4>Esquerda ({kindOf(left)})</h4>
-                  <pre>{previewed.changeType === 'added' ? '(arquivo ausente)' : shortenPreview(previewed.leftContent)}</pre>
+                  <pre>
+                    {previewed.changeType === 'added' ? '(arquivo ausente)' : shortenPreview(previewed.leftContent)}
+                  </pre>
                 </div>
                 <div>
                   <h4>Direita ({kindOf(right)})</h4>
@@ -259,29 +263,28 @@ export function useCloudVersions(
   remoteProjectId: string | null | undefined,
   list: (id: string) => Promise<CloudVersionLike[]>,
 ): { versions: CloudVersionLike[]; loading: boolean } {
-  const [state, setState] = useState<{ versions: CloudVersionLike[]; loading: boolean }>({
-    versions: [],
-    loading: false,
-  });
   const id = String(remoteProjectId ?? '').trim();
+  const key = open && id ? id : null;
+  const [answer, setAnswer] = useState<{ key: string | null; versions: CloudVersionLike[] }>({
+    key: null,
+    versions: [],
+  });
   useEffect(() => {
-    if (!open || !id) {
-      setState({ versions: [], loading: false });
-      return undefined;
-    }
+    if (key === null) return undefined;
     let live = true;
-    setState({ versions: [], loading: true });
-    list(id).then(
-      (versions) => {
-        if (live) setState({ versions: Array.isArray(versions) ? versions : [], loading: false });
-      },
-      () => {
-        if (live) setState({ versions: [], loading: false });
-      },
+    const settle = (versions: CloudVersionLike[]) => {
+      if (live) setAnswer({ key, versions });
+    };
+    list(key).then(
+      (versions) => settle(Array.isArray(versions) ? versions : []),
+      () => settle([]),
     );
     return () => {
       live = false;
+      // The next opening loads the list again.
+      setAnswer({ key: null, versions: [] });
     };
-  }, [open, id, list]);
-  return state;
+  }, [key, list]);
+  if (key === null) return { versions: [], loading: false };
+  return answer.key === key ? { versions: answer.versions, loading: false } : { versions: [], loading: true };
 }

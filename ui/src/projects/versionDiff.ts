@@ -66,7 +66,13 @@ export function diffFileSets(left: readonly ModFilePayload[], right: readonly Mo
     });
   }
   const count = (kind: FileChange) => entries.filter((entry) => entry.changeType === kind).length;
-  return { entries, added: count('added'), removed: count('removed'), modified: count('modified'), total: entries.length };
+  return {
+    entries,
+    added: count('added'),
+    removed: count('removed'),
+    modified: count('modified'),
+    total: entries.length,
+  };
 }
 
 /** A text of at most 16 lines stays whole; a longer one keeps its first 8 lines, "..." and its last 7. */

@@ -32,7 +32,12 @@ export interface VersionsModalProps {
 const SUGGESTIONS_SHOWN = 3;
 const qualityTone = (score: number) => (score >= 90 ? 'success' : score >= 70 ? 'info' : 'warning');
 
-export function VersionsModal({ mod, onClose, createVersion, alert = (text) => window.alert(text) }: VersionsModalProps) {
+export function VersionsModal({
+  mod,
+  onClose,
+  createVersion,
+  alert = (text) => window.alert(text),
+}: VersionsModalProps) {
   const quality = useMemo(() => scoreCodeQuality(mod.files), [mod]);
   const [versionNumber, setVersionNumber] = useState('1.0.0');
   const [tag, setTag] = useState('dev');

@@ -78,7 +78,12 @@ export function checkModSemantics(files: readonly ModFilePayload[], loader: stri
       }
       const clientSide = normalized.some((file) => CLIENT_SIDE_MARKERS.some((marker) => file.content.includes(marker)));
       if (clientSide && client.length === 0) {
-        add('SEM005', 'warning', FABRIC_MOD_JSON, 'O projeto usa recursos client-side, mas não definiu entrypoint client.');
+        add(
+          'SEM005',
+          'warning',
+          FABRIC_MOD_JSON,
+          'O projeto usa recursos client-side, mas não definiu entrypoint client.',
+        );
       }
     }
   }
@@ -177,7 +182,9 @@ export function scoreCodeQuality(files: readonly ModFilePayload[]): CodeQualityS
       );
       const lines = content.split('\n');
       check(lines.length < JAVA_LINE_LIMIT, () =>
-        issues.push(`${file.path}: Arquivo muito grande (${lines.length} linhas). Considere dividir em classes menores.`),
+        issues.push(
+          `${file.path}: Arquivo muito grande (${lines.length} linhas). Considere dividir em classes menores.`,
+        ),
       );
       const imports = lines.filter((line) => IMPORT_LINE.test(line)).length;
       check(imports < IMPORT_LIMIT, () =>
@@ -236,7 +243,8 @@ export function runProjectTests(files: readonly ModFilePayload[], version: strin
   const test = (id: string, name: string, passed: boolean, message: string, severity: ProjectTestSeverity) =>
     tests.push({ id, name, passed, message, severity });
 
-  const structure = paths.some((p) => p.startsWith('src/main/java')) && paths.some((p) => p.startsWith('src/main/resources'));
+  const structure =
+    paths.some((p) => p.startsWith('src/main/java')) && paths.some((p) => p.startsWith('src/main/resources'));
   test(
     'structure',
     'Estrutura de diretórios',
@@ -285,7 +293,9 @@ export function runProjectTests(files: readonly ModFilePayload[], version: strin
     'json',
     'Validação JSON',
     jsonErrors.length === 0,
-    jsonErrors.length === 0 ? `${jsonFiles.length} arquivos JSON válidos.` : `${jsonErrors.length} erros JSON encontrados.`,
+    jsonErrors.length === 0
+      ? `${jsonFiles.length} arquivos JSON válidos.`
+      : `${jsonErrors.length} erros JSON encontrados.`,
     jsonErrors.length === 0 ? 'success' : 'error',
   );
 
