@@ -80,12 +80,12 @@ export function BuildHistoryModal({
               {(entry.mainCause || entry.logPath) && (
                 <div className="records__actions">
                   {entry.mainCause && (
-                    <Button size="xs" onClick={() => onCopyCause(entry)}>
+                    <Button size="xs" data-action="copy-cause" onClick={() => onCopyCause(entry)}>
                       Copiar causa
                     </Button>
                   )}
                   {entry.logPath && (
-                    <Button size="xs" onClick={() => onOpenLog(entry)}>
+                    <Button size="xs" data-action="open-log" onClick={() => onOpenLog(entry)}>
                       Abrir log
                     </Button>
                   )}
