@@ -99,6 +99,7 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     saveCurrentProject: async () => {
       if (store.getState().project) await flows.flushCurrentProject();
     },
+    isCloudOnline: () => isCloudOnline(session.get().user !== null),
   });
   return {
     variant,

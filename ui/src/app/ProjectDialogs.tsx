@@ -22,6 +22,8 @@ import { computeProjectHealth } from '../stores/projectHealth';
 import { TestReportModal } from '../workspace/TestReportModal';
 import { VersionsModal } from '../workspace/VersionsModal';
 import { shellBuildContext, shellReporting } from './BuildArea';
+import * as actions from './actions';
+import { dispatch } from './actions';
 import { useShell, useShellServices } from './context';
 
 function useReporting() {
@@ -42,6 +44,7 @@ function ShellBuildHistory() {
       onClear={() => void clearBuildHistoryAction(reporting)}
       onRebuild={() => {
         services.closeDialog('buildHistory');
+        dispatch(services.store, actions.clearDoctorCause);
         void startJarBuild(shellBuildContext(services));
       }}
       onCopyCause={(entry) => void copyMainCause(reporting, entry.mainCause)}

@@ -91,6 +91,8 @@ export const openDoctor = action('openDoctor', (state, mainCause: string | null)
   rizizMainCause: mainCause,
   dialogs: { ...state.dialogs, riziz: true },
 }));
+/** A build start lets go of the last failure's main cause. */
+export const clearDoctorCause = action('clearDoctorCause', () => ({ rizizMainCause: null }));
 export const replaceRuntimeLog = action('replaceRuntimeLog', (_state, lines: readonly string[]) => ({
   runtimeLog: [...lines],
 }));
