@@ -15,7 +15,7 @@ import { useCloudVersions, VersionDiffModal } from '../projects/VersionDiffModal
 import type { CloudVersionLike } from '../projects/versionDiff';
 import { javaState, startTestClient, testClientState } from '../runtime/flows';
 import { TestClientPanel } from '../runtime/TestClientPanel';
-import { createProjectVersion, listProjectVersions } from '../session/cloudHistory';
+import { createProjectVersion, listProjectVersions, saveCertification } from '../session/cloudHistory';
 import { buildTelemetryStore } from '../stores/buildTelemetry';
 import { useBuildHistory, useOfflineQueue } from '../stores/hooks';
 import { computeProjectHealth } from '../stores/projectHealth';
@@ -179,7 +179,12 @@ function ShellVersions() {
   const mod = useShell((s) => s.mod);
   if (!open || !mod) return null;
   return (
-    <VersionsModal mod={mod} onClose={() => services.closeDialog('versions')} createVersion={createProjectVersion} />
+    <VersionsModal
+      mod={mod}
+      onClose={() => services.closeDialog('versions')}
+      createVersion={createProjectVersion}
+      certify={(modid, versionId, certification) => void saveCertification(modid, versionId, certification)}
+    />
   );
 }
 

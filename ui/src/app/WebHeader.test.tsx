@@ -34,7 +34,7 @@ describe('WebHeader', () => {
   });
 
   it('copies the share link of the mod', async () => {
-    const writeText = vi.fn(async () => undefined);
+    const writeText = vi.fn(async (_text: string) => undefined);
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
     const services = renderHeader();
     act(() => services.store.update({ mod }));

@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { PageMod } from '../mod/types';
 import { TestReportModal } from './TestReportModal';
-import { VersionsModal } from './VersionsModal';
+import { certifyQuality, VersionsModal } from './VersionsModal';
 
 afterEach(cleanup);
 
@@ -70,5 +70,17 @@ describe('VersionsModal', () => {
     expect((screen.getByLabelText('Changelog') as HTMLTextAreaElement).value).toBe(changelog);
     expect(alert.mock.calls.map((call) => call[0])).toEqual(alerts);
     expect(screen.getByRole('button', { name: 'Salvar Versão' })).toBeTruthy();
+  });
+});
+
+describe('certifyQuality', () => {
+  it.each([
+    [90, [], 'verified'],
+    [100, ['a'], 'stable'],
+    [75, ['a', 'b'], 'stable'],
+    [89, ['a', 'b', 'c'], 'tested'],
+    [74, [], 'tested'],
+  ])('score %s with issues %j → %s', (score, issues, tag) => {
+    expect(certifyQuality({ score, issues })).toEqual({ tag, score, issues });
   });
 });

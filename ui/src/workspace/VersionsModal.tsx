@@ -27,6 +27,19 @@ export interface VersionsModalProps {
     files: ModFilePayload[],
   ) => Promise<string | null>;
   alert?: (text: string) => void;
+  /** Hands a saved version's certification on; the store behind it is not part of this program. */
+  certify?: (modid: string, versionId: string, certification: VersionCertification) => unknown;
+}
+
+export interface VersionCertification {
+  tag: 'verified' | 'stable' | 'tested';
+  score: number;
+  issues: string[];
+}
+
+export function certifyQuality({ score, issues }: { score: number; issues: string[] }): VersionCertification {
+  const tag = score >= 90 && issues.length === 0 ? 'verified' : score >= 75 && issues.length <= 2 ? 'stable' : 'tested';
+  return { tag, score, issues };
 }
 
 const SUGGESTIONS_SHOWN = 3;
@@ -37,6 +50,7 @@ export function VersionsModal({
   onClose,
   createVersion,
   alert = (text) => window.alert(text),
+  certify,
 }: VersionsModalProps) {
   const quality = useMemo(() => scoreCodeQuality(mod.files), [mod]);
   const [versionNumber, setVersionNumber] = useState('1.0.0');
@@ -56,6 +70,7 @@ export function VersionsModal({
         setVersionNumber('1.0.1');
         setChangelog('');
         alert('Versão criada com sucesso!');
+        certify?.(mod.modid, id, certifyQuality(quality));
       }
     } finally {
       setSaving(false);
