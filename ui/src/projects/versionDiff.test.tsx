@@ -1,9 +1,10 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, renderHook, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ModFilePayload } from '../bridge/records';
 import type { PageMod } from '../mod/types';
 import { diffFileSets, diffSources, restoreFromSource, shortenPreview } from './versionDiff';
-import { VersionDiffModal } from './VersionDiffModal';
+import { useCloudVersions, VersionDiffModal } from './VersionDiffModal';
+import type { CloudVersionLike } from './versionDiff';
 
 afterEach(cleanup);
 
@@ -136,5 +137,41 @@ describe('VersionDiffModal', () => {
     const [mod, restored, removed] = onApply.mock.calls[0];
     expect(mod.files).toEqual([f('a.txt', 'old'), f('c.txt', 'c'), f('b.txt', 'b')]);
     expect([restored, removed]).toEqual([2, 0]);
+  });
+});
+
+describe('useCloudVersions', () => {
+  function pending() {
+    const answers = new Map<string, (versions: CloudVersionLike[]) => void>();
+    const list = vi.fn((id: string) => new Promise<CloudVersionLike[]>((resolve) => answers.set(id, resolve)));
+    return { list, answer: (id: string, versions: CloudVersionLike[]) => act(async () => answers.get(id)?.(versions)) };
+  }
+
+  it('loads on open, and drops an answer that comes after the dialog closed or the project changed', async () => {
+    const { list, answer } = pending();
+    const { result, rerender } = renderHook(({ open, id }) => useCloudVersions(open, id, list), {
+      initialProps: { open: true, id: ' p1 ' as string | null },
+    });
+    expect(result.current).toEqual({ versions: [], loading: true });
+    expect(list).toHaveBeenCalledWith('p1');
+    rerender({ open: true, id: 'p2' });
+    await answer('p1', [{ id: 'late' }]);
+    expect(result.current).toEqual({ versions: [], loading: true });
+    await answer('p2', [{ id: 'v2' }]);
+    expect(result.current).toEqual({ versions: [{ id: 'v2' }], loading: false });
+
+    rerender({ open: false, id: 'p2' });
+    rerender({ open: true, id: 'p2' });
+    expect(result.current.loading).toBe(true);
+    rerender({ open: false, id: 'p2' });
+    await answer('p2', [{ id: 'after-close' }]);
+    expect(result.current).toEqual({ versions: [], loading: false });
+  });
+
+  it('asks nothing without a project id', () => {
+    const { list } = pending();
+    const { result } = renderHook(() => useCloudVersions(true, '  ', list));
+    expect(result.current).toEqual({ versions: [], loading: false });
+    expect(list).not.toHaveBeenCalled();
   });
 });

@@ -60,7 +60,8 @@ describe('VersionsModal', () => {
   ])('%s', async (_name, answer, number, changelog, alerts) => {
     const createVersion = vi.fn(async () => answer);
     const alert = vi.fn();
-    render(<VersionsModal mod={mod} onClose={vi.fn()} createVersion={createVersion} alert={alert} />);
+    const certify = vi.fn();
+    render(<VersionsModal mod={mod} onClose={vi.fn()} createVersion={createVersion} alert={alert} certify={certify} />);
     fireEvent.change(screen.getByLabelText('Número da Versão'), { target: { value: '2.0.0' } });
     fireEvent.change(screen.getByLabelText('Tag'), { target: { value: 'beta' } });
     fill('Novo');
@@ -69,6 +70,9 @@ describe('VersionsModal', () => {
     expect((screen.getByLabelText('Número da Versão') as HTMLInputElement).value).toBe(number);
     expect((screen.getByLabelText('Changelog') as HTMLTextAreaElement).value).toBe(changelog);
     expect(alert.mock.calls.map((call) => call[0])).toEqual(alerts);
+    expect(certify.mock.calls).toEqual(
+      answer ? [['gems', answer, { tag: 'tested', score: 50, issues: ['b.json: JSON inválido'] }]] : [],
+    );
     expect(screen.getByRole('button', { name: 'Salvar Versão' })).toBeTruthy();
   });
 });
