@@ -3,6 +3,9 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createShellServices } from './AppShell';
 import { ShellProvider } from './context';
 import { WebHeader } from './WebHeader';
+import { ProjectTab } from './ProjectTab';
+import * as actions from './actions';
+import { dispatch } from './actions';
 
 afterEach(cleanup);
 
@@ -55,5 +58,25 @@ describe('WebHeader', () => {
     expect(screen.getByText('Sessões Salvas')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Sessão sem nome (Fabric 1.21.1)' }));
     expect(load).toHaveBeenCalledWith(session);
+  });
+});
+
+describe('the web sidebar on a narrow layout', () => {
+  it('opens over the workspace from the menu and closes from its backdrop', () => {
+    const services = createShellServices('web');
+    render(
+      <ShellProvider services={services}>
+        <WebHeader />
+        <ProjectTab />
+      </ShellProvider>,
+    );
+    const sidebar = () => document.querySelector('[data-testid=web-sidebar]');
+    expect(screen.queryByRole('button', { name: 'Menu' })).toBeNull();
+    act(() => dispatch(services.store, actions.setNarrowLayout, true));
+    expect(sidebar()).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Menu' }));
+    expect(sidebar()).not.toBeNull();
+    fireEvent.click(screen.getByTestId('web-sidebar-backdrop'));
+    expect(sidebar()).toBeNull();
   });
 });

@@ -1,11 +1,12 @@
 // The web variant's header: the product's name, the tools that open dialogs, the mod's share link and a fresh
 // start, the saved chat sessions, and the game version.
 import { useState } from 'react';
-import { BookOpen, Download, GitBranch, Hammer, MessageSquare, Plus, Share2, Tags } from 'lucide-react';
+import { BookOpen, Download, GitBranch, Hammer, Menu, MessageSquare, Plus, Share2, Tags } from 'lucide-react';
 import { copyShareLink, resetWorkspace } from '../generation/flows';
 import type { ChatSessionRecord } from '../session/cloudHistory';
 import { Button } from '../ui/Button';
-import { useShell, useShellServices } from './context';
+import * as actions from './actions';
+import { useDispatch, useShell, useShellServices } from './context';
 import './WebHeader.css';
 
 /** A saved session as the "Chats" list names it. */
@@ -19,10 +20,22 @@ export function WebHeader() {
   const sessions = useShell((s) => s.chatSessions);
   const loading = useShell((s) => s.loadingSessions);
   const version = useShell((s) => s.gameVersion);
+  const narrow = useShell((s) => s.narrow);
+  const dispatch = useDispatch();
   const [chatsOpen, setChatsOpen] = useState(false);
   return (
     <header className="web-header" data-testid="web-header">
       <div className="web-header__brand">
+        {narrow && (
+          <Button
+            variant="ghost"
+            size="sm"
+            icon={<Menu size={16} />}
+            label="Menu"
+            onClick={() => dispatch(actions.toggleSidebar)}
+            data-testid="web-menu-toggle"
+          />
+        )}
         <img src="/velkor-logo.png" alt="Logo Velkor" className="web-header__logo" />
         <div>
           <h1 className="web-header__title">Velkor AI</h1>

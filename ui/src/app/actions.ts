@@ -46,6 +46,7 @@ export const setNarrowLayout = action('setNarrowLayout', (_state, narrow: boolea
   narrow ? { narrow, sidebarOpen: false } : { narrow, sidebarOpen: true, mobileView: 'files' },
 );
 export const closeSidebar = action('closeSidebar', () => ({ sidebarOpen: false }));
+export const toggleSidebar = action('toggleSidebar', (state) => ({ sidebarOpen: !state.sidebarOpen }));
 export const setMobileView = action('setMobileView', (_state, view: MobileView) => ({ mobileView: view }));
 /** The chat side tab opens the chat drawer too. */
 export const showSideTab = action('showSideTab', (_state, tab: SideTab): Partial<ShellState> =>
