@@ -78,6 +78,14 @@ describe('planMigration and applyMigrationActions', () => {
     expect(plan.actions.map((action) => action.title)).toEqual(['Migrar pasta de receitas']);
   });
 
+  it('skips a rename onto a path another file already has', () => {
+    const both = mod([...OLD_FABRIC.files, { path: 'src/main/resources/data/gems/recipe/ruby.json', content: '{}' }]);
+    const plan = planMigration({ mod: both, fromVersion: '1.20.1', toVersion: '1.21.11', loader: 'NeoForge' });
+    const result = applyMigrationActions(both, plan, [plan.actions[0].id]);
+    expect(result.skipped).toEqual([plan.actions[0]]);
+    expect(result.mod.files.map((file) => file.path)).toEqual(both.files.map((file) => file.path));
+  });
+
   it('skips a selected action whose file is gone and leaves unselected ones alone', () => {
     const plan = planMigration({ mod: OLD_FABRIC, fromVersion: '1.20.1', toVersion: '1.21.11', loader: 'Fabric' });
     const without = mod(OLD_FABRIC.files.filter((file) => !file.path.endsWith('Gems.java')));

@@ -155,7 +155,10 @@ export interface MigrationApplyResult<T extends GeneratedModPayload> {
   skipped: MigrationAction[];
 }
 
-/** The selected actions in plan order on a copy of the files; an action whose file is gone is skipped. */
+/**
+ * The selected actions in plan order on a copy of the files. An action whose file is gone is skipped, and so is
+ * a rename onto a path another file already has, which would leave two files of one path.
+ */
 export function applyMigrationActions<T extends GeneratedModPayload>(
   mod: T,
   plan: MigrationPlan,
@@ -169,7 +172,9 @@ export function applyMigrationActions<T extends GeneratedModPayload>(
     if (!selected.has(action.id)) continue;
     const { patch } = action;
     const file = files.find((f) => samePath(f.path, patch.type === 'rename_file' ? patch.fromPath : patch.filePath));
-    if (!action.canApply || !file) {
+    const taken =
+      patch.type === 'rename_file' && files.some((other) => other !== file && samePath(other.path, patch.toPath));
+    if (!action.canApply || !file || taken) {
       skipped.push(action);
       continue;
     }
