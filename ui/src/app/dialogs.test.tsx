@@ -42,6 +42,15 @@ const SHELL_DIALOGS: readonly ShellCase[] = [
   ...PENDING_DIALOGS.map((id) => ({ name: DIALOG_TITLES[id] ?? id, open: (s: ShellServices) => s.openDialog(id) })),
   { name: 'Build Local e Runtime Java', open: (s) => s.openDialog('buildJavaPanel') },
   { name: 'Riziz Arudez', open: (s) => s.openDialog('riziz') },
+  { name: 'Gerenciador de Versões', open: (s) => s.openDialog('versions') },
+  { name: 'Testes e Compilação', open: (s) => s.openDialog('testReport') },
+  { name: 'Run Test Client (Fabric)', open: (s) => s.openDialog('testClient') },
+  { name: 'Histórico de Builds', open: (s) => s.openDialog('buildHistory') },
+  { name: 'Dependências do Mod', open: (s) => s.openDialog('dependencies') },
+  { name: 'Version Diff', open: (s) => s.openDialog('versionDiff') },
+  { name: 'Telemetria Local de Build', open: (s) => s.openDialog('telemetry') },
+  { name: 'Assistente de Migração', open: (s) => s.openDialog('migration') },
+  { name: 'Project Health', open: (s) => s.openDialog('projectHealth') },
   { name: 'Atualização disponível', open: () => openUpdate(false) },
 ];
 
