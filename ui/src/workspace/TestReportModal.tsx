@@ -164,7 +164,14 @@ export function TestReportModal({ mod, version, loader, onClose, download = down
   }
 
   return (
-    <Dialog title="Testes e Compilação" description={mod.name} onClose={onClose} width={760} testId="test-report">
+    <Dialog
+      title="Testes e Compilação"
+      description={mod.name}
+      onClose={onClose}
+      width={760}
+      testId="test-report"
+      className="project-dialog"
+    >
       {body}
     </Dialog>
   );

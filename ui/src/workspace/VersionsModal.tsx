@@ -78,7 +78,14 @@ export function VersionsModal({
   };
 
   return (
-    <Dialog title="Gerenciador de Versões" description={mod.name} onClose={onClose} width={720} testId="versions">
+    <Dialog
+      title="Gerenciador de Versões"
+      description={mod.name}
+      onClose={onClose}
+      width={720}
+      testId="versions"
+      className="project-dialog"
+    >
       <section>
         <h3>Qualidade do Código Atual</h3>
         <p className="project-dialog__score" data-testid="quality-score">
