@@ -31,6 +31,7 @@ import { createShellOperations, pageQuestions } from './operations';
 import { Overlays } from './Overlays';
 import { scaffoldModProject } from '../mod/scaffold';
 import { ProjectTab } from './ProjectTab';
+import { WebHeader } from './WebHeader';
 import { createShellStore, initialShellState, type RuntimeVariant, type ShellStore } from './state';
 import { IntegrationsTab, LearnTab } from './Tabs';
 import { TitleBar } from './TitleBar';
@@ -99,6 +100,7 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     saveCurrentProject: async () => {
       if (store.getState().project) await flows.flushCurrentProject();
     },
+    isCloudOnline: () => isCloudOnline(session.get().user !== null),
   });
   return {
     variant,
@@ -204,10 +206,11 @@ function DesktopScreen() {
   );
 }
 
-/** The page without the desktop program: the workspace only; the web variant's header comes with its area. */
+/** The page without the desktop program: its header over the workspace. */
 function WebScreen() {
   return (
     <div className="app-shell" data-testid="app-shell" data-runtime-variant="web">
+      <WebHeader />
       <main className="app-main" data-testid="app-main">
         <div className="app-main__content">
           <ProjectTab />

@@ -152,7 +152,8 @@ export function ShellBuildTab() {
       actionAdvice={advice}
       offlinePending={offline.pendingCount}
       tools={{
-        openDoctor: () => dispatchAction(actions.openDoctor, null),
+        // The button shows the main cause held from the last failure.
+        openDoctor: () => openDialog('riziz'),
         openHistory: () => openDialog('buildHistory'),
         openDependencies: () => openDialog('dependencies'),
         openTelemetry: () => openDialog('telemetry'),
@@ -163,7 +164,10 @@ export function ShellBuildTab() {
         resendOfflineQueue: () => void services.offline.flushNow(),
         clearOfflineQueue: () => void clearOfflineQueue(),
       }}
-      onBuild={() => void startJarBuild(context)}
+      onBuild={() => {
+        dispatchAction(actions.clearDoctorCause);
+        void startJarBuild(context);
+      }}
       onOpenRuntime={() => openDialog('buildJavaPanel')}
       onDownloadJava={() => void downloadJavaRuntime(reporting)}
       onSelectJava={() =>

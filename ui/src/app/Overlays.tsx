@@ -3,8 +3,6 @@
 import type { ReactNode } from 'react';
 import { AlertCircle, CheckCircle2, Info } from 'lucide-react';
 import type { ToastType } from '../lib/reporting';
-import type { DialogId } from '../projects/types';
-import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
 import { GenerationErrorDialog } from '../generation/GenerationErrorDialog';
 import { ModelPreviewDialog } from '../builders/preview3d/ModelPreviewDialog';
@@ -17,9 +15,9 @@ import { FeedbackModal } from '../guide/FeedbackModal';
 import { LearnGuide } from '../guide/LearnGuide';
 import * as actions from './actions';
 import { useDispatch, useShell, useShellServices } from './context';
-import { NOT_AVAILABLE_YET } from './pending';
 import { ShellDoctor, ShellRuntimePanel, ShellUpdateDialog } from './BuildArea';
 import { BuilderHost } from './BuilderHost';
+import { ShellProjectDialogs } from './ProjectDialogs';
 import './Overlays.css';
 
 const TOAST_ICONS: Record<ToastType, ReactNode> = {
@@ -81,57 +79,6 @@ function CompileGuide() {
 }
 
 /** Titles of the dialogs whose content arrives with its own area. */
-export const DIALOG_TITLES: Partial<Record<DialogId, string>> = {
-  referenceCode: 'Base de Conhecimento',
-  learnGuide: 'Escola de Modding',
-  versions: 'Versões',
-  githubExport: 'GitHub',
-  testReport: 'Testes',
-  preview3d: 'Visualizar em 3D',
-  buildJavaPanel: 'Runtime Java',
-  riziz: 'Riziz Arudez',
-  buildHistory: 'Histórico',
-  dependencies: 'Dependências',
-  versionDiff: 'Version Diff',
-  telemetry: 'Telemetria',
-  migration: 'Migração',
-  projectHealth: 'Project Health',
-  testClient: 'Run Test Client',
-  feedback: 'Feedback',
-  update: 'Atualização',
-};
-
-/** Dialogs that need a mod to show anything. */
-const NEEDS_MOD: ReadonlySet<DialogId> = new Set(['versions', 'githubExport', 'testReport']);
-
-function PendingDialog({ id }: { id: DialogId }) {
-  const { closeDialog } = useShellServices();
-  const title = DIALOG_TITLES[id] ?? id;
-  return (
-    <Dialog title={title} onClose={() => closeDialog(id)} testId={`dialog-${id}`}>
-      <p className="pending-dialog__text">
-        {title} {NOT_AVAILABLE_YET}
-      </p>
-      <div className="pending-dialog__actions">
-        <Button onClick={() => closeDialog(id)}>Fechar</Button>
-      </div>
-    </Dialog>
-  );
-}
-
-/** The dialogs whose content comes later, in the order they stack. */
-export const PENDING_DIALOGS: readonly DialogId[] = [
-  'versions',
-  'testReport',
-  'testClient',
-  'buildHistory',
-  'dependencies',
-  'versionDiff',
-  'telemetry',
-  'migration',
-  'projectHealth',
-];
-
 /** The GitHub export, the reference import, the learning guide and the problem report. */
 function HelpAndExportDialogs() {
   const { closeDialog, generation } = useShellServices();
@@ -158,7 +105,6 @@ function HelpAndExportDialogs() {
 
 export function Overlays() {
   const dialogs = useShell((s) => s.dialogs);
-  const hasMod = useShell((s) => s.mod !== null);
   const previewFile = useShell((s) => s.previewModelFile);
   const modFiles = useShell((s) => s.mod?.files);
   const { closeDialog } = useShellServices();
@@ -169,11 +115,6 @@ export function Overlays() {
       {dialogs.compileGuide && <CompileGuide />}
       <GenerationErrorDialog />
       <HelpAndExportDialogs />
-      {PENDING_DIALOGS.filter((id) => dialogs[id])
-        .filter((id) => !NEEDS_MOD.has(id) || hasMod)
-        .map((id) => (
-          <PendingDialog key={id} id={id} />
-        ))}
       <BuilderHost />
       {dialogs.preview3d && previewFile && (
         <ModelPreviewDialog
@@ -182,6 +123,7 @@ export function Overlays() {
           onClose={() => closeDialog('preview3d')}
         />
       )}
+      <ShellProjectDialogs />
       <ShellRuntimePanel />
       <ShellDoctor />
       <ShellUpdateDialog />

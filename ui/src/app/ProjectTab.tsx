@@ -107,9 +107,24 @@ export function ProjectTab() {
   const chatOpen = useShell((s) => s.chatOpen);
   const messages = useShell((s) => s.chatMessages.length);
   const badge = chatOpen ? null : chatBadge(messages);
+  // The web variant's narrow layout: the sidebar slides over the workspace while it is open.
+  const overlaid = useShell((s) => !s.isDesktop && s.narrow);
+  const sidebarOpen = useShell((s) => s.sidebarOpen);
   return (
     <div className={`project-tab${chatOpen ? ' project-tab--chat-open' : ''}`} data-testid="project-tab">
-      <GenerationSettingsPanel />
+      {!overlaid && <GenerationSettingsPanel />}
+      {overlaid && sidebarOpen && (
+        <>
+          <div
+            className="web-sidebar__backdrop"
+            data-testid="web-sidebar-backdrop"
+            onClick={() => dispatch(actions.closeSidebar)}
+          />
+          <div className="web-sidebar" data-testid="web-sidebar">
+            <GenerationSettingsPanel />
+          </div>
+        </>
+      )}
       <div className="project-tab__centre">
         <ControlPanelSlot />
         <ConsoleStrip />

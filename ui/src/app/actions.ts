@@ -46,6 +46,7 @@ export const setNarrowLayout = action('setNarrowLayout', (_state, narrow: boolea
   narrow ? { narrow, sidebarOpen: false } : { narrow, sidebarOpen: true, mobileView: 'files' },
 );
 export const closeSidebar = action('closeSidebar', () => ({ sidebarOpen: false }));
+export const toggleSidebar = action('toggleSidebar', (state) => ({ sidebarOpen: !state.sidebarOpen }));
 export const setMobileView = action('setMobileView', (_state, view: MobileView) => ({ mobileView: view }));
 /** The chat side tab opens the chat drawer too. */
 export const showSideTab = action('showSideTab', (_state, tab: SideTab): Partial<ShellState> =>
@@ -91,6 +92,8 @@ export const openDoctor = action('openDoctor', (state, mainCause: string | null)
   rizizMainCause: mainCause,
   dialogs: { ...state.dialogs, riziz: true },
 }));
+/** A build start lets go of the last failure's main cause. */
+export const clearDoctorCause = action('clearDoctorCause', () => ({ rizizMainCause: null }));
 export const replaceRuntimeLog = action('replaceRuntimeLog', (_state, lines: readonly string[]) => ({
   runtimeLog: [...lines],
 }));

@@ -13,7 +13,7 @@ import { LoginDialog } from '../session/LoginDialog';
 import { createSessionCell, SessionProvider } from '../session/SessionGate';
 import { createShellServices } from './AppShell';
 import { ShellProvider, type ShellServices } from './context';
-import { DIALOG_TITLES, Overlays, PENDING_DIALOGS } from './Overlays';
+import { Overlays } from './Overlays';
 
 const MOD: GeneratedModPayload = {
   name: 'Rubi',
@@ -40,9 +40,22 @@ interface ShellCase {
 const SHELL_DIALOGS: readonly ShellCase[] = [
   { name: 'Como Compilar', open: (s) => s.openDialog('compileGuide') },
   { name: 'Erro na Geração', open: (s) => s.store.update({ generationError: 'A resposta veio vazia.' }) },
-  ...PENDING_DIALOGS.map((id) => ({ name: DIALOG_TITLES[id] ?? id, open: (s: ShellServices) => s.openDialog(id) })),
+  { name: 'Construtor Visual', open: (s) => s.openDialog('builderChooser') },
+  { name: 'Integração GitHub', open: (s) => s.openDialog('githubExport') },
+  { name: 'Adicionar Conhecimento (Base de Referência)', open: (s) => s.openDialog('referenceCode') },
+  { name: 'Escola de Modding', open: (s) => s.openDialog('learnGuide') },
+  { name: 'Relatar um Problema', open: (s) => s.openDialog('feedback') },
   { name: 'Build Local e Runtime Java', open: (s) => s.openDialog('buildJavaPanel') },
   { name: 'Riziz Arudez', open: (s) => s.openDialog('riziz') },
+  { name: 'Gerenciador de Versões', open: (s) => s.openDialog('versions') },
+  { name: 'Testes e Compilação', open: (s) => s.openDialog('testReport') },
+  { name: 'Run Test Client (Fabric)', open: (s) => s.openDialog('testClient') },
+  { name: 'Histórico de Builds', open: (s) => s.openDialog('buildHistory') },
+  { name: 'Dependências do Mod', open: (s) => s.openDialog('dependencies') },
+  { name: 'Version Diff', open: (s) => s.openDialog('versionDiff') },
+  { name: 'Telemetria Local de Build', open: (s) => s.openDialog('telemetry') },
+  { name: 'Assistente de Migração', open: (s) => s.openDialog('migration') },
+  { name: 'Project Health', open: (s) => s.openDialog('projectHealth') },
   { name: 'Atualização disponível', open: () => openUpdate(false) },
 ];
 

@@ -4,13 +4,8 @@
 // a generated mod. The flows check `scope()` after every wait; it is the current
 // project's path, so an answer that arrives after another project opened is dropped instead of landing in the
 // wrong project's mod.
-import {
-  listChatMessages,
-  saveChatMessage as cloudSaveChatMessage,
-  saveChatSession as cloudSaveChatSession,
-  saveModHistory as cloudSaveModHistory,
-  type ChatSessionRecord,
-} from '../session/cloudHistory';
+import { listChatMessages, type ChatSessionRecord } from '../session/cloudHistory';
+import { ensureChatSession, isCloudOnline, recordChatMessage, recordModHistory } from '../session/cloudSync';
 import type { StatePatch } from '../lib/store';
 import type { ModDetails, PageMod, ModFile } from '../mod/types';
 import {
@@ -56,18 +51,23 @@ export interface GenerationPort extends Pick<
   openChat(): void;
   /** Writes the current project (when there is one) after a flow changed its mod. */
   saveCurrentProject(): Promise<void>;
+  /** Whether the service can take the cloud records now (the shell knows the signed-in user). */
+  isCloudOnline?(): boolean;
 }
 
-/** The cloud history as the flows record into it; a session the service did not create is an error. */
-const cloudRecorder: CloudRecorder = {
-  async saveChatSession(modName, version, loader) {
-    const id = await cloudSaveChatSession(modName, version, loader);
-    if (!id) throw new Error('sessão de chat não criada');
-    return id;
-  },
-  saveChatMessage: (sessionId, role, text, timestamp) => cloudSaveChatMessage(sessionId, role, text, timestamp),
-  saveModHistory: (mod, version, loader, prompt) => cloudSaveModHistory(mod, version, loader, prompt),
-};
+/**
+ * The cloud history as the flows record into it. While the service cannot be reached (offline, or signed out
+ * in the desktop program) or a write fails, the record waits in the offline queue and is sent again later; a
+ * chat session then gets a local id that the queue maps to the service's once it is sent.
+ */
+export function offlineAwareRecorder(online: () => boolean): CloudRecorder {
+  return {
+    saveChatSession: (modName, version, loader) => ensureChatSession(online(), modName, version, loader),
+    saveChatMessage: (sessionId, role, text, timestamp) =>
+      recordChatMessage(online(), sessionId, role, text, timestamp),
+    saveModHistory: (mod, version, loader, prompt) => recordModHistory(online(), mod, version, loader, prompt),
+  };
+}
 
 export interface GenerationActions {
   port: GenerationPort;
@@ -113,7 +113,7 @@ export function createGenerationActions(port: GenerationPort): GenerationActions
     setFeedbackGiven: (given) => store.update({ feedbackGiven: given }),
     resetBuildAndDialogs: port.resetBuildAndDialogs,
     initialDetails: port.initialDetails,
-    cloud: cloudRecorder,
+    cloud: offlineAwareRecorder(() => port.isCloudOnline?.() ?? isCloudOnline(true)),
     writeClipboard: (text) => navigator.clipboard.writeText(text),
     pageAddress: () => `${window.location.origin}${window.location.pathname}`,
   };

@@ -66,3 +66,10 @@ export async function revealLocalProject(path: string): Promise<boolean> {
   if (!ws) return false;
   return ws.revealInExplorer({ path });
 }
+
+/** One snapshot of a project with its whole mod, or none when the project has no such snapshot. */
+export async function readLocalSnapshot(path: string, snapshotId: string): Promise<DesktopLocalProjectSnapshot | null> {
+  const ws = workspace();
+  if (!ws) return null;
+  return ws.readSnapshot({ path, snapshotId });
+}

@@ -1,0 +1,256 @@
+// The project's dialogs bound to the shell: build records, telemetry, health, the test client, the version
+// difference, the test report, the versions manager, the migration assistant and the dependency editor.
+import { useCallback, useMemo, useSyncExternalStore } from 'react';
+import type { ModFilePayload } from '../bridge/records';
+import { openLogPath } from '../bridge/logPaths';
+import { BuildHistoryModal, ProjectHealthModal, TelemetryModal } from '../build/BuildRecordsDialogs';
+import { clearBuildHistoryAction, clearTelemetryAction, copyMainCause } from '../build/buildResults';
+import { computeBuildChecklist } from '../build/checklist';
+import { DependencyEditor, MigrationAssistant } from '../build/ModChangeDialogs';
+import { startJarBuild } from '../build/startJarBuild';
+import { useCell } from '../lib/cell';
+import { gameVersions } from '../mod/versions';
+import { readLocalSnapshot } from '../projects/localProjects';
+import { useCloudVersions, VersionDiffModal } from '../projects/VersionDiffModal';
+import type { CloudVersionLike } from '../projects/versionDiff';
+import { javaState, startTestClient, testClientState } from '../runtime/flows';
+import { TestClientPanel } from '../runtime/TestClientPanel';
+import { createProjectVersion, listProjectVersions, saveCertification } from '../session/cloudHistory';
+import { buildTelemetryStore } from '../stores/buildTelemetry';
+import { useBuildHistory, useOfflineQueue } from '../stores/hooks';
+import { computeProjectHealth } from '../stores/projectHealth';
+import { TestReportModal } from '../workspace/TestReportModal';
+import { VersionsModal } from '../workspace/VersionsModal';
+import { shellBuildContext, shellReporting } from './BuildArea';
+import * as actions from './actions';
+import { dispatch } from './actions';
+import { useShell, useShellServices } from './context';
+
+function useReporting() {
+  const services = useShellServices();
+  return useMemo(() => shellReporting(services), [services]);
+}
+
+function ShellBuildHistory() {
+  const services = useShellServices();
+  const reporting = useReporting();
+  const open = useShell((s) => s.dialogs.buildHistory);
+  const entries = useBuildHistory();
+  return (
+    <BuildHistoryModal
+      open={open}
+      entries={entries}
+      onClose={() => services.closeDialog('buildHistory')}
+      onClear={() => void clearBuildHistoryAction(reporting)}
+      onRebuild={() => {
+        services.closeDialog('buildHistory');
+        dispatch(services.store, actions.clearDoctorCause);
+        void startJarBuild(shellBuildContext(services));
+      }}
+      onCopyCause={(entry) => void copyMainCause(reporting, entry.mainCause)}
+      onOpenLog={(entry) => void openLogPath(reporting, entry.logPath)}
+    />
+  );
+}
+
+function ShellTelemetry() {
+  const services = useShellServices();
+  const reporting = useReporting();
+  const open = useShell((s) => s.dialogs.telemetry);
+  const store = useSyncExternalStore(buildTelemetryStore.subscribe, buildTelemetryStore.snapshot);
+  const events = useMemo(
+    () => [...store.failures].sort((a, b) => (Number(b.timestamp) || 0) - (Number(a.timestamp) || 0)),
+    [store],
+  );
+  return (
+    <TelemetryModal
+      open={open}
+      events={events}
+      onClose={() => services.closeDialog('telemetry')}
+      // The list is the store's own, which the clear empties.
+      onClear={() => void clearTelemetryAction(reporting, () => undefined)}
+    />
+  );
+}
+
+function ShellProjectHealth() {
+  const services = useShellServices();
+  const mod = useShell((s) => s.mod);
+  const version = useShell((s) => s.gameVersion);
+  const loader = useShell((s) => s.loader);
+  const project = useShell((s) => s.project);
+  const message = useShell((s) => s.actionMessage);
+  const java = useCell(javaState);
+  const offline = useOfflineQueue();
+  const report = useMemo(
+    () =>
+      computeProjectHealth({
+        checks: computeBuildChecklist(mod, java.status, version, loader).checks.map((check) => ({
+          id: check.id,
+          label: check.label,
+          passed: check.ok,
+          hint: check.hint,
+        })),
+        hasCurrentProject: project !== null,
+        hasMod: mod !== null,
+        pendingOfflineCount: offline.pendingCount,
+        actionMessage: message,
+        lastBuildStatus: project?.lastBuildStatus ?? null,
+      }),
+    [mod, java.status, version, loader, project, offline.pendingCount, message],
+  );
+  const open = useShell((s) => s.dialogs.projectHealth);
+  return <ProjectHealthModal open={open} report={report} onClose={() => services.closeDialog('projectHealth')} />;
+}
+
+function ShellTestClient() {
+  const services = useShellServices();
+  const reporting = useReporting();
+  const asked = useShell((s) => s.dialogs.testClient);
+  const mod = useShell((s) => s.mod);
+  const loader = useShell((s) => s.loader);
+  const run = useCell(testClientState);
+  return (
+    <TestClientPanel
+      // A run opens the panel by itself.
+      open={asked || run.open}
+      running={run.running}
+      lines={run.lines}
+      logPath={run.logPath}
+      onClose={() => {
+        testClientState.set((state) => ({ ...state, open: false }));
+        services.closeDialog('testClient');
+      }}
+      onRun={() => void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader })}
+      onOpenLog={(path) => void openLogPath(reporting, path)}
+    />
+  );
+}
+
+const listCloudVersions = (id: string) => listProjectVersions(id) as Promise<CloudVersionLike[]>;
+
+function ShellVersionDiff() {
+  const services = useShellServices();
+  const open = useShell((s) => s.dialogs.versionDiff);
+  const mod = useShell((s) => s.mod);
+  const project = useShell((s) => s.project);
+  const snapshots = useShell((s) => s.snapshots);
+  const cloud = useCloudVersions(open, project?.remoteProjectId, listCloudVersions);
+  const projectPath = project?.projectPath ?? null;
+  const readSnapshot = useCallback(
+    async (id: string): Promise<ModFilePayload[] | null> => {
+      if (!projectPath) return null;
+      const snapshot = await readLocalSnapshot(projectPath, id);
+      return Array.isArray(snapshot?.mod?.files) ? snapshot.mod.files : null;
+    },
+    [projectPath],
+  );
+  return (
+    <VersionDiffModal
+      open={open}
+      mod={mod}
+      snapshots={snapshots}
+      readSnapshot={readSnapshot}
+      cloudVersions={cloud.versions}
+      cloudLoading={cloud.loading}
+      onClose={() => services.closeDialog('versionDiff')}
+      onApply={(restoredMod, restored, removed) =>
+        services.results.versionDiffApplied({ mod: restoredMod, restored, removed })
+      }
+    />
+  );
+}
+
+function ShellTestReport() {
+  const services = useShellServices();
+  const open = useShell((s) => s.dialogs.testReport);
+  const mod = useShell((s) => s.mod);
+  const version = useShell((s) => s.gameVersion);
+  const loader = useShell((s) => s.loader);
+  if (!open || !mod) return null;
+  return (
+    <TestReportModal mod={mod} version={version} loader={loader} onClose={() => services.closeDialog('testReport')} />
+  );
+}
+
+function ShellVersions() {
+  const services = useShellServices();
+  const open = useShell((s) => s.dialogs.versions);
+  const mod = useShell((s) => s.mod);
+  if (!open || !mod) return null;
+  return (
+    <VersionsModal
+      mod={mod}
+      onClose={() => services.closeDialog('versions')}
+      createVersion={createProjectVersion}
+      certify={(modid, versionId, certification) => void saveCertification(modid, versionId, certification)}
+    />
+  );
+}
+
+function ShellMigration() {
+  const services = useShellServices();
+  const open = useShell((s) => s.dialogs.migration);
+  const mod = useShell((s) => s.mod);
+  const version = useShell((s) => s.gameVersion);
+  const loader = useShell((s) => s.loader);
+  return (
+    <MigrationAssistant
+      open={open}
+      mod={mod}
+      currentVersion={version}
+      loader={loader}
+      versions={gameVersions}
+      onClose={() => services.closeDialog('migration')}
+      onApply={(next, counts) =>
+        services.results.migrationApplied({
+          mod: next,
+          targetVersion: counts.toVersion,
+          applied: counts.applied,
+          skipped: counts.skipped,
+        })
+      }
+    />
+  );
+}
+
+function ShellDependencies() {
+  const services = useShellServices();
+  const open = useShell((s) => s.dialogs.dependencies);
+  const mod = useShell((s) => s.mod);
+  const version = useShell((s) => s.gameVersion);
+  const loader = useShell((s) => s.loader);
+  return (
+    <DependencyEditor
+      open={open}
+      mod={mod}
+      loader={loader}
+      version={version}
+      onClose={() => services.closeDialog('dependencies')}
+      onApply={(next, result) =>
+        services.results.dependenciesApplied({
+          mod: next,
+          added: result.added.length,
+          removed: result.removed.length,
+          warnings: result.warnings,
+        })
+      }
+    />
+  );
+}
+
+export function ShellProjectDialogs() {
+  return (
+    <>
+      <ShellVersions />
+      <ShellTestReport />
+      <ShellTestClient />
+      <ShellBuildHistory />
+      <ShellDependencies />
+      <ShellVersionDiff />
+      <ShellTelemetry />
+      <ShellMigration />
+      <ShellProjectHealth />
+    </>
+  );
+}

@@ -1,0 +1,169 @@
+// The dependency editor: a few known libraries added to or removed from the root build file and
+// gradle.properties of a mod, as a new mod object.
+import type { GeneratedModPayload } from '../bridge/records';
+import { gradlePropertyLine, setGradleProperty } from './gradleProperties';
+import { slashPath } from './prevalidation';
+
+export interface DependencyRow {
+  id: string;
+  label: string;
+  loader: 'Fabric' | 'NeoForge';
+  description: string;
+  coordinates: string;
+  propertyKey: string;
+  defaultVersion: string;
+  versionsByMinecraft: Record<string, string>;
+}
+
+export const dependencyCatalogue: readonly DependencyRow[] = [
+  {
+    id: 'fabric-api',
+    label: 'Fabric API',
+    loader: 'Fabric',
+    description: 'APIs oficiais da comunidade Fabric.',
+    coordinates: 'net.fabricmc.fabric-api:fabric-api',
+    propertyKey: 'fabric_api_version_ext',
+    defaultVersion: '0.139.4+1.21.11',
+    versionsByMinecraft: { '1.21.10': '0.138.4+1.21.10', '1.21.11': '0.139.4+1.21.11' },
+  },
+  {
+    id: 'modmenu',
+    label: 'Mod Menu',
+    loader: 'Fabric',
+    description: 'Lista de mods no menu principal.',
+    coordinates: 'com.terraformersmc:modmenu',
+    propertyKey: 'modmenu_version',
+    defaultVersion: '11.0.1',
+    versionsByMinecraft: { '1.21.10': '11.0.1', '1.21.11': '11.0.2' },
+  },
+  {
+    id: 'cloth-config',
+    label: 'Cloth Config',
+    loader: 'Fabric',
+    description: 'Tela de configuração para mods Fabric.',
+    coordinates: 'me.shedaniel.cloth:cloth-config-fabric',
+    propertyKey: 'cloth_config_version',
+    defaultVersion: '15.0.140',
+    versionsByMinecraft: { '1.21.10': '15.0.140', '1.21.11': '15.0.141' },
+  },
+  {
+    id: 'geckolib-neoforge',
+    label: 'GeckoLib',
+    loader: 'NeoForge',
+    description: 'Biblioteca de animação para entidades/modelos.',
+    coordinates: 'software.bernie.geckolib:geckolib-neoforge',
+    propertyKey: 'geckolib_version',
+    defaultVersion: '4.6.6',
+    versionsByMinecraft: { '1.21.1': '4.6.6' },
+  },
+];
+
+export const NO_BUILD_FILES_WARNING =
+  'Projeto sem build.gradle/gradle.properties; não foi possível aplicar dependências.';
+export const NOTHING_CHANGED_WARNING = 'Nenhuma alteração necessária nas dependências.';
+
+export function catalogueFor(loader: string): DependencyRow[] {
+  const wanted = String(loader ?? '').toLowerCase();
+  return dependencyCatalogue.filter((row) => row.loader.toLowerCase() === wanted);
+}
+
+function rootBuildFileIndex(mod: GeneratedModPayload | null): number {
+  return (mod?.files ?? []).findIndex((file) => {
+    const path = slashPath(file.path).toLowerCase();
+    return path === 'build.gradle' || path === 'build.gradle.kts';
+  });
+}
+
+export function installedDependencies(mod: GeneratedModPayload | null, loader: string): string[] {
+  const build = mod?.files[rootBuildFileIndex(mod)];
+  if (!build) return [];
+  return catalogueFor(loader)
+    .filter((row) => build.content.includes(row.coordinates))
+    .map((row) => row.id);
+}
+
+/**
+ * The line that declares a row. NeoForge's Gradle plugin has no `modImplementation` configuration, so its
+ * projects get `implementation`; a Kotlin build script reads a gradle.properties key through `property`,
+ * since `${key}` there names a Kotlin variable that does not exist.
+ */
+export function dependencyLine(row: DependencyRow, loader: string, kotlin: boolean): string {
+  const configuration = String(loader ?? '').toLowerCase() === 'neoforge' ? 'implementation' : 'modImplementation';
+  return kotlin
+    ? `    ${configuration}("${row.coordinates}:\${property("${row.propertyKey}")}")`
+    : `    ${configuration} "${row.coordinates}:\${${row.propertyKey}}"`;
+}
+
+function addDependencyLine(text: string, line: string): string {
+  if (text.split('\n').some((existing) => existing.trim() === line.trim())) return text;
+  const block = /dependencies\s*\{/.exec(text);
+  if (block) {
+    const end = block.index + block[0].length;
+    return `${text.slice(0, end)}\n${line}${text.slice(end)}`;
+  }
+  return `${text.replace(/\s+$/, '')}\n\ndependencies {\n${line}\n}\n`;
+}
+
+export interface DependencySelection {
+  loader: string;
+  minecraftVersion: string;
+  selectedDependencyIds: Iterable<string>;
+}
+
+export interface DependencyApplyResult<T extends GeneratedModPayload> {
+  mod: T;
+  added: string[];
+  removed: string[];
+  warnings: string[];
+}
+
+export function applyDependencySelection<T extends GeneratedModPayload>(
+  mod: T,
+  { loader, minecraftVersion, selectedDependencyIds }: DependencySelection,
+): DependencyApplyResult<T> {
+  const buildIndex = rootBuildFileIndex(mod);
+  const propertiesIndex = mod.files.findIndex((file) => slashPath(file.path).toLowerCase() === 'gradle.properties');
+  if (buildIndex < 0 || propertiesIndex < 0) return { mod, added: [], removed: [], warnings: [NO_BUILD_FILES_WARNING] };
+
+  const buildFile = mod.files[buildIndex];
+  const kotlin = slashPath(buildFile.path).toLowerCase().endsWith('.kts');
+  let build = buildFile.content;
+  let properties = mod.files[propertiesIndex].content;
+  const selected = new Set(selectedDependencyIds);
+  const installed = new Set(installedDependencies(mod, loader));
+  const added: string[] = [];
+  const removed: string[] = [];
+
+  for (const row of catalogueFor(loader)) {
+    if (selected.has(row.id) && !installed.has(row.id)) {
+      properties = setGradleProperty(
+        properties,
+        row.propertyKey,
+        row.versionsByMinecraft[minecraftVersion] ?? row.defaultVersion,
+      );
+      build = addDependencyLine(build, dependencyLine(row, loader, kotlin));
+      added.push(row.id);
+    } else if (!selected.has(row.id) && installed.has(row.id)) {
+      build = build
+        .split('\n')
+        .filter((line) => !line.includes(row.coordinates))
+        .join('\n');
+      const keyLine = gradlePropertyLine(row.propertyKey);
+      properties = properties
+        .split('\n')
+        .filter((line) => !keyLine.test(line))
+        .join('\n');
+      removed.push(row.id);
+    }
+  }
+
+  if (build === buildFile.content && properties === mod.files[propertiesIndex].content) {
+    return { mod, added, removed, warnings: [NOTHING_CHANGED_WARNING] };
+  }
+  const files = mod.files.map((file, index) => {
+    if (index === buildIndex) return { ...file, content: build };
+    if (index === propertiesIndex) return { ...file, content: properties };
+    return file;
+  });
+  return { mod: { ...mod, files, timestamp: Date.now() }, added, removed, warnings: [] };
+}

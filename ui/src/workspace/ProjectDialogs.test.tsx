@@ -1,0 +1,90 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { PageMod } from '../mod/types';
+import { TestReportModal } from './TestReportModal';
+import { certifyQuality, VersionsModal } from './VersionsModal';
+
+afterEach(cleanup);
+
+const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 5)));
+const mod: PageMod = {
+  name: 'Gems',
+  modid: 'gems',
+  description: '',
+  files: [
+    { path: 'src/main/java/A.java', content: 'class A {}' },
+    { path: 'b.json', content: '{' },
+  ],
+};
+
+describe('TestReportModal', () => {
+  it('goes from idle to the complete results and downloads the report', async () => {
+    const download = vi.fn<(text: string, name: string) => void>();
+    render(<TestReportModal mod={mod} version="1.21.11" loader="Fabric" onClose={vi.fn()} download={download} />);
+    expect(
+      screen.getByText('Vamos validar seu mod com 2 arquivos, verificar sintaxe, estrutura e simular a compilação.'),
+    ).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Iniciar Testes' }));
+    expect(screen.getByText('Executando Testes...')).toBeTruthy();
+    await settle();
+    await settle();
+    expect(screen.getByTestId('test-report-passed').textContent).toBe('3/9');
+    expect(screen.getAllByTestId('test-report-test')).toHaveLength(9);
+    fireEvent.click(screen.getByRole('button', { name: 'Baixar Relatório' }));
+    const [text, name] = download.mock.calls[0];
+    expect(name).toBe('Gems-test-report.md');
+    expect(text.startsWith('# Relatório de testes e compilação\n\n## Resumo\n- **Testes passados**: 3/9\n')).toBe(true);
+  });
+});
+
+describe('VersionsModal', () => {
+  const fill = (changelog: string) => {
+    fireEvent.change(screen.getByLabelText('Changelog'), { target: { value: changelog } });
+    fireEvent.click(screen.getByRole('button', { name: 'Salvar Versão' }));
+  };
+
+  it('shows the quality score and asks for a changelog before saving', () => {
+    const createVersion = vi.fn(async () => 'v1');
+    const alert = vi.fn();
+    render(<VersionsModal mod={mod} onClose={vi.fn()} createVersion={createVersion} alert={alert} />);
+    expect(screen.getByTestId('quality-score').textContent).toBe('50/100');
+    expect(screen.getByText('Problemas Críticos (1)')).toBeTruthy();
+    fill('   ');
+    expect(alert).toHaveBeenCalledWith('Preencha número da versão e changelog');
+    expect(createVersion).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['a saved version resets the form and says so', 'v1', '1.0.1', '', ['Versão criada com sucesso!']],
+    ['a failed save keeps the form and says nothing', null, '2.0.0', 'Novo', []],
+  ])('%s', async (_name, answer, number, changelog, alerts) => {
+    const createVersion = vi.fn(async () => answer);
+    const alert = vi.fn();
+    const certify = vi.fn();
+    render(<VersionsModal mod={mod} onClose={vi.fn()} createVersion={createVersion} alert={alert} certify={certify} />);
+    fireEvent.change(screen.getByLabelText('Número da Versão'), { target: { value: '2.0.0' } });
+    fireEvent.change(screen.getByLabelText('Tag'), { target: { value: 'beta' } });
+    fill('Novo');
+    await settle();
+    expect(createVersion).toHaveBeenCalledWith('gems', '2.0.0', 'beta', 'Novo', mod.files);
+    expect((screen.getByLabelText('Número da Versão') as HTMLInputElement).value).toBe(number);
+    expect((screen.getByLabelText('Changelog') as HTMLTextAreaElement).value).toBe(changelog);
+    expect(alert.mock.calls.map((call) => call[0])).toEqual(alerts);
+    expect(certify.mock.calls).toEqual(
+      answer ? [['gems', answer, { tag: 'tested', score: 50, issues: ['b.json: JSON inválido'] }]] : [],
+    );
+    expect(screen.getByRole('button', { name: 'Salvar Versão' })).toBeTruthy();
+  });
+});
+
+describe('certifyQuality', () => {
+  it.each([
+    [90, [], 'verified'],
+    [100, ['a'], 'stable'],
+    [75, ['a', 'b'], 'stable'],
+    [89, ['a', 'b', 'c'], 'tested'],
+    [74, [], 'tested'],
+  ])('score %s with issues %j → %s', (score, issues, tag) => {
+    expect(certifyQuality({ score, issues })).toEqual({ tag, score, issues });
+  });
+});

@@ -1,0 +1,155 @@
+// The versions manager: the current code's quality and the form that saves a version of the mod.
+import { useMemo, useState } from 'react';
+import type { ModFilePayload } from '../bridge/records';
+import type { PageMod } from '../mod/types';
+import { Button } from '../ui/Button';
+import { Dialog } from '../ui/Dialog';
+import { Field } from '../ui/Field';
+import { scoreCodeQuality } from './projectChecks';
+import './ProjectDialogs.css';
+
+export const VERSION_TAGS = [
+  { value: 'dev', label: 'Dev' },
+  { value: 'alpha', label: 'Alpha' },
+  { value: 'beta', label: 'Beta' },
+  { value: 'stable', label: 'Stable' },
+] as const;
+
+export interface VersionsModalProps {
+  mod: PageMod;
+  onClose: () => void;
+  /** Saves a version of the mod; the version's id, or none when it was not saved. */
+  createVersion: (
+    modid: string,
+    versionNumber: string,
+    tag: string,
+    changelog: string,
+    files: ModFilePayload[],
+  ) => Promise<string | null>;
+  alert?: (text: string) => void;
+  /** Hands a saved version's certification on; the store behind it is not part of this program. */
+  certify?: (modid: string, versionId: string, certification: VersionCertification) => unknown;
+}
+
+export interface VersionCertification {
+  tag: 'verified' | 'stable' | 'tested';
+  score: number;
+  issues: string[];
+}
+
+export function certifyQuality({ score, issues }: { score: number; issues: string[] }): VersionCertification {
+  const tag = score >= 90 && issues.length === 0 ? 'verified' : score >= 75 && issues.length <= 2 ? 'stable' : 'tested';
+  return { tag, score, issues };
+}
+
+const SUGGESTIONS_SHOWN = 3;
+const qualityTone = (score: number) => (score >= 90 ? 'success' : score >= 70 ? 'info' : 'warning');
+
+export function VersionsModal({
+  mod,
+  onClose,
+  createVersion,
+  alert = (text) => window.alert(text),
+  certify,
+}: VersionsModalProps) {
+  const quality = useMemo(() => scoreCodeQuality(mod.files), [mod]);
+  const [versionNumber, setVersionNumber] = useState('1.0.0');
+  const [tag, setTag] = useState('dev');
+  const [changelog, setChangelog] = useState('');
+  const [saving, setSaving] = useState(false);
+
+  const save = async () => {
+    if (!versionNumber.trim() || !changelog.trim()) {
+      alert('Preencha número da versão e changelog');
+      return;
+    }
+    setSaving(true);
+    try {
+      const id = await createVersion(mod.modid, versionNumber, tag, changelog, mod.files);
+      if (id) {
+        setVersionNumber('1.0.1');
+        setChangelog('');
+        alert('Versão criada com sucesso!');
+        certify?.(mod.modid, id, certifyQuality(quality));
+      }
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return (
+    <Dialog
+      title="Gerenciador de Versões"
+      description={mod.name}
+      onClose={onClose}
+      width={720}
+      testId="versions"
+      className="project-dialog"
+    >
+      <section>
+        <h3>Qualidade do Código Atual</h3>
+        <p className="project-dialog__score" data-testid="quality-score">
+          {quality.score}/100
+        </p>
+        <div className="project-dialog__meter">
+          <span
+            className={`project-dialog__meter-fill is-${qualityTone(quality.score)}`}
+            style={{ width: `${quality.score}%` }}
+          />
+        </div>
+        {quality.issues.length > 0 && (
+          <>
+            <h4>Problemas Críticos ({quality.issues.length})</h4>
+            <ul className="project-dialog__list">
+              {quality.issues.map((issue) => (
+                <li key={issue} className="is-error">
+                  {issue}
+                </li>
+              ))}
+            </ul>
+          </>
+        )}
+        {quality.suggestions.length > 0 && (
+          <>
+            <h4>Sugestões de Melhoria ({quality.suggestions.length})</h4>
+            <ul className="project-dialog__list">
+              {quality.suggestions.slice(0, SUGGESTIONS_SHOWN).map((suggestion) => (
+                <li key={suggestion}>{suggestion}</li>
+              ))}
+            </ul>
+          </>
+        )}
+      </section>
+      <section className="project-dialog__form">
+        <h3>Criar Nova Versão</h3>
+        <Field label="Número da Versão">
+          <input value={versionNumber} placeholder="1.0.0" onChange={(event) => setVersionNumber(event.target.value)} />
+        </Field>
+        <Field label="Tag">
+          <select value={tag} onChange={(event) => setTag(event.target.value)}>
+            {VERSION_TAGS.map((option) => (
+              <option key={option.value} value={option.value}>
+                {option.label}
+              </option>
+            ))}
+          </select>
+        </Field>
+        <Field label="Changelog">
+          <textarea
+            rows={3}
+            value={changelog}
+            placeholder="Descreva as mudanças nesta versão..."
+            onChange={(event) => setChangelog(event.target.value)}
+          />
+        </Field>
+        <Button variant="primary" disabled={saving} onClick={() => void save()}>
+          {saving ? 'Salvando...' : 'Salvar Versão'}
+        </Button>
+      </section>
+      <section>
+        <h3>Versões Recentes</h3>
+        <p className="project-dialog__muted">Nenhuma versão salva ainda. Crie sua primeira versão acima.</p>
+      </section>
+    </Dialog>
+  );
+}

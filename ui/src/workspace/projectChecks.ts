@@ -1,0 +1,413 @@
+// Checks over a whole mod rather than one file: the consistency between its metadata, classes, assets and
+// recipes, the quality score, the nine project tests, the compile simulation and the test report.
+import type { ModFilePayload } from '../bridge/records';
+import { checkGradleFile, checkJavaSource, checkJsonFile, type StaticCheckSeverity } from './checks';
+
+export interface SemanticIssue {
+  code: string;
+  severity: StaticCheckSeverity;
+  file: string;
+  message: string;
+}
+
+const FABRIC_MOD_JSON = 'src/main/resources/fabric.mod.json';
+const CLIENT_SIDE_MARKERS = ['KeyBinding', 'HudElementRegistry', 'ClientModInitializer', 'EntityRendererRegistry'];
+const PUBLIC_TYPE = /public\s+(?:final\s+)?(?:class|interface|enum)\s+([A-Z][A-Za-z0-9_]*)/g;
+
+/** Backslashes become "/" and a leading "./" goes. */
+export function normalizeModPath(path: string): string {
+  return String(path ?? '')
+    .replace(/\\/g, '/')
+    .replace(/^\.\//, '');
+}
+
+const isRecord = (value: unknown): value is Record<string, unknown> =>
+  typeof value === 'object' && value !== null && !Array.isArray(value);
+
+function parseJson(text: string): { ok: true; value: unknown } | { ok: false } {
+  try {
+    return { ok: true, value: JSON.parse(text) };
+  } catch {
+    return { ok: false };
+  }
+}
+
+const listOf = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
+
+export function checkModSemantics(files: readonly ModFilePayload[], loader: string): SemanticIssue[] {
+  const normalized = files.map((file) => ({ path: normalizeModPath(file.path), content: String(file.content ?? '') }));
+  const byPath = new Map(normalized.map((file) => [file.path, file]));
+  const issues: SemanticIssue[] = [];
+  const add = (code: string, severity: StaticCheckSeverity, file: string, message: string) =>
+    issues.push({ code, severity, file, message });
+
+  const metadataFile = byPath.get(FABRIC_MOD_JSON);
+  const metadata = metadataFile ? parseJson(metadataFile.content) : null;
+  const meta = metadata?.ok && isRecord(metadata.value) ? metadata.value : null;
+  const modid = meta && typeof meta.id === 'string' ? meta.id : null;
+
+  const publicTypes = new Set<string>();
+  for (const file of normalized) {
+    if (!file.path.endsWith('.java')) continue;
+    for (const match of file.content.matchAll(PUBLIC_TYPE)) publicTypes.add(match[1]);
+  }
+
+  if (loader === 'Fabric') {
+    if (!metadataFile) {
+      add('SEM001', 'error', FABRIC_MOD_JSON, 'fabric.mod.json não foi encontrado.');
+    } else if (!metadata?.ok) {
+      add('SEM002', 'error', FABRIC_MOD_JSON, 'fabric.mod.json existe, mas não é um JSON válido.');
+    } else {
+      const entrypoints = meta && isRecord(meta.entrypoints) ? meta.entrypoints : {};
+      const main = listOf(entrypoints.main);
+      const client = listOf(entrypoints.client);
+      if (main.length === 0) {
+        add('SEM003', 'warning', FABRIC_MOD_JSON, 'Nenhum entrypoint main foi definido em fabric.mod.json.');
+      }
+      for (const entry of [...main, ...client]) {
+        const text = String(entry);
+        const name = text.slice(text.lastIndexOf('.') + 1);
+        if (name && !publicTypes.has(name)) {
+          add(
+            'SEM004',
+            'warning',
+            FABRIC_MOD_JSON,
+            `Entrypoint '${text}' não parece corresponder a uma classe Java pública gerada.`,
+          );
+        }
+      }
+      const clientSide = normalized.some((file) => CLIENT_SIDE_MARKERS.some((marker) => file.content.includes(marker)));
+      if (clientSide && client.length === 0) {
+        add(
+          'SEM005',
+          'warning',
+          FABRIC_MOD_JSON,
+          'O projeto usa recursos client-side, mas não definiu entrypoint client.',
+        );
+      }
+    }
+  }
+
+  if (!modid) return issues;
+  const parsedJson = normalized
+    .filter((file) => file.path.endsWith('.json'))
+    .map((file) => ({ path: file.path, parsed: parseJson(file.content) }))
+    .flatMap((file) => (file.parsed.ok ? [{ path: file.path, value: file.parsed.value }] : []));
+  const modelPathOf = (model: string) => {
+    const colon = model.indexOf(':');
+    return `src/main/resources/assets/${model.slice(0, colon)}/models/${model.slice(colon + 1)}.json`;
+  };
+
+  for (const file of parsedJson) {
+    if (!file.path.includes(`/assets/${modid}/items/`)) continue;
+    const model = isRecord(file.value) && isRecord(file.value.model) ? file.value.model.model : undefined;
+    if (typeof model !== 'string' || !model.includes(':')) continue;
+    const target = modelPathOf(model);
+    if (!byPath.has(target)) {
+      add(
+        'SEM006',
+        'warning',
+        file.path,
+        `O client item aponta para '${model}', mas o model JSON correspondente não foi encontrado em ${target}.`,
+      );
+    }
+  }
+
+  for (const file of parsedJson) {
+    if (!file.path.includes(`/assets/${modid}/blockstates/`)) continue;
+    const variants = isRecord(file.value) && isRecord(file.value.variants) ? file.value.variants : {};
+    for (const value of Object.values(variants)) {
+      for (const variant of Array.isArray(value) ? value : [value]) {
+        const model = isRecord(variant) ? variant.model : undefined;
+        if (typeof model !== 'string' || !model.includes(':')) continue;
+        const target = modelPathOf(model);
+        if (!byPath.has(target)) {
+          add(
+            'SEM007',
+            'warning',
+            file.path,
+            `O blockstate referencia '${model}', mas o model JSON não foi encontrado em ${target}.`,
+          );
+        }
+      }
+    }
+  }
+
+  for (const file of parsedJson) {
+    if (!file.path.includes('/recipe/') && !file.path.includes('/recipes/')) continue;
+    const result = isRecord(file.value) && isRecord(file.value.result) ? file.value.result : {};
+    const produced = result.id ?? result.item;
+    if (typeof produced !== 'string' || !produced.startsWith(`${modid}:`)) continue;
+    const name = produced.slice(produced.indexOf(':') + 1);
+    const hasAsset = normalized.some((other) => other.path.includes(`/assets/${modid}/`) && other.path.includes(name));
+    if (!hasAsset) {
+      add(
+        'SEM008',
+        'info',
+        file.path,
+        `A receita gera '${produced}', mas não achei assets com o nome '${name}'. Revise se o item/bloco realmente foi criado.`,
+      );
+    }
+  }
+  return issues;
+}
+
+// ------------------------------------------------------------------------------------------ Quality
+
+export interface CodeQualityScore {
+  score: number;
+  issues: string[];
+  suggestions: string[];
+}
+
+const IMPORT_LINE = /import .+;/;
+const JAVA_LINE_LIMIT = 500;
+const IMPORT_LIMIT = 20;
+
+export function scoreCodeQuality(files: readonly ModFilePayload[]): CodeQualityScore {
+  let checks = 0;
+  let passed = 0;
+  const issues: string[] = [];
+  const suggestions: string[] = [];
+  const check = (ok: boolean, fail: () => void) => {
+    checks += 1;
+    if (ok) passed += 1;
+    else fail();
+  };
+  for (const file of files) {
+    const content = String(file.content ?? '');
+    if (file.path.endsWith('.java')) {
+      check(content.includes('//') || content.includes('/*'), () =>
+        suggestions.push(`${file.path}: Adicione comentários para melhor documentação`),
+      );
+      const lines = content.split('\n');
+      check(lines.length < JAVA_LINE_LIMIT, () =>
+        issues.push(
+          `${file.path}: Arquivo muito grande (${lines.length} linhas). Considere dividir em classes menores.`,
+        ),
+      );
+      const imports = lines.filter((line) => IMPORT_LINE.test(line)).length;
+      check(imports < IMPORT_LIMIT, () =>
+        suggestions.push(`${file.path}: Muitos imports (${imports}). Verifique se todos são necessários.`),
+      );
+    } else if (file.path.endsWith('.json')) {
+      check(parseJson(content).ok, () => issues.push(`${file.path}: JSON inválido`));
+    }
+  }
+  return { score: checks === 0 ? 0 : Math.round((passed / checks) * 100), issues, suggestions };
+}
+
+// ------------------------------------------------------------------------------------ Project tests
+
+export type ProjectTestSeverity = 'success' | 'warning' | 'error';
+
+export interface ProjectTest {
+  id: string;
+  name: string;
+  passed: boolean;
+  message: string;
+  severity: ProjectTestSeverity;
+}
+
+export interface ProjectTestSuite {
+  tests: ProjectTest[];
+  passed: number;
+  total: number;
+  duration: number;
+}
+
+export interface CompileResult {
+  success: boolean;
+  errors: string[];
+  warnings: string[];
+  buildTime: number;
+  jarSize?: number;
+  simulated: boolean;
+}
+
+const slashed = (path: string) => String(path ?? '').replace(/\\/g, '/');
+
+function buildFileOf(files: readonly ModFilePayload[]): ModFilePayload | undefined {
+  return (
+    files.find((file) => slashed(file.path) === 'build.gradle') ??
+    files.find((file) => slashed(file.path) === 'build.gradle.kts')
+  );
+}
+
+const COLOUR_CODE = /^#(?:[0-9a-fA-F]{3}|[0-9a-fA-F]{6})$/;
+
+export function runProjectTests(files: readonly ModFilePayload[], version: string, loader: string): ProjectTestSuite {
+  const started = performance.now();
+  const paths = files.map((file) => slashed(file.path));
+  const tests: ProjectTest[] = [];
+  const test = (id: string, name: string, passed: boolean, message: string, severity: ProjectTestSeverity) =>
+    tests.push({ id, name, passed, message, severity });
+
+  const structure =
+    paths.some((p) => p.startsWith('src/main/java')) && paths.some((p) => p.startsWith('src/main/resources'));
+  test(
+    'structure',
+    'Estrutura de diretórios',
+    structure,
+    structure ? 'Estrutura básica encontrada.' : 'Faltam diretórios essenciais em src/main/java ou src/main/resources.',
+    structure ? 'success' : 'error',
+  );
+
+  const buildFile = buildFileOf(files);
+  test(
+    'build_file',
+    'Arquivo de build',
+    Boolean(buildFile),
+    buildFile ? `${buildFile.path} encontrado.` : 'build.gradle/build.gradle.kts ausente.',
+    buildFile ? 'success' : 'error',
+  );
+
+  const metadata = files.find((file) => file.path.endsWith('fabric.mod.json') || file.path.endsWith('mods.toml'));
+  const expected =
+    loader === 'Fabric' ? 'src/main/resources/fabric.mod.json' : 'src/main/resources/META-INF/neoforge.mods.toml';
+  test(
+    'metadata',
+    'Metadata do mod',
+    Boolean(metadata),
+    metadata ? `${metadata.path} encontrado.` : `Metadata ausente. Esperado algo como ${expected}.`,
+    metadata ? 'success' : 'error',
+  );
+
+  const javaFiles = files.filter((file) => file.path.endsWith('.java'));
+  const javaErrors = javaFiles.flatMap((file) => checkJavaSource(file.content)).filter((i) => i.severity === 'error');
+  test(
+    'java',
+    'Validação Java',
+    javaErrors.length === 0,
+    javaErrors.length === 0
+      ? `${javaFiles.length} arquivos Java passaram no lint básico.`
+      : `${javaErrors.length} erros Java encontrados.`,
+    javaErrors.length === 0 ? 'success' : 'error',
+  );
+
+  const jsonFiles = files.filter((file) => file.path.endsWith('.json'));
+  const jsonErrors = jsonFiles
+    .flatMap((file) => checkJsonFile(file.content, file.path))
+    .filter((issue) => issue.severity === 'error');
+  test(
+    'json',
+    'Validação JSON',
+    jsonErrors.length === 0,
+    jsonErrors.length === 0
+      ? `${jsonFiles.length} arquivos JSON válidos.`
+      : `${jsonErrors.length} erros JSON encontrados.`,
+    jsonErrors.length === 0 ? 'success' : 'error',
+  );
+
+  const gradleIssues = buildFile ? checkGradleFile(buildFile.content) : [];
+  test(
+    'gradle',
+    'Boas práticas do Gradle',
+    !gradleIssues.some((issue) => issue.severity === 'error'),
+    gradleIssues.length === 0
+      ? 'Nenhum alerta importante no arquivo de build.'
+      : `${gradleIssues.length} alertas encontrados no build.`,
+    gradleIssues.length === 0 ? 'success' : 'warning',
+  );
+
+  const semantic = checkModSemantics(files, loader);
+  const semanticError = semantic.some((issue) => issue.severity === 'error');
+  test(
+    'semantics',
+    'Consistência entre arquivos',
+    !semanticError,
+    semantic.length === 0
+      ? 'Sem problemas semânticos detectados.'
+      : `${semantic.length} inconsistências detectadas entre assets, recipes e metadata.`,
+    semantic.length === 0 ? 'success' : semanticError ? 'error' : 'warning',
+  );
+
+  const pngs = files.filter((file) => file.path.endsWith('.png'));
+  const textures = pngs.filter((file) => file.path.includes('/textures/'));
+  const placeholders = pngs.filter((file) => COLOUR_CODE.test(String(file.content ?? '').trim()));
+  const texturesPass = textures.length > 0 && placeholders.length === 0;
+  test(
+    'textures',
+    'Texturas',
+    texturesPass,
+    placeholders.length > 0
+      ? `${placeholders.length} arquivos .png são placeholders HEX e não imagens reais.`
+      : textures.length > 0
+        ? `${textures.length} texturas detectadas.`
+        : 'Nenhuma textura encontrada.',
+    placeholders.length > 0 ? 'warning' : textures.length > 0 ? 'success' : 'warning',
+  );
+
+  const knownVersion = version.startsWith('1.21') || version.startsWith('1.20');
+  test(
+    'version',
+    'Compatibilidade declarada',
+    knownVersion,
+    `Validação rápida para Minecraft ${version}.`,
+    knownVersion ? 'success' : 'warning',
+  );
+
+  return {
+    tests,
+    passed: tests.filter((t) => t.passed).length,
+    total: tests.length,
+    duration: Math.round(performance.now() - started),
+  };
+}
+
+export function simulateCompile(files: readonly ModFilePayload[], _version: string, loader: string): CompileResult {
+  const started = performance.now();
+  const errors: string[] = [];
+  const warnings: string[] = [];
+  const buildFile = buildFileOf(files);
+  if (!buildFile) {
+    errors.push('Arquivo de build não encontrado.');
+  } else {
+    for (const issue of checkGradleFile(buildFile.content)) {
+      (issue.severity === 'error' ? errors : warnings).push(`${buildFile.path}:${issue.line} - ${issue.message}`);
+    }
+  }
+  for (const file of files.filter((f) => f.path.endsWith('.java'))) {
+    for (const issue of checkJavaSource(file.content)) {
+      const text = `${file.path}:${issue.line} - ${issue.message}`;
+      if (issue.severity === 'error') errors.push(text);
+      else if (issue.severity === 'warning') warnings.push(text);
+    }
+  }
+  for (const file of files.filter((f) => f.path.endsWith('.json'))) {
+    for (const issue of checkJsonFile(file.content, file.path)) {
+      if (issue.severity === 'error') errors.push(`${file.path}:${issue.line} - ${issue.message}`);
+    }
+  }
+  for (const issue of checkModSemantics(files, loader)) {
+    (issue.severity === 'error' ? errors : warnings).push(`${issue.file} - ${issue.message}`);
+  }
+  return {
+    success: errors.length === 0,
+    errors,
+    warnings,
+    buildTime: Math.round(performance.now() - started),
+    simulated: true,
+  };
+}
+
+export function buildTestReport(suite: ProjectTestSuite, result: CompileResult): string {
+  const lines = [
+    '# Relatório de testes e compilação',
+    '',
+    '## Resumo',
+    `- **Testes passados**: ${suite.passed}/${suite.total}`,
+    `- **Compilação**: ${result.success ? '✅ Sem erros bloqueantes na simulação' : '❌ Falhou na simulação'}`,
+    `- **Tipo de build**: ${result.simulated ? 'Simulado' : 'Real'}`,
+    `- **Tempo**: ${result.buildTime}ms`,
+    '',
+    '## Testes',
+    '',
+    ...suite.tests.map((t) => `${t.passed ? '✅' : '❌'} **${t.name}**: ${t.message}`),
+  ];
+  if (result.errors.length > 0) lines.push('', '## Erros', '', ...result.errors.map((error) => `- ❌ ${error}`));
+  if (result.warnings.length > 0) {
+    lines.push('', '## Avisos', '', ...result.warnings.map((warning) => `- ⚠️ ${warning}`));
+  }
+  return lines.map((line) => `${line}\n`).join('');
+}
