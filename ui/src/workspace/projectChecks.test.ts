@@ -119,7 +119,8 @@ describe('runProjectTests', () => {
 
   it('fails what a broken mod lacks, with the failing texts', () => {
     const files = [
-      f('src/main/java/A.java', 'public class A\n{\n}\n'),
+      // A brace on the next line is valid Java; a class without any brace is not.
+      f('src/main/java/A.java', 'public class A\n'),
       f('build.gradle.kts', 'version = "1.0"\n'),
       f('assets/x/textures/a.png', '#ff00aa'),
       f('data/x/recipes/r.json', '{}'),
@@ -154,7 +155,7 @@ describe('runProjectTests', () => {
 describe('simulateCompile', () => {
   it('routes each finding to errors or warnings in its own form', () => {
     const result = simulateCompile(
-      [f('src/main/java/A.java', 'import java.util.*;\nint x = 5\npublic class A\n'), f('x/recipes/r.json', '{}')],
+      [f('src/main/java/A.java', 'import java.util.*;\nint x = 5\npublic class A\n'), f('data/x/recipe/r.json', '{}')],
       '1.21.11',
       'Fabric',
     );
@@ -165,7 +166,7 @@ describe('simulateCompile', () => {
     expect(result.errors).toContain(`${META} - fabric.mod.json não foi encontrado.`);
     expect(result.errors).toContain("src/main/java/A.java:3 - Declaração de classe deve terminar com '{'");
     expect(result.warnings).toEqual(['src/main/java/A.java:2 - Possível ponto e vírgula faltando.']);
-    expect(result.errors.some((e) => e.startsWith('x/recipes/r.json:1 - '))).toBe(true);
+    expect(result.errors.some((e) => e.startsWith('data/x/recipe/r.json:1 - '))).toBe(true);
   });
 });
 
