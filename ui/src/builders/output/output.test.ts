@@ -352,7 +352,7 @@ describe('buildRecipeJson', () => {
       'smithing as texts',
       '1.21.11',
       { type: 'smithing', result: 'm:x', ingredients: ['t:t', 'b:b', 'a:a'] },
-      { type: 'minecraft:smithing_transform', template: 't:t', base: 'b:b', addition: 'a:a', result: 'm:x' },
+      { type: 'minecraft:smithing_transform', template: 't:t', base: 'b:b', addition: 'a:a', result: { id: 'm:x' } },
     ],
     ['an unknown type', '1.21.11', { type: 'brewing', result: 'm:x', ingredients: [] }, {}],
   ])('%s', (_label, version, entry, expected) => {

@@ -130,7 +130,8 @@ export function buildRecipeJson(version: string, entry: RecipeEntry): Record<str
     const base = slot(ingredients, 1) || 'minecraft:diamond_sword';
     const addition = slot(ingredients, 2) || 'minecraft:netherite_ingot';
     if (profile.smithingIngredientEncoding === 'string_or_tag' && profile.smithingResultEncoding === 'string') {
-      return { type: 'minecraft:smithing_transform', template, base, addition, result };
+      // Ingredients as plain ids; the result stays an item stack ({"id": …}), which is all the game reads there.
+      return { type: 'minecraft:smithing_transform', template, base, addition, result: { id: result } };
     }
     return {
       type: 'minecraft:smithing_transform',

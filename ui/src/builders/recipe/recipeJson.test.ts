@@ -206,7 +206,7 @@ const GOLDEN: [string, string, Record<string, unknown>][] = [
         template: 'minecraft:netherite_upgrade_smithing_template',
         base: 'minecraft:diamond_pickaxe',
         addition: 'minecraft:netherite_ingot',
-        result: 'minecraft:netherite_pickaxe',
+        result: { id: 'minecraft:netherite_pickaxe' },
       },
     },
   ],
