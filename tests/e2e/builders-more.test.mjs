@@ -8,11 +8,11 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { mkdir, readFile } from 'node:fs/promises';
+import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { click, clickButton, openRecentProject, shown, signIn, textOf, toasts } from './lib/page.mjs';
-import { resolved, startProgram, waitFor } from './lib/program.mjs';
+import { click, clickButton, createProject, openRecentProject, shown, signIn, textOf, toasts } from './lib/page.mjs';
+import { startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 
 const EMAIL = 'caio@example.com';
@@ -68,33 +68,13 @@ test('recipe and horse armour builders: drag and drop, and their files written i
 
   const program = await startProgram(t, { env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` } });
   await signIn(program, EMAIL, PASSWORD);
-  const workspace = path.join(program.dirs.work, 'workspace');
-  await mkdir(workspace, { recursive: true });
-  const project = resolved(
-    await program.bridge('workspace.create', {
-      mode: 'workspace',
-      basePath: workspace,
-      folderName: 'Ruby Mod',
-      version: '1.21.11',
-      loader: 'Fabric',
-      prompt: '',
-      projectName: 'Ruby Mod',
-      projectNameMode: 'linked',
-      mod: {
-        name: 'Ruby Mod',
-        modid: 'rubymod',
-        description: 'teste',
-        files: [
+  const project = await createProject(program, { files: [
           { path: 'README.md', content: '#\n' },
           {
             path: 'src/main/resources/assets/rubymod/models/item/ruby.json',
             content: '{"parent":"minecraft:item/generated","textures":{"layer0":"rubymod:item/ruby"}}',
           },
-        ],
-      },
-    }),
-    'workspace.create',
-  );
+        ] });
   await openRecentProject(program, project.projectPath);
   await shown(program, '[data-testid=file-tree]');
 

@@ -4,11 +4,11 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { mkdir, readFile } from 'node:fs/promises';
+import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { clickButton, click, openRecentProject, shown, signIn, textOf } from './lib/page.mjs';
-import { resolved, startProgram, waitFor } from './lib/program.mjs';
+import { click, clickButton, createProject, openRecentProject, shown, signIn, textOf } from './lib/page.mjs';
+import { startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
 
@@ -66,27 +66,7 @@ test('item builder writes its files into the project; block builder goes through
     env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` },
   });
   await signIn(program, EMAIL, PASSWORD);
-  const workspace = path.join(program.dirs.work, 'workspace');
-  await mkdir(workspace, { recursive: true });
-  const project = resolved(
-    await program.bridge('workspace.create', {
-      mode: 'workspace',
-      basePath: workspace,
-      folderName: 'Ruby Mod',
-      version: '1.21.11',
-      loader: 'Fabric',
-      prompt: '',
-      projectName: 'Ruby Mod',
-      projectNameMode: 'linked',
-      mod: {
-        name: 'Ruby Mod',
-        modid: 'rubymod',
-        description: 'teste',
-        files: [{ path: 'README.md', content: '#\n' }],
-      },
-    }),
-    'workspace.create',
-  );
+  const project = await createProject(program);
   await openRecentProject(program, project.projectPath);
   await shown(program, '[data-testid=file-tree]');
 

@@ -5,10 +5,19 @@
 // platform and version, and the problem report keeping its ticks and comment.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 
-import { click, clickButton, openRecentProject, shown, signIn, textOf, toasts, typeInto } from './lib/page.mjs';
+import {
+  click,
+  clickButton,
+  createProject,
+  openRecentProject,
+  shown,
+  signIn,
+  textOf,
+  toasts,
+  typeInto,
+} from './lib/page.mjs';
 import { resolved, startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
@@ -52,22 +61,7 @@ test('reference import, GitHub export, learning guide and problem report in the 
   assert.equal(config.githubApiBaseUrl, github.url);
   assert.equal(config.githubWebBaseUrl, github.url);
 
-  const workspace = path.join(program.dirs.work, 'workspace');
-  await mkdir(workspace, { recursive: true });
-  const project = resolved(
-    await program.bridge('workspace.create', {
-      mode: 'workspace',
-      basePath: workspace,
-      folderName: 'Ruby Mod',
-      version: '1.21.11',
-      loader: 'Fabric',
-      prompt: '',
-      projectName: 'Ruby Mod',
-      projectNameMode: 'linked',
-      mod: { name: 'Ruby Mod', modid: 'rubymod', description: 'Rubis', files: [{ path: 'README.md', content: '#\n' }] },
-    }),
-    'workspace.create',
-  );
+  const project = await createProject(program, { description: 'Rubis' });
   await openRecentProject(program, project.projectPath);
   await shown(program, '[data-testid=file-tree]');
 

@@ -6,12 +6,21 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir, readFile } from 'node:fs/promises';
+import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
-import { click, painted, productWindows, shown, signIn, typeInto } from './lib/page.mjs';
-import { resolved, startProgram, waitFor } from './lib/program.mjs';
+import {
+  click,
+  createProject,
+  openRecentProject,
+  painted,
+  productWindows,
+  shown,
+  signIn,
+  typeInto,
+} from './lib/page.mjs';
+import { startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
 
@@ -77,32 +86,8 @@ test('an AI change shows in the open file, edits apply to it, and the small wind
   const program = await startProgram(t, { env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` } });
   await signIn(program, EMAIL, PASSWORD);
 
-  const workspace = path.join(program.dirs.work, 'workspace');
-  await mkdir(workspace, { recursive: true });
-  const project = resolved(
-    await program.bridge('workspace.create', {
-      mode: 'workspace',
-      basePath: workspace,
-      folderName: 'Fire Mod',
-      version: '1.21.11',
-      loader: 'Fabric',
-      prompt: '',
-      projectName: 'Fire Mod',
-      projectNameMode: 'linked',
-      mod: { name: 'Fire Mod', modid: 'firemod', description: 'Fire Mod', files: [{ path: 'README.md', content: '#\n' }] },
-    }),
-    'workspace.create',
-  );
-  await click(program, '[data-testid=home-refresh]');
-  await waitFor('the recent entry', () =>
-    program.session.executeSync(
-      `const entry = Array.from(document.querySelectorAll('[data-testid=home-recent-entry]'))
-         .find((e) => e.textContent.includes(arguments[0]));
-       entry?.click();
-       return !!entry;`,
-      [project.projectPath],
-    ),
-  );
+  const project = await createProject(program, { name: 'Fire Mod', modid: 'firemod', description: 'Fire Mod' });
+  await openRecentProject(program, project.projectPath);
   await shown(program, '.control-panel__mod');
 
   // The first generation, and the class opened in the editor.

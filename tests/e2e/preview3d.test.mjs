@@ -4,12 +4,11 @@
 // wireframe, the grid toggle — with the statistics line, and nothing left of the canvas after closing.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 
 import { decodePng, solidPng } from './lib/png.mjs';
-import { click, openRecentProject, painted, shown, signIn, textOf, typeInto } from './lib/page.mjs';
-import { resolved, startProgram, waitFor } from './lib/program.mjs';
+import { click, createProject, openRecentProject, painted, shown, signIn, textOf, typeInto } from './lib/page.mjs';
+import { startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
 
@@ -143,27 +142,7 @@ test('a block model of a generated mod in 3D from the file tree', async (t) => {
   });
   await signIn(program, EMAIL, PASSWORD);
 
-  const workspace = path.join(program.dirs.work, 'workspace');
-  await mkdir(workspace, { recursive: true });
-  const project = resolved(
-    await program.bridge('workspace.create', {
-      mode: 'workspace',
-      basePath: workspace,
-      folderName: 'Ruby Mod',
-      version: '1.21.11',
-      loader: 'Fabric',
-      prompt: '',
-      projectName: 'Ruby Mod',
-      projectNameMode: 'linked',
-      mod: {
-        name: 'Ruby Mod',
-        modid: 'ruby_mod',
-        description: 'teste',
-        files: [{ path: 'README.md', content: '#\n' }],
-      },
-    }),
-    'workspace.create',
-  );
+  const project = await createProject(program, { modid: 'ruby_mod' });
   await openRecentProject(program, project.projectPath);
   await shown(program, '[data-testid=file-tree]');
   gateway.enqueue('generateContent', modWithModels());

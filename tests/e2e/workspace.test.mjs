@@ -2,11 +2,11 @@
 // there (the static checks answer at once), and the edit saved into the project's folder by the autosave.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, readFile } from 'node:fs/promises';
+import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { click, openRecentProject, shown, signIn, textOf, typeInto } from './lib/page.mjs';
-import { resolved, startProgram, waitFor } from './lib/program.mjs';
+import { click, createProject, openRecentProject, shown, signIn, textOf, typeInto } from './lib/page.mjs';
+import { startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
 
@@ -22,22 +22,7 @@ test('a generated class opened, edited and saved from the code viewer', async (t
   const program = await startProgram(t, { env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` } });
   await signIn(program, EMAIL, PASSWORD);
 
-  const workspace = path.join(program.dirs.work, 'workspace');
-  await mkdir(workspace, { recursive: true });
-  const project = resolved(
-    await program.bridge('workspace.create', {
-      mode: 'workspace',
-      basePath: workspace,
-      folderName: 'Ruby Mod',
-      version: '1.21.11',
-      loader: 'Fabric',
-      prompt: '',
-      projectName: 'Ruby Mod',
-      projectNameMode: 'linked',
-      mod: { name: 'Ruby Mod', modid: 'rubymod', description: 'teste', files: [{ path: 'README.md', content: '#\n' }] },
-    }),
-    'workspace.create',
-  );
+  const project = await createProject(program);
   await openRecentProject(program, project.projectPath);
   await waitFor('the project to open', () =>
     program.session.executeSync(

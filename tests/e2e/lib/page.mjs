@@ -11,7 +11,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
-import { waitFor } from './program.mjs';
+import { resolved, waitFor } from './program.mjs';
 
 const run = promisify(execFile);
 const xdotool = async (...args) => (await run('xdotool', args, { timeout: 5_000 })).stdout.trim();
@@ -163,4 +163,31 @@ export async function toolsFolder(t) {
     if (found) await symlink(found, path.join(dir, tool));
   }
   return dir;
+}
+
+/**
+ * A project made through the bridge as the projects home makes one, in the folder "workspace" under the
+ * start's work folder: a Fabric mod of that name (its files, by default a README), answered as the bridge
+ * answers it (projectPath among others).
+ */
+export async function createProject(
+  program,
+  { name = 'Ruby Mod', modid = 'rubymod', description = 'teste', version = '1.21.11', loader = 'Fabric', files } = {},
+) {
+  const workspace = path.join(program.dirs.work, 'workspace');
+  await mkdir(workspace, { recursive: true });
+  return resolved(
+    await program.bridge('workspace.create', {
+      mode: 'workspace',
+      basePath: workspace,
+      folderName: name,
+      version,
+      loader,
+      prompt: '',
+      projectName: name,
+      projectNameMode: 'linked',
+      mod: { name, modid, description, files: files ?? [{ path: 'README.md', content: '#\n' }] },
+    }),
+    'workspace.create',
+  );
 }
