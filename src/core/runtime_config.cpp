@@ -5,7 +5,6 @@
 #include "base/failure.h"
 #include "base/utf8.h"
 #include "core/paths.h"
-#include "net/url.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 
@@ -115,12 +114,15 @@ void check_api_base_override(std::string_view value) {
     if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) refuse();
   }
   const std::string lowered = base::ascii_lower(value);
-  if (!lowered.starts_with("http://") && !lowered.starts_with("https://")) refuse();
-  try {
-    if (net::parse_url(value).host.empty()) refuse();
-  } catch (const net::UrlError&) {
-    refuse();
-  }
+  const std::size_t scheme = lowered.starts_with("https://") ? 8 : lowered.starts_with("http://") ? 7 : 0;
+  if (scheme == 0) refuse();
+  // The authority runs to the first "/", "?" or "#"; without its user part and port it must name a host.
+  std::string_view authority = value.substr(scheme, value.find_first_of("/?#", scheme) - scheme);
+  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  const std::size_t colon = authority.starts_with('[') ? authority.find("]:") : authority.rfind(':');
+  const std::string_view host =
+      colon == std::string_view::npos ? authority : authority.substr(0, colon + (authority.starts_with('[') ? 1 : 0));
+  if (host.empty() || host == "[]") refuse();
 }
 
 records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeConfigSetPayload& payload) {
