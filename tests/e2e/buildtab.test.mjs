@@ -13,12 +13,13 @@ import { createServiceStandIn } from '../stand-ins/service/server.mjs';
 import { startStandIn as startFeedStandIn } from '../stand-ins/updates/server.mjs';
 import { startDesktopBus } from './lib/desktop-bus.mjs';
 import {
-  FAKE_GRADLEW,
   answerPrompt,
   click,
   clickBuild,
   clickButton,
+  FAKE_GRADLEW,
   fakeJava21,
+  openFolderOnBuildTab,
   painted,
   shown,
   signIn,
@@ -68,15 +69,7 @@ async function openProjectWith(program, bus, folder, mod, loader = 'Fabric') {
     }),
     'workspace.create',
   );
-  if (!(await program.session.findElement('[data-testid=projects-home]'))) {
-    await click(program, '[data-testid=titlebar-projects]');
-  }
-  await waitFor('the projects home', () => program.session.findElement('[data-testid=projects-home]'));
-  await bus.choose(folder);
-  await click(program, '[data-testid=home-open]');
-  await waitFor('the project tab', () => program.session.findElement('[data-testid=project-tab]'));
-  await click(program, '[data-testid=tab-build]');
-  await waitFor('the Build tab', () => program.session.findElement('[data-testid=build-tab]'));
+  await openFolderOnBuildTab(program, bus, folder);
 }
 
 /** The project's manifest once it holds the build's status: the page saves it after the toast. */

@@ -8,7 +8,7 @@ import { existsSync } from 'node:fs';
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { click, shown, signIn, textOf, toasts, typeInto } from './lib/page.mjs';
+import { click, generate, generationIdle, shown, signIn, textOf, toasts, typeInto } from './lib/page.mjs';
 import { resolved, startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
@@ -69,21 +69,6 @@ async function openRecent(program, projectPath) {
   });
 }
 
-async function generate(program, prompt) {
-  await typeInto(program, 'gen-prompt', prompt);
-  await click(program, '[data-testid=gen-submit]');
-}
-
-const idle = (program) =>
-  waitFor(
-    'the generation to end',
-    async () =>
-      !(await program.session.executeSync(
-        'return document.querySelector("[data-testid=gen-submit]")?.textContent.includes("...") ?? true',
-      )),
-    { timeoutMs: 30_000 },
-  );
-
 async function filesOnScreen(program) {
   return program.session.executeSync(
     'return Array.from(document.querySelectorAll(".control-panel__file"), (e) => e.dataset.path)',
@@ -137,7 +122,7 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
     assert.match(await textOf(program, '[data-testid=generation-error]'), /Erro na Geração/);
     assert.equal(await textOf(program, '[data-testid=generation-error-hint]'), `Sugestão: ${hint}`);
     await click(program, '[data-testid=generation-error] button[aria-label=Fechar]');
-    await idle(program);
+    await generationIdle(program);
   }
   assert.ok((await filesOnScreen(program)).includes(RUBY_CLASS), 'a failure leaves the mod as it was');
 
@@ -149,7 +134,7 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   await waitFor('the edited mod', async () => (await filesOnScreen(program)).includes(SWORD_CLASS), {
     timeoutMs: 30_000,
   });
-  await idle(program);
+  await generationIdle(program);
   await waitFor('the sword on disk', () => existsSync(path.join(first.projectPath, SWORD_CLASS)));
   await click(program, '[data-testid=mod-history-toggle]');
   await click(program, '[data-testid=mod-history-entry]');

@@ -13,6 +13,8 @@ import { promisify } from 'node:util';
 import {
   click,
   createProject,
+  generate,
+  generationIdle,
   openRecentProject,
   painted,
   productWindows,
@@ -51,21 +53,6 @@ const fireMod = (seconds) =>
     }),
   );
 
-async function generate(program, prompt) {
-  await typeInto(program, 'gen-prompt', prompt);
-  await click(program, '[data-testid=gen-submit]');
-}
-
-const idle = (program) =>
-  waitFor(
-    'the generation to end',
-    async () =>
-      !(await program.session.executeSync(
-        'return document.querySelector("[data-testid=gen-submit]")?.textContent.includes("...") ?? true',
-      )),
-    LONG,
-  );
-
 const editorText = (program) =>
   program.session.executeSync('return document.querySelector("[data-testid=code-editor]")?.value ?? null');
 
@@ -93,14 +80,14 @@ test('an AI change shows in the open file, edits apply to it, and the small wind
   // The first generation, and the class opened in the editor.
   gateway.enqueue('generateContent', fireMod(10));
   await generate(program, 'uma espada de fogo');
-  await idle(program);
+  await generationIdle(program);
   await click(program, `.control-panel__file[data-path="${FIRE_CLASS}"]`);
   await waitFor('the class in the editor', async () => (await editorText(program))?.includes('FIRE_SECONDS = 10;'));
 
   // The AI changes the open file: the editor shows the change without another click in the tree.
   gateway.enqueue('generateContent', fireMod(15));
   await generate(program, 'o fogo dura 15 segundos');
-  await idle(program);
+  await generationIdle(program);
 
   // The difference view opens on the change: the old value on the left, the new on the right.
   await shown(program, '[data-testid=diff-view]');

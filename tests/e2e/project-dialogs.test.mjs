@@ -13,12 +13,13 @@ import { promisify } from 'node:util';
 import { createServiceStandIn } from '../stand-ins/service/server.mjs';
 import { startDesktopBus } from './lib/desktop-bus.mjs';
 import {
-  FAKE_GRADLEW,
   answerPrompt,
   click,
   clickBuild,
   clickButton,
+  FAKE_GRADLEW,
   fakeJava21,
+  openFolderOnBuildTab,
   painted,
   signIn,
   textOf as text,
@@ -120,15 +121,7 @@ async function openProject(program, bus, folder, mod) {
     }),
     'workspace.create',
   );
-  if (!(await program.session.findElement('[data-testid=projects-home]'))) {
-    await click(program, '[data-testid=titlebar-projects]');
-  }
-  await waitFor('the projects home', () => program.session.findElement('[data-testid=projects-home]'));
-  await bus.choose(folder);
-  await click(program, '[data-testid=home-open]');
-  await waitFor('the project tab', () => program.session.findElement('[data-testid=project-tab]'));
-  await click(program, '[data-testid=tab-build]');
-  await waitFor('the Build tab', () => program.session.findElement('[data-testid=build-tab]'));
+  await openFolderOnBuildTab(program, bus, folder);
 }
 
 /** The text on the program's display's clipboard, read as another X client reads it. */

@@ -16,12 +16,13 @@ import { fileURLToPath } from 'node:url';
 import { createServiceStandIn } from '../stand-ins/service/server.mjs';
 import { startDesktopBus } from './lib/desktop-bus.mjs';
 import {
-  FAKE_GRADLEW,
   answerPrompt,
   click,
   clickBuild,
   clickButton,
+  FAKE_GRADLEW,
   fakeJava21,
+  openFolderOnBuildTab,
   signIn,
   textOf as text,
   toasts,
@@ -167,15 +168,7 @@ test('real mods open and build whole from the Build tab', async (t) => {
   let javaSelected = false;
 
   async function open(folder) {
-    if (!(await program.session.findElement('[data-testid=projects-home]'))) {
-      await click(program, '[data-testid=titlebar-projects]');
-    }
-    await waitFor('the projects home', () => program.session.findElement('[data-testid=projects-home]'));
-    await bus.choose(folder);
-    await click(program, '[data-testid=home-open]');
-    await waitFor('the project tab', () => program.session.findElement('[data-testid=project-tab]'));
-    await click(program, '[data-testid=tab-build]');
-    await waitFor('the Build tab', () => program.session.findElement('[data-testid=build-tab]'));
+    await openFolderOnBuildTab(program, bus, folder);
     if (!javaSelected) {
       await clickButton(program, 'Selecionar Java', '[data-testid=build-tab]');
       await answerPrompt(program, 'Informe a pasta do Java 21 (ou caminho completo do java.exe):', javaHome);

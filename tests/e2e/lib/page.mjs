@@ -191,3 +191,34 @@ export async function createProject(
     'workspace.create',
   );
 }
+
+/** Opens the project in `folder` from the projects home (its folder chosen through the desktop portal stand-in
+ * `bus`) and shows its Build tab. */
+export async function openFolderOnBuildTab(program, bus, folder) {
+  if (!(await program.session.findElement('[data-testid=projects-home]'))) {
+    await click(program, '[data-testid=titlebar-projects]');
+  }
+  await waitFor('the projects home', () => program.session.findElement('[data-testid=projects-home]'));
+  await bus.choose(folder);
+  await click(program, '[data-testid=home-open]');
+  await waitFor('the project tab', () => program.session.findElement('[data-testid=project-tab]'));
+  await click(program, '[data-testid=tab-build]');
+  await waitFor('the Build tab', () => program.session.findElement('[data-testid=build-tab]'));
+}
+
+/** Describes a change in the generation form and sends it. */
+export async function generate(program, prompt) {
+  await typeInto(program, 'gen-prompt', prompt);
+  await click(program, '[data-testid=gen-submit]');
+}
+
+/** Resolves once the generation form is idle again (its button no longer says it is working). */
+export const generationIdle = (program) =>
+  waitFor(
+    'the generation to end',
+    async () =>
+      !(await program.session.executeSync(
+        'return document.querySelector("[data-testid=gen-submit]")?.textContent.includes("...") ?? true',
+      )),
+    { timeoutMs: 30_000 },
+  );
