@@ -115,13 +115,11 @@ describe('projects for every offered version and loader', () => {
         expect(build).not.toContain('parchment');
       }
 
+      // From 1.21.9 the format is also given as a range; the data side of the same file still reads pack_format.
       const pack = JSON.parse(fileOf(mod, 'pack.mcmeta')).pack;
-      expect(pack).toMatchObject(
-        packFormatAt(version) >= 65
-          ? { min_format: packFormatAt(version), max_format: packFormatAt(version) }
-          : { pack_format: packFormatAt(version) },
-      );
-      expect(pack.pack_format === undefined).toBe(packFormatAt(version) >= 65);
+      const format = packFormatAt(version);
+      expect(pack.pack_format).toBe(format);
+      expect([pack.min_format, pack.max_format]).toEqual(format >= 65 ? [format, format] : [undefined, undefined]);
 
       // Data generators only where their providers' API is the one the sources are written for.
       const javaSources = mod.files.filter((file) => file.path.endsWith('.java'));

@@ -192,10 +192,14 @@ ordering="NONE"
 side="BOTH"
 `;
 
-/** From 1.21.9 a pack names the formats it supports as a range; before it, one `pack_format`. */
+/**
+ * From 1.21.9 a pack names the formats it supports as a range. The mod's one pack.mcmeta also stands for its
+ * data, whose formats below 82 still need `pack_format`, so the range comes with it.
+ */
 const packMcmeta = (values: NeoForgeVersionValues) => {
   const format = values.packFormatRange
-    ? `"min_format": ${values.packFormat},
+    ? `"pack_format": ${values.packFormat},
+    "min_format": ${values.packFormat},
     "max_format": ${values.packFormat}`
     : `"pack_format": ${values.packFormat}`;
   return `{

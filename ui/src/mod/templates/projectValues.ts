@@ -60,7 +60,7 @@ export interface NeoForgeVersionValues {
   parchment: { minecraft: string; mappings: string } | null;
   /** The resource pack format of the version. */
   packFormat: number;
-  /** Whether pack.mcmeta names its format as a `min_format`/`max_format` range (1.21.9 and later). */
+  /** Whether pack.mcmeta also names its format as a `min_format`/`max_format` range (1.21.9 and later). */
   packFormatRange: boolean;
   /**
    * Whether the project carries data generators. Their providers are written for the 1.21 line before
