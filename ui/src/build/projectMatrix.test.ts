@@ -7,6 +7,7 @@ import type { DesktopJavaStatus } from '../bridge/records';
 import { scaffoldModProject } from '../mod/scaffold';
 import { fabricValuesFor, neoforgeValuesFor, projectAvailability } from '../mod/templates/projectValues';
 import { gameVersions, loaderNames } from '../mod/versions';
+import { propertiesForVersion } from './doctor';
 
 const ready = {
   status: 'ready',
@@ -15,6 +16,26 @@ const ready = {
   buildCacheDir: '',
   detected: [],
 } as DesktopJavaStatus;
+// The resource pack format of each game version of the 1.21 line, as the game's own packs declare it.
+const RESOURCE_PACK_FORMATS: Record<string, number> = {
+  '1.21': 34,
+  '1.21.1': 34,
+  '1.21.2': 42,
+  '1.21.3': 42,
+  '1.21.4': 46,
+  '1.21.5': 55,
+  '1.21.6': 63,
+  '1.21.7': 64,
+  '1.21.8': 64,
+  '1.21.9': 69,
+  '1.21.10': 69,
+  '1.21.11': 75,
+};
+function packFormatAt(version: string): number {
+  const format = RESOURCE_PACK_FORMATS[version];
+  if (format === undefined) throw new Error(`no pack format known for ${version}`);
+  return format;
+}
 const cases = gameVersions.flatMap((version) => loaderNames.map((loader) => ({ version, loader })));
 
 function fileOf(mod: { files: { path: string; content: string }[] }, suffix: string): string {
@@ -79,10 +100,74 @@ describe('projects for every offered version and loader', () => {
       const [, minor, patch = '0'] = version.split('.');
       expect(properties.neo_version).toBe(values.neoforge);
       expect(properties.neo_version.startsWith(`${minor}.${patch}.`)).toBe(true);
+      expect(properties.neo_version_range).toBe(`[${values.neoforge},)`);
       expect(properties.minecraft_version_range).toBe(`[${version}]`);
-      expect(fileOf(mod, 'build.gradle')).toMatch(/id 'net\.neoforged\.moddev' version '2\.\d+\.\d+'/);
+      const build = fileOf(mod, 'build.gradle');
+      expect(build).toMatch(/id 'net\.neoforged\.moddev' version '2\.\d+\.\d+'/);
       expect(fileOf(mod, 'META-INF/neoforge.mods.toml')).toContain('versionRange="${minecraft_version_range}"');
+
+      // Parchment only with names published for this very game version.
+      if (values.parchment) {
+        expect(properties.parchment_minecraft_version).toBe(version);
+        expect(build).toContain('parchment {');
+      } else {
+        expect(properties.parchment_minecraft_version).toBeUndefined();
+        expect(build).not.toContain('parchment');
+      }
+
+      // From 1.21.9 the format is also given as a range; the data side of the same file still reads pack_format.
+      const pack = JSON.parse(fileOf(mod, 'pack.mcmeta')).pack;
+      const format = packFormatAt(version);
+      expect(pack.pack_format).toBe(format);
+      expect([pack.min_format, pack.max_format]).toEqual(format >= 65 ? [format, format] : [undefined, undefined]);
+
+      // Data generators only where their providers' API is the one the sources are written for.
+      const javaSources = mod.files.filter((file) => file.path.endsWith('.java'));
+      const main = javaSources.find((file) => /@Mod\(/.test(file.content))!.content;
+      const beforeRework = version === '1.21' || version === '1.21.1';
+      expect(javaSources.some((file) => file.path.includes('/datagen/'))).toBe(beforeRework);
+      expect(main.includes('DataGenerators::gatherData')).toBe(beforeRework);
+      expect(build.includes('data()')).toBe(beforeRework);
+      expect(build.includes('src/generated/resources')).toBe(beforeRework);
+      for (const file of javaSources) {
+        for (const [, imported] of file.content.matchAll(/^import ([\w.]+);/gm)) {
+          if (imported.startsWith('com.user.')) {
+            const path = `src/main/java/${imported.replace(/\./g, '/')}.java`;
+            expect(
+              mod.files.some((other) => other.path === path),
+              `${file.path} imports ${imported}`,
+            ).toBe(true);
+          }
+        }
+      }
+
+      // The creative tab's title has its text, from the language provider or from a language file.
+      const tabKey = /Component\.translatable\("([^"]+)"\)/.exec(fileOf(mod, 'ModCreativeTabs.java'))![1];
+      const language = mod.files.find((file) => file.path.endsWith('/lang/en_us.json'));
+      if (beforeRework) {
+        expect(language).toBeUndefined();
+        expect(fileOf(mod, 'ModLanguageProvider.java')).toContain(`add("${tabKey}", "CoolMod")`);
+      } else {
+        expect(language!.path).toBe(`src/main/resources/assets/${mod.modid}/lang/en_us.json`);
+        expect(JSON.parse(language!.content)).toEqual({ [tabKey]: 'CoolMod' });
+      }
     }
+  });
+
+  it('moves a NeoForge project to another version with the values of that version', () => {
+    const properties = fileOf(scaffoldModProject({ name: 'Cool Mod' }, '1.21.1', 'NeoForge'), 'gradle.properties');
+    const moved = parseGradleProperties(propertiesForVersion(properties, '1.21.11', 'NeoForge'));
+    expect(moved).toMatchObject({
+      minecraft_version: '1.21.11',
+      minecraft_version_range: '[1.21.11]',
+      neo_version: '21.11.48',
+      neo_version_range: '[21.11.48,)',
+      parchment_minecraft_version: '1.21.11',
+      parchment_mappings_version: '2025.12.20',
+      mod_id: 'cool_mod',
+    });
+    const beta = parseGradleProperties(propertiesForVersion(properties, '1.21.9', 'NeoForge'));
+    expect([beta.neo_version, beta.neo_version_range]).toEqual(['21.9.16-beta', '[21.9.16-beta,)']);
   });
 
   it('refuses what no real tool chain accepts, naming the reason', () => {
@@ -93,7 +178,12 @@ describe('projects for every offered version and loader', () => {
     expect(projectAvailability('1.12.2', 'Fabric').message).toBe(
       'O Fabric não existe para o Minecraft 1.12.2. Escolha outra versão ou outro loader.',
     );
-    expect(projectAvailability('1.21.4', 'NeoForge').available).toBe(false);
+    // NeoForge begins with the 1.21 line here; every offered version from it has a project.
+    const neoforge = gameVersions.filter((version) => projectAvailability(version, 'NeoForge').available);
+    expect(neoforge).toEqual(gameVersions.filter((version) => version.startsWith('1.21')));
+    expect(projectAvailability('1.20.6', 'NeoForge').message).toBe(
+      'Não há modelo de projeto NeoForge 1.20.6 neste app. Escolha a versão 1.21 ou uma mais nova, ou o Fabric.',
+    );
     // Every offered version but 1.12.2 has a Fabric project.
     const offered = gameVersions.filter((version) => projectAvailability(version, 'Fabric').available);
     expect(offered).toEqual(gameVersions.filter((version) => version !== '1.12.2'));

@@ -91,6 +91,22 @@ const neoforgePaths = (javaDir: string, className: string) => [
   '.gitignore',
 ];
 
+// From 1.21.2 the project has no data generators; a language file names the creative tab instead.
+const neoforgeNoDataPaths = (javaDir: string, className: string, modid: string) => [
+  'build.gradle',
+  'gradle.properties',
+  'settings.gradle',
+  'src/main/resources/META-INF/neoforge.mods.toml',
+  'src/main/resources/pack.mcmeta',
+  `src/main/java/${javaDir}/${className}.java`,
+  ...['ModBlocks', 'ModItems', 'ModCreativeTabs'].map(
+    (name) => `src/main/java/${javaDir}/core/registries/${name}.java`,
+  ),
+  `src/main/resources/assets/${modid}/lang/en_us.json`,
+  'LICENSE',
+  '.gitignore',
+];
+
 const fabric1211Paths = (javaDir: string, className: string, modid: string) => [
   'settings.gradle',
   'gradle.properties',
@@ -120,6 +136,7 @@ describe('scaffoldModProject', () => {
     { label: 'Fabric 1.21.1', version: '1.21.1', loader: 'Fabric', paths: fabricTemplatePaths, game: '1.21.1' },
     { label: 'Fabric 1.20.1', version: '1.20.1', loader: 'Fabric', paths: fabricTemplatePaths, game: '1.20.1' },
     { label: 'NeoForge 1.21.1', version: '1.21.1', loader: 'NeoForge', paths: neoforgePaths, game: null },
+    { label: 'NeoForge 1.21.11', version: '1.21.11', loader: 'NeoForge', paths: neoforgeNoDataPaths, game: null },
   ];
   const cases = projects.flatMap((project) => names.map((name) => ({ ...project, ...name })));
 

@@ -1,9 +1,10 @@
 // The NeoForge template of the 1.21 line: the ModDevGradle build of today's NeoForge projects, registries
-// for blocks, items and one creative tab, and the data generators wired to the mod event bus.
+// for blocks, items and one creative tab, and, for the versions whose providers it is written for, the data
+// generators wired to the mod event bus.
 import {
   NEOFORGE_MODDEV_PLUGIN,
   NEOFORGE_MODDEV_VERSION,
-  NEOFORGE_VERSION_VALUES,
+  neoforgeValuesFor,
   type NeoForgeVersionValues,
 } from './projectValues';
 import { GITIGNORE, type ProjectTemplate, type TemplateFile } from './types';
@@ -16,6 +17,21 @@ function buildGradle(values: NeoForgeVersionValues): string {
         mappingsVersion = project.parchment_mappings_version
         minecraftVersion = project.parchment_minecraft_version
     }
+`
+    : '';
+  const dataRun = values.dataGeneration
+    ? `
+        data {
+            data()
+            programArguments.addAll '--mod', project.mod_id, '--all', '--output', file('src/generated/resources/').getAbsolutePath(), '--existing', file('src/main/resources/').getAbsolutePath()
+        }
+`
+    : '';
+  const generatedResources = values.dataGeneration
+    ? `sourceSets.main.resources {
+    srcDir 'src/generated/resources'
+}
+
 `
     : '';
   return `plugins {
@@ -51,12 +67,7 @@ ${parchment}
             programArgument '--nogui'
             systemProperty 'neoforge.enabledGameTestNamespaces', project.mod_id
         }
-
-        data {
-            data()
-            programArguments.addAll '--mod', project.mod_id, '--all', '--output', file('src/generated/resources/').getAbsolutePath(), '--existing', file('src/main/resources/').getAbsolutePath()
-        }
-    }
+${dataRun}    }
 
     mods {
         "\${mod_id}" {
@@ -65,11 +76,7 @@ ${parchment}
     }
 }
 
-sourceSets.main.resources {
-    srcDir 'src/generated/resources'
-}
-
-dependencies {
+${generatedResources}dependencies {
 }
 
 tasks.withType(ProcessResources).configureEach {
@@ -185,22 +192,32 @@ ordering="NONE"
 side="BOTH"
 `;
 
-const packMcmeta = (packFormat: number) => `{
+/**
+ * From 1.21.9 a pack names the formats it supports as a range. The mod's one pack.mcmeta also stands for its
+ * data, whose formats below 82 still need `pack_format`, so the range comes with it.
+ */
+const packMcmeta = (values: NeoForgeVersionValues) => {
+  const format = values.packFormatRange
+    ? `"pack_format": ${values.packFormat},
+    "min_format": ${values.packFormat},
+    "max_format": ${values.packFormat}`
+    : `"pack_format": ${values.packFormat}`;
+  return `{
   "pack": {
     "description": "Resources for {{MOD_NAME}}",
-    "pack_format": ${packFormat}
+    ${format}
   }
 }`;
+};
 
 const JAVA_ROOT = 'src/main/java/{{PACKAGE_PATH}}';
 
-const MAIN_CLASS = `package {{PACKAGE_PATH}};
+const mainClass = (dataGeneration: boolean) => `package {{PACKAGE_PATH}};
 
 import {{PACKAGE_PATH}}.core.registries.ModBlocks;
 import {{PACKAGE_PATH}}.core.registries.ModCreativeTabs;
 import {{PACKAGE_PATH}}.core.registries.ModItems;
-import {{PACKAGE_PATH}}.datagen.DataGenerators;
-import net.neoforged.bus.api.IEventBus;
+${dataGeneration ? 'import {{PACKAGE_PATH}}.datagen.DataGenerators;\n' : ''}import net.neoforged.bus.api.IEventBus;
 import net.neoforged.fml.common.Mod;
 
 @Mod({{MOD_NAME}}.MOD_ID)
@@ -211,30 +228,39 @@ public class {{MOD_NAME}} {
         ModBlocks.BLOCKS.register(modEventBus);
         ModItems.ITEMS.register(modEventBus);
         ModCreativeTabs.CREATIVE_TABS.register(modEventBus);
-        modEventBus.addListener(DataGenerators::gatherData);
-    }
+${dataGeneration ? '        modEventBus.addListener(DataGenerators::gatherData);\n' : ''}    }
 }
 `;
 
-const MOD_BLOCKS = `package {{PACKAGE_PATH}}.core.registries;
+const modBlocks = (idInProperties: boolean) => `package {{PACKAGE_PATH}}.core.registries;
 
 import {{PACKAGE_PATH}}.{{MOD_NAME}};
 import net.neoforged.neoforge.registries.DeferredRegister;
 
 public final class ModBlocks {
-    public static final DeferredRegister.Blocks BLOCKS = DeferredRegister.createBlocks({{MOD_NAME}}.MOD_ID);
+${
+  idInProperties
+    ? `    // A block's properties carry its registry id: registerSimpleBlock and registerBlock set it.
+`
+    : ''
+}    public static final DeferredRegister.Blocks BLOCKS = DeferredRegister.createBlocks({{MOD_NAME}}.MOD_ID);
 
     private ModBlocks() {}
 }
 `;
 
-const MOD_ITEMS = `package {{PACKAGE_PATH}}.core.registries;
+const modItems = (idInProperties: boolean) => `package {{PACKAGE_PATH}}.core.registries;
 
 import {{PACKAGE_PATH}}.{{MOD_NAME}};
 import net.neoforged.neoforge.registries.DeferredRegister;
 
 public final class ModItems {
-    public static final DeferredRegister.Items ITEMS = DeferredRegister.createItems({{MOD_NAME}}.MOD_ID);
+${
+  idInProperties
+    ? `    // An item's properties carry its registry id: registerSimpleItem and registerItem set it.
+`
+    : ''
+}    public static final DeferredRegister.Items ITEMS = DeferredRegister.createItems({{MOD_NAME}}.MOD_ID);
 
     private ModItems() {}
 }
@@ -415,25 +441,37 @@ public class ModLanguageProvider extends LanguageProvider {
 }
 `;
 
+/** The creative tab's name, where no language provider writes it. */
+const LANGUAGE_FILE = `{
+  "creativetab.{{MOD_ID}}.mod_tab": "{{MOD_NAME}}"
+}
+`;
+
 /** The NeoForge project of a version from the table of real values. */
 export function neoforgeTemplateFor(values: NeoForgeVersionValues): ProjectTemplate {
+  // From 1.21.2 an item or block needs its registry id in its properties before it is made.
+  const idInProperties = !values.dataGeneration;
   const files: TemplateFile[] = [
     { path: 'build.gradle', content: buildGradle(values) },
     { path: 'gradle.properties', content: gradleProperties(values) },
     { path: 'settings.gradle', content: SETTINGS_GRADLE },
     { path: 'src/main/resources/META-INF/neoforge.mods.toml', content: MODS_TOML },
-    { path: 'src/main/resources/pack.mcmeta', content: packMcmeta(values.packFormat) },
-    { path: `${JAVA_ROOT}/{{MOD_NAME}}.java`, content: MAIN_CLASS },
-    { path: `${JAVA_ROOT}/core/registries/ModBlocks.java`, content: MOD_BLOCKS },
-    { path: `${JAVA_ROOT}/core/registries/ModItems.java`, content: MOD_ITEMS },
+    { path: 'src/main/resources/pack.mcmeta', content: packMcmeta(values) },
+    { path: `${JAVA_ROOT}/{{MOD_NAME}}.java`, content: mainClass(values.dataGeneration) },
+    { path: `${JAVA_ROOT}/core/registries/ModBlocks.java`, content: modBlocks(idInProperties) },
+    { path: `${JAVA_ROOT}/core/registries/ModItems.java`, content: modItems(idInProperties) },
     { path: `${JAVA_ROOT}/core/registries/ModCreativeTabs.java`, content: MOD_CREATIVE_TABS },
-    { path: `${JAVA_ROOT}/datagen/DataGenerators.java`, content: DATA_GENERATORS },
-    { path: `${JAVA_ROOT}/datagen/ModBlockStateProvider.java`, content: BLOCK_STATE_PROVIDER },
-    { path: `${JAVA_ROOT}/datagen/ModItemModelProvider.java`, content: ITEM_MODEL_PROVIDER },
-    { path: `${JAVA_ROOT}/datagen/ModRecipeProvider.java`, content: RECIPE_PROVIDER },
-    { path: `${JAVA_ROOT}/datagen/ModLootTableProvider.java`, content: LOOT_TABLE_PROVIDER },
-    { path: `${JAVA_ROOT}/datagen/loot/ModBlockLootTables.java`, content: BLOCK_LOOT_TABLES },
-    { path: `${JAVA_ROOT}/datagen/ModLanguageProvider.java`, content: LANGUAGE_PROVIDER },
+    ...(values.dataGeneration
+      ? [
+          { path: `${JAVA_ROOT}/datagen/DataGenerators.java`, content: DATA_GENERATORS },
+          { path: `${JAVA_ROOT}/datagen/ModBlockStateProvider.java`, content: BLOCK_STATE_PROVIDER },
+          { path: `${JAVA_ROOT}/datagen/ModItemModelProvider.java`, content: ITEM_MODEL_PROVIDER },
+          { path: `${JAVA_ROOT}/datagen/ModRecipeProvider.java`, content: RECIPE_PROVIDER },
+          { path: `${JAVA_ROOT}/datagen/ModLootTableProvider.java`, content: LOOT_TABLE_PROVIDER },
+          { path: `${JAVA_ROOT}/datagen/loot/ModBlockLootTables.java`, content: BLOCK_LOOT_TABLES },
+          { path: `${JAVA_ROOT}/datagen/ModLanguageProvider.java`, content: LANGUAGE_PROVIDER },
+        ]
+      : [{ path: 'src/main/resources/assets/{{MOD_ID}}/lang/en_us.json', content: LANGUAGE_FILE }]),
     { path: 'LICENSE', content: 'This mod is licensed under the MIT License.\n' },
     { path: '.gitignore', content: GITIGNORE },
   ];
@@ -441,4 +479,4 @@ export function neoforgeTemplateFor(values: NeoForgeVersionValues): ProjectTempl
 }
 
 /** The NeoForge 1.21.1 project, the one the knowledge context shows. */
-export const neoforgeTemplate: ProjectTemplate = neoforgeTemplateFor(NEOFORGE_VERSION_VALUES[0]);
+export const neoforgeTemplate: ProjectTemplate = neoforgeTemplateFor(neoforgeValuesFor('1.21.1')!);

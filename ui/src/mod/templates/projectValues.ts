@@ -1,6 +1,7 @@
 // The values a project of each game version and loader is made of, as real projects of that version use
 // them, and the versions for which no project can be had that builds with the program's Java 21 and the
 // Gradle wrapper it writes. The scaffold, the version picker and the one-click version fix all read them.
+import { compareGameVersions } from '../versions';
 
 /** The Java release a game version runs on: 8 before 1.17, 17 until 1.20.4, 21 from 1.20.5. */
 export type JavaRelease = 8 | 17 | 21;
@@ -59,24 +60,52 @@ export interface NeoForgeVersionValues {
   parchment: { minecraft: string; mappings: string } | null;
   /** The resource pack format of the version. */
   packFormat: number;
+  /** Whether pack.mcmeta also names its format as a `min_format`/`max_format` range (1.21.9 and later). */
+  packFormatRange: boolean;
+  /**
+   * Whether the project carries data generators. Their providers are written for the 1.21 line before
+   * 1.21.2 (recipes, loot tables, block states and item models all changed their API after it), so later
+   * projects ship without them and without the data run.
+   */
+  dataGeneration: boolean;
 }
 
-/** The plugin of today's NeoForge projects and its version. */
+/** The plugin of today's NeoForge projects and its version (one plugin for every NeoForge version). */
 export const NEOFORGE_MODDEV_PLUGIN = 'net.neoforged.moddev';
 export const NEOFORGE_MODDEV_VERSION = '2.0.141';
 
+const neoforge = (
+  minecraft: string,
+  neoforgeVersion: string,
+  packFormat: number,
+  parchment: { minecraft: string; mappings: string } | null = null,
+): NeoForgeVersionValues => ({
+  minecraft,
+  neoforge: neoforgeVersion,
+  parchment,
+  packFormat,
+  packFormatRange: compareGameVersions(minecraft, [1, 21, 9]) >= 0,
+  dataGeneration: compareGameVersions(minecraft, [1, 21, 2]) < 0,
+});
+
 /**
- * NeoForge versions offered: those whose registries and data generators the template's sources are
- * written for (the 1.21 line before the data generation rework of 1.21.4).
+ * NeoForge versions offered, newest first: one real NeoForge build of each game version of the 1.21 line
+ * (1.21.2, 1.21.6, 1.21.7 and 1.21.9 only ever had beta builds), with Parchment where it was published for
+ * exactly that game version.
  */
 export const NEOFORGE_VERSION_VALUES: readonly NeoForgeVersionValues[] = [
-  {
-    minecraft: '1.21.1',
-    neoforge: '21.1.186',
-    parchment: { minecraft: '1.21.1', mappings: '2024.11.17' },
-    packFormat: 34,
-  },
-  { minecraft: '1.21', neoforge: '21.0.167', parchment: null, packFormat: 34 },
+  neoforge('1.21.11', '21.11.48', 75, { minecraft: '1.21.11', mappings: '2025.12.20' }),
+  neoforge('1.21.10', '21.10.64', 69),
+  neoforge('1.21.9', '21.9.16-beta', 69),
+  neoforge('1.21.8', '21.8.57', 64, { minecraft: '1.21.8', mappings: '2025.09.14' }),
+  neoforge('1.21.7', '21.7.25-beta', 64),
+  neoforge('1.21.6', '21.6.20-beta', 63),
+  neoforge('1.21.5', '21.5.98', 55, { minecraft: '1.21.5', mappings: '2025.06.15' }),
+  neoforge('1.21.4', '21.4.161', 46),
+  neoforge('1.21.3', '21.3.97', 42),
+  neoforge('1.21.2', '21.2.1-beta', 42),
+  neoforge('1.21.1', '21.1.186', 34, { minecraft: '1.21.1', mappings: '2024.11.17' }),
+  neoforge('1.21', '21.0.167', 34),
 ];
 
 export function fabricValuesFor(version: string): FabricVersionValues | null {
@@ -112,7 +141,7 @@ export function projectAvailability(version: string, loader: string): ProjectAva
     if (neoforgeValuesFor(game)) return { available: true, message: '' };
     return {
       available: false,
-      message: `Não há modelo de projeto NeoForge ${game} neste app. Escolha NeoForge 1.21 ou 1.21.1, ou o Fabric.`,
+      message: `Não há modelo de projeto NeoForge ${game} neste app. Escolha a versão 1.21 ou uma mais nova, ou o Fabric.`,
     };
   }
   return {
