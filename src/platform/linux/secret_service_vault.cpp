@@ -1,0 +1,103 @@
+// The key vault of the desktop's Secret Service (org.freedesktop.secrets, e.g. GNOME Keyring or KWallet),
+// reached through libsecret's blocking calls (each runs its own main context, so any thread may call).
+//
+// One item of the default collection holds the key, found by the schema and its one attribute. Errors that
+// mean nobody can keep the key (no session bus, no Secret Service on it and none to start, no default
+// collection to keep it in) are NoKeyVault; any other answer that is not a key (a locked collection whose
+// unlock was refused, a timeout, a broken answer) is ProtectorUnavailable, so the data stays as it is.
+
+#include <libsecret/secret.h>
+
+#include "platform/linux/user_key_protector.h"
+
+namespace velkor::platform {
+
+namespace {
+
+const SecretSchema* key_schema() {
+  static const SecretSchema schema = {
+      "dev.velkor.Desktop.ProtectionKey",
+      SECRET_SCHEMA_NONE,
+      {
+          {"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING},
+          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+      },
+      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  return &schema;
+}
+
+constexpr const char* kPurpose = "session-protection";
+constexpr const char* kLabel = "Velkor Desktop: chave de proteção da sessão";
+
+bool nobody_answers(const GError* error) {
+  if (error->domain == G_IO_ERROR) return error->code != G_IO_ERROR_TIMED_OUT && error->code != G_IO_ERROR_CANCELLED;
+  if (error->domain == G_SPAWN_ERROR) return true;
+  if (error->domain != G_DBUS_ERROR) return false;
+  switch (error->code) {
+    case G_DBUS_ERROR_SERVICE_UNKNOWN:
+    case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+    case G_DBUS_ERROR_NO_SERVER:
+    case G_DBUS_ERROR_BAD_ADDRESS:
+    case G_DBUS_ERROR_FILE_NOT_FOUND:
+    case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+    case G_DBUS_ERROR_SPAWN_FORK_FAILED:
+    case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+    case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
+    case G_DBUS_ERROR_SPAWN_FAILED:
+    case G_DBUS_ERROR_SPAWN_SETUP_FAILED:
+    case G_DBUS_ERROR_SPAWN_CONFIG_INVALID:
+    case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+    case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+    case G_DBUS_ERROR_SPAWN_PERMISSIONS_INVALID:
+    case G_DBUS_ERROR_SPAWN_FILE_INVALID:
+      return true;
+    default:
+      return false;
+  }
+}
+
+/// A Secret Service that runs but has no default collection (started on demand, never set up by a login)
+/// cannot keep the key either.
+bool no_collection(const GError* error) {
+  return (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_NO_SUCH_OBJECT) ||
+         (error->domain == G_DBUS_ERROR && error->code == G_DBUS_ERROR_UNKNOWN_OBJECT);
+}
+
+[[noreturn]] void fail(GError* error, bool storing) {
+  const std::string text = "DPAPI falhou: chaveiro do sistema: " + std::string(error->message ? error->message : "");
+  const bool absent = nobody_answers(error) || (storing && no_collection(error));
+  g_error_free(error);
+  if (absent) throw NoKeyVault(text);
+  throw ProtectorUnavailable(text);
+}
+
+class SecretServiceVault final : public KeyVault {
+ public:
+  std::optional<std::string> load() override {
+    GError* error = nullptr;
+    gchar* secret = secret_password_lookup_sync(key_schema(), nullptr, &error, "purpose", kPurpose, nullptr);
+    if (error != nullptr) {
+      if (secret != nullptr) secret_password_free(secret);
+      fail(error, false);
+    }
+    if (secret == nullptr) return std::nullopt;
+    std::string text(secret);
+    secret_password_free(secret);
+    return text;
+  }
+
+  void store(std::string_view key) override {
+    const std::string text(key);
+    GError* error = nullptr;
+    const gboolean stored = secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, kLabel, text.c_str(),
+                                                       nullptr, &error, "purpose", kPurpose, nullptr);
+    if (error != nullptr) fail(error, true);
+    if (!stored) throw ProtectorUnavailable("DPAPI falhou: chaveiro do sistema não guardou a chave");
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<KeyVault> make_secret_service_vault() { return std::make_unique<SecretServiceVault>(); }
+
+}  // namespace velkor::platform
