@@ -57,10 +57,12 @@ bool nobody_answers(const GError* error) {
 }
 
 /// A Secret Service that runs but has no default collection (started on demand, never set up by a login)
-/// cannot keep the key either.
+/// cannot keep the key either. GNOME Keyring then answers that the collection's object "does not exist",
+/// which arrives as an unknown method.
 bool no_collection(const GError* error) {
   return (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_NO_SUCH_OBJECT) ||
-         (error->domain == G_DBUS_ERROR && error->code == G_DBUS_ERROR_UNKNOWN_OBJECT);
+         (error->domain == G_DBUS_ERROR &&
+          (error->code == G_DBUS_ERROR_UNKNOWN_OBJECT || error->code == G_DBUS_ERROR_UNKNOWN_METHOD));
 }
 
 [[noreturn]] void fail(GError* error, bool storing) {
