@@ -39,11 +39,11 @@ class SecureStoreTest : public testing::CoreTest {
     if (test::running_under_wine()) set_protector(std::make_shared<testing::DirectDpapiProtector>());
   }
 #endif
-#ifndef _WIN32
-  // The system's protector of these tests: no Secret Service (the session bus does not exist), so the key
-  // goes to this configuration folder.
+  // On Linux the system's protector of these tests finds no Secret Service (the session bus does not
+  // exist), so the key goes to this configuration folder.
   std::filesystem::path config() const { return root_ / "config"; }
   std::filesystem::path key_file() const { return config() / "VelkorAI" / "protector.key"; }
+#ifndef _WIN32
   testing::ScopedEnv bus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root_ / "no-bus").string()};
   testing::ScopedEnv display_{"DISPLAY", std::nullopt};
   testing::ScopedEnv config_{"XDG_CONFIG_HOME", config().string()};
