@@ -75,17 +75,38 @@ bool no_collection(const GError* error) {
 
 class SecretServiceVault final : public KeyVault {
  public:
+  /// Items of a locked collection are unlocked first (the Secret Service may ask the user); one that stays
+  /// locked keeps its key out of reach, which says nothing about the key: unavailable, never "none kept".
   std::optional<std::string> load() override {
     GError* error = nullptr;
-    gchar* secret = secret_password_lookup_sync(key_schema(), nullptr, &error, "purpose", kPurpose, nullptr);
-    if (error != nullptr) {
-      if (secret != nullptr) secret_password_free(secret);
-      fail(error, false);
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+    if (error != nullptr) fail(error, false);
+    GHashTable* attributes = secret_attributes_build(key_schema(), "purpose", kPurpose, nullptr);
+    const auto flags =
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
+    GList* items = secret_service_search_sync(service, key_schema(), attributes, flags, nullptr, &error);
+    g_hash_table_unref(attributes);
+    g_object_unref(service);
+    if (error != nullptr) fail(error, false);
+
+    std::optional<std::string> key;
+    bool locked = false;
+    for (GList* link = items; link != nullptr && !key; link = link->next) {
+      auto* item = static_cast<SecretItem*>(link->data);
+      if (secret_item_get_locked(item)) {
+        locked = true;
+        continue;
+      }
+      if (SecretValue* value = secret_item_get_secret(item)) {
+        gsize length = 0;
+        const gchar* bytes = secret_value_get(value, &length);
+        key = std::string(bytes, length);
+        secret_value_unref(value);
+      }
     }
-    if (secret == nullptr) return std::nullopt;
-    std::string text(secret);
-    secret_password_free(secret);
-    return text;
+    g_list_free_full(items, g_object_unref);
+    if (!key && locked) throw ProtectorUnavailable("DPAPI falhou: chaveiro do sistema bloqueado");
+    return key;
   }
 
   void store(std::string_view key) override {

@@ -151,6 +151,31 @@ TEST_F(SecretServiceVaultTest, AnUnlockedKeyringKeepsTheKey) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "config"));
 }
 
+/// A locked keyring that cannot ask for its password (no display here) keeps the key out of reach: that
+/// is an unavailable vault, so what it protected is kept, never taken for data without a key.
+TEST_F(SecretServiceVaultTest, ALockedKeyringIsUnavailableAndTheDataIsKept) {
+  start_keyring();
+  auto protector = make_user_key_protector(make_secret_service_vault(), dir_ / "config" / "protector.key",
+                                           dir_ / "auth" / "protector.key");
+  const std::string sealed = protector->protect("session", "secret");
+  ASSERT_EQ(sealed.substr(0, 4), "VKS1");
+  const std::string locked = command_output(
+      "gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets "
+      "--method org.freedesktop.Secret.Service.Lock \"['/org/freedesktop/secrets/collection/login']\" 2>&1");
+  ASSERT_NE(locked.find("/collection/login"), std::string::npos) << locked;
+
+  EXPECT_THROW(make_secret_service_vault()->load(), ProtectorUnavailable);
+  try {
+    protector->unprotect("session", sealed);
+    ADD_FAILURE() << "a locked keyring opened the data";
+  } catch (const NoKeyVault&) {
+    ADD_FAILURE() << "a locked keyring is a vault that answers";
+  } catch (const ProtectorUnavailable&) {
+  }
+  EXPECT_THROW(protector->protect("session", "other"), ProtectorUnavailable);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "config"));
+}
+
 /// A keyring daemon that the bus starts on demand, with no login keyring set up, has no collection to keep
 /// the key in: that is no vault, and the configuration folder's key file serves.
 TEST_F(SecretServiceVaultTest, AKeyringWithoutACollectionIsNoVault) {
