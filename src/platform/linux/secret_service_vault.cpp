@@ -15,14 +15,20 @@ namespace velkor::platform {
 namespace {
 
 const SecretSchema* key_schema() {
-  static const SecretSchema schema = {
-      "dev.velkor.Desktop.ProtectionKey",
-      SECRET_SCHEMA_NONE,
-      {
-          {"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-      },
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema schema = {"dev.velkor.Desktop.ProtectionKey",
+                                      SECRET_SCHEMA_NONE,
+                                      {
+                                          {"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                      },
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
   return &schema;
 }
 

@@ -85,8 +85,7 @@ TEST_F(UserKeyProtectorTest, TheKeyIsKeptByTheVaultAndNoFileIsWritten) {
   auto other = std::make_shared<FakeVault>();
   EXPECT_EQ(outcome(*make_user_key_protector(other, key_file(), older_key_file()), "session", sealed), "data");
   other->kept = std::string(64, 'x');
-  EXPECT_EQ(outcome(*make_user_key_protector(other, key_file(), older_key_file()), "session", sealed),
-            "unavailable");
+  EXPECT_EQ(outcome(*make_user_key_protector(other, key_file(), older_key_file()), "session", sealed), "unavailable");
 
   // A vault that cannot be asked now says nothing about the data.
   for (const auto mode : {FakeVault::Mode::Absent, FakeVault::Mode::Fails}) {
