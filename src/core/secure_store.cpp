@@ -1,9 +1,18 @@
 // Bodies of the protected-entry commands: the sign-in session and the GitHub access token, each in a file
 // of its own in the data folder's auth folder holding exactly the protector's output.
 //
+// Entries protected in an older form (Protector::is_current) are protected anew, all of them at once, the
+// first time any entry is read or written; once none is left, the protector retires what only the older
+// form needed. The entry commands run one at a time, so that no command reads an entry in its older form
+// while another one rewrites it and retires the older key.
+//
 // Nothing here logs or reports a secret: failure texts name the failing step, never the data.
 
 #include "core/secure_store.h"
+
+#include <filesystem>
+#include <mutex>
+#include <system_error>
 
 #include "base/utf8.h"
 #include "core/paths.h"
@@ -19,6 +28,11 @@ constexpr std::string_view kGithubTokenEntry = "github-token";
 
 using platform::metadata_readable;
 
+std::mutex& entries_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 void remove_quietly(const std::filesystem::path& path) noexcept {
   try {
     platform::remove_file(path);
@@ -26,26 +40,68 @@ void remove_quietly(const std::filesystem::path& path) noexcept {
   }
 }
 
-/// Protects `plain` and replaces the entry's file with the result. The folder is created first; a
-/// protection failure leaves the file as it was.
+/// Protects anew every stored entry of an older form, then retires the older form when none is left. An
+/// entry whose data the protector refuses is unusable and removed, as a read would; when the protector
+/// cannot run, or a file cannot be read or replaced, the older form stays for the next time.
+void protect_older_entries_anew(platform::Protector& protector) noexcept {
+  const std::pair<std::filesystem::path, std::string_view> entries[] = {
+      {session_file_path(), kSessionEntry},
+      {github_token_file_path(), kGithubTokenEntry},
+  };
+  bool all_current = true;
+  for (const auto& [path, entry] : entries) {
+    try {
+      if (!metadata_readable(path)) continue;
+      const std::string sealed = platform::read_file(path);
+      if (sealed.empty() || protector.is_current(sealed)) continue;
+      std::string plain;
+      try {
+        plain = protector.unprotect(entry, sealed);
+      } catch (const platform::ProtectorUnavailable&) {
+        throw;
+      } catch (const base::Failure&) {
+        remove_quietly(path);
+        continue;
+      }
+      platform::replace_file(path, protector.protect(entry, plain), 0600);
+    } catch (...) {
+      all_current = false;
+    }
+  }
+  if (all_current) protector.retire_older_forms();
+}
+
+/// Protects `plain` and replaces the entry's file with the result. The folder is created first, closed to
+/// other users; a protection failure leaves the file as it was.
 void write_entry(const std::filesystem::path& path, std::string_view entry, std::string_view plain) {
   platform::create_folders(path.parent_path());
-  const std::string sealed = current_protector()->protect(entry, plain);
+  std::error_code ignored;
+  std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace, ignored);
+  const auto protector = current_protector();
+  const std::string sealed = protector->protect(entry, plain);
   platform::replace_file(path, sealed, 0600);
+  protect_older_entries_anew(*protector);
 }
 
 /// The unprotected bytes of the entry's file; nullopt when there is no usable file. An unusable file
 /// (empty, or data the protector refuses) is deleted; when the protector could not run at all the file
 /// is kept, since nothing is known to be wrong with it. A file that exists but cannot be read fails.
 std::optional<std::string> read_entry(const std::filesystem::path& path, std::string_view entry) {
-  if (!metadata_readable(path)) return std::nullopt;
+  const auto protector = current_protector();
+  if (!metadata_readable(path)) {
+    protect_older_entries_anew(*protector);
+    return std::nullopt;
+  }
   const std::string sealed = platform::read_file(path);
   if (sealed.empty()) {
     remove_quietly(path);
     return std::nullopt;
   }
   try {
-    return current_protector()->unprotect(entry, sealed);
+    std::string plain = protector->unprotect(entry, sealed);
+    if (!protector->is_current(sealed)) protect_older_entries_anew(*protector);
+    return plain;
   } catch (const platform::ProtectorUnavailable&) {
     return std::nullopt;
   } catch (const base::Failure&) {
@@ -65,6 +121,7 @@ bool clear_entry(const std::filesystem::path& path) noexcept {
 }  // namespace
 
 bool auth_secure_set_session(const records::DesktopSecureSessionState& payload) {
+  const std::lock_guard lock(entries_mutex());
   records::DesktopSecureSessionState session;
   session.accessToken = std::string(base::trim_white_space(payload.accessToken));
   session.refreshToken = std::string(base::trim_white_space(payload.refreshToken));
@@ -80,6 +137,7 @@ bool auth_secure_set_session(const records::DesktopSecureSessionState& payload) 
 }
 
 std::optional<records::DesktopSecureSessionState> auth_secure_get_session() {
+  const std::lock_guard lock(entries_mutex());
   const auto path = session_file_path();
   const auto plain = read_entry(path, kSessionEntry);
   if (!plain) return std::nullopt;
@@ -98,9 +156,13 @@ std::optional<records::DesktopSecureSessionState> auth_secure_get_session() {
   return session;
 }
 
-bool auth_secure_clear_session() { return clear_entry(session_file_path()); }
+bool auth_secure_clear_session() {
+  const std::lock_guard lock(entries_mutex());
+  return clear_entry(session_file_path());
+}
 
 bool auth_secure_set_github_token(const std::string& token) {
+  const std::lock_guard lock(entries_mutex());
   const std::string_view trimmed = base::trim_white_space(token);
   if (trimmed.empty()) throw base::Failure("Token GitHub inválido para persistência segura.");
   write_entry(github_token_file_path(), kGithubTokenEntry, trimmed);
@@ -108,6 +170,7 @@ bool auth_secure_set_github_token(const std::string& token) {
 }
 
 std::optional<std::string> auth_secure_get_github_token() {
+  const std::lock_guard lock(entries_mutex());
   const auto path = github_token_file_path();
   const auto plain = read_entry(path, kGithubTokenEntry);
   if (!plain) return std::nullopt;
@@ -119,6 +182,9 @@ std::optional<std::string> auth_secure_get_github_token() {
   return std::string(token);
 }
 
-bool auth_secure_clear_github_token() { return clear_entry(github_token_file_path()); }
+bool auth_secure_clear_github_token() {
+  const std::lock_guard lock(entries_mutex());
+  return clear_entry(github_token_file_path());
+}
 
 }  // namespace velkor::core

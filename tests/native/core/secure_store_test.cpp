@@ -6,6 +6,8 @@
 #include "support/skip.h"
 #ifdef _WIN32
 #include "support/dpapi_protector.h"
+#else
+#include "platform/linux/user_key_protector.h"
 #endif
 
 namespace velkor::core {
@@ -37,6 +39,15 @@ class SecureStoreTest : public testing::CoreTest {
     if (test::running_under_wine()) set_protector(std::make_shared<testing::DirectDpapiProtector>());
   }
 #endif
+  // On Linux the system's protector of these tests finds no Secret Service (the session bus does not
+  // exist), so the key goes to this configuration folder.
+  std::filesystem::path config() const { return root_ / "config"; }
+  std::filesystem::path key_file() const { return config() / "VelkorAI" / "protector.key"; }
+#ifndef _WIN32
+  testing::ScopedEnv bus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root_ / "no-bus").string()};
+  testing::ScopedEnv display_{"DISPLAY", std::nullopt};
+  testing::ScopedEnv config_{"XDG_CONFIG_HOME", config().string()};
+#endif
   std::filesystem::path session_file() const { return data() / "auth" / "session.dpapi"; }
   std::filesystem::path token_file() const { return data() / "auth" / "github-token.dpapi"; }
   /// Writes `plain` to the session file protected as the store itself would.
@@ -66,7 +77,7 @@ TEST_F(SecureStoreTest, SessionIsStoredNormalisedAndProtected) {
   };
   EXPECT_EQ(mode_of(data() / "auth"), 0700u);
   EXPECT_EQ(mode_of(session_file()), 0600u);
-  EXPECT_EQ(mode_of(data() / "auth" / "protector.key"), 0600u);
+  EXPECT_EQ(mode_of(key_file()), 0600u);
   EXPECT_EQ(bytes.find("refresh-1"), std::string::npos);
 
   EXPECT_TRUE(auth_secure_set_session({"a2", "r2", " {\"name\":\"Ana\"} "}));
@@ -76,8 +87,59 @@ TEST_F(SecureStoreTest, SessionIsStoredNormalisedAndProtected) {
   for (const auto& entry : std::filesystem::directory_iterator(data() / "auth"))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"protector.key", "session.dpapi"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"session.dpapi"}));
 }
+
+#ifndef _WIN32
+TEST_F(SecureStoreTest, ACopyOfTheDataFolderAloneRevealsNothing) {
+  EXPECT_TRUE(auth_secure_set_session({"access-1", "refresh-1", std::nullopt}));
+  EXPECT_TRUE(auth_secure_set_github_token("ghp_copy"));
+  testing::TempFolder elsewhere;
+  std::filesystem::copy(data(), elsewhere / "VelkorAI", std::filesystem::copy_options::recursive);
+
+  // Another user or machine with the copy: its own configuration folder, no key of ours.
+  testing::ScopedEnv local("LOCALAPPDATA", elsewhere.path().string());
+  testing::ScopedEnv config("XDG_CONFIG_HOME", (elsewhere / "config").string());
+  EXPECT_EQ(auth_secure_get_session(), std::nullopt);
+  EXPECT_EQ(auth_secure_get_github_token(), std::nullopt);
+}
+
+TEST_F(SecureStoreTest, EntriesProtectedTheOlderWayAreReadOnceAndProtectedAnew) {
+  const auto older_key = data() / "auth" / "protector.key";
+  const auto older = platform::make_local_key_protector(older_key);
+  std::filesystem::create_directories(data() / "auth");
+  testing::write_bytes(session_file(), older->protect("session", "{\"accessToken\":\"a\",\"refreshToken\":\"r\"}"));
+  testing::write_bytes(token_file(), older->protect("github-token", "ghp_old"));
+
+  // The protection cannot be renewed now (the Secret Service answers with a failure): both entries and the
+  // older key stay as they are, and the session is still answered.
+  class FailingVault final : public platform::KeyVault {
+    std::optional<std::string> load() override { throw platform::ProtectorUnavailable("DPAPI falhou: locked"); }
+    void store(std::string_view) override { throw platform::ProtectorUnavailable("DPAPI falhou: locked"); }
+  };
+  const std::string session_before = testing::read_bytes(session_file());
+  set_protector(platform::make_user_key_protector(std::make_shared<FailingVault>(), key_file(), older_key));
+  EXPECT_EQ(auth_secure_get_session(), (DesktopSecureSessionState{"a", "r", std::nullopt}));
+  EXPECT_EQ(testing::read_bytes(session_file()), session_before);
+  EXPECT_TRUE(std::filesystem::exists(older_key));
+  set_protector(nullptr);
+
+  // Reading one entry protects both anew and removes the older key from the data folder.
+  EXPECT_EQ(auth_secure_get_session(), (DesktopSecureSessionState{"a", "r", std::nullopt}));
+  EXPECT_EQ(testing::read_bytes(session_file()).substr(0, 4), "VKF1");
+  EXPECT_EQ(testing::read_bytes(token_file()).substr(0, 4), "VKF1");
+  EXPECT_FALSE(std::filesystem::exists(older_key));
+  EXPECT_EQ(auth_secure_get_session(), (DesktopSecureSessionState{"a", "r", std::nullopt}));
+  EXPECT_EQ(auth_secure_get_github_token(), "ghp_old");
+
+  // An older key left behind with nothing protected under it goes at the next use of the entries.
+  auth_secure_clear_session();
+  (void)older->protect("session", "unused");
+  ASSERT_TRUE(std::filesystem::exists(older_key));
+  EXPECT_EQ(auth_secure_get_session(), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(older_key));
+}
+#endif
 
 TEST_F(SecureStoreTest, BlankTokensAreRefusedAndTheStoredSessionStays) {
   EXPECT_TRUE(auth_secure_set_session({"a", "r", std::nullopt}));
