@@ -49,10 +49,22 @@ bool is_within(const fs::path& inner, const fs::path& outer) {
 
 }  // namespace
 
+bool names_meta_folder(std::string_view normalised) {
+  const std::vector<std::string_view> parts = named_components(normalised);
+  if (parts.empty()) return false;
+  std::string_view first = parts.front();
+  // Windows drops trailing dots and spaces from a name, so ".velkor." and ".velkor " are that folder there.
+  while (!first.empty() && (first.back() == '.' || first.back() == ' ')) first.remove_suffix(1);
+  return base::ascii_iequals(first, layout::kMetaFolder);
+}
+
 PathCheck check_relative_path(std::string_view raw) {
   base::RelativePath checked = base::check_relative_path(raw);
   switch (checked.fault) {
     case base::RelativePathFault::None:
+      // The metadata folder is the program's own: a mod file there could plant a manifest, a snapshot or a
+      // removal note.
+      if (names_meta_folder(checked.path)) return {{}, "Path traversal detectado: " + std::string(raw)};
       return {std::move(checked.path), {}};
     case base::RelativePathFault::Empty:
       return {{}, "Caminho inválido detectado."};
@@ -368,10 +380,23 @@ std::vector<std::string> write_project_files(const fs::path& root, const std::ve
 std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs::path& root,
                                                                        const std::vector<std::string>& candidates) {
   std::vector<std::string> reload;
-  for (const std::string& candidate : candidates) {
-    PathCheck check = check_relative_path(candidate);
-    if (!check.ok()) return std::nullopt;
-    if (std::find(reload.begin(), reload.end(), check.path) == reload.end()) reload.push_back(std::move(check.path));
+  reload.reserve(candidates.size());
+  {
+    // Duplicates are dropped through a set: a search of the list so far made opening quadratic in the files.
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(candidates.size());
+    std::vector<std::string> checked;
+    checked.reserve(candidates.size());
+    for (const std::string& candidate : candidates) {
+      PathCheck check = check_relative_path(candidate);
+      if (!check.ok()) return std::nullopt;
+      checked.push_back(std::move(check.path));
+    }
+    for (std::string& path : checked) {
+      if (seen.contains(path)) continue;
+      reload.push_back(std::move(path));
+      seen.insert(reload.back());  // `reload` never grows past its reservation, so the view stays valid
+    }
   }
 
   if (reload.empty()) {
@@ -391,9 +416,6 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
         if (prefix.empty() && name == layout::kMetaFolder) continue;  // the metadata folder
         const std::string relative = prefix.empty() ? name : prefix + "/" + name;
         if (fs::is_directory(st)) {
-          // A hidden folder (".git", ".gradle", ".velkor" deeper down) belongs to some tool, not to the mod:
-          // adopting its files would have the next save delete them.
-          if (name.front() == '.') continue;
           pending.emplace_back(it->path(), relative);
         } else if (fs::is_regular_file(st)) {
           std::string text = base::path_text(fs::path(relative));

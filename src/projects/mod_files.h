@@ -26,8 +26,12 @@ struct PathCheck {
   bool ok() const noexcept { return error.empty(); }
 };
 
-/// Checks a project-relative path (the rules of base::check_relative_path) and puts it into its normal form.
-/// Pure.
+/// True when the first named component of a normalised path is the metadata folder ".velkor" (ASCII case
+/// ignored, trailing dots and spaces dropped as Windows drops them).
+bool names_meta_folder(std::string_view normalised);
+
+/// Checks a project-relative path (the rules of base::check_relative_path, and a path into the metadata
+/// folder refused as a traversal) and puts it into its normal form. Pure.
 PathCheck check_relative_path(std::string_view raw);
 
 /// As check_relative_path, throwing Failure with the refusal text.
@@ -119,8 +123,7 @@ std::vector<std::string> write_project_files(const std::filesystem::path& root,
                                              const std::vector<records::ModFilePayload>& files);
 
 /// Reads back the files named by `candidates` (or, when none are named, every regular file below `root`
-/// outside folders whose names begin with '.', such as ".velkor" and ".git", and outside a top-level file
-/// ".velkor"). nullopt when the folder cannot be read completely: a refused path or
+/// except what the top-level ".velkor" holds, links neither followed nor taken). nullopt when the folder cannot be read completely: a refused path or
 /// a file that exists but cannot be read. Missing entries, non-files and locations outside are left out.
 std::optional<std::vector<records::ModFilePayload>> read_project_files(const std::filesystem::path& root,
                                                                        const std::vector<std::string>& candidates);

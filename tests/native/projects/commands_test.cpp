@@ -167,6 +167,32 @@ TEST_F(Commands, RefusedCreateTakesBackOnlyTheFoldersItMade) {
   EXPECT_NO_THROW(project_create(payload));
 }
 
+// The metadata folder is the program's: a mod file that names it would plant a removal note, a restore point
+// or a manifest. Such a save or create is refused before anything is written.
+TEST_F(Commands, ModFilesNeverReachTheMetadataFolder) {
+  const fs::path project = root_ / "p";
+  project_create(create_payload(project));
+  put_file(project / "notes.txt", "mine");
+  const std::string manifest = read_bytes(project / ".velkor/project.json");
+  const std::size_t snapshots = snapshot_files(project).size();
+  for (const std::string planted :
+       {".velkor/.pending-removals.json", ".VELKOR\\snapshots\\snapshot-x.json", "/.Velkor/project.json"}) {
+    auto mod = sample_mod();
+    mod.files.push_back({planted, "[\"notes.txt\"]"});
+    EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), mod)); }),
+              "Path traversal detectado: " + planted);
+    auto create = create_payload(root_ / "fresh");
+    create.mod = mod;
+    EXPECT_EQ(failure_text([&] { project_create(create); }), "Path traversal detectado: " + planted);
+    EXPECT_FALSE(fs::exists(root_ / "fresh"));
+  }
+  EXPECT_EQ(read_bytes(project / ".velkor/project.json"), manifest);
+  EXPECT_EQ(snapshot_files(project).size(), snapshots);
+  EXPECT_FALSE(fs::exists(project / ".velkor/.pending-removals.json"));
+  project_open({project.string()});
+  EXPECT_EQ(read_bytes(project / "notes.txt"), "mine");
+}
+
 TEST_F(Commands, CreateInWorkspace) {
   auto payload = create_payload(root_ / "ws");
   payload.basePath = (root_ / "ws").string() + "/";

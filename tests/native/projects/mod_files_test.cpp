@@ -189,10 +189,12 @@ TEST_F(ModFiles, WalksTheFolderWhenNothingIsNamed) {
   ASSERT_TRUE(files.has_value());
   std::vector<std::string> paths;
   for (const auto& f : *files) paths.push_back(f.path);
-  // Hidden files are the mod's; hidden folders, at any depth, belong to tools and are never adopted.
-  ASSERT_EQ(paths, (std::vector<std::string>{".gitignore", "A.txt", "b.txt", "sub/c.txt"}));
-  EXPECT_EQ((*files)[2].content, "b.txt");
-  EXPECT_EQ((*files)[3].content, "sub/c.txt");
+  // Only the top-level metadata folder is left out: a look-alike name or a deeper ".velkor" is the mod's.
+  ASSERT_EQ(paths, (std::vector<std::string>{".git/config", ".git/objects/ab/cdef", ".gitignore", ".velkorx/d.txt",
+                                             "A.txt", "b.txt", "sub/.gradle/x.bin", "sub/.velkor/e.txt",
+                                             "sub/c.txt"}));
+  EXPECT_EQ((*files)[5].content, "b.txt");
+  EXPECT_EQ((*files)[8].content, "sub/c.txt");
 }
 
 TEST_F(ModFiles, UnreadableFileGivesUpTheReload) {
