@@ -11,6 +11,7 @@
 #include "projects/manifest.h"
 #include "projects/mod_files.h"
 #include "projects/recents.h"
+#include "projects/save_journal.h"
 #include "projects/snapshots.h"
 #include "projects/staging.h"
 #include "projects/text.h"
@@ -181,6 +182,7 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   const FolderLock lock(folder);
   ReleaseMemoryAfter release(content_bytes(payload.mod) >= kLargeModBytes);
   remove_leftover_temporaries(folder);
+  finish_interrupted_save(folder);
 
   // The manifest before this save, without its mod's contents: the mod is this save's own.
   records::DesktopLocalProjectManifest m =
@@ -205,21 +207,35 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   // The mod is moved, not copied: the payload is this save's own.
   m.mod = std::move(payload.mod);
 
-  // The files first, then the manifest that lists them, and only then the removal of the files it no longer
-  // lists: a save stopped at any point leaves every listed file on disk and whole.
+  // Everything that can be refused is refused before the first write. Then the save's snapshot (the newest
+  // one when it already holds this mod) and a journal naming it go to disk, and only then do files change:
+  // a save stopped anywhere after that is finished by the next save or open, so the project shows either
+  // the version before or this one, never a mix.
   const std::vector<std::string> previous = std::move(m.managedFiles);
-  const WrittenMod written = write_mod_files(folder, m.mod.files);
-  m.managedFiles = written.managed;
+  m.managedFiles = collect_managed_files(m.mod.files);
+  const std::vector<std::string> stale = stale_entries(previous, m.managedFiles);
+  check_mod_files(folder, m.mod.files, stale);
   m.projectPath = base::path_text(folder);
-  const std::vector<std::string> stale = stale_entries(previous, written.managed);
-  if (!stale.empty()) record_pending_removals(folder, stale);
-  write_project_manifest(folder, m);
-  remove_stale_files(folder, previous, written);
-  if (!stale.empty()) clear_pending_removals(folder);
-  try {
-    write_project_snapshot(folder, m, "autosave");
-  } catch (const base::Failure&) {
+  std::string snapshot_id;
+  if (auto same = newest_snapshot_equal_to(folder, m)) {
+    snapshot_id = std::move(*same);
+  } else {
+    snapshot_id = write_project_snapshot(folder, m, "autosave");
   }
+  write_save_journal(folder, snapshot_id, m, stale);
+  try {
+    apply_saved_mod(folder, m, stale);
+  } catch (const base::Failure&) {
+    // A failure of the system midway: the files go back to the version before, when they can.
+    try {
+      roll_back_to_manifest(folder, m.managedFiles);
+      clear_save_journal(folder);
+    } catch (const base::Failure&) {
+      // The journal stays: the next save or open finishes this one.
+    }
+    throw;
+  }
+  clear_save_journal(folder);
   remember_recent_project(m);
   return m;
 }
@@ -230,6 +246,7 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
   const FolderLock lock(folder);
   ReleaseMemoryAfter release(false);
   remove_leftover_temporaries(folder);
+  finish_interrupted_save(folder);
 
   records::DesktopLocalProjectManifest m = read_project_manifest(folder_text);
   finish_pending_removals(folder, m.managedFiles);

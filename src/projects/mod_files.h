@@ -87,15 +87,26 @@ struct WrittenMod {
   std::vector<platform::FileIdentity> written;
 };
 
-/// The writing half of write_project_files: every path is checked and every binary content decoded before
-/// anything on disk changes; then every file is staged whole in the metadata folder, the batch is flushed,
-/// and each file is renamed over its place (so a kill leaves each file old or new, and a hard link at a place
-/// keeps its bytes). Deletes nothing. Throws Failure with the refusal, decoding or system text; a system
-/// failure midway leaves the files already renamed into place.
-WrittenMod write_mod_files(const std::filesystem::path& root, const std::vector<records::ModFilePayload>& files);
+/// Checks everything about writing `files` into `root` that can be checked before the first write: every
+/// path, every binary content, the file system's limits on names, a file where another file needs a folder
+/// (in the mod or on disk, unless `removable` names it: files the save removes before it writes), a folder
+/// where a file goes, and links that lead out. Answers the new managed list; throws Failure with the refusal,
+/// decoding or system text.
+std::vector<std::string> check_mod_files(const std::filesystem::path& root,
+                                         const std::vector<records::ModFilePayload>& files,
+                                         const std::vector<std::string>& removable);
+
+/// The writing half of write_project_files: check_mod_files first; then every file is staged whole in the
+/// metadata folder, the batch is flushed, and each file is renamed over its place, reached from the
+/// folder's own handle one component at a time (so a kill leaves each file old or new, a hard link at a
+/// place keeps its bytes, and a folder swapped for a link that leads out is refused, never written
+/// through). Deletes nothing. Throws Failure with the refusal, decoding or system text; a system failure
+/// midway leaves the files already renamed into place.
+WrittenMod write_mod_files(const std::filesystem::path& root, const std::vector<records::ModFilePayload>& files,
+                           const std::vector<std::string>& removable);
 
 /// The deleting half: removes the files of `previous` that `written.managed` no longer names, and the folders
-/// this empties. A stale name that reaches a file just written (the old spelling of a case-only rename on a
+/// this empties, each reached from the folder's own handle (a link is removed as a link, never followed). A stale name that reaches a file just written (the old spelling of a case-only rename on a
 /// case-blind file system) is not removed. Ignores every failure.
 void remove_stale_files(const std::filesystem::path& root, const std::vector<std::string>& previous,
                         const WrittenMod& written);

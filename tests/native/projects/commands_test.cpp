@@ -280,19 +280,25 @@ TEST_F(Commands, SaveReplacesFilesAndWritesOneSnapshotEach) {
   EXPECT_FALSE(fs::exists(project / "src"));  // stale file removed and its folders pruned
   EXPECT_EQ(read_bytes(project / "assets/icon.png"), "\x00\x01"s);
   EXPECT_EQ(m.managedFiles, (std::vector<std::string>{"assets/icon.png", "new/B.java"}));
+  // A save of the mod the newest snapshot holds writes none; a changed mod writes one again.
   project_save(save_payload(project.string(), mod));
+  ASSERT_EQ(project_list_snapshots({project.string()}).snapshots.size(), 2u);
+  const auto first_mod = mod;
+  mod.files[1].content = "b2";
+  project_save(save_payload(project.string(), mod));
+  project_save(save_payload(project.string(), first_mod));
   const auto list = project_list_snapshots({project.string()});
-  ASSERT_EQ(list.snapshots.size(), 3u);
-  std::size_t autosaves = 0;
+  ASSERT_EQ(list.snapshots.size(), 4u);
+  std::size_t of_first = 0, of_changed = 0;
   for (const auto& s : list.snapshots) {
-    if (s.source == "autosave") {
-      ++autosaves;
-      EXPECT_EQ(s.mod, mod);
-      EXPECT_EQ(s.version, m.version);
-      EXPECT_EQ(s.loader, m.loader);
-    }
+    if (s.source != "autosave") continue;
+    of_first += s.mod == first_mod;
+    of_changed += s.mod == mod;
+    EXPECT_EQ(s.version, m.version);
+    EXPECT_EQ(s.loader, m.loader);
   }
-  EXPECT_EQ(autosaves, 2u);
+  EXPECT_EQ(of_first, 2u);  // saved again after a change: a new restore point
+  EXPECT_EQ(of_changed, 1u);
 }
 
 TEST_F(Commands, LargeSaveWritesTheRecordsAndTheFilesByteForByte) {

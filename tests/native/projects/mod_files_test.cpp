@@ -110,17 +110,31 @@ TEST_F(ModFiles, CaseOnlyRenameKeepsTheNewFile) {
   EXPECT_FALSE(fs::exists(project_ / "Assets"));
 }
 
-TEST_F(ModFiles, SystemFailureMidwayKeepsEarlierWorkAndDeletesNothing) {
+// What the file system would refuse midway is refused before the first write, with the system's text.
+TEST_F(ModFiles, WhatTheFileSystemWouldRefuseIsRefusedBeforeAnyWrite) {
   put_file(project_ / "stale.txt", "s");
   put_file(project_ / "blocker", "a file where a folder is needed");
-  const std::string text = failure_text([&] {
-    write_project_files(project_, {"stale.txt"}, {{"first.txt", "1"}, {"blocker/x.txt", "2"}});
-  });
-  EXPECT_EQ(text.find("Caminho"), std::string::npos);
-  EXPECT_NE(text, "<no failure>");
-  EXPECT_EQ(read_bytes(project_ / "first.txt"), "1");
-  EXPECT_EQ(read_bytes(project_ / "stale.txt"), "s");  // stale files go only once every file is in place
-  EXPECT_FALSE(fs::exists(project_ / ".velkor"));      // no temporary stays behind
+  fs::create_directories(project_ / "folder");
+  const std::string long_name(300, 'n');
+  std::string long_path;
+  while (long_path.size() < 4200) long_path += "abcdefghij/";
+  const std::pair<std::vector<records::ModFilePayload>, std::string> cases[] = {
+      {{{"first.txt", "1"}, {"blocker/x.txt", "2"}}, "Not a directory"},
+      {{{"first.txt", "1"}, {"a.txt", "f"}, {"a.txt/b.txt", "2"}}, "Not a directory"},
+      {{{"first.txt", "1"}, {"./a.txt", "f"}, {"a.txt//b.txt", "2"}}, "Not a directory"},
+      {{{"first.txt", "1"}, {"folder", "a file where a folder is"}}, "Is a directory"},
+      {{{"first.txt", "1"}, {"d/" + long_name + ".txt", "x"}}, "File name too long"},
+      {{{"first.txt", "1"}, {long_path + "x.txt", "x"}}, "File name too long"},
+  };
+  for (const auto& [files, text] : cases) {
+    EXPECT_EQ(failure_text([&] { write_project_files(project_, {"stale.txt"}, files); }), text) << files[1].path;
+  }
+  EXPECT_FALSE(fs::exists(project_ / "first.txt"));
+  EXPECT_EQ(read_bytes(project_ / "stale.txt"), "s");
+  EXPECT_FALSE(fs::exists(project_ / ".velkor"));  // no temporary stays behind
+  // A stale file standing where the new version needs a folder is no obstacle when it is removed first.
+  EXPECT_EQ(check_mod_files(project_, {{"stale.txt/x.txt", "x"}}, {"stale.txt"}),
+            std::vector<std::string>{"stale.txt/x.txt"});
 }
 
 TEST_F(ModFiles, LinksLeavingTheFolderAreRefusedOrSkipped) {
@@ -152,9 +166,9 @@ TEST_F(ModFiles, LinksLeavingTheFolderAreRefusedOrSkipped) {
   ASSERT_EQ(files->size(), 1u);
   EXPECT_EQ((*files)[0].path, "ok.txt");
 
-  // Links that stay inside keep working.
+  // Links that stay inside keep working when the kernel follows them beneath the folder (a relative target).
   fs::create_directory(project_ / "real");
-  fs::create_directory_symlink(project_ / "real", project_ / "alias");
+  fs::create_directory_symlink("real", project_ / "alias");
   write_project_files(project_, {}, {{"alias/in.txt", "in"}});
   EXPECT_EQ(read_bytes(project_ / "real/in.txt"), "in");
 }
