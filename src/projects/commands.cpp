@@ -269,60 +269,19 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
   return m;
 }
 
-namespace {
-
-// Reads each chosen snapshot in full, one at a time, and hands it on; a file that no longer reads is left out.
-// `begin` learns first how many bytes the chosen files hold.
-template <class Begin, class Sink>
-void for_each_listed_snapshot(const records::DesktopProjectOpenPayload& payload, Begin&& begin, Sink&& sink) {
-  const fs::path folder = base::text_path(folder_argument(payload.path));
-  const std::vector<ListedSnapshot> chosen = newest_snapshot_files(folder, kMaxListedSnapshots);
-  std::size_t total = 0;
-  for (const ListedSnapshot& listed : chosen) total += listed.size;
-  begin(chosen.size(), total);
-  for (const ListedSnapshot& listed : chosen) {
-    try {
-      const std::string text = platform::read_file(listed.file);
-      if (!base::is_valid_utf8(text)) continue;
-      sink(records::from_json_text<records::DesktopLocalProjectSnapshot>(text));
-    } catch (const base::Failure&) {
-      // Changed or gone since it was chosen.
-    }
-  }
-}
-
-}  // namespace
-
 records::DesktopProjectSnapshotList project_list_snapshots(const records::DesktopProjectOpenPayload& payload) {
   const ReleaseMemoryAfter release(true);
+  // The list shows each snapshot without its mod, so no mod crosses to the page for it.
+  const fs::path folder = base::text_path(folder_argument(payload.path));
   records::DesktopProjectSnapshotList list;
-  for_each_listed_snapshot(
-      payload, [&](std::size_t count, std::size_t) { list.snapshots.reserve(count); },
-      [&](records::DesktopLocalProjectSnapshot&& snapshot) { list.snapshots.push_back(std::move(snapshot)); });
+  std::vector<ListedSnapshot> chosen = newest_snapshot_files(folder, kMaxListedSnapshots);
+  list.snapshots.reserve(chosen.size());
+  for (ListedSnapshot& listed : chosen) list.snapshots.push_back(std::move(listed.summary));
   return list;
 }
 
 std::string project_list_snapshots_json(const records::DesktopProjectOpenPayload& payload) {
-  const ReleaseMemoryAfter release(true);
-  // The compact form of DesktopProjectSnapshotList, written one snapshot at a time so that only the answer
-  // and one snapshot are held. The compact answer is no longer than the pretty files it comes from, so one
-  // reservation of their length holds it (pages of it that stay unwritten cost nothing).
-  std::string out;
-  json::Writer w(out, false);
-  w.object_begin();
-  w.member("snapshots", true);
-  w.array_begin();
-  bool first = true;
-  for_each_listed_snapshot(
-      payload, [&](std::size_t count, std::size_t bytes) { out.reserve(bytes + count + 64); },
-      [&](records::DesktopLocalProjectSnapshot&& snapshot) {
-        w.element(first);
-        records::Codec<records::DesktopLocalProjectSnapshot>::write(w, snapshot);
-        first = false;
-      });
-  w.array_end(first);
-  w.object_end(false);
-  return out;
+  return records::to_compact_json(project_list_snapshots(payload));
 }
 
 std::optional<records::DesktopLocalProjectSnapshot> project_read_snapshot(

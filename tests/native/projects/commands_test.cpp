@@ -292,8 +292,10 @@ TEST_F(Commands, SaveReplacesFilesAndWritesOneSnapshotEach) {
   std::size_t of_first = 0, of_changed = 0;
   for (const auto& s : list.snapshots) {
     if (s.source != "autosave") continue;
-    of_first += s.mod == first_mod;
-    of_changed += s.mod == mod;
+    const auto whole = project_read_snapshot({project.string(), s.id});
+    ASSERT_TRUE(whole.has_value());
+    of_first += whole->mod == first_mod;
+    of_changed += whole->mod == mod;
     EXPECT_EQ(s.version, m.version);
     EXPECT_EQ(s.loader, m.loader);
   }
@@ -587,12 +589,13 @@ TEST_F(Commands, ListsSnapshotsNewestFirst) {
   }
   EXPECT_EQ(list.snapshots.back().createdAt, 60);
 
-  // The answer the page gets is the compact form of the whole-file reading, byte for byte.
+  // The answer the page gets is the whole-file reading without the mods, in compact form.
   records::DesktopProjectSnapshotList whole;
   for (const auto& e : fs::directory_iterator(dir)) {
     if (e.path().extension() != ".json" || !e.is_regular_file()) continue;
     try {
-      whole.snapshots.push_back(records::from_json_text<records::DesktopLocalProjectSnapshot>(read_bytes(e.path())));
+      auto read = records::from_json_text<records::DesktopLocalProjectSnapshot>(read_bytes(e.path()));
+      whole.snapshots.push_back({read.id, read.createdAt, read.version, read.loader, read.source});
     } catch (const base::Failure&) {
     }
   }

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "base/base64.h"
 #include "base/failure.h"
 #include "project_fixture.h"
+#include "platform/file_steps.h"
 #include "projects/mod_files.h"
 #include "support/failure_text.h"
 #include "support/skip.h"
@@ -171,6 +173,34 @@ TEST_F(ModFiles, LinksLeavingTheFolderAreRefusedOrSkipped) {
   fs::create_directory_symlink("real", project_ / "alias");
   write_project_files(project_, {}, {{"alias/in.txt", "in"}});
   EXPECT_EQ(read_bytes(project_ / "real/in.txt"), "in");
+}
+
+// The folder checked is the folder written: a folder swapped for a link to outside after the checks (here at
+// the first file step, when every check is through) is refused, and nothing lands outside.
+fs::path g_swap_folder, g_swap_outside;
+void swap_folder_for_link(platform::FileStep, const fs::path&) {
+  if (g_swap_folder.empty()) return;
+  const fs::path folder = std::exchange(g_swap_folder, {});
+  fs::rename(folder, folder.parent_path() / "moved-away");
+  fs::create_directory_symlink(g_swap_outside, folder);
+}
+
+TEST_F(ModFiles, AFolderSwappedForALinkDuringTheWriteGetsNoFileOutside) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
+  const fs::path outside = root_ / "outside";
+  fs::create_directories(outside);
+  fs::create_directories(project_ / "assets/deep");
+  g_swap_folder = project_ / "assets";
+  g_swap_outside = outside;
+  platform::set_file_step_hook(swap_folder_for_link);
+  const std::string text = failure_text([&] {
+    write_project_files(project_, {}, {{"assets/x.png", "AAEC"}, {"assets/deep/y.txt", "y"}});
+  });
+  platform::set_file_step_hook(nullptr);
+  EXPECT_TRUE(g_swap_folder.empty()) << "the swap never happened";
+  EXPECT_EQ(text, "Caminho inseguro detectado: assets/x.png");
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_TRUE(fs::is_symlink(project_ / "assets"));
 }
 
 TEST_F(ModFiles, ReadsNamedFilesInOrderWithoutDuplicates) {
