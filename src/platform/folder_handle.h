@@ -53,6 +53,10 @@ class FolderHandle {
   /// The identity of the entry `name` (its link not followed).
   std::optional<FileIdentity> identity(std::string_view name) const noexcept;
 
+  /// Reads `name` whole when it is a regular file, never through a link: nullopt when it is missing, a link
+  /// or anything but a regular file. Throws FileError when it is a file that cannot be read.
+  std::optional<std::string> read_regular_file(std::string_view name) const;
+
   /// Creates `name`, which must not exist (never through a link), and writes `bytes` into it, unflushed. On
   /// failure nothing of that name remains. Throws FileError.
   void write_new_file(std::string_view name, std::string_view bytes) const;

@@ -248,19 +248,25 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
   remove_leftover_temporaries(folder);
   finish_interrupted_save(folder);
 
-  records::DesktopLocalProjectManifest m = read_project_manifest(folder_text);
-  finish_pending_removals(folder, m.managedFiles);
-  std::vector<std::string> candidates = m.managedFiles;
+  // The stored files' contents are read only when the folder's own files cannot stand in for them.
+  records::ProjectManifestOutline outline = read_project_manifest_outline(folder_text);
+  finish_pending_removals(folder, outline.managedFiles);
+  std::vector<std::string> candidates = outline.managedFiles;
   if (candidates.empty()) {
-    for (const auto& file : m.mod.files) candidates.push_back(file.path);
+    for (const auto& file : outline.mod.files) candidates.push_back(file.path);
   }
+  records::DesktopLocalProjectManifest m;
   if (auto reloaded = read_project_files(folder, candidates); reloaded && !reloaded->empty()) {
-    m.mod.files = std::move(*reloaded);
+    records::GeneratedModPayload mod{std::move(outline.mod.name), std::move(outline.mod.modid),
+                                     std::move(outline.mod.description), std::move(*reloaded)};
+    m = records::with_mod(std::move(outline), std::move(mod));
     try {
       m.managedFiles = collect_managed_files(m.mod.files);
     } catch (const base::Failure&) {
       m.managedFiles.clear();
     }
+  } else {
+    m = read_project_manifest(folder_text);
   }
   release.note(content_bytes(m.mod));
   m.lastOpenedAt = now_millis();

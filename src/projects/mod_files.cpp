@@ -605,26 +605,55 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
   }
 
   std::optional<ContainedFolder> folder;
+  std::optional<platform::FolderHandle> top;
   try {
     folder.emplace(root);
+    top.emplace(platform::FolderHandle::open_root(root));
   } catch (const base::Failure&) {
     return std::nullopt;
   }
+  // Each file is read relative to its folder's handle, opened once per folder: a short lookup per file,
+  // and the folder read is the folder checked. A link takes the longer road of a resolved check.
+  std::unordered_map<std::string, std::optional<platform::FolderHandle>> folders;
   std::vector<records::ModFilePayload> files;
   files.reserve(reload.size());
   for (const std::string& entry : reload) {
     PathCheck check = check_relative_path(entry);
     if (!check.ok()) return std::nullopt;
-    const fs::path target = root / fs::path(check.path);
-    std::error_code ec;
-    const fs::file_status st = fs::status(target, ec);
-    if (ec || !fs::is_regular_file(st)) continue;
-    if (!folder->contains(check.path)) continue;  // a link that leads outside is not read
+    const std::size_t slash = check.path.rfind('/');
+    const std::string parent = slash == std::string::npos ? std::string() : check.path.substr(0, slash);
+    const std::string name = check.path.substr(slash == std::string::npos ? 0 : slash + 1);
+    auto at = folders.find(parent);
+    if (at == folders.end()) {
+      std::optional<platform::FolderHandle> handle;
+      try {
+        handle.emplace(top->open_folder(parent, false));
+      } catch (const base::Failure&) {
+      }
+      at = folders.emplace(parent, std::move(handle)).first;
+    }
+    std::optional<std::string> read;
+    if (at->second && !name.empty() && name != "." && name != "..") {
+      try {
+        read = at->second->read_regular_file(name);
+      } catch (const base::Failure&) {
+        return std::nullopt;
+      }
+    }
     std::string bytes;
-    try {
-      bytes = platform::read_file(target);
-    } catch (const base::Failure&) {
-      return std::nullopt;
+    if (read) {
+      bytes = std::move(*read);
+    } else {
+      const fs::path target = root / fs::path(check.path);
+      std::error_code ec;
+      const fs::file_status st = fs::status(target, ec);
+      if (ec || !fs::is_regular_file(st)) continue;
+      if (!folder->contains(check.path)) continue;  // a link that leads outside is not read
+      try {
+        bytes = platform::read_file(target);
+      } catch (const base::Failure&) {
+        return std::nullopt;
+      }
     }
     std::string content = is_binary_asset_path(check.path) ? base::base64::encode(bytes) : base::utf8_lossy(bytes);
     files.push_back(records::ModFilePayload{std::move(check.path), std::move(content)});

@@ -137,6 +137,37 @@ std::optional<FileIdentity> FolderHandle::identity(std::string_view name) const 
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+std::optional<std::string> FolderHandle::read_regular_file(std::string_view name) const {
+  const std::string n = component(name);
+  int fd;
+  do {
+    fd = ::openat(native_->fd.get(), n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR || errno == ENXIO) return std::nullopt;
+    throw_errno(errno);
+  }
+  UniqueFd file(fd);
+  struct stat st{};
+  if (::fstat(file.get(), &st) != 0) throw_errno(errno);
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(bytes.size() + 4096);  // grown meanwhile
+    const ssize_t got = ::read(file.get(), bytes.data() + have, bytes.size() - have);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw_errno(errno);
+    }
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  bytes.resize(have);
+  return bytes;
+}
+
 void FolderHandle::write_new_file(std::string_view name, std::string_view bytes) const {
   const std::string n = component(name);
   const fs::path at = path_ / n;

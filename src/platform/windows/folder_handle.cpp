@@ -115,6 +115,11 @@ std::optional<FileIdentity> FolderHandle::identity(std::string_view name) const 
   return file_identity(child(path_, name));
 }
 
+std::optional<std::string> FolderHandle::read_regular_file(std::string_view name) const {
+  if (kind(name) != EntryKind::File) return std::nullopt;
+  return platform::read_file(child(path_, name));
+}
+
 void FolderHandle::write_new_file(std::string_view name, std::string_view bytes) const {
   platform::write_new_file(child(path_, name), bytes, Flush::Later);
 }
