@@ -301,6 +301,11 @@ TEST_F(Commands, SaveReplacesFilesAndWritesOneSnapshotEach) {
   }
   EXPECT_EQ(of_first, 2u);  // saved again after a change: a new restore point
   EXPECT_EQ(of_changed, 1u);
+
+  // Snapshots removed by hand: the same mod saved again writes a restore point of its own.
+  fs::remove_all(project / ".velkor/snapshots");
+  project_save(save_payload(project.string(), first_mod));
+  EXPECT_EQ(project_list_snapshots({project.string()}).snapshots.size(), 1u);
 }
 
 TEST_F(Commands, LargeSaveWritesTheRecordsAndTheFilesByteForByte) {
