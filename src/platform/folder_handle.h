@@ -47,6 +47,11 @@ class FolderHandle {
   /// part is a link that leads out (or any link, where links cannot be followed safely).
   FolderHandle open_folder(std::string_view relative, bool create) const;
 
+  /// A path that reaches `name` in this very folder, whatever happens to the names above it meanwhile: on
+  /// Linux through the process's own descriptor of the folder (/proc/self/fd), on Windows the folder's path,
+  /// which cannot change while the handle holds it. For path-based calls on a name in this folder.
+  std::filesystem::path stable_path(std::string_view name) const;
+
   /// What `name` (one component) is in this folder.
   EntryKind kind(std::string_view name) const noexcept;
 

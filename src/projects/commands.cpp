@@ -220,7 +220,11 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   if (auto same = newest_snapshot_equal_to(folder, m)) {
     snapshot_id = std::move(*same);
   } else {
-    snapshot_id = write_project_snapshot(folder, m, "autosave");
+    try {
+      snapshot_id = write_project_snapshot(folder, m, "autosave");
+    } catch (const base::Failure&) {
+      // No restore point: the save goes on, and a stop midway goes back to the version before.
+    }
   }
   write_save_journal(folder, snapshot_id, m, stale);
   try {

@@ -224,8 +224,7 @@ void write_project_manifest(const fs::path& folder, const records::DesktopLocalP
   if (!contained.contains(layout::manifest_relative())) {
     throw base::Failure("Caminho inseguro detectado: " + base::path_text(manifest_file));
   }
-  platform::create_folders(layout::meta_folder(folder));
-  StagingArea staging(folder, contained);
+  StagingArea staging(folder, contained);  // makes the metadata folder when it is missing
   staging.publish_replacing(
       staging.stage_written([&](platform::NewFile& file) { write_pretty_record(file, m); }, platform::Flush::Now),
       manifest_file);
@@ -247,7 +246,6 @@ std::string write_project_snapshot(const fs::path& folder, const records::Deskto
   const fs::path file = snapshots / name;
   const ContainedFolder contained(folder);
   if (!contained.contains(relative)) throw base::Failure("Caminho inseguro detectado: " + base::path_text(file));
-  platform::create_folders(snapshots);
   const std::int64_t created_at = now_millis();
   StagingArea staging(folder, contained);
   // The record DesktopLocalProjectSnapshot, written field by field so that the mod is written from the

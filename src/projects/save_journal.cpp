@@ -104,7 +104,8 @@ void finish_interrupted_save(const fs::path& folder) {
   }
   std::optional<records::DesktopLocalProjectSnapshot> snapshot;
   const std::string name = layout::snapshot_file_name(journal.snapshotId);
-  if (journal.snapshotId.find_first_of("/\\") == std::string::npos && journal.snapshotId.find("..") == std::string::npos) {
+  if (!journal.snapshotId.empty() && journal.snapshotId.find_first_of("/\\") == std::string::npos &&
+      journal.snapshotId.find("..") == std::string::npos) {
     try {
       const std::string text = platform::read_file(layout::snapshots_folder(folder) / name);
       if (base::is_valid_utf8(text)) snapshot = records::from_json_text<records::DesktopLocalProjectSnapshot>(text);

@@ -17,7 +17,8 @@ namespace velkor::projects {
 void apply_saved_mod(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m,
                      const std::vector<std::string>& stale);
 
-/// Notes the save of `m` whose mod the snapshot `snapshot_id` holds, durably. Throws Failure.
+/// Notes the save of `m` whose mod the snapshot `snapshot_id` holds (none when empty: a stopped save then
+/// goes back), durably. Throws Failure.
 void write_save_journal(const std::filesystem::path& folder, const std::string& snapshot_id,
                         const records::DesktopLocalProjectManifest& m, const std::vector<std::string>& stale);
 

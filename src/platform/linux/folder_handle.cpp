@@ -122,6 +122,15 @@ FolderHandle FolderHandle::open_folder(std::string_view relative, bool create) c
   return FolderHandle(std::move(at), std::move(native));
 }
 
+fs::path FolderHandle::stable_path(std::string_view name) const {
+  static const bool have_proc = [] {
+    struct stat st{};
+    return ::stat("/proc/self/fd", &st) == 0 && S_ISDIR(st.st_mode);
+  }();
+  if (!have_proc) return path_ / component(name);
+  return fs::path("/proc/self/fd") / std::to_string(native_->fd.get()) / component(name);
+}
+
 EntryKind FolderHandle::kind(std::string_view name) const noexcept {
   struct stat st{};
   if (::fstatat(native_->fd.get(), component(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::None;

@@ -103,6 +103,8 @@ FolderHandle FolderHandle::open_folder(std::string_view relative, bool create) c
   return FolderHandle(std::move(at), std::move(native));
 }
 
+fs::path FolderHandle::stable_path(std::string_view name) const { return child(path_, name); }
+
 EntryKind FolderHandle::kind(std::string_view name) const noexcept {
   const DWORD attributes = ::GetFileAttributesW(child(path_, name).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::None;

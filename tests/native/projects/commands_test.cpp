@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 #include "base/base64.h"
 #include "base/failure.h"
 #include "project_fixture.h"
+#include "platform/file_steps.h"
 #include "projects/commands.h"
 #include "projects/manifest.h"
 #include "projects/recents.h"
@@ -615,6 +617,46 @@ TEST_F(Commands, ListsSnapshotsNewestFirst) {
 TEST_F(Commands, SnapshotFolderThatIsAFileFails) {
   put_file(root_ / "p/.velkor/snapshots", "x");
   EXPECT_EQ(failure_text([&] { project_list_snapshots({(root_ / "p").string()}); }), "Not a directory");
+}
+
+// A metadata folder swapped for a link to outside while a save runs (at its first file step) gets nothing:
+// what the save had open stays inside, and what it opens afterwards is refused.
+fs::path g_meta_to_swap, g_meta_outside;
+void swap_meta_for_link(platform::FileStep, const fs::path&) {
+  if (g_meta_to_swap.empty()) return;
+  const fs::path meta = std::exchange(g_meta_to_swap, {});
+  fs::rename(meta, meta.parent_path() / "moved-away");
+  fs::create_directory_symlink(g_meta_outside, meta);
+}
+
+TEST_F(Commands, AMetadataFolderSwappedForALinkDuringASaveGetsNothingOutside) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
+  const fs::path project = root_ / "p";
+  project_create(create_payload(project));
+  const fs::path outside = root_ / "outside";
+  fs::create_directories(outside);
+  g_meta_to_swap = project / ".velkor";
+  g_meta_outside = outside;
+  auto mod = sample_mod();
+  mod.files[0].content = "changed";
+  platform::set_file_step_hook(swap_meta_for_link);
+  const std::string text = failure_text([&] { project_save(save_payload(project.string(), mod)); });
+  platform::set_file_step_hook(nullptr);
+  EXPECT_TRUE(g_meta_to_swap.empty()) << "the swap never happened";
+  EXPECT_EQ(text.rfind("Caminho inseguro detectado: ", 0), 0u) << text;
+  EXPECT_TRUE(fs::is_empty(outside));
+}
+
+TEST_F(Commands, ASaveThatCannotWriteItsSnapshotStillSaves) {
+  const fs::path project = root_ / "p";
+  project_create(create_payload(project));
+  fs::remove_all(project / ".velkor/snapshots");
+  put_file(project / ".velkor/snapshots", "x");
+  auto mod = sample_mod();
+  mod.files[0].content = "class Mod { int v; }\n";
+  EXPECT_EQ(project_save(save_payload(project.string(), mod)).mod, mod);
+  EXPECT_EQ(read_bytes(project / "src/main/java/Mod.java"), mod.files[0].content);
+  EXPECT_FALSE(fs::exists(project / ".velkor/.save-journal.json"));
 }
 
 TEST_F(Commands, ReadsOneSnapshot) {
