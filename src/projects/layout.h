@@ -4,7 +4,7 @@
 //   <root>/.velkor/project.json            the manifest
 //   <root>/.velkor/sync.json               the sync state, created once
 //   <root>/.velkor/snapshots/<id>.json     the snapshots
-//   <root>/.velkor/.pending-removals.json  stale files still to remove, while a save removes them
+//   <root>/.velkor/.pending-removals.json  stale files an earlier version's stopped save had still to remove
 //   <root>/.velkor/.save-journal.json      a save under way, finished by the next save or open
 //   <root>/.velkor/.newest-snapshot.json   which snapshot is the newest, and a digest of what it holds
 //
@@ -22,7 +22,7 @@ inline constexpr std::string_view kManifestFile = "project.json";
 inline constexpr std::string_view kSyncFile = "sync.json";
 inline constexpr std::string_view kSnapshotsFolder = "snapshots";
 inline constexpr std::string_view kSnapshotExtension = ".json";
-/// The stale files a save removes once its manifest is in place, while it does so.
+/// The stale files a save of an earlier version of the program still had to remove when it stopped.
 inline constexpr std::string_view kPendingRemovalsFile = ".pending-removals.json";
 /// A save under way: the snapshot that holds its mod, its manifest without the files, and its stale files.
 inline constexpr std::string_view kSaveJournalFile = ".save-journal.json";

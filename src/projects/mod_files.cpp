@@ -386,6 +386,7 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
       } catch (const base::Failure&) {
       }
     }
+    meta.reset();  // a held folder cannot be removed on Windows
     if (!had_meta) top.remove_empty_folder(layout::kMetaFolder);
   };
   try {
@@ -503,17 +504,6 @@ std::vector<std::string> stale_entries(const std::vector<std::string>& previous,
     stale.push_back(std::move(check.path));
   }
   return stale;
-}
-
-void record_pending_removals(const fs::path& root, const std::vector<std::string>& stale) {
-  try {
-    const ContainedFolder folder(root);
-    StagingArea staging(root, folder);
-    staging.publish_replacing(staging.stage(records::to_compact_json(stale), platform::Flush::Now),
-                              layout::pending_removals_path(root));
-  } catch (const base::Failure&) {
-    // Without the note a stopped save leaves these files behind unlisted, as extra files.
-  }
 }
 
 void clear_pending_removals(const fs::path& root) noexcept {

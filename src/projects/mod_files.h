@@ -3,7 +3,9 @@
 // rule for binary contents, the managed list, and the removal of files the mod no longer lists.
 //
 // Nothing is written, read or deleted outside the receiving folder: besides the text checks, every location
-// is resolved (links followed) and must stay inside the resolved folder.
+// is resolved (links followed) and must stay inside the resolved folder, and writes, removals and reads go
+// relative to the folder's own handle, one component at a time (platform/folder_handle.h), so that what was
+// checked is what is changed.
 
 #include <filesystem>
 #include <optional>
@@ -115,15 +117,11 @@ void remove_stale_files(const std::filesystem::path& root, const std::vector<std
 std::vector<std::string> stale_entries(const std::vector<std::string>& previous,
                                        const std::vector<std::string>& managed);
 
-/// Notes in the metadata folder the stale files a save is about to remove once its manifest is in place, so
-/// that a save stopped in between still has them removed (finish_pending_removals). Ignores every failure.
-void record_pending_removals(const std::filesystem::path& root, const std::vector<std::string>& stale);
-
-/// Removes the note of record_pending_removals. Never fails.
+/// Removes the note of stale files that a save of an earlier version of the program left. Never fails.
 void clear_pending_removals(const std::filesystem::path& root) noexcept;
 
-/// Removes what a stopped save had still to remove (the noted files that `managed`, the stored manifest's
-/// list, does not name again), then the note. Ignores every failure.
+/// Removes what a stopped save of an earlier version of the program had still to remove (the noted files
+/// that `managed`, the stored manifest's list, does not name again), then the note. Ignores every failure.
 void finish_pending_removals(const std::filesystem::path& root, const std::vector<std::string>& managed);
 
 /// Writes `files` into `root` (write_mod_files), then deletes the files of `previous` that the new list no

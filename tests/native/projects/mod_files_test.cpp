@@ -120,14 +120,16 @@ TEST_F(ModFiles, WhatTheFileSystemWouldRefuseIsRefusedBeforeAnyWrite) {
   const std::string long_name(300, 'n');
   std::string long_path;
   while (long_path.size() < 4200) long_path += "abcdefghij/";
-  const std::pair<std::vector<records::ModFilePayload>, std::string> cases[] = {
+  std::vector<std::pair<std::vector<records::ModFilePayload>, std::string>> cases = {
       {{{"first.txt", "1"}, {"blocker/x.txt", "2"}}, "Not a directory"},
       {{{"first.txt", "1"}, {"a.txt", "f"}, {"a.txt/b.txt", "2"}}, "Not a directory"},
       {{{"first.txt", "1"}, {"./a.txt", "f"}, {"a.txt//b.txt", "2"}}, "Not a directory"},
       {{{"first.txt", "1"}, {"folder", "a file where a folder is"}}, "Is a directory"},
       {{{"first.txt", "1"}, {"d/" + long_name + ".txt", "x"}}, "File name too long"},
-      {{{"first.txt", "1"}, {long_path + "x.txt", "x"}}, "File name too long"},
   };
+#ifndef _WIN32  // Windows long paths reach 32,767 units
+  cases.push_back({{{"first.txt", "1"}, {long_path + "x.txt", "x"}}, "File name too long"});
+#endif
   for (const auto& [files, text] : cases) {
     EXPECT_EQ(failure_text([&] { write_project_files(project_, {"stale.txt"}, files); }), text) << files[1].path;
   }
