@@ -143,6 +143,8 @@ int save(const fs::path& project, int first) {
         std::fprintf(stderr, "a refused save %s\n", refused.resolved ? "was accepted" : "changed the manifest");
         return 1;
       }
+      const std::string done = "refused " + std::to_string(v) + "\n";
+      (void)!::write(1, done.data(), done.size());
     }
   }
 }
