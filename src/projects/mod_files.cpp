@@ -645,7 +645,14 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
         return std::nullopt;
       }
     }
-    std::string content = is_binary_asset_path(check.path) ? base::base64::encode(bytes) : base::utf8_lossy(bytes);
+    std::string content;
+    if (is_binary_asset_path(check.path)) {
+      content = base::base64::encode(bytes);
+    } else if (base::is_valid_utf8(bytes)) {
+      content = std::move(bytes);  // the text as it is, without a copy
+    } else {
+      content = base::utf8_lossy(bytes);
+    }
     files.push_back(records::ModFilePayload{std::move(check.path), std::move(content)});
   }
   return files;
