@@ -89,6 +89,14 @@ class FolderHandle {
   std::unique_ptr<Native> native_;
 };
 
+/// The length of a name as the file system counts it against NameLimits: bytes on Linux, UTF-16 units on
+/// Windows.
+std::size_t name_length(std::string_view utf8_name) noexcept;
+
+/// Whether names that differ only in ASCII letter case reach one entry in `folder`, told by its existing
+/// entry `probe` (Windows: always).
+bool folds_case(const std::filesystem::path& folder, std::string_view probe) noexcept;
+
 /// True when the error of a FolderHandle step means a link that may not be followed.
 inline bool is_refused_link(const FileError& error) noexcept { return error.code() == ELOOP; }
 

@@ -200,20 +200,6 @@ void prune_empty_dirs(const fs::path& root, std::string_view relative) {
 
 namespace {
 
-// Length of a name as the file system counts it: bytes on Linux, UTF-16 units on Windows.
-std::size_t name_length(std::string_view name) {
-#ifdef _WIN32
-  std::size_t units = 0;
-  for (const char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
-  }
-  return units;
-#else
-  return name.size();
-#endif
-}
-
 // The named components joined by '/': the key one place has, however many "." and empty parts spell it.
 std::string place_key(std::string_view relative, bool fold_case) {
   std::string key;
@@ -226,15 +212,7 @@ std::string place_key(std::string_view relative, bool fold_case) {
 
 // Whether names in `root` differ only in letter case name one file there (the metadata folder, when it
 // exists, answers for the whole folder).
-bool folds_case(const fs::path& root) {
-#ifdef _WIN32
-  (void)root;
-  return true;
-#else
-  const auto lower = platform::file_identity(root / ".velkor");
-  return lower && lower == platform::file_identity(root / ".VELKOR");
-#endif
-}
+bool folds_case(const fs::path& root) { return platform::folds_case(root, layout::kMetaFolder); }
 
 [[noreturn]] void refuse(int code) { throw base::Failure(platform::system_error_text(code)); }
 
@@ -322,8 +300,8 @@ std::vector<std::string> check_mod_files(const fs::path& root, const std::vector
     if (parts.empty()) refuse(EISDIR);
     std::size_t total = root_length;
     for (const std::string_view part : parts) {
-      if (name_length(part) > limits.name_bytes) refuse(ENAMETOOLONG);
-      total += 1 + name_length(part);
+      if (platform::name_length(part) > limits.name_bytes) refuse(ENAMETOOLONG);
+      total += 1 + platform::name_length(part);
     }
     if (total + 1 > limits.path_bytes) refuse(ENAMETOOLONG);
     std::string prefix;

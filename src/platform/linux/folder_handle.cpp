@@ -224,6 +224,18 @@ void FolderHandle::flush() const {
   if (::syncfs(native_->fd.get()) != 0) throw_errno(errno);
 }
 
+std::size_t name_length(std::string_view utf8_name) noexcept { return utf8_name.size(); }
+
+bool folds_case(const fs::path& folder, std::string_view probe) noexcept {
+  std::string upper(probe);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (upper == probe) return false;
+  const auto own = file_identity(folder / std::string(probe));
+  return own && own == file_identity(folder / upper);
+}
+
 NameLimits FolderHandle::name_limits() const noexcept {
   NameLimits limits;
   const long name_max = ::fpathconf(native_->fd.get(), _PC_NAME_MAX);

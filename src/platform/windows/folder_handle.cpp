@@ -143,6 +143,17 @@ bool FolderHandle::remove_empty_folder(std::string_view name) const noexcept {
 
 void FolderHandle::flush() const { flush_file_system(path_); }
 
+std::size_t name_length(std::string_view utf8_name) noexcept {
+  std::size_t units = 0;
+  for (const char c : utf8_name) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;  // a four-byte sequence is a surrogate pair
+  }
+  return units;
+}
+
+bool folds_case(const fs::path&, std::string_view) noexcept { return true; }
+
 NameLimits FolderHandle::name_limits() const noexcept { return NameLimits{255, 32767}; }
 
 }  // namespace velkor::platform
