@@ -26,6 +26,7 @@ int error_code_of(const std::function<void()>& step) {
 }
 
 TEST(FolderHandle, ChangesLandInTheFolderOpenedEvenWhenItsNameMovesAway) {
+  VELKOR_SKIP_ON_WINDOWS("Windows keeps a held folder from being renamed, which is how its names stay put");
   testing::TempFolder dir;
   const FolderHandle root = FolderHandle::open_root(dir.path());
   const FolderHandle deep = root.open_folder("a/./b//c", true);
