@@ -1,6 +1,8 @@
 // Creating, saving and opening projects, snapshots and the recents, through the command bodies.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <utility>
 
@@ -645,6 +647,55 @@ TEST_F(Commands, AMetadataFolderSwappedForALinkDuringASaveGetsNothingOutside) {
   EXPECT_TRUE(g_meta_to_swap.empty()) << "the swap never happened";
   EXPECT_EQ(text.rfind("Caminho inseguro detectado: ", 0), 0u) << text;
   EXPECT_TRUE(fs::is_empty(outside));
+}
+
+// Saves while another thread keeps swapping a folder of the mod for a link to outside and back: whatever a
+// save answers, no file ever lands outside.
+TEST_F(Commands, SavesDuringFolderToLinkSwapsNeverWriteOutside) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
+  const fs::path project = root_ / "p";
+  auto create = create_payload(project);
+  create.mod.files = {{"assets/a.txt", "a"}, {"assets/deep/b.txt", "b"}, {"top.txt", "t"}};
+  project_create(create);
+  const fs::path outside = root_ / "outside";
+  fs::create_directories(outside);
+  std::atomic<bool> stop{false};
+  std::size_t swaps = 0;
+  std::thread swapper([&] {
+    while (!stop.load()) {
+      std::error_code ec;
+      fs::rename(project / "assets", project / "assets-away", ec);
+      if (!ec) {
+        fs::create_directory_symlink(outside, project / "assets", ec);
+        fs::remove(project / "assets", ec);
+        fs::rename(project / "assets-away", project / "assets", ec);
+        ++swaps;
+      }
+      fs::remove_all(project / "assets-away", ec);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));  // the real folder stands a while too
+    }
+  });
+  auto mod = create.mod;
+  std::size_t saved = 0;
+  std::string last_failure;
+  // 150 saves at least, and on a busy machine (the swapping thread may stall with the link in place) more,
+  // until some have gone through.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int i = 0; i < 150 || (saved < 20 && std::chrono::steady_clock::now() < give_up); ++i) {
+    mod.files[0].content = "a" + std::to_string(i);
+    mod.files[1].content = "b" + std::to_string(i);
+    try {
+      project_save(save_payload(project.string(), mod));
+      ++saved;
+    } catch (const base::Failure& failure) {
+      last_failure = failure.text();  // refused or failed while the link stood
+    }
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(swaps, 0u);
+  EXPECT_GT(saved, 0u) << last_failure;
+  EXPECT_TRUE(fs::is_empty(outside)) << fs::directory_iterator(outside)->path();
 }
 
 TEST_F(Commands, ASaveThatCannotWriteItsSnapshotStillSaves) {
