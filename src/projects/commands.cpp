@@ -11,6 +11,7 @@
 #include "projects/manifest.h"
 #include "projects/mod_files.h"
 #include "projects/recents.h"
+#include "projects/save_journal.h"
 #include "projects/snapshots.h"
 #include "projects/staging.h"
 #include "projects/text.h"
@@ -181,6 +182,7 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   const FolderLock lock(folder);
   ReleaseMemoryAfter release(content_bytes(payload.mod) >= kLargeModBytes);
   remove_leftover_temporaries(folder);
+  finish_interrupted_save(folder);
 
   // The manifest before this save, without its mod's contents: the mod is this save's own.
   records::DesktopLocalProjectManifest m =
@@ -205,21 +207,39 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   // The mod is moved, not copied: the payload is this save's own.
   m.mod = std::move(payload.mod);
 
-  // The files first, then the manifest that lists them, and only then the removal of the files it no longer
-  // lists: a save stopped at any point leaves every listed file on disk and whole.
+  // Everything that can be refused is refused before the first write. Then the save's snapshot (the newest
+  // one when it already holds this mod) and a journal naming it go to disk, and only then do files change:
+  // a save stopped anywhere after that is finished by the next save or open, so the project shows either
+  // the version before or this one, never a mix.
   const std::vector<std::string> previous = std::move(m.managedFiles);
-  const WrittenMod written = write_mod_files(folder, m.mod.files);
-  m.managedFiles = written.managed;
+  m.managedFiles = collect_managed_files(m.mod.files);
+  const std::vector<std::string> stale = stale_entries(previous, m.managedFiles);
+  check_mod_files(folder, m.mod.files, stale);
   m.projectPath = base::path_text(folder);
-  const std::vector<std::string> stale = stale_entries(previous, written.managed);
-  if (!stale.empty()) record_pending_removals(folder, stale);
-  write_project_manifest(folder, m);
-  remove_stale_files(folder, previous, written);
-  if (!stale.empty()) clear_pending_removals(folder);
-  try {
-    write_project_snapshot(folder, m, "autosave");
-  } catch (const base::Failure&) {
+  std::string snapshot_id;
+  if (auto same = newest_snapshot_equal_to(folder, m)) {
+    snapshot_id = std::move(*same);
+  } else {
+    try {
+      snapshot_id = write_project_snapshot(folder, m, "autosave");
+    } catch (const base::Failure&) {
+      // No restore point: the save goes on, and a stop midway goes back to the version before.
+    }
   }
+  write_save_journal(folder, snapshot_id, m, stale);
+  try {
+    apply_saved_mod(folder, m, stale);
+  } catch (const base::Failure&) {
+    // A failure of the system midway: the files go back to the version before, when they can.
+    try {
+      roll_back_to_manifest(folder, m.managedFiles);
+      clear_save_journal(folder);
+    } catch (const base::Failure&) {
+      // The journal stays: the next save or open finishes this one.
+    }
+    throw;
+  }
+  clear_save_journal(folder);
   remember_recent_project(m);
   return m;
 }
@@ -230,20 +250,27 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
   const FolderLock lock(folder);
   ReleaseMemoryAfter release(false);
   remove_leftover_temporaries(folder);
+  finish_interrupted_save(folder);
 
-  records::DesktopLocalProjectManifest m = read_project_manifest(folder_text);
-  finish_pending_removals(folder, m.managedFiles);
-  std::vector<std::string> candidates = m.managedFiles;
+  // The stored files' contents are read only when the folder's own files cannot stand in for them.
+  records::ProjectManifestOutline outline = read_project_manifest_outline(folder_text);
+  finish_pending_removals(folder, outline.managedFiles);
+  std::vector<std::string> candidates = outline.managedFiles;
   if (candidates.empty()) {
-    for (const auto& file : m.mod.files) candidates.push_back(file.path);
+    for (const auto& file : outline.mod.files) candidates.push_back(file.path);
   }
+  records::DesktopLocalProjectManifest m;
   if (auto reloaded = read_project_files(folder, candidates); reloaded && !reloaded->empty()) {
-    m.mod.files = std::move(*reloaded);
+    records::GeneratedModPayload mod{std::move(outline.mod.name), std::move(outline.mod.modid),
+                                     std::move(outline.mod.description), std::move(*reloaded)};
+    m = records::with_mod(std::move(outline), std::move(mod));
     try {
       m.managedFiles = collect_managed_files(m.mod.files);
     } catch (const base::Failure&) {
       m.managedFiles.clear();
     }
+  } else {
+    m = read_project_manifest(folder_text);
   }
   release.note(content_bytes(m.mod));
   m.lastOpenedAt = now_millis();
@@ -252,60 +279,19 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
   return m;
 }
 
-namespace {
-
-// Reads each chosen snapshot in full, one at a time, and hands it on; a file that no longer reads is left out.
-// `begin` learns first how many bytes the chosen files hold.
-template <class Begin, class Sink>
-void for_each_listed_snapshot(const records::DesktopProjectOpenPayload& payload, Begin&& begin, Sink&& sink) {
-  const fs::path folder = base::text_path(folder_argument(payload.path));
-  const std::vector<ListedSnapshot> chosen = newest_snapshot_files(folder, kMaxListedSnapshots);
-  std::size_t total = 0;
-  for (const ListedSnapshot& listed : chosen) total += listed.size;
-  begin(chosen.size(), total);
-  for (const ListedSnapshot& listed : chosen) {
-    try {
-      const std::string text = platform::read_file(listed.file);
-      if (!base::is_valid_utf8(text)) continue;
-      sink(records::from_json_text<records::DesktopLocalProjectSnapshot>(text));
-    } catch (const base::Failure&) {
-      // Changed or gone since it was chosen.
-    }
-  }
-}
-
-}  // namespace
-
 records::DesktopProjectSnapshotList project_list_snapshots(const records::DesktopProjectOpenPayload& payload) {
   const ReleaseMemoryAfter release(true);
+  // The list shows each snapshot without its mod, so no mod crosses to the page for it.
+  const fs::path folder = base::text_path(folder_argument(payload.path));
   records::DesktopProjectSnapshotList list;
-  for_each_listed_snapshot(
-      payload, [&](std::size_t count, std::size_t) { list.snapshots.reserve(count); },
-      [&](records::DesktopLocalProjectSnapshot&& snapshot) { list.snapshots.push_back(std::move(snapshot)); });
+  std::vector<ListedSnapshot> chosen = newest_snapshot_files(folder, kMaxListedSnapshots);
+  list.snapshots.reserve(chosen.size());
+  for (ListedSnapshot& listed : chosen) list.snapshots.push_back(std::move(listed.summary));
   return list;
 }
 
 std::string project_list_snapshots_json(const records::DesktopProjectOpenPayload& payload) {
-  const ReleaseMemoryAfter release(true);
-  // The compact form of DesktopProjectSnapshotList, written one snapshot at a time so that only the answer
-  // and one snapshot are held. The compact answer is no longer than the pretty files it comes from, so one
-  // reservation of their length holds it (pages of it that stay unwritten cost nothing).
-  std::string out;
-  json::Writer w(out, false);
-  w.object_begin();
-  w.member("snapshots", true);
-  w.array_begin();
-  bool first = true;
-  for_each_listed_snapshot(
-      payload, [&](std::size_t count, std::size_t bytes) { out.reserve(bytes + count + 64); },
-      [&](records::DesktopLocalProjectSnapshot&& snapshot) {
-        w.element(first);
-        records::Codec<records::DesktopLocalProjectSnapshot>::write(w, snapshot);
-        first = false;
-      });
-  w.array_end(first);
-  w.object_end(false);
-  return out;
+  return records::to_compact_json(project_list_snapshots(payload));
 }
 
 std::optional<records::DesktopLocalProjectSnapshot> project_read_snapshot(

@@ -16,7 +16,7 @@ records::DesktopLocalProjectManifest project_save(const records::DesktopProjectS
 records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePayload&& payload);
 records::DesktopLocalProjectManifest project_open(const records::DesktopProjectOpenPayload& payload);
 records::DesktopProjectSnapshotList project_list_snapshots(const records::DesktopProjectOpenPayload& payload);
-/// The compact JSON of project_list_snapshots, byte for byte, built without holding every listed snapshot.
+/// The compact JSON of project_list_snapshots: each listed snapshot without its mod.
 std::string project_list_snapshots_json(const records::DesktopProjectOpenPayload& payload);
 std::optional<records::DesktopLocalProjectSnapshot> project_read_snapshot(
     const records::DesktopProjectSnapshotReadPayload& payload);

@@ -6,6 +6,7 @@
 #include "base/path_text.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "platform/sha256.h"
 #include "platform/system_error.h"
 #include "projects/layout.h"
 #include "projects/mod_files.h"
@@ -13,6 +14,18 @@
 #include "projects/text.h"
 #include "records/codec.h"
 #include "base/failure.h"
+
+namespace velkor::records {
+
+// The note of the newest snapshot.
+struct NewestSnapshotNote {
+  std::string id;
+  std::string digest;
+  bool operator==(const NewestSnapshotNote&) const = default;
+};
+VELKOR_RECORD(NewestSnapshotNote, VELKOR_FIELD(id), VELKOR_FIELD(digest))
+
+}  // namespace velkor::records
 
 namespace velkor::projects {
 namespace fs = std::filesystem;
@@ -211,8 +224,7 @@ void write_project_manifest(const fs::path& folder, const records::DesktopLocalP
   if (!contained.contains(layout::manifest_relative())) {
     throw base::Failure("Caminho inseguro detectado: " + base::path_text(manifest_file));
   }
-  platform::create_folders(layout::meta_folder(folder));
-  StagingArea staging(folder, contained);
+  StagingArea staging(folder, contained);  // makes the metadata folder when it is missing
   staging.publish_replacing(
       staging.stage_written([&](platform::NewFile& file) { write_pretty_record(file, m); }, platform::Flush::Now),
       manifest_file);
@@ -234,7 +246,6 @@ std::string write_project_snapshot(const fs::path& folder, const records::Deskto
   const fs::path file = snapshots / name;
   const ContainedFolder contained(folder);
   if (!contained.contains(relative)) throw base::Failure("Caminho inseguro detectado: " + base::path_text(file));
-  platform::create_folders(snapshots);
   const std::int64_t created_at = now_millis();
   StagingArea staging(folder, contained);
   // The record DesktopLocalProjectSnapshot, written field by field so that the mod is written from the
@@ -263,7 +274,57 @@ std::string write_project_snapshot(const fs::path& folder, const records::Deskto
     throw base::Failure(platform::system_error_text(EEXIST));
   }
   platform::flush_folder(snapshots);
+  try {
+    StagingArea note(folder, contained);
+    note.publish_replacing(
+        note.stage(records::to_compact_json(records::NewestSnapshotNote{id, snapshot_digest(m)}), platform::Flush::Now),
+        layout::newest_snapshot_path(folder));
+  } catch (const base::Failure&) {
+    // Without the note the next save of the same mod writes a snapshot of its own.
+  }
   return id;
+}
+
+namespace {
+
+class DigestSink final : public json::Sink {
+ public:
+  void write(std::string_view bytes) override { hasher.update(bytes); }
+  platform::Sha256 hasher;
+};
+
+}  // namespace
+
+std::string snapshot_digest(const records::DesktopLocalProjectManifest& m) {
+  DigestSink sink;
+  json::Writer w(sink, false);
+  w.object_begin();
+  w.member("version", true);
+  w.string(m.version);
+  w.member("loader", false);
+  w.string(m.loader);
+  w.member("mod", false);
+  records::Codec<records::GeneratedModPayload>::write(w, m.mod);
+  w.object_end(false);
+  w.finish();
+  return sink.hasher.finish_hex();
+}
+
+std::optional<std::string> newest_snapshot_equal_to(const fs::path& folder,
+                                                    const records::DesktopLocalProjectManifest& m) {
+  try {
+    const fs::path note_file = layout::newest_snapshot_path(folder);
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(note_file, ec))) return std::nullopt;
+    const auto note = records::from_json_text<records::NewestSnapshotNote>(platform::read_file(note_file));
+    const std::string name = layout::snapshot_file_name(note.id);
+    if (check_relative_path(name).path != name || name.find('/') != std::string::npos) return std::nullopt;
+    if (!fs::is_regular_file(fs::symlink_status(layout::snapshots_folder(folder) / name, ec))) return std::nullopt;
+    if (note.digest != snapshot_digest(m)) return std::nullopt;
+    return note.id;
+  } catch (const base::Failure&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace velkor::projects

@@ -66,8 +66,16 @@ records::ProjectManifestOutline read_project_manifest_outline(std::string_view f
 void write_project_manifest(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m);
 
 /// Writes a new snapshot file (a DesktopLocalProjectSnapshot) of the manifest's version, loader and mod, and
-/// answers its id.
+/// answers its id. Notes it as the newest, with its digest.
 std::string write_project_snapshot(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m,
                                    std::string_view source);
+
+/// The SHA-256 of what a snapshot of `m` holds besides its id, time and source: version, loader and mod.
+std::string snapshot_digest(const records::DesktopLocalProjectManifest& m);
+
+/// The id of the newest snapshot when it holds exactly the version, loader and mod of `m` (its digest as
+/// noted, and its file still there); nullopt otherwise.
+std::optional<std::string> newest_snapshot_equal_to(const std::filesystem::path& folder,
+                                                    const records::DesktopLocalProjectManifest& m);
 
 }  // namespace velkor::projects

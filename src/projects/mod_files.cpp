@@ -12,6 +12,9 @@
 #include "base/relative_path.h"
 #include "base/utf8.h"
 #include "platform/files.h"
+#include "platform/folder_handle.h"
+#include "platform/random.h"
+#include "platform/system_error.h"
 #include "projects/layout.h"
 #include "projects/staging.h"
 #include "projects/text.h"
@@ -49,10 +52,22 @@ bool is_within(const fs::path& inner, const fs::path& outer) {
 
 }  // namespace
 
+bool names_meta_folder(std::string_view normalised) {
+  const std::vector<std::string_view> parts = named_components(normalised);
+  if (parts.empty()) return false;
+  std::string_view first = parts.front();
+  // Windows drops trailing dots and spaces from a name, so ".velkor." and ".velkor " are that folder there.
+  while (!first.empty() && (first.back() == '.' || first.back() == ' ')) first.remove_suffix(1);
+  return base::ascii_iequals(first, layout::kMetaFolder);
+}
+
 PathCheck check_relative_path(std::string_view raw) {
   base::RelativePath checked = base::check_relative_path(raw);
   switch (checked.fault) {
     case base::RelativePathFault::None:
+      // The metadata folder is the program's own: a mod file there could plant a manifest, a snapshot or a
+      // removal note.
+      if (names_meta_folder(checked.path)) return {{}, "Path traversal detectado: " + std::string(raw)};
       return {std::move(checked.path), {}};
     case base::RelativePathFault::Empty:
       return {{}, "Caminho inválido detectado."};
@@ -187,13 +202,36 @@ void prune_empty_dirs(const fs::path& root, std::string_view relative) {
   }
 }
 
-WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModFilePayload>& files) {
-  WrittenMod result;
-  result.managed = collect_managed_files(files);
+namespace {
+
+// The named components joined by '/': the key one place has, however many "." and empty parts spell it.
+std::string place_key(std::string_view relative, bool fold_case) {
+  std::string key;
+  for (const std::string_view part : named_components(relative)) {
+    if (!key.empty()) key.push_back('/');
+    key.append(part);
+  }
+  return fold_case ? base::ascii_lower(key) : key;
+}
+
+// Whether names in `root` differ only in letter case name one file there (the metadata folder, when it
+// exists, answers for the whole folder).
+bool folds_case(const fs::path& root) { return platform::folds_case(root, layout::kMetaFolder); }
+
+[[noreturn]] void refuse(int code) { throw base::Failure(platform::system_error_text(code)); }
+
+// A unique temporary name in the metadata folder, as the staging area makes them.
+std::string staging_name() { return ".write-" + platform::random_uuid() + ".tmp"; }
+
+}  // namespace
+
+std::vector<std::string> check_mod_files(const fs::path& root, const std::vector<records::ModFilePayload>& files,
+                                         const std::vector<std::string>& removable) {
+  std::vector<std::string> managed = collect_managed_files(files);
   const ContainedFolder folder(root);
 
-  // Check every location and decode every binary content before anything on disk changes. Decoding is
-  // pure work and is spread over threads when there is a lot of it; the disk is touched one file at a time.
+  // Every location and every binary content before anything on disk changes. Decoding is pure work and is
+  // spread over threads when there is a lot of it.
   std::vector<std::string> paths;
   paths.reserve(files.size());
   std::vector<std::size_t> binaries;
@@ -243,70 +281,199 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
     if (i == first_unsafe) throw base::Failure("Caminho inseguro detectado: " + files[i].path);
     if (!decode_errors[i].empty()) throw base::Failure(decode_errors[i]);
   }
-  if (files.empty()) return result;
 
-  // Every file whole under a temporary name first, one flush for the batch, then one rename per file: a kill
-  // at any moment leaves each file either as it was or as saved now. Every file's bytes go to the disk from
-  // one reused buffer.
-  StagingArea staging(root, folder);
-  std::vector<fs::path> staged;
-  staged.reserve(files.size());
-  std::string bytes;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (is_binary_asset_path(paths[i])) {
-      decode_binary_content_into(files[i].content, bytes);
-      staged.push_back(staging.stage(bytes, platform::Flush::Later));
-    } else {
-      // Text passes the same buffer: the kernel copies from memory it has just read far faster than from
-      // the payload's strings, which it would read for the first time.
-      bytes.assign(files[i].content);
-      staged.push_back(staging.stage(bytes, platform::Flush::Later));
+  // What the file system would refuse midway: names too long, a file where another file needs a folder, a
+  // folder where a file goes. Checked here so that a refused save changes nothing.
+  const bool fold = folds_case(root);
+  platform::NameLimits limits;
+  {
+    std::error_code ec;
+    if (fs::is_directory(root, ec)) limits = platform::FolderHandle::open_root(root).name_limits();
+  }
+  const std::size_t root_length = base::path_text(root).size();
+  std::unordered_set<std::string> file_keys;
+  for (const std::string& path : managed) file_keys.insert(place_key(path, fold));
+  std::unordered_set<std::string> removable_keys;
+  for (const std::string& entry : removable) {
+    const PathCheck check = check_relative_path(entry);
+    if (check.ok()) removable_keys.insert(place_key(check.path, fold));
+  }
+  std::unordered_set<std::string> checked_folders;
+  for (const std::string& path : managed) {
+    const std::vector<std::string_view> parts = named_components(path);
+    if (parts.empty()) refuse(EISDIR);
+    std::size_t total = root_length;
+    for (const std::string_view part : parts) {
+      if (platform::name_length(part) > limits.name_bytes) refuse(ENAMETOOLONG);
+      total += 1 + platform::name_length(part);
+    }
+    if (total + 1 > limits.path_bytes) refuse(ENAMETOOLONG);
+    std::string prefix;
+    bool beyond_disk = false;  // the rest of the way does not exist yet
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+      if (!prefix.empty()) prefix.push_back('/');
+      prefix.append(parts[i]);
+      const std::string key = fold ? base::ascii_lower(prefix) : prefix;
+      if (file_keys.contains(key)) refuse(ENOTDIR);  // the mod names this folder as one of its files
+      if (beyond_disk || !checked_folders.insert(key).second) continue;
+      std::error_code ec;
+      const fs::file_status st = fs::status(root / fs::path(prefix), ec);
+      if (ec || !fs::exists(st)) {
+        beyond_disk = true;
+      } else if (!fs::is_directory(st)) {
+        if (!removable_keys.contains(key)) refuse(ENOTDIR);
+        beyond_disk = true;  // a stale file of the save, removed before the writes
+      }
+    }
+    if (!beyond_disk) {
+      std::error_code ec;
+      if (fs::is_directory(fs::symlink_status(root / fs::path(path), ec))) refuse(EISDIR);
     }
   }
-  staging.flush();
+  return managed;
+}
 
-  std::set<fs::path> made_folders;
-  result.written.reserve(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const fs::path target = root / fs::path(paths[i]);
-    fs::path parent = target.parent_path();
-    if (made_folders.insert(parent).second) platform::create_folders(parent);
-    staging.publish_replacing(staged[i], target);
-    if (auto identity = platform::file_identity(target)) result.written.push_back(*identity);
+WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModFilePayload>& files,
+                           const std::vector<std::string>& removable) {
+  WrittenMod result;
+  result.managed = check_mod_files(root, files, removable);
+  if (files.empty()) return result;
+  std::vector<std::string> paths;
+  paths.reserve(files.size());
+  for (const auto& file : files) paths.push_back(sanitize_relative_path(file.path));
+
+  // Every place is reached from the project folder's own handle, one component at a time, so a folder
+  // swapped for a link after the checks above is refused, not written through.
+  const platform::FolderHandle top = platform::FolderHandle::open_root(root);
+  const auto unsafe = [&](std::size_t i) { return base::Failure("Caminho inseguro detectado: " + files[i].path); };
+  const bool had_meta = top.kind(layout::kMetaFolder) != platform::EntryKind::None;
+  std::optional<platform::FolderHandle> meta;
+  try {
+    meta.emplace(top.open_folder(layout::kMetaFolder, true));
+  } catch (const platform::FileError& error) {
+    if (platform::is_refused_link(error)) {
+      throw base::Failure("Caminho inseguro detectado: " + base::path_text(layout::meta_folder(root)));
+    }
+    throw;
   }
-  // One more barrier makes the renames themselves durable, in whatever folders they took place.
-  platform::flush_file_system(root);
+  // Every file whole under a temporary name first, one flush for the batch, then one rename per file: a kill
+  // at any moment leaves each file either as it was or as saved now.
+  std::vector<std::string> staged;
+  staged.reserve(files.size());
+  std::size_t published = 0;
+  const auto clean_up = [&] {
+    for (std::size_t i = published; i < staged.size(); ++i) {
+      try {
+        meta->remove_file(staged[i]);
+      } catch (const base::Failure&) {
+      }
+    }
+    meta.reset();  // a held folder cannot be removed on Windows
+    if (!had_meta) top.remove_empty_folder(layout::kMetaFolder);
+  };
+  try {
+    std::string bytes;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (is_binary_asset_path(paths[i])) {
+        decode_binary_content_into(files[i].content, bytes);
+      } else {
+        bytes.assign(files[i].content);
+      }
+      staged.push_back(staging_name());
+      meta->write_new_file(staged.back(), bytes);
+    }
+    meta->flush();
+
+    std::unordered_map<std::string, platform::FolderHandle> folders;
+    result.written.reserve(files.size());
+    for (; published < files.size(); ++published) {
+      const std::size_t i = published;
+      const std::vector<std::string_view> parts = named_components(paths[i]);
+      std::string parent_key;
+      for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
+        if (k) parent_key.push_back('/');
+        parent_key.append(parts[k]);
+      }
+      auto at = folders.find(parent_key);
+      if (at == folders.end()) {
+        try {
+          at = folders.emplace(parent_key, top.open_folder(parent_key, true)).first;
+        } catch (const platform::FileError& error) {
+          if (platform::is_refused_link(error)) throw unsafe(i);
+          throw;
+        }
+      }
+      const std::string name(parts.back());
+      try {
+        meta->move_replacing(staged[i], at->second, name);
+      } catch (const platform::FileError& error) {
+        if (error.code() != EXDEV) throw;
+        // The place lies on another file system (a mount inside the folder): the bytes are staged again
+        // beside it, where the rename is possible.
+        const std::string beside = staging_name();
+        at->second.write_new_file(beside, file_bytes(paths[i], files[i].content));
+        try {
+          at->second.move_replacing(beside, at->second, name);
+        } catch (...) {
+          try {
+            at->second.remove_file(beside);
+          } catch (const base::Failure&) {
+          }
+          throw;
+        }
+        meta->remove_file(staged[i]);
+      }
+      if (auto identity = at->second.identity(name)) result.written.push_back(*identity);
+    }
+    // One more barrier makes the renames themselves durable, in whatever folders they took place.
+    top.flush();
+  } catch (...) {
+    clean_up();
+    throw;
+  }
+  clean_up();
   return result;
 }
 
 void remove_stale_files(const fs::path& root, const std::vector<std::string>& previous, const WrittenMod& written) {
-  std::optional<ContainedFolder> folder;
+  std::optional<platform::FolderHandle> top;
   try {
-    folder.emplace(root);
+    top.emplace(platform::FolderHandle::open_root(root));
   } catch (const base::Failure&) {
-    return;  // nothing can be shown to lie inside, so nothing is deleted
+    return;  // nothing can be reached inside, so nothing is deleted
   }
-  // Stale entries after the writes: a kill between the two leaves extra files, never missing ones.
   for (const std::string& entry : previous) {
     const PathCheck check = check_relative_path(entry);
     if (!check.ok()) continue;
     if (std::binary_search(written.managed.begin(), written.managed.end(), check.path)) continue;
-    const fs::path target = root / fs::path(check.path);
-    std::error_code ec;
-    if (const fs::file_status st = fs::status(target, ec); ec || !fs::exists(st)) continue;  // nothing there
-    if (!folder->contains(check.path)) continue;
-    const fs::file_status own = fs::symlink_status(target, ec);
-    if (ec || fs::is_directory(own)) continue;  // a folder at a stale path stays
-    const auto identity = platform::file_identity(target);
+    const std::vector<std::string_view> parts = named_components(check.path);
+    if (parts.empty()) continue;
+    // The folders on the way are reached from the project's handle (links that lead out refused), and the
+    // entry itself is removed there: a link is removed as a link, never followed.
+    std::vector<platform::FolderHandle> chain;
+    try {
+      chain.push_back(top->open_folder("", false));
+      for (std::size_t k = 0; k + 1 < parts.size(); ++k) chain.push_back(chain.back().open_folder(parts[k], false));
+    } catch (const base::Failure&) {
+      continue;
+    }
+    const std::string name(parts.back());
+    const platform::EntryKind kind = chain.back().kind(name);
+    if (kind != platform::EntryKind::File && kind != platform::EntryKind::Link) continue;  // a folder stays
+    const auto identity = chain.back().identity(name);
     if (identity && std::find(written.written.begin(), written.written.end(), *identity) != written.written.end()) {
       continue;  // another spelling of a file just written
     }
     try {
-      platform::remove_file(target);
+      chain.back().remove_file(name);
     } catch (const base::Failure&) {
       continue;
     }
-    prune_empty_dirs(root, check.path);
+    // The folders this emptied, innermost first, never the project folder itself.
+    for (std::size_t k = parts.size() - 1; k-- > 0;) {
+      while (chain.size() > k + 1) chain.pop_back();  // the emptied folder's own handle goes first
+      if (!chain[k].remove_empty_folder(parts[k])) break;
+    }
   }
 }
 
@@ -319,17 +486,6 @@ std::vector<std::string> stale_entries(const std::vector<std::string>& previous,
     stale.push_back(std::move(check.path));
   }
   return stale;
-}
-
-void record_pending_removals(const fs::path& root, const std::vector<std::string>& stale) {
-  try {
-    const ContainedFolder folder(root);
-    StagingArea staging(root, folder);
-    staging.publish_replacing(staging.stage(records::to_compact_json(stale), platform::Flush::Now),
-                              layout::pending_removals_path(root));
-  } catch (const base::Failure&) {
-    // Without the note a stopped save leaves these files behind unlisted, as extra files.
-  }
 }
 
 void clear_pending_removals(const fs::path& root) noexcept {
@@ -364,7 +520,7 @@ void finish_pending_removals(const fs::path& root, const std::vector<std::string
 
 std::vector<std::string> write_project_files(const fs::path& root, const std::vector<std::string>& previous,
                                              const std::vector<records::ModFilePayload>& files) {
-  WrittenMod written = write_mod_files(root, files);
+  WrittenMod written = write_mod_files(root, files, {});
   remove_stale_files(root, previous, written);
   return std::move(written.managed);
 }
@@ -372,10 +528,23 @@ std::vector<std::string> write_project_files(const fs::path& root, const std::ve
 std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs::path& root,
                                                                        const std::vector<std::string>& candidates) {
   std::vector<std::string> reload;
-  for (const std::string& candidate : candidates) {
-    PathCheck check = check_relative_path(candidate);
-    if (!check.ok()) return std::nullopt;
-    if (std::find(reload.begin(), reload.end(), check.path) == reload.end()) reload.push_back(std::move(check.path));
+  reload.reserve(candidates.size());
+  {
+    // Duplicates are dropped through a set: a search of the list so far made opening quadratic in the files.
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(candidates.size());
+    std::vector<std::string> checked;
+    checked.reserve(candidates.size());
+    for (const std::string& candidate : candidates) {
+      PathCheck check = check_relative_path(candidate);
+      if (!check.ok()) return std::nullopt;
+      checked.push_back(std::move(check.path));
+    }
+    for (std::string& path : checked) {
+      if (seen.contains(path)) continue;
+      reload.push_back(std::move(path));
+      seen.insert(reload.back());  // `reload` never grows past its reservation, so the view stays valid
+    }
   }
 
   if (reload.empty()) {
@@ -395,9 +564,6 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
         if (prefix.empty() && name == layout::kMetaFolder) continue;  // the metadata folder
         const std::string relative = prefix.empty() ? name : prefix + "/" + name;
         if (fs::is_directory(st)) {
-          // A hidden folder (".git", ".gradle", ".velkor" deeper down) belongs to some tool, not to the mod:
-          // adopting its files would have the next save delete them.
-          if (name.front() == '.') continue;
           pending.emplace_back(it->path(), relative);
         } else if (fs::is_regular_file(st)) {
           std::string text = base::path_text(fs::path(relative));
@@ -411,28 +577,64 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
   }
 
   std::optional<ContainedFolder> folder;
+  std::optional<platform::FolderHandle> top;
   try {
     folder.emplace(root);
+    top.emplace(platform::FolderHandle::open_root(root));
   } catch (const base::Failure&) {
     return std::nullopt;
   }
+  // Each file is read relative to its folder's handle, opened once per folder: a short lookup per file,
+  // and the folder read is the folder checked. A link takes the longer road of a resolved check.
+  std::unordered_map<std::string, std::optional<platform::FolderHandle>> folders;
   std::vector<records::ModFilePayload> files;
   files.reserve(reload.size());
   for (const std::string& entry : reload) {
     PathCheck check = check_relative_path(entry);
     if (!check.ok()) return std::nullopt;
-    const fs::path target = root / fs::path(check.path);
-    std::error_code ec;
-    const fs::file_status st = fs::status(target, ec);
-    if (ec || !fs::is_regular_file(st)) continue;
-    if (!folder->contains(check.path)) continue;  // a link that leads outside is not read
-    std::string bytes;
-    try {
-      bytes = platform::read_file(target);
-    } catch (const base::Failure&) {
-      return std::nullopt;
+    const std::size_t slash = check.path.rfind('/');
+    const std::string parent = slash == std::string::npos ? std::string() : check.path.substr(0, slash);
+    const std::string name = check.path.substr(slash == std::string::npos ? 0 : slash + 1);
+    auto at = folders.find(parent);
+    if (at == folders.end()) {
+      std::optional<platform::FolderHandle> handle;
+      try {
+        handle.emplace(top->open_folder(parent, false));
+      } catch (const base::Failure&) {
+      }
+      at = folders.emplace(parent, std::move(handle)).first;
     }
-    std::string content = is_binary_asset_path(check.path) ? base::base64::encode(bytes) : base::utf8_lossy(bytes);
+    std::optional<std::string> read;
+    if (at->second && !name.empty() && name != "." && name != "..") {
+      try {
+        read = at->second->read_regular_file(name);
+      } catch (const base::Failure&) {
+        return std::nullopt;
+      }
+    }
+    std::string bytes;
+    if (read) {
+      bytes = std::move(*read);
+    } else {
+      const fs::path target = root / fs::path(check.path);
+      std::error_code ec;
+      const fs::file_status st = fs::status(target, ec);
+      if (ec || !fs::is_regular_file(st)) continue;
+      if (!folder->contains(check.path)) continue;  // a link that leads outside is not read
+      try {
+        bytes = platform::read_file(target);
+      } catch (const base::Failure&) {
+        return std::nullopt;
+      }
+    }
+    std::string content;
+    if (is_binary_asset_path(check.path)) {
+      content = base::base64::encode(bytes);
+    } else if (base::is_valid_utf8(bytes)) {
+      content = std::move(bytes);  // the text as it is, without a copy
+    } else {
+      content = base::utf8_lossy(bytes);
+    }
     files.push_back(records::ModFilePayload{std::move(check.path), std::move(content)});
   }
   return files;

@@ -3,7 +3,9 @@
 // rule for binary contents, the managed list, and the removal of files the mod no longer lists.
 //
 // Nothing is written, read or deleted outside the receiving folder: besides the text checks, every location
-// is resolved (links followed) and must stay inside the resolved folder.
+// is resolved (links followed) and must stay inside the resolved folder, and writes, removals and reads go
+// relative to the folder's own handle, one component at a time (platform/folder_handle.h), so that what was
+// checked is what is changed.
 
 #include <filesystem>
 #include <optional>
@@ -26,8 +28,12 @@ struct PathCheck {
   bool ok() const noexcept { return error.empty(); }
 };
 
-/// Checks a project-relative path (the rules of base::check_relative_path) and puts it into its normal form.
-/// Pure.
+/// True when the first named component of a normalised path is the metadata folder ".velkor" (ASCII case
+/// ignored, trailing dots and spaces dropped as Windows drops them).
+bool names_meta_folder(std::string_view normalised);
+
+/// Checks a project-relative path (the rules of base::check_relative_path, and a path into the metadata
+/// folder refused as a traversal) and puts it into its normal form. Pure.
 PathCheck check_relative_path(std::string_view raw);
 
 /// As check_relative_path, throwing Failure with the refusal text.
@@ -83,15 +89,26 @@ struct WrittenMod {
   std::vector<platform::FileIdentity> written;
 };
 
-/// The writing half of write_project_files: every path is checked and every binary content decoded before
-/// anything on disk changes; then every file is staged whole in the metadata folder, the batch is flushed,
-/// and each file is renamed over its place (so a kill leaves each file old or new, and a hard link at a place
-/// keeps its bytes). Deletes nothing. Throws Failure with the refusal, decoding or system text; a system
-/// failure midway leaves the files already renamed into place.
-WrittenMod write_mod_files(const std::filesystem::path& root, const std::vector<records::ModFilePayload>& files);
+/// Checks everything about writing `files` into `root` that can be checked before the first write: every
+/// path, every binary content, the file system's limits on names, a file where another file needs a folder
+/// (in the mod or on disk, unless `removable` names it: files the save removes before it writes), a folder
+/// where a file goes, and links that lead out. Answers the new managed list; throws Failure with the refusal,
+/// decoding or system text.
+std::vector<std::string> check_mod_files(const std::filesystem::path& root,
+                                         const std::vector<records::ModFilePayload>& files,
+                                         const std::vector<std::string>& removable);
+
+/// The writing half of write_project_files: check_mod_files first; then every file is staged whole in the
+/// metadata folder, the batch is flushed, and each file is renamed over its place, reached from the
+/// folder's own handle one component at a time (so a kill leaves each file old or new, a hard link at a
+/// place keeps its bytes, and a folder swapped for a link that leads out is refused, never written
+/// through). Deletes nothing. Throws Failure with the refusal, decoding or system text; a system failure
+/// midway leaves the files already renamed into place.
+WrittenMod write_mod_files(const std::filesystem::path& root, const std::vector<records::ModFilePayload>& files,
+                           const std::vector<std::string>& removable);
 
 /// The deleting half: removes the files of `previous` that `written.managed` no longer names, and the folders
-/// this empties. A stale name that reaches a file just written (the old spelling of a case-only rename on a
+/// this empties, each reached from the folder's own handle (a link is removed as a link, never followed). A stale name that reaches a file just written (the old spelling of a case-only rename on a
 /// case-blind file system) is not removed. Ignores every failure.
 void remove_stale_files(const std::filesystem::path& root, const std::vector<std::string>& previous,
                         const WrittenMod& written);
@@ -100,15 +117,11 @@ void remove_stale_files(const std::filesystem::path& root, const std::vector<std
 std::vector<std::string> stale_entries(const std::vector<std::string>& previous,
                                        const std::vector<std::string>& managed);
 
-/// Notes in the metadata folder the stale files a save is about to remove once its manifest is in place, so
-/// that a save stopped in between still has them removed (finish_pending_removals). Ignores every failure.
-void record_pending_removals(const std::filesystem::path& root, const std::vector<std::string>& stale);
-
-/// Removes the note of record_pending_removals. Never fails.
+/// Removes the note of stale files that a save of an earlier version of the program left. Never fails.
 void clear_pending_removals(const std::filesystem::path& root) noexcept;
 
-/// Removes what a stopped save had still to remove (the noted files that `managed`, the stored manifest's
-/// list, does not name again), then the note. Ignores every failure.
+/// Removes what a stopped save of an earlier version of the program had still to remove (the noted files
+/// that `managed`, the stored manifest's list, does not name again), then the note. Ignores every failure.
 void finish_pending_removals(const std::filesystem::path& root, const std::vector<std::string>& managed);
 
 /// Writes `files` into `root` (write_mod_files), then deletes the files of `previous` that the new list no
@@ -119,8 +132,7 @@ std::vector<std::string> write_project_files(const std::filesystem::path& root,
                                              const std::vector<records::ModFilePayload>& files);
 
 /// Reads back the files named by `candidates` (or, when none are named, every regular file below `root`
-/// outside folders whose names begin with '.', such as ".velkor" and ".git", and outside a top-level file
-/// ".velkor"). nullopt when the folder cannot be read completely: a refused path or
+/// except what the top-level ".velkor" holds, links neither followed nor taken). nullopt when the folder cannot be read completely: a refused path or
 /// a file that exists but cannot be read. Missing entries, non-files and locations outside are left out.
 std::optional<std::vector<records::ModFilePayload>> read_project_files(const std::filesystem::path& root,
                                                                        const std::vector<std::string>& candidates);

@@ -16,7 +16,7 @@
 namespace velkor::records {
 
 // The shape of DesktopLocalProjectSnapshot for checking only: the same keys, order, kinds and required keys,
-// read by the same reader, but every text is checked and dropped (UnkeptString). A file is accepted here
+// read by the same reader, but every text of the mod is checked and dropped (UnkeptString). A file is accepted here
 // exactly when from_json_text<DesktopLocalProjectSnapshot> accepts it.
 
 struct ModFileShape {
@@ -30,11 +30,11 @@ struct ModShape {
   std::vector<ModFileShape> files;
 };
 struct SnapshotShape {
-  UnkeptString id;
+  std::string id;
   std::int64_t createdAt = 0;
-  UnkeptString version;
-  UnkeptString loader;
-  UnkeptString source;
+  std::string version;
+  std::string loader;
+  std::string source;
   ModShape mod;
 };
 
@@ -55,12 +55,15 @@ struct Candidate {
   ListedSnapshot listed;
 };
 
-// The snapshot's time and the file's length when the file reads as a snapshot.
-std::optional<std::pair<std::int64_t, std::size_t>> check_snapshot(const fs::path& file) {
+// The file's length and the snapshot without its mod, when the file reads as a snapshot.
+std::optional<std::pair<std::size_t, records::DesktopProjectSnapshotSummary>> check_snapshot(const fs::path& file) {
   try {
     const std::string text = platform::read_file(file);
     if (!base::is_valid_utf8(text)) return std::nullopt;
-    return std::pair{records::from_json_text<records::SnapshotShape>(text).createdAt, text.size()};
+    auto shape = records::from_json_text<records::SnapshotShape>(text);
+    return std::pair{text.size(),
+                     records::DesktopProjectSnapshotSummary{std::move(shape.id), shape.createdAt, std::move(shape.version),
+                                                            std::move(shape.loader), std::move(shape.source)}};
   } catch (const base::Failure&) {
     return std::nullopt;
   }
@@ -89,7 +92,10 @@ std::vector<ListedSnapshot> newest_snapshot_files(const fs::path& project_folder
     if (!fs::is_regular_file(fs::status(entry, entry_ec)) || entry_ec) continue;
     const std::string relative = layout::snapshot_relative(entry.filename().string());
     if (!contained || !contained->contains(relative)) continue;
-    if (const auto checked = check_snapshot(entry)) found.push_back({checked->first, {entry, checked->second}});
+    if (auto checked = check_snapshot(entry)) {
+      const std::int64_t created_at = checked->second.createdAt;
+      found.push_back({created_at, {entry, checked->first, std::move(checked->second)}});
+    }
   }
   std::stable_sort(found.begin(), found.end(),
                    [](const Candidate& a, const Candidate& b) { return a.created_at > b.created_at; });

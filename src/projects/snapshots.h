@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "records/project_records.h"
+
 namespace velkor::projects {
 
 struct ListedSnapshot {
   std::filesystem::path file;
-  std::size_t size = 0;  // the file's length when it was checked
+  std::size_t size = 0;                            // the file's length when it was checked
+  records::DesktopProjectSnapshotSummary summary;  // what it held then, its mod left out
 };
 
 /// The snapshot files of the project folder that read as snapshots, newest `createdAt` first (equal times in

@@ -60,11 +60,34 @@ void remove_leftover_temporaries(const fs::path& root) noexcept {
 StagingArea::StagingArea(const fs::path& root, const ContainedFolder& contained) : meta_(layout::meta_folder(root)) {
   const std::string probe = std::string(layout::kMetaFolder) + "/" + temporary_name();
   if (!contained.contains(probe)) throw base::Failure("Caminho inseguro detectado: " + base::path_text(meta_));
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(meta_, ec))) {
-    platform::create_folders(meta_);
-    made_meta_ = true;
+  const platform::FolderHandle top = platform::FolderHandle::open_root(root);
+  made_meta_ = top.kind(layout::kMetaFolder) == platform::EntryKind::None;
+  try {
+    meta_folder_.emplace(top.open_folder(layout::kMetaFolder, true));
+  } catch (const platform::FileError& error) {
+    if (platform::is_refused_link(error)) throw base::Failure("Caminho inseguro detectado: " + base::path_text(meta_));
+    throw;
   }
+}
+
+fs::path StagingArea::held_target(const fs::path& target) {
+  const fs::path parent = target.parent_path();
+  const std::string name = base::path_text(target.filename());
+  if (parent == meta_) return meta_folder_->stable_path(name);
+  if (parent == meta_ / layout::kSnapshotsFolder) {
+    if (!snapshots_folder_) {
+      try {
+        snapshots_folder_.emplace(meta_folder_->open_folder(layout::kSnapshotsFolder, true));
+      } catch (const platform::FileError& error) {
+        if (platform::is_refused_link(error)) {
+          throw base::Failure("Caminho inseguro detectado: " + base::path_text(parent));
+        }
+        throw;
+      }
+    }
+    return snapshots_folder_->stable_path(name);
+  }
+  return target;
 }
 
 StagingArea::~StagingArea() {
@@ -74,6 +97,8 @@ StagingArea::~StagingArea() {
     } catch (...) {
     }
   }
+  snapshots_folder_.reset();
+  meta_folder_.reset();  // a held folder cannot be removed on Windows
   if (made_meta_) {
     try {
       platform::remove_empty_folder(meta_);
@@ -84,14 +109,14 @@ StagingArea::~StagingArea() {
 }
 
 fs::path StagingArea::stage(std::string_view bytes, platform::Flush flush) {
-  fs::path staged = meta_ / temporary_name();
+  fs::path staged = meta_folder_->stable_path(temporary_name());
   platform::write_new_file(staged, bytes, flush);
   pending_.insert(staged.native());
   return staged;
 }
 
 fs::path StagingArea::stage_written(const std::function<void(platform::NewFile&)>& fill, platform::Flush flush) {
-  fs::path staged = meta_ / temporary_name();
+  fs::path staged = meta_folder_->stable_path(temporary_name());
   platform::NewFile file(staged);
   fill(file);
   file.finish(flush);
@@ -105,7 +130,8 @@ void StagingArea::flush() const {
 
 void StagingArea::forget(const fs::path& staged) { pending_.erase(staged.native()); }
 
-void StagingArea::publish_replacing(const fs::path& staged, const fs::path& target) {
+void StagingArea::publish_replacing(const fs::path& staged, const fs::path& given_target) {
+  const fs::path target = held_target(given_target);
   try {
     platform::move_replacing(staged, target);
   } catch (const platform::FileError& error) {
@@ -127,7 +153,7 @@ void StagingArea::publish_replacing(const fs::path& staged, const fs::path& targ
 }
 
 bool StagingArea::publish_if_absent(const fs::path& staged, const fs::path& target) {
-  if (!platform::move_if_absent(staged, target)) return false;
+  if (!platform::move_if_absent(staged, held_target(target))) return false;
   forget(staged);
   return true;
 }

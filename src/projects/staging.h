@@ -8,10 +8,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
 #include "platform/files.h"
+#include "platform/folder_handle.h"
 
 namespace velkor::projects {
 
@@ -26,9 +28,13 @@ void remove_leftover_temporaries(const std::filesystem::path& root) noexcept;
 
 /// The temporary files of one save. What was staged and not published is removed when the area goes, and
 /// so is a metadata folder that the area made and left empty (a build workspace keeps no trace of it).
+/// The metadata folder is held open from the project folder's handle (a link there refused), and every
+/// temporary, and every target in the metadata folder or its snapshot folder, is reached through it: a
+/// metadata folder swapped for a link meanwhile gets nothing written outside.
 class StagingArea {
  public:
-  /// Throws Failure "Caminho inseguro detectado: {folder}" when the metadata folder leads out of `root`.
+  /// Throws Failure "Caminho inseguro detectado: {folder}" when the metadata folder leads out of `root` or is
+  /// a link; FileError when it cannot be opened or made.
   StagingArea(const std::filesystem::path& root, const ContainedFolder& contained);
   StagingArea(const StagingArea&) = delete;
   StagingArea& operator=(const StagingArea&) = delete;
@@ -53,8 +59,13 @@ class StagingArea {
 
  private:
   void forget(const std::filesystem::path& staged);
+  // The path through which `target` is reached: through the held metadata folder (or its snapshot folder,
+  // made when missing) when it lies there, else `target` itself.
+  std::filesystem::path held_target(const std::filesystem::path& target);
 
   std::filesystem::path meta_;
+  std::optional<platform::FolderHandle> meta_folder_;
+  std::optional<platform::FolderHandle> snapshots_folder_;
   bool made_meta_ = false;
   std::unordered_set<std::filesystem::path::string_type> pending_;  // staged, not yet published
 };

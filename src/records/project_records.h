@@ -119,8 +119,18 @@ struct DesktopLocalProjectSnapshot {
   bool operator==(const DesktopLocalProjectSnapshot&) const = default;
 };
 
+// What the snapshot list shows of each snapshot: everything but its mod (project_read_snapshot reads one whole).
+struct DesktopProjectSnapshotSummary {
+  std::string id;
+  std::int64_t createdAt = 0;
+  std::string version;
+  std::string loader;
+  std::string source;
+  bool operator==(const DesktopProjectSnapshotSummary&) const = default;
+};
+
 struct DesktopProjectSnapshotList {
-  std::vector<DesktopLocalProjectSnapshot> snapshots;
+  std::vector<DesktopProjectSnapshotSummary> snapshots;
   bool operator==(const DesktopProjectSnapshotList&) const = default;
 };
 
@@ -164,6 +174,8 @@ VELKOR_RECORD(DesktopLocalProjectManifest, VELKOR_MANIFEST_FIELDS)
 VELKOR_RECORD_NAMED(ProjectManifestOutline, "DesktopLocalProjectManifest", VELKOR_MANIFEST_FIELDS)
 VELKOR_RECORD(DesktopLocalProjectSnapshot, VELKOR_FIELD(id), VELKOR_FIELD(createdAt), VELKOR_FIELD(version),
               VELKOR_FIELD(loader), VELKOR_FIELD(source), VELKOR_FIELD(mod))
+VELKOR_RECORD(DesktopProjectSnapshotSummary, VELKOR_FIELD(id), VELKOR_FIELD(createdAt), VELKOR_FIELD(version),
+              VELKOR_FIELD(loader), VELKOR_FIELD(source))
 VELKOR_RECORD(DesktopProjectSnapshotList, VELKOR_FIELD(snapshots))
 VELKOR_RECORD(DesktopLocalProjectSummary, VELKOR_FIELD(id), VELKOR_FIELD(name), VELKOR_FIELD(modid), VELKOR_FIELD(path),
               VELKOR_FIELD(version), VELKOR_FIELD(loader), VELKOR_FIELD(lastOpenedAt), VELKOR_FIELD(lastSavedAt),

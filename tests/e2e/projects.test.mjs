@@ -162,28 +162,28 @@ test('a project is created, saved, reopened, snapshotted and listed as recent', 
     },
   );
 
-  // Snapshots: one for the create, one for the save, newest first, each with its whole mod.
+  // Snapshots: one for the create, one for the save, newest first, listed without their mods; each read whole.
   const list = resolved(await program.bridge('workspace.listSnapshots', { path: projectPath }), 'listSnapshots');
   assert.deepEqual(Object.keys(list), ['snapshots']);
   const [newest, oldest] = list.snapshots;
   assert.equal(list.snapshots.length, 2);
   for (const snapshot of list.snapshots) {
-    assert.deepEqual(Object.keys(snapshot), SNAPSHOT_KEYS);
+    assert.deepEqual(Object.keys(snapshot), SNAPSHOT_KEYS.filter((key) => key !== 'mod'));
     assert.match(snapshot.id, new RegExp(`^snapshot-${uuid}$`));
   }
   assert.deepEqual(
     { ...newest, id: null, createdAt: null },
-    { id: null, createdAt: null, version: '1.21.1', loader: 'Fabric', source: 'autosave', mod: secondMod },
+    { id: null, createdAt: null, version: '1.21.1', loader: 'Fabric', source: 'autosave' },
   );
   assert.deepEqual(
     { ...oldest, id: null, createdAt: null },
-    { id: null, createdAt: null, version: '1.21.1', loader: 'Fabric', source: 'create', mod: firstMod },
+    { id: null, createdAt: null, version: '1.21.1', loader: 'Fabric', source: 'create' },
   );
   assert.ok(newest.createdAt > oldest.createdAt);
 
   const read = (snapshotId) => program.bridge('workspace.readSnapshot', { path: projectPath, snapshotId });
-  assert.deepEqual(resolved(await read(oldest.id), 'readSnapshot'), oldest);
-  assert.deepEqual(resolved(await read(` ${newest.id} `), 'readSnapshot'), newest);
+  assert.deepEqual(resolved(await read(oldest.id), 'readSnapshot'), { ...oldest, mod: firstMod });
+  assert.deepEqual(resolved(await read(` ${newest.id} `), 'readSnapshot'), { ...newest, mod: secondMod });
   for (const id of ['../project', `../snapshots/${oldest.id}`, 'snapshot-00000000-0000-4000-8000-000000000000']) {
     assert.equal(resolved(await read(id), `readSnapshot ${id}`), null, id);
   }

@@ -47,6 +47,15 @@ TEST(Workspace, WrapperFilesAreAddedOnlyWhereTheModHasNone) {
             "validateDistributionUrl=true\nzipStoreBase=GRADLE_USER_HOME\nzipStorePath=wrapper/dists\n");
 }
 
+TEST(Workspace, ModFilesNeverReachTheMetadataFolder) {
+  testing::TempFolder dir;
+  EXPECT_EQ(testing::failure_text([&] {
+              write_workspace_files(dir.path(), {{"build.gradle", "x"}, {".Velkor\\project.json", "{}"}});
+            }),
+            "Path traversal detectado: .Velkor\\project.json");
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
 TEST(Workspace, CommandLinesCarryNoPayload) {
   const GradleCommand posix = posix_gradle_command(build_task_arguments());
   EXPECT_EQ(posix.program, "/bin/sh");

@@ -2,7 +2,8 @@
 // one after another, of a real-sized mod whose every version is known, and a check of what a kill left.
 //
 //   projects_crash_driver init  WORK          creates WORK/project at version 0
-//   projects_crash_driver save  WORK FIRST    saves versions FIRST, FIRST+1, ... until killed (prints "start N")
+//   projects_crash_driver save  WORK FIRST    saves versions FIRST, FIRST+1, ... until killed (prints "start N"),
+//                                             every third one followed by a save that must be refused
 //   projects_crash_driver check WORK          reopens the project and prints the counts of what is wrong
 //
 // LOCALAPPDATA is set to WORK/data, so the recents live there too.
@@ -10,6 +11,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <variant>
 
 #include "base/base64.h"
 #include "main/command_layer.h"
@@ -125,6 +128,24 @@ int save(const fs::path& project, int first) {
       std::fprintf(stderr, "project_save failed: %s\n", reply.text.c_str());
       return 1;
     }
+    // Every third save is followed by one the file system would refuse midway (its last file's name is too
+    // long, or it needs a file as a folder): it must be refused and change nothing.
+    if (v % 3 == 0) {
+      const std::string manifest_before = platform::read_file(project / ".velkor" / "project.json");
+      payload.mod = mod_at(v + 1);
+      if (v % 2 == 0) {
+        payload.mod.files.push_back({"src/" + std::string(300, 'n') + ".java", "x"});
+      } else {
+        payload.mod.files.push_back({file_path(0) + "/under-a-file.txt", "x"});
+      }
+      const Reply refused = call("project_save", payload_args(records::to_compact_json(payload)));
+      if (refused.resolved || platform::read_file(project / ".velkor" / "project.json") != manifest_before) {
+        std::fprintf(stderr, "a refused save %s\n", refused.resolved ? "was accepted" : "changed the manifest");
+        return 1;
+      }
+      const std::string done = "refused " + std::to_string(v) + "\n";
+      (void)!::write(1, done.data(), done.size());
+    }
   }
 }
 
@@ -145,20 +166,9 @@ int check(const fs::path& work, const fs::path& project) {
   std::map<std::string, int> index_of;
   for (int i = 0; i < kFiles; ++i) index_of[file_path(i)] = i;
 
-  // What the kill left, read before anything repairs it.
+  // What the kill left, read before anything finishes it: the manifest reads whole.
   try {
-    const auto manifest = records::from_json_text<records::DesktopLocalProjectManifest>(
-        platform::read_file(project / ".velkor" / "project.json"));
-    for (const std::string& path : manifest.managedFiles) {
-      const fs::path file = project / path;
-      std::error_code ec;
-      if (!fs::is_regular_file(file, ec)) {
-        ++missing_files;
-        continue;
-      }
-      const auto at = index_of.find(path);
-      if (at == index_of.end() || !version_of(at->second, platform::read_file(file))) ++partial_files;
-    }
+    records::from_json_text<records::DesktopLocalProjectManifest>(platform::read_file(project / ".velkor" / "project.json"));
   } catch (const base::Failure&) {
     ++corrupt_manifests;
   }
@@ -181,10 +191,51 @@ int check(const fs::path& work, const fs::path& project) {
     }
   }
 
-  // The next open (and a listing of the recents) must work and leave no temporary anywhere.
-  if (!call("project_open",
-            payload_args(records::to_compact_json(records::DesktopProjectOpenPayload{project.string()})))
-           .resolved) {
+  // The next open (and a listing of the recents) must work, show exactly one saved version (every file of
+  // it, nothing else), and leave no temporary anywhere.
+  std::size_t mixed_opens = 0;
+  const Reply opened =
+      call("project_open", payload_args(records::to_compact_json(records::DesktopProjectOpenPayload{project.string()})));
+  if (!opened.resolved) {
+    ++failed_opens;
+  } else {
+    try {
+      const auto m = records::from_json_text<records::DesktopLocalProjectManifest>(opened.text);
+      std::optional<int> version;
+      for (const auto& file : m.mod.files) {
+        const auto at = index_of.find(file.path);
+        if (at == index_of.end()) continue;
+        std::string bytes = file.content;
+        if (at->second % 4 == 3) {
+          auto decoded = base::base64::decode(file.content);
+          bytes = std::holds_alternative<std::string>(decoded) ? std::get<std::string>(std::move(decoded)) : "";
+        }
+        if ((version = version_of(at->second, bytes))) break;
+      }
+      // The open answers the files in the managed list's order.
+      std::vector<records::ModFilePayload> expected;
+      if (version) expected = mod_at(*version).files;
+      std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+      if (!version || m.mod.files != expected) ++mixed_opens;
+    } catch (const base::Failure&) {
+      ++mixed_opens;
+    }
+  }
+  // After the open, every file the manifest lists is on disk and whole.
+  try {
+    const auto manifest = records::from_json_text<records::DesktopLocalProjectManifest>(
+        platform::read_file(project / ".velkor" / "project.json"));
+    for (const std::string& path : manifest.managedFiles) {
+      const fs::path file = project / path;
+      std::error_code file_ec;
+      if (!fs::is_regular_file(file, file_ec)) {
+        ++missing_files;
+        continue;
+      }
+      const auto at = index_of.find(path);
+      if (at == index_of.end() || !version_of(at->second, platform::read_file(file))) ++partial_files;
+    }
+  } catch (const base::Failure&) {
     ++failed_opens;
   }
   call("project_list_recent", "{}");
@@ -192,9 +243,9 @@ int check(const fs::path& work, const fs::path& project) {
 
   std::printf(
       "corrupt_manifests %zu partial_files %zu missing_files %zu unreadable_snapshots %zu corrupt_recents %zu "
-      "leftover_temporaries %zu failed_opens %zu\n",
+      "leftover_temporaries %zu failed_opens %zu mixed_opens %zu\n",
       corrupt_manifests, partial_files, missing_files, unreadable_snapshots, corrupt_recents, leftover_temporaries,
-      failed_opens);
+      failed_opens, mixed_opens);
   return 0;
 }
 

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
+#include <utility>
 
 #include "base/base64.h"
 #include "base/failure.h"
 #include "project_fixture.h"
+#include "platform/file_steps.h"
 #include "projects/commands.h"
 #include "projects/manifest.h"
 #include "projects/recents.h"
@@ -168,6 +172,32 @@ TEST_F(Commands, RefusedCreateTakesBackOnlyTheFoldersItMade) {
   EXPECT_NO_THROW(project_create(payload));
 }
 
+// The metadata folder is the program's: a mod file that names it would plant a removal note, a restore point
+// or a manifest. Such a save or create is refused before anything is written.
+TEST_F(Commands, ModFilesNeverReachTheMetadataFolder) {
+  const fs::path project = root_ / "p";
+  project_create(create_payload(project));
+  put_file(project / "notes.txt", "mine");
+  const std::string manifest = read_bytes(project / ".velkor/project.json");
+  const std::size_t snapshots = snapshot_files(project).size();
+  for (const std::string planted :
+       {".velkor/.pending-removals.json", ".VELKOR\\snapshots\\snapshot-x.json", "/.Velkor/project.json"}) {
+    auto mod = sample_mod();
+    mod.files.push_back({planted, "[\"notes.txt\"]"});
+    EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), mod)); }),
+              "Path traversal detectado: " + planted);
+    auto create = create_payload(root_ / "fresh");
+    create.mod = mod;
+    EXPECT_EQ(failure_text([&] { project_create(create); }), "Path traversal detectado: " + planted);
+    EXPECT_FALSE(fs::exists(root_ / "fresh"));
+  }
+  EXPECT_EQ(read_bytes(project / ".velkor/project.json"), manifest);
+  EXPECT_EQ(snapshot_files(project).size(), snapshots);
+  EXPECT_FALSE(fs::exists(project / ".velkor/.pending-removals.json"));
+  project_open({project.string()});
+  EXPECT_EQ(read_bytes(project / "notes.txt"), "mine");
+}
+
 TEST_F(Commands, CreateInWorkspace) {
   auto payload = create_payload(root_ / "ws");
   payload.basePath = (root_ / "ws").string() + "/";
@@ -255,19 +285,32 @@ TEST_F(Commands, SaveReplacesFilesAndWritesOneSnapshotEach) {
   EXPECT_FALSE(fs::exists(project / "src"));  // stale file removed and its folders pruned
   EXPECT_EQ(read_bytes(project / "assets/icon.png"), "\x00\x01"s);
   EXPECT_EQ(m.managedFiles, (std::vector<std::string>{"assets/icon.png", "new/B.java"}));
+  // A save of the mod the newest snapshot holds writes none; a changed mod writes one again.
   project_save(save_payload(project.string(), mod));
+  ASSERT_EQ(project_list_snapshots({project.string()}).snapshots.size(), 2u);
+  const auto first_mod = mod;
+  mod.files[1].content = "b2";
+  project_save(save_payload(project.string(), mod));
+  project_save(save_payload(project.string(), first_mod));
   const auto list = project_list_snapshots({project.string()});
-  ASSERT_EQ(list.snapshots.size(), 3u);
-  std::size_t autosaves = 0;
+  ASSERT_EQ(list.snapshots.size(), 4u);
+  std::size_t of_first = 0, of_changed = 0;
   for (const auto& s : list.snapshots) {
-    if (s.source == "autosave") {
-      ++autosaves;
-      EXPECT_EQ(s.mod, mod);
-      EXPECT_EQ(s.version, m.version);
-      EXPECT_EQ(s.loader, m.loader);
-    }
+    if (s.source != "autosave") continue;
+    const auto whole = project_read_snapshot({project.string(), s.id});
+    ASSERT_TRUE(whole.has_value());
+    of_first += whole->mod == first_mod;
+    of_changed += whole->mod == mod;
+    EXPECT_EQ(s.version, m.version);
+    EXPECT_EQ(s.loader, m.loader);
   }
-  EXPECT_EQ(autosaves, 2u);
+  EXPECT_EQ(of_first, 2u);  // saved again after a change: a new restore point
+  EXPECT_EQ(of_changed, 1u);
+
+  // Snapshots removed by hand: the same mod saved again writes a restore point of its own.
+  fs::remove_all(project / ".velkor/snapshots");
+  project_save(save_payload(project.string(), first_mod));
+  EXPECT_EQ(project_list_snapshots({project.string()}).snapshots.size(), 1u);
 }
 
 TEST_F(Commands, LargeSaveWritesTheRecordsAndTheFilesByteForByte) {
@@ -595,12 +638,13 @@ TEST_F(Commands, ListsSnapshotsNewestFirst) {
   }
   EXPECT_EQ(list.snapshots.back().createdAt, 60);
 
-  // The answer the page gets is the compact form of the whole-file reading, byte for byte.
+  // The answer the page gets is the whole-file reading without the mods, in compact form.
   records::DesktopProjectSnapshotList whole;
   for (const auto& e : fs::directory_iterator(dir)) {
     if (e.path().extension() != ".json" || !e.is_regular_file()) continue;
     try {
-      whole.snapshots.push_back(records::from_json_text<records::DesktopLocalProjectSnapshot>(read_bytes(e.path())));
+      auto read = records::from_json_text<records::DesktopLocalProjectSnapshot>(read_bytes(e.path()));
+      whole.snapshots.push_back({read.id, read.createdAt, read.version, read.loader, read.source});
     } catch (const base::Failure&) {
     }
   }
@@ -615,6 +659,95 @@ TEST_F(Commands, ListsSnapshotsNewestFirst) {
 TEST_F(Commands, SnapshotFolderThatIsAFileFails) {
   put_file(root_ / "p/.velkor/snapshots", "x");
   EXPECT_EQ(failure_text([&] { project_list_snapshots({(root_ / "p").string()}); }), "Not a directory");
+}
+
+// A metadata folder swapped for a link to outside while a save runs (at its first file step) gets nothing:
+// what the save had open stays inside, and what it opens afterwards is refused.
+fs::path g_meta_to_swap, g_meta_outside;
+void swap_meta_for_link(platform::FileStep, const fs::path&) {
+  if (g_meta_to_swap.empty()) return;
+  const fs::path meta = std::exchange(g_meta_to_swap, {});
+  fs::rename(meta, meta.parent_path() / "moved-away");
+  fs::create_directory_symlink(g_meta_outside, meta);
+}
+
+TEST_F(Commands, AMetadataFolderSwappedForALinkDuringASaveGetsNothingOutside) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
+  const fs::path project = root_ / "p";
+  project_create(create_payload(project));
+  const fs::path outside = root_ / "outside";
+  fs::create_directories(outside);
+  g_meta_to_swap = project / ".velkor";
+  g_meta_outside = outside;
+  auto mod = sample_mod();
+  mod.files[0].content = "changed";
+  platform::set_file_step_hook(swap_meta_for_link);
+  const std::string text = failure_text([&] { project_save(save_payload(project.string(), mod)); });
+  platform::set_file_step_hook(nullptr);
+  EXPECT_TRUE(g_meta_to_swap.empty()) << "the swap never happened";
+  EXPECT_EQ(text.rfind("Caminho inseguro detectado: ", 0), 0u) << text;
+  EXPECT_TRUE(fs::is_empty(outside));
+}
+
+// Saves while another thread keeps swapping a folder of the mod for a link to outside and back: whatever a
+// save answers, no file ever lands outside.
+TEST_F(Commands, SavesDuringFolderToLinkSwapsNeverWriteOutside) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
+  const fs::path project = root_ / "p";
+  auto create = create_payload(project);
+  create.mod.files = {{"assets/a.txt", "a"}, {"assets/deep/b.txt", "b"}, {"top.txt", "t"}};
+  project_create(create);
+  const fs::path outside = root_ / "outside";
+  fs::create_directories(outside);
+  std::atomic<bool> stop{false};
+  std::size_t swaps = 0;
+  std::thread swapper([&] {
+    while (!stop.load()) {
+      std::error_code ec;
+      fs::rename(project / "assets", project / "assets-away", ec);
+      if (!ec) {
+        fs::create_directory_symlink(outside, project / "assets", ec);
+        fs::remove(project / "assets", ec);
+        fs::rename(project / "assets-away", project / "assets", ec);
+        ++swaps;
+      }
+      fs::remove_all(project / "assets-away", ec);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));  // the real folder stands a while too
+    }
+  });
+  auto mod = create.mod;
+  std::size_t saved = 0;
+  std::string last_failure;
+  // 150 saves at least, and on a busy machine (the swapping thread may stall with the link in place) more,
+  // until some have gone through.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int i = 0; i < 150 || (saved < 20 && std::chrono::steady_clock::now() < give_up); ++i) {
+    mod.files[0].content = "a" + std::to_string(i);
+    mod.files[1].content = "b" + std::to_string(i);
+    try {
+      project_save(save_payload(project.string(), mod));
+      ++saved;
+    } catch (const base::Failure& failure) {
+      last_failure = failure.text();  // refused or failed while the link stood
+    }
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(swaps, 0u);
+  EXPECT_GT(saved, 0u) << last_failure;
+  EXPECT_TRUE(fs::is_empty(outside)) << fs::directory_iterator(outside)->path();
+}
+
+TEST_F(Commands, ASaveThatCannotWriteItsSnapshotStillSaves) {
+  const fs::path project = root_ / "p";
+  project_create(create_payload(project));
+  fs::remove_all(project / ".velkor/snapshots");
+  put_file(project / ".velkor/snapshots", "x");
+  auto mod = sample_mod();
+  mod.files[0].content = "class Mod { int v; }\n";
+  EXPECT_EQ(project_save(save_payload(project.string(), mod)).mod, mod);
+  EXPECT_EQ(read_bytes(project / "src/main/java/Mod.java"), mod.files[0].content);
+  EXPECT_FALSE(fs::exists(project / ".velkor/.save-journal.json"));
 }
 
 TEST_F(Commands, ReadsOneSnapshot) {

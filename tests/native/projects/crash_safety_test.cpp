@@ -13,6 +13,7 @@
 #include "project_fixture.h"
 #include "projects/commands.h"
 #include "projects/manifest.h"
+#include "projects/mod_files.h"
 #include "projects/recents.h"
 #include "projects/staging.h"
 #include "records/codec.h"
@@ -133,14 +134,13 @@ TEST_F(CrashSafety, SaveStoppedAtEveryStepLeavesAWholeProject) {
   VELKOR_SKIP_ON_WINDOWS("each stopped save runs in a forked child");
   const auto one = version_one();
   const auto two = version_two();
-  // The bytes each version puts at each path.
-  std::map<std::string, std::set<std::string>> allowed = {
-      {"a.txt", {"a1", "a2 longer"}},
-      {"dir/b.png", {std::string("\0\1\2", 3), std::string("\0\1", 2)}},
-      {"gone/x.txt", {"gone"}},
-      {"new/c.txt", {"c2"}},
-      {"link.txt", {"outside bytes", "l2"}}};
-
+  // Each version as an open answers it (link.txt of version one is the hard link's outside bytes).
+  const std::vector<records::ModFilePayload> opened_one = {
+      {"a.txt", "a1"}, {"dir/b.png", "AAEC"}, {"gone/x.txt", "gone"}, {"link.txt", "outside bytes"}};
+  const std::vector<records::ModFilePayload> opened_two = {
+      {"a.txt", "a2 longer"}, {"dir/b.png", "AAE="}, {"link.txt", "l2"}, {"new/c.txt", "c2"}};
+  const std::vector<std::string> one_list = {"a.txt", "dir/b.png", "gone/x.txt", "link.txt"};
+  const std::vector<std::string> two_list = {"a.txt", "dir/b.png", "link.txt", "new/c.txt"};
   const fs::path probe = fresh_project("probe");
   const ChildEnd whole = run_child(-1, [&] { project_save(save_of(probe, two)); });
   ASSERT_FALSE(whole.stopped);
@@ -152,16 +152,9 @@ TEST_F(CrashSafety, SaveStoppedAtEveryStepLeavesAWholeProject) {
     const ChildEnd end = run_child(stop_at, [&] { project_save(save_of(project, two)); });
     EXPECT_EQ(end.stopped, stop_at <= whole.steps);
 
-    // The manifest reads, lists one version's files, and every listed file is whole.
+    // What the stop left: the manifest and every snapshot read whole.
     const auto m = read_project_manifest(project.string());
-    const std::vector<std::string> one_list = {"a.txt", "dir/b.png", "gone/x.txt", "link.txt"};
-    const std::vector<std::string> two_list = {"a.txt", "dir/b.png", "link.txt", "new/c.txt"};
-    EXPECT_TRUE(m.managedFiles == one_list || m.managedFiles == two_list);
     EXPECT_TRUE(m.mod == one || m.mod == two);
-    for (const std::string& path : m.managedFiles) {
-      ASSERT_TRUE(fs::exists(project / path)) << path << " is listed but gone";
-      EXPECT_EQ(allowed[path].count(read_bytes(project / path)), 1u) << path << " is not whole";
-    }
     // A hard link at a target is replaced, never written through.
     EXPECT_EQ(read_bytes(outside_), "outside bytes");
     for (const auto& entry : fs::directory_iterator(project / ".velkor/snapshots")) {
@@ -172,13 +165,15 @@ TEST_F(CrashSafety, SaveStoppedAtEveryStepLeavesAWholeProject) {
       EXPECT_NO_THROW(records::from_json_text<records::DesktopRecentProjectsStore>(read_bytes(recents_file())));
     }
 
-    // The next open works and leaves no temporary anywhere.
+    // The next open shows exactly one saved version, on disk as in its answer, and leaves no temporary.
     const auto opened = project_open({project.string()});
-    EXPECT_TRUE(opened.managedFiles == one_list || opened.managedFiles == two_list);
+    const bool is_one = opened.mod.files == opened_one;
+    EXPECT_TRUE(is_one || opened.mod.files == opened_two) << "a mix of two versions";
+    EXPECT_EQ(opened.managedFiles, is_one ? one_list : two_list);
+    EXPECT_EQ(read_project_files(project, {}).value(), is_one ? opened_one : opened_two);
     EXPECT_EQ(temporaries_below(project), std::vector<std::string>{});
-    // The files the saved version no longer lists are gone once the save, or the open after it, is through.
-    EXPECT_EQ(fs::exists(project / "gone/x.txt"), opened.managedFiles == one_list);
     EXPECT_FALSE(fs::exists(project / ".velkor/.pending-removals.json"));
+    EXPECT_FALSE(fs::exists(project / ".velkor/.save-journal.json"));
     EXPECT_EQ(temporaries_below(recents_file().parent_path()), std::vector<std::string>{});
   }
 }

@@ -1,4 +1,4 @@
-// Listing snapshots holds the answer and one snapshot, not every snapshot, and gives its memory back.
+// Listing snapshots answers them without their mods, holding one snapshot at a time, and gives its memory back.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -35,8 +35,8 @@ bool reset_peak() {
 
 class ListingMemory : public testing::ProjectFixture {};
 
-TEST_F(ListingMemory, PeakIsTheAnswerAndOneSnapshotAndIsGivenBack) {
-  // 500 snapshots of a 40 kB mod: holding them all would take twice the answer.
+TEST_F(ListingMemory, TheListCarriesNoModAndHoldsOneSnapshotAtATime) {
+  // 500 snapshots of a 40 kB mod: the list shows 240 of them, without their mods.
   const fs::path project = root_ / "p";
   std::string content;
   for (int line = 0; content.size() < 40000; ++line) content += "  \"line\" " + std::to_string(line) + "\tok\n";
@@ -53,8 +53,13 @@ TEST_F(ListingMemory, PeakIsTheAnswerAndOneSnapshotAndIsGivenBack) {
   const long peak_above_idle = status_kb("VmHWM") - idle;
   const long answer_kb = static_cast<long>(answer.size() / 1024);
   std::printf("listing: answer %ld kB, peak above idle %ld kB\n", answer_kb, peak_above_idle);
-  EXPECT_GT(answer_kb, 240 * 40);
-  EXPECT_LT(peak_above_idle, answer_kb + 6 * 1024);
+  EXPECT_EQ(answer.find("\"mod\""), std::string::npos);
+  EXPECT_EQ(answer.find("line"), std::string::npos);
+  EXPECT_NE(answer.find("\"id\":\"snapshot-499\",\"createdAt\":499,\"version\":\"1.21\",\"loader\":\"Fabric\","
+                        "\"source\":\"autosave\"}"),
+            std::string::npos);
+  EXPECT_LT(answer_kb, 240);
+  EXPECT_LT(peak_above_idle, 6 * 1024);
 
   std::string().swap(answer);
   const long after = status_kb("VmRSS");

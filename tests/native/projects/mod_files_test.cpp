@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "base/base64.h"
 #include "base/failure.h"
 #include "project_fixture.h"
+#include "platform/file_steps.h"
 #include "projects/mod_files.h"
 #include "support/failure_text.h"
 #include "support/skip.h"
@@ -110,17 +112,33 @@ TEST_F(ModFiles, CaseOnlyRenameKeepsTheNewFile) {
   EXPECT_FALSE(fs::exists(project_ / "Assets"));
 }
 
-TEST_F(ModFiles, SystemFailureMidwayKeepsEarlierWorkAndDeletesNothing) {
+// What the file system would refuse midway is refused before the first write, with the system's text.
+TEST_F(ModFiles, WhatTheFileSystemWouldRefuseIsRefusedBeforeAnyWrite) {
   put_file(project_ / "stale.txt", "s");
   put_file(project_ / "blocker", "a file where a folder is needed");
-  const std::string text = failure_text([&] {
-    write_project_files(project_, {"stale.txt"}, {{"first.txt", "1"}, {"blocker/x.txt", "2"}});
-  });
-  EXPECT_EQ(text.find("Caminho"), std::string::npos);
-  EXPECT_NE(text, "<no failure>");
-  EXPECT_EQ(read_bytes(project_ / "first.txt"), "1");
-  EXPECT_EQ(read_bytes(project_ / "stale.txt"), "s");  // stale files go only once every file is in place
-  EXPECT_FALSE(fs::exists(project_ / ".velkor"));      // no temporary stays behind
+  fs::create_directories(project_ / "folder");
+  const std::string long_name(300, 'n');
+  std::string long_path;
+  while (long_path.size() < 4200) long_path += "abcdefghij/";
+  std::vector<std::pair<std::vector<records::ModFilePayload>, std::string>> cases = {
+      {{{"first.txt", "1"}, {"blocker/x.txt", "2"}}, "Not a directory"},
+      {{{"first.txt", "1"}, {"a.txt", "f"}, {"a.txt/b.txt", "2"}}, "Not a directory"},
+      {{{"first.txt", "1"}, {"./a.txt", "f"}, {"a.txt//b.txt", "2"}}, "Not a directory"},
+      {{{"first.txt", "1"}, {"folder", "a file where a folder is"}}, "Is a directory"},
+      {{{"first.txt", "1"}, {"d/" + long_name + ".txt", "x"}}, "File name too long"},
+  };
+#ifndef _WIN32  // Windows long paths reach 32,767 units
+  cases.push_back({{{"first.txt", "1"}, {long_path + "x.txt", "x"}}, "File name too long"});
+#endif
+  for (const auto& [files, text] : cases) {
+    EXPECT_EQ(failure_text([&] { write_project_files(project_, {"stale.txt"}, files); }), text) << files[1].path;
+  }
+  EXPECT_FALSE(fs::exists(project_ / "first.txt"));
+  EXPECT_EQ(read_bytes(project_ / "stale.txt"), "s");
+  EXPECT_FALSE(fs::exists(project_ / ".velkor"));  // no temporary stays behind
+  // A stale file standing where the new version needs a folder is no obstacle when it is removed first.
+  EXPECT_EQ(check_mod_files(project_, {{"stale.txt/x.txt", "x"}}, {"stale.txt"}),
+            std::vector<std::string>{"stale.txt/x.txt"});
 }
 
 TEST_F(ModFiles, LinksLeavingTheFolderAreRefusedOrSkipped) {
@@ -152,11 +170,39 @@ TEST_F(ModFiles, LinksLeavingTheFolderAreRefusedOrSkipped) {
   ASSERT_EQ(files->size(), 1u);
   EXPECT_EQ((*files)[0].path, "ok.txt");
 
-  // Links that stay inside keep working.
+  // Links that stay inside keep working when the kernel follows them beneath the folder (a relative target).
   fs::create_directory(project_ / "real");
-  fs::create_directory_symlink(project_ / "real", project_ / "alias");
+  fs::create_directory_symlink("real", project_ / "alias");
   write_project_files(project_, {}, {{"alias/in.txt", "in"}});
   EXPECT_EQ(read_bytes(project_ / "real/in.txt"), "in");
+}
+
+// The folder checked is the folder written: a folder swapped for a link to outside after the checks (here at
+// the first file step, when every check is through) is refused, and nothing lands outside.
+fs::path g_swap_folder, g_swap_outside;
+void swap_folder_for_link(platform::FileStep, const fs::path&) {
+  if (g_swap_folder.empty()) return;
+  const fs::path folder = std::exchange(g_swap_folder, {});
+  fs::rename(folder, folder.parent_path() / "moved-away");
+  fs::create_directory_symlink(g_swap_outside, folder);
+}
+
+TEST_F(ModFiles, AFolderSwappedForALinkDuringTheWriteGetsNoFileOutside) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
+  const fs::path outside = root_ / "outside";
+  fs::create_directories(outside);
+  fs::create_directories(project_ / "assets/deep");
+  g_swap_folder = project_ / "assets";
+  g_swap_outside = outside;
+  platform::set_file_step_hook(swap_folder_for_link);
+  const std::string text = failure_text([&] {
+    write_project_files(project_, {}, {{"assets/x.png", "AAEC"}, {"assets/deep/y.txt", "y"}});
+  });
+  platform::set_file_step_hook(nullptr);
+  EXPECT_TRUE(g_swap_folder.empty()) << "the swap never happened";
+  EXPECT_EQ(text, "Caminho inseguro detectado: assets/x.png");
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_TRUE(fs::is_symlink(project_ / "assets"));
 }
 
 TEST_F(ModFiles, ReadsNamedFilesInOrderWithoutDuplicates) {
@@ -189,10 +235,12 @@ TEST_F(ModFiles, WalksTheFolderWhenNothingIsNamed) {
   ASSERT_TRUE(files.has_value());
   std::vector<std::string> paths;
   for (const auto& f : *files) paths.push_back(f.path);
-  // Hidden files are the mod's; hidden folders, at any depth, belong to tools and are never adopted.
-  ASSERT_EQ(paths, (std::vector<std::string>{".gitignore", "A.txt", "b.txt", "sub/c.txt"}));
-  EXPECT_EQ((*files)[2].content, "b.txt");
-  EXPECT_EQ((*files)[3].content, "sub/c.txt");
+  // Only the top-level metadata folder is left out: a look-alike name or a deeper ".velkor" is the mod's.
+  ASSERT_EQ(paths, (std::vector<std::string>{".git/config", ".git/objects/ab/cdef", ".gitignore", ".velkorx/d.txt",
+                                             "A.txt", "b.txt", "sub/.gradle/x.bin", "sub/.velkor/e.txt",
+                                             "sub/c.txt"}));
+  EXPECT_EQ((*files)[5].content, "b.txt");
+  EXPECT_EQ((*files)[8].content, "sub/c.txt");
 }
 
 TEST_F(ModFiles, UnreadableFileGivesUpTheReload) {

@@ -30,6 +30,9 @@ TEST(SanitizeRelativePath, AcceptsAndNormalises) {
       {"1:x", "1:x"},
       {"a/C:x", "a/C:x"},
       {"Assets/X.PNG", "Assets/X.PNG"},
+      {".velkorx/a.txt", ".velkorx/a.txt"},
+      {"sub/.velkor/a.txt", "sub/.velkor/a.txt"},
+      {"velkor/a.txt", "velkor/a.txt"},
   };
   for (const auto& [raw, expected] : cases) {
     const PathCheck check = check_relative_path(raw);
@@ -54,6 +57,13 @@ TEST(SanitizeRelativePath, RefusesWithTheRawPath) {
       {"a/..", "Path traversal detectado: a/.."},
       // The drive check comes before the traversal check.
       {"C:/../x", "Caminho inseguro detectado: C:/../x"},
+      // The metadata folder, in any spelling that reaches it.
+      {".velkor/project.json", "Path traversal detectado: .velkor/project.json"},
+      {".VELKOR\\snapshots\\s.json", "Path traversal detectado: .VELKOR\\snapshots\\s.json"},
+      {"/.Velkor/.pending-removals.json", "Path traversal detectado: /.Velkor/.pending-removals.json"},
+      {"./.velkor/x", "Path traversal detectado: ./.velkor/x"},
+      {".//.velkor", "Path traversal detectado: .//.velkor"},
+      {".velkor. /x", "Path traversal detectado: .velkor. /x"},
   };
   for (const auto& [raw, expected] : cases) {
     const PathCheck check = check_relative_path(raw);

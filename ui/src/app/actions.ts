@@ -4,7 +4,7 @@
 // state through their own actions.
 import type {
   DesktopLocalProjectManifest,
-  DesktopLocalProjectSnapshot,
+  DesktopProjectSnapshotSummary,
   DesktopRecentProjectsStore,
   GeneratedModPayload,
   ModFilePayload,
@@ -110,7 +110,7 @@ export const clearActivity = action('clearActivity', () => ({ activity: [] }));
 export const adoptChatSessionId = action('adoptChatSessionId', (_state, id: string) => ({ chatSessionId: id }));
 /** The current project's manifest as its last save answered it. */
 export const adoptProject = action('adoptProject', (_state, project: DesktopLocalProjectManifest) => ({ project }));
-export const setSnapshots = action('setSnapshots', (_state, snapshots: DesktopLocalProjectSnapshot[]) => ({
+export const setSnapshots = action('setSnapshots', (_state, snapshots: DesktopProjectSnapshotSummary[]) => ({
   snapshots,
 }));
 /** The project lists that answered before the first render, and the projects home with them. */

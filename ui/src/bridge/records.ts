@@ -245,6 +245,9 @@ export interface DesktopLocalProjectSnapshot {
   mod: GeneratedModPayload;
 }
 
+/** What the snapshot list shows of a snapshot: all but its mod (`readSnapshot` reads one whole). */
+export type DesktopProjectSnapshotSummary = Omit<DesktopLocalProjectSnapshot, 'mod'>;
+
 export interface DesktopProjectSnapshotList {
-  snapshots: DesktopLocalProjectSnapshot[];
+  snapshots: DesktopProjectSnapshotSummary[];
 }

@@ -61,6 +61,11 @@ describe('project wrappers with the bridge', () => {
     expect(await w.listRecentLocalProjects()).toEqual({ recentProjects: [], recentWorkspaces: ['/w'] });
     expect(await w.listLocalSnapshots('/p')).toEqual([]);
     expect(await w.listLocalSnapshots('/p')).toEqual([{ id: 'snapshot-1' }]);
+    // A whole snapshot in the answer keeps only what the list shows: its mod is not held.
+    const summary = { id: 's', createdAt: 5, version: '1.21', loader: 'Fabric', source: 'autosave' };
+    workspace.listSnapshots.mockResolvedValueOnce({ snapshots: [{ ...summary, mod: { files: [] } }] });
+    const listed = await w.listLocalSnapshots('/p');
+    expect(listed).toStrictEqual([summary]);
     expect(workspace.listSnapshots).toHaveBeenCalledWith({ path: '/p' });
     expect(await w.openLocalProjectAt('/p')).toEqual({ projectPath: '/p' });
     expect(workspace.open).toHaveBeenCalledWith({ path: '/p' });

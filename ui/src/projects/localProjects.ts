@@ -4,7 +4,7 @@
 import { desktopBridge } from '../bridge/bridge';
 import type {
   DesktopLocalProjectManifest,
-  DesktopLocalProjectSnapshot,
+  DesktopProjectSnapshotSummary,
   DesktopProjectCreatePayload,
   DesktopProjectSavePayload,
   DesktopRecentProjectsStore,
@@ -54,11 +54,19 @@ export async function saveLocalProject(payload: DesktopProjectSavePayload): Prom
   return ws.save(payload);
 }
 
-export async function listLocalSnapshots(path: string): Promise<DesktopLocalProjectSnapshot[]> {
+export async function listLocalSnapshots(path: string): Promise<DesktopProjectSnapshotSummary[]> {
   const ws = workspace();
   if (!ws) return [];
   const list = await ws.listSnapshots({ path });
-  return Array.isArray(list?.snapshots) ? list.snapshots : [];
+  if (!Array.isArray(list?.snapshots)) return [];
+  // Only the fields the list shows are kept: a whole snapshot holds a whole mod.
+  return list.snapshots.map(({ id, createdAt, version, loader, source }) => ({
+    id,
+    createdAt,
+    version,
+    loader,
+    source,
+  }));
 }
 
 export async function revealLocalProject(path: string): Promise<boolean> {

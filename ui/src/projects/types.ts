@@ -2,7 +2,7 @@
 import type {
   DesktopApiChannel,
   DesktopLocalProjectManifest,
-  DesktopLocalProjectSnapshot,
+  DesktopProjectSnapshotSummary,
   DesktopLocalProjectSummary,
 } from '../bridge/records';
 
@@ -74,7 +74,7 @@ export const PROJECT_SCOPED_DIALOGS: readonly DialogId[] = [
 /** What of the shell's state the project flows read and change: the mod being worked on and the project's. */
 export interface ProjectFlowState extends ModWorkState {
   project: DesktopLocalProjectManifest | null;
-  snapshots: DesktopLocalProjectSnapshot[];
+  snapshots: DesktopProjectSnapshotSummary[];
   recentProjects: DesktopLocalProjectSummary[];
   recentWorkspaces: string[];
   projectsHomeShown: boolean;

@@ -6,7 +6,7 @@
 import type { ToastType } from '../lib/reporting';
 import type {
   DesktopLocalProjectManifest,
-  DesktopLocalProjectSnapshot,
+  DesktopProjectSnapshotSummary,
   DesktopProjectNameMode,
   DesktopProjectSavePayload,
   GeneratedModPayload,
@@ -69,12 +69,12 @@ export interface AutosaveInput {
 
 export interface AutosaveActions {
   saveLocalProject(payload: DesktopProjectSavePayload): Promise<DesktopLocalProjectManifest>;
-  listLocalSnapshots(path: string): Promise<DesktopLocalProjectSnapshot[]>;
+  listLocalSnapshots(path: string): Promise<DesktopProjectSnapshotSummary[]>;
   /** The path of the project current now (read again after every wait). */
   currentProjectPath(): string | null;
   adoptProject(manifest: DesktopLocalProjectManifest): void;
   persistProjectUiState(path: string): void;
-  setSnapshots(snapshots: DesktopLocalProjectSnapshot[]): void;
+  setSnapshots(snapshots: DesktopProjectSnapshotSummary[]): void;
   appendActivity(line: string): void;
   /** The shell's counter of autosave requests (its ref); without it, one counter for the page. */
   counter?: { autosaveCounter: number };
