@@ -5,6 +5,7 @@ import { desktopBridge } from '../bridge/bridge';
 import type {
   DesktopLocalProjectManifest,
   DesktopProjectSnapshotSummary,
+  DesktopLocalProjectSnapshot,
   DesktopProjectCreatePayload,
   DesktopProjectSavePayload,
   DesktopRecentProjectsStore,
