@@ -220,6 +220,13 @@ bool folds_case(const fs::path& root) { return platform::folds_case(root, layout
 
 [[noreturn]] void refuse(int code) { throw base::Failure(platform::system_error_text(code)); }
 
+// A version-control or Gradle store (at any depth): its files are a tool's objects, not the mod's, mostly without
+// a file-name ending that marks them binary, so taken into the mod they would come back from the next save as
+// lossy text and break the repository or cache they belong to.
+bool is_tool_store_folder(std::string_view name) {
+  return name == ".git" || name == ".hg" || name == ".svn" || name == ".gradle";
+}
+
 // A unique temporary name in the metadata folder, as the staging area makes them.
 std::string staging_name() { return ".write-" + platform::random_uuid() + ".tmp"; }
 
@@ -564,6 +571,7 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
         if (prefix.empty() && name == layout::kMetaFolder) continue;  // the metadata folder
         const std::string relative = prefix.empty() ? name : prefix + "/" + name;
         if (fs::is_directory(st)) {
+          if (is_tool_store_folder(name)) continue;
           pending.emplace_back(it->path(), relative);
         } else if (fs::is_regular_file(st)) {
           std::string text = base::path_text(fs::path(relative));

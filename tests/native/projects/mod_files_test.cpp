@@ -235,12 +235,12 @@ TEST_F(ModFiles, WalksTheFolderWhenNothingIsNamed) {
   ASSERT_TRUE(files.has_value());
   std::vector<std::string> paths;
   for (const auto& f : *files) paths.push_back(f.path);
-  // Only the top-level metadata folder is left out: a look-alike name or a deeper ".velkor" is the mod's.
-  ASSERT_EQ(paths, (std::vector<std::string>{".git/config", ".git/objects/ab/cdef", ".gitignore", ".velkorx/d.txt",
-                                             "A.txt", "b.txt", "sub/.gradle/x.bin", "sub/.velkor/e.txt",
+  // The top-level metadata folder is left out, and a repository's or Gradle's store at any depth (their
+  // objects would come back from a save as text); a look-alike name or a deeper ".velkor" is the mod's.
+  ASSERT_EQ(paths, (std::vector<std::string>{".gitignore", ".velkorx/d.txt", "A.txt", "b.txt", "sub/.velkor/e.txt",
                                              "sub/c.txt"}));
-  EXPECT_EQ((*files)[5].content, "b.txt");
-  EXPECT_EQ((*files)[8].content, "sub/c.txt");
+  EXPECT_EQ((*files)[3].content, "b.txt");
+  EXPECT_EQ((*files)[5].content, "sub/c.txt");
 }
 
 TEST_F(ModFiles, UnreadableFileGivesUpTheReload) {
