@@ -126,6 +126,46 @@ function registryKeyLine(ctx: ManualContext, registry: 'ITEM' | 'BLOCK', name: s
   return key ? [`${BLANK12}${key.call}`] : [];
 }
 
+/**
+ * The Java class that holds one registered object: the package, the imports, the class with its constant
+ * built from the settings chain (after the registry key line where the version has one) and a private
+ * constructor. `extraImports` follow the imports (a blank line stays where one is empty); `comment` stands
+ * before the constant.
+ */
+function settingsClass(
+  ctx: ManualContext,
+  frame: {
+    registry: 'ITEM' | 'BLOCK';
+    name: string;
+    className: string;
+    imports: string[];
+    extraImports?: string[];
+    comment?: string;
+    settings: string;
+    lines: string[];
+  },
+): string {
+  const type = frame.registry === 'ITEM' ? 'Item' : 'Block';
+  return [
+    `package com.example.${ctx.modid};`,
+    '',
+    ...importLines(ctx, frame.imports, frame.registry, frame.name),
+    ...(frame.extraImports ?? []),
+    '',
+    `public final class ${frame.className} {`,
+    ...(frame.comment === undefined ? [] : [`    // ${frame.comment}`]),
+    `    public static final ${type} ${constantOf(frame.name)} = new ${type}(`,
+    `${BLANK8}${frame.settings}`,
+    ...registryKeyLine(ctx, frame.registry, frame.name),
+    ...frame.lines,
+    '    );',
+    '',
+    `    private ${frame.className}() {}`,
+    '}',
+    '',
+  ].join('\n');
+}
+
 /** The food chain of the Yarn item: FoodComponent moved and `hunger` became `nutrition` in 1.20.5. */
 function foodLines(ctx: ManualContext, food: Loose): { importLine: string; lines: string[] } {
   const modern = isAtLeastVersion(ctx.version, 1, 20, 5);
@@ -149,7 +189,6 @@ export function itemRoad(ctx: ManualContext, config: Loose): ManualOutput {
   const { modid, names } = ctx;
   const name = str(config.id) || 'custom_item';
   const className = classNameOf(str(config.name), 'CustomItem');
-  const constant = constantOf(name);
   const stackNumber = num(config.maxStackSize);
   const stack = Math.max(1, Math.trunc(Number.isFinite(stackNumber) && stackNumber !== 0 ? stackNumber : 64));
   const damageNumber = num(config.maxDamage);
@@ -162,26 +201,20 @@ export function itemRoad(ctx: ManualContext, config: Loose): ManualOutput {
       ? foodLines(ctx, config.foodProperties as Loose)
       : null;
 
-  const java = [
-    `package com.example.${modid};`,
-    '',
-    ...importLines(ctx, [names.itemImport], 'ITEM', name),
-    food ? food.importLine : '',
-    '',
-    `public final class ${className}Item {`,
-    `    public static final Item ${constant} = new Item(`,
-    `${BLANK8}${names.itemSettings}`,
-    ...registryKeyLine(ctx, 'ITEM', name),
-    `${BLANK12}.${names.stackSize}(${stack})`,
-    optional(damage > 0, `${names.durability}(${damage})`),
-    optional(config.fireResistant === true, `${names.fireResistance}()`),
-    ...(food ? food.lines : [BLANK12]),
-    '    );',
-    '',
-    `    private ${className}Item() {}`,
-    '}',
-    '',
-  ].join('\n');
+  const java = settingsClass(ctx, {
+    registry: 'ITEM',
+    name,
+    className: `${className}Item`,
+    imports: [names.itemImport],
+    extraImports: [food ? food.importLine : ''],
+    settings: names.itemSettings,
+    lines: [
+      `${BLANK12}.${names.stackSize}(${stack})`,
+      optional(damage > 0, `${names.durability}(${damage})`),
+      optional(config.fireResistant === true, `${names.fireResistance}()`),
+      ...(food ? food.lines : [BLANK12]),
+    ],
+  });
 
   const assets = `src/main/resources/assets/${modid}`;
   const display = str(config.name);
@@ -217,26 +250,20 @@ export function blockRoad(ctx: ManualContext, config: Loose): ManualOutput {
   const luminanceNumber = num(config.luminance);
   const luminance = Number.isFinite(luminanceNumber) ? Math.trunc(luminanceNumber) : 0;
 
-  const java = [
-    `package com.example.${modid};`,
-    '',
-    ...importLines(ctx, [names.blockImport, names.blockBehaviourImport], 'BLOCK', name),
-    '',
-    `public final class ${className}Block {`,
-    `    public static final Block ${constantOf(name)} = new Block(`,
-    `${BLANK8}${names.blockSettings}`,
-    ...registryKeyLine(ctx, 'BLOCK', name),
-    `${BLANK12}.strength(${hardness}f, ${resistance}f)`,
-    optional(config.requiresTool === true, `${names.requiresTool}()`),
-    optional(luminance > 0, `${names.light}(state -> ${luminance})`),
-    optional(config.hasCollision === false, `${names.noCollision}()`),
-    optional(config.isTransparent === true, `${names.nonOpaque}()`),
-    '    );',
-    '',
-    `    private ${className}Block() {}`,
-    '}',
-    '',
-  ].join('\n');
+  const java = settingsClass(ctx, {
+    registry: 'BLOCK',
+    name,
+    className: `${className}Block`,
+    imports: [names.blockImport, names.blockBehaviourImport],
+    settings: names.blockSettings,
+    lines: [
+      `${BLANK12}.strength(${hardness}f, ${resistance}f)`,
+      optional(config.requiresTool === true, `${names.requiresTool}()`),
+      optional(luminance > 0, `${names.light}(state -> ${luminance})`),
+      optional(config.hasCollision === false, `${names.noCollision}()`),
+      optional(config.isTransparent === true, `${names.nonOpaque}()`),
+    ],
+  });
 
   const assets = `src/main/resources/assets/${modid}`;
   const reference = `${modid}:block/${name}`;
@@ -277,24 +304,18 @@ export function toolRoad(ctx: ManualContext, config: Loose): ManualOutput {
     Math.trunc(Number.isFinite(durabilityNumber) && durabilityNumber !== 0 ? durabilityNumber : 250),
   );
 
-  const java = [
-    `package com.example.${modid};`,
-    '',
-    ...importLines(ctx, [names.itemImport], 'ITEM', name),
-    '',
-    `public final class ${className}Item {`,
-    `    public static final Item ${constantOf(name)} = new Item(`,
-    `${BLANK8}${names.itemSettings}`,
-    ...registryKeyLine(ctx, 'ITEM', name),
-    `${BLANK12}.${names.stackSize}(1)`,
-    `${BLANK12}.${names.durability}(${durability})`,
-    optional(config.fireResistant === true, `${names.fireResistance}()`),
-    '    );',
-    '',
-    `    private ${className}Item() {}`,
-    '}',
-    '',
-  ].join('\n');
+  const java = settingsClass(ctx, {
+    registry: 'ITEM',
+    name,
+    className: `${className}Item`,
+    imports: [names.itemImport],
+    settings: names.itemSettings,
+    lines: [
+      `${BLANK12}.${names.stackSize}(1)`,
+      `${BLANK12}.${names.durability}(${durability})`,
+      optional(config.fireResistant === true, `${names.fireResistance}()`),
+    ],
+  });
 
   const assets = `src/main/resources/assets/${modid}`;
   const display = str(config.name);
@@ -345,24 +366,15 @@ export function horseArmorRoad(ctx: ManualContext, config: Loose): ManualOutput 
     typeof config.horseProtection === 'number' && Number.isFinite(config.horseProtection) ? config.horseProtection : 11;
   const display = str(config.name).trim() || 'Custom Horse Armor';
 
-  const java = [
-    `package com.example.${modid};`,
-    '',
-    ...importLines(ctx, [names.itemImport], 'ITEM', name),
-    '',
-    `public final class ${className}HorseArmorItem {`,
-    `    // Valor de proteção sugerido no builder: ${protection}`,
-    `    public static final Item ${constantOf(name)} = new Item(`,
-    `${BLANK8}${names.itemSettings}`,
-    ...registryKeyLine(ctx, 'ITEM', name),
-    `${BLANK12}.${names.stackSize}(1)`,
-    optional(config.fireResistant === true, `${names.fireResistance}()`),
-    '    );',
-    '',
-    `    private ${className}HorseArmorItem() {}`,
-    '}',
-    '',
-  ].join('\n');
+  const java = settingsClass(ctx, {
+    registry: 'ITEM',
+    name,
+    className: `${className}HorseArmorItem`,
+    imports: [names.itemImport],
+    comment: `Valor de proteção sugerido no builder: ${protection}`,
+    settings: names.itemSettings,
+    lines: [`${BLANK12}.${names.stackSize}(1)`, optional(config.fireResistant === true, `${names.fireResistance}()`)],
+  });
 
   const assets = `src/main/resources/assets/${modid}`;
   const files: ModFilePayload[] = [
