@@ -84,6 +84,32 @@ function clientItemDefinition(ctx: ManualContext, name: string, reference: strin
   ];
 }
 
+/**
+ * The item's model (the record's own model JSON, or the default one, `handheld` or generated), its client
+ * item definition where the version has them, its texture (the imported PNG or a square of `colour`) and
+ * its names in both language files.
+ */
+function itemAssets(
+  ctx: ManualContext,
+  config: Loose,
+  name: string,
+  handheld: boolean,
+  colour: string,
+  names: { en_us: string; pt_br: string },
+): ModFilePayload[] {
+  const { modid } = ctx;
+  const assets = `src/main/resources/assets/${modid}`;
+  return [
+    {
+      path: `${assets}/models/item/${name}.json`,
+      content: modelJsonText(config as VisualAssetKeys, defaultItemModel(modid, name, handheld)),
+    },
+    ...clientItemDefinition(ctx, name, `${modid}:item/${name}`),
+    { path: `${assets}/textures/item/${name}.png`, content: textureContent(config as VisualAssetKeys, colour) },
+    ...langFiles(ctx.baseFiles, modid, `item.${modid}.${name}`, names),
+  ];
+}
+
 function endingWith(suffix: string): (paths: readonly string[]) => string | null {
   return (paths) => paths.find((path) => path === suffix || path.endsWith(`/${suffix}`)) ?? paths[0] ?? null;
 }
@@ -216,17 +242,10 @@ export function itemRoad(ctx: ManualContext, config: Loose): ManualOutput {
     ],
   });
 
-  const assets = `src/main/resources/assets/${modid}`;
   const display = str(config.name);
   const files: ModFilePayload[] = [
     { path: `src/main/java/com/example/${modid}/${className}Item.java`, content: java },
-    {
-      path: `${assets}/models/item/${name}.json`,
-      content: modelJsonText(config as VisualAssetKeys, defaultItemModel(modid, name, config.use3DModel === true)),
-    },
-    ...clientItemDefinition(ctx, name, `${modid}:item/${name}`),
-    { path: `${assets}/textures/item/${name}.png`, content: textureContent(config as VisualAssetKeys, '#ffffff') },
-    ...langFiles(ctx.baseFiles, modid, `item.${modid}.${name}`, {
+    ...itemAssets(ctx, config, name, config.use3DModel === true, '#ffffff', {
       en_us: display || 'Custom Item',
       pt_br: display || 'Item Personalizado',
     }),
@@ -317,17 +336,10 @@ export function toolRoad(ctx: ManualContext, config: Loose): ManualOutput {
     ],
   });
 
-  const assets = `src/main/resources/assets/${modid}`;
   const display = str(config.name);
   const files: ModFilePayload[] = [
     { path: `src/main/java/com/example/${modid}/${className}Item.java`, content: java },
-    {
-      path: `${assets}/models/item/${name}.json`,
-      content: modelJsonText(config as VisualAssetKeys, defaultItemModel(modid, name, true)),
-    },
-    ...clientItemDefinition(ctx, name, `${modid}:item/${name}`),
-    { path: `${assets}/textures/item/${name}.png`, content: textureContent(config as VisualAssetKeys, '#c0c0c0') },
-    ...langFiles(ctx.baseFiles, modid, `item.${modid}.${name}`, {
+    ...itemAssets(ctx, config, name, true, '#c0c0c0', {
       en_us: display || 'Custom Tool',
       pt_br: display || 'Ferramenta Personalizada',
     }),
