@@ -1,5 +1,5 @@
 // The armour builder: a player set of up to four pieces or a single horse armour, in four steps.
-import { useMemo, useState, type ReactNode } from 'react';
+import { useMemo, useState } from 'react';
 import { Shield } from 'lucide-react';
 import { Button } from '../../ui/Button';
 import { Field } from '../../ui/Field';
@@ -8,7 +8,17 @@ import { catalogueForVersion, filterPickerItems, itemDisplayName, itemIconUrl } 
 import { IconCredit, ItemIcon } from '../catalogue/ItemIcon';
 import type { BuilderProps } from '../types';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
-import { CodePreview, ColourInput, READ_FAILED_TEXT, Toggle, readFileBase64, readFileText } from '../wizard/widgets';
+import {
+  CodePreview,
+  ColourInput,
+  FooterOutputs,
+  RangeInput,
+  READ_FAILED_TEXT,
+  SummaryList,
+  Toggle,
+  readFileBase64,
+  readFileText,
+} from '../wizard/widgets';
 import {
   MATERIALS,
   PIECES,
@@ -37,46 +47,6 @@ const STEPS: readonly WizardStep[] = [
 
 const MODEL_PLACEHOLDER =
   'Ex: { "parent": "minecraft:item/handheld", "textures": { "layer0": "mymod:item/meu_item" } }';
-
-function Range({
-  label,
-  value,
-  min,
-  max,
-  step = 1,
-  shown,
-  disabled = false,
-  onChange,
-}: {
-  label: string;
-  value: number;
-  min: number;
-  max: number;
-  step?: number;
-  shown?: string;
-  disabled?: boolean;
-  onChange(value: number): void;
-}) {
-  return (
-    <Field label={label}>
-      {(control) => (
-        <div className="armour-range">
-          <input
-            {...control}
-            type="range"
-            min={min}
-            max={max}
-            step={step}
-            value={value}
-            disabled={disabled}
-            onChange={(event) => onChange(Number(event.currentTarget.value))}
-          />
-          <output>{shown ?? value}</output>
-        </div>
-      )}
-    </Field>
-  );
-}
 
 function Bar({ value, max }: { value: number; max: number }) {
   const share = Math.max(0, Math.min(1, value / max));
@@ -107,19 +77,6 @@ function texturedStyle(config: ArmorBuilderConfig) {
     background: config.primaryColor,
     backgroundImage: config.textureBase64 ? `url(data:image/png;base64,${config.textureBase64})` : undefined,
   };
-}
-
-function Summary({ rows }: { rows: readonly [string, ReactNode][] }) {
-  return (
-    <dl className="armour-summary">
-      {rows.map(([label, value]) => (
-        <div key={label} className="armour-summary__row">
-          <dt>{label}</dt>
-          <dd>{value}</dd>
-        </div>
-      ))}
-    </dl>
-  );
 }
 
 export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ArmorBuilderConfig>) {
@@ -236,7 +193,8 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
       </div>
       {horse ? (
         <>
-          <Range
+          <RangeInput
+            className="armour-range"
             label="Proteção da Armadura de Cavalo"
             value={config.horseProtection}
             min={1}
@@ -278,7 +236,8 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
       )}
       <section className="armour-stats">
         <h4>Resistência</h4>
-        <Range
+        <RangeInput
+          className="armour-range"
           label="Dureza"
           value={config.toughness}
           min={0}
@@ -287,7 +246,8 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           disabled={!custom}
           onChange={(toughness) => merge({ toughness })}
         />
-        <Range
+        <RangeInput
+          className="armour-range"
           label="Resist. Knockback"
           value={config.knockbackResistance}
           min={0}
@@ -297,7 +257,8 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           onChange={(knockbackResistance) => merge({ knockbackResistance })}
         />
         <h4>Durabilidade</h4>
-        <Range
+        <RangeInput
+          className="armour-range"
           label="Multiplicador"
           value={config.durabilityMultiplier}
           min={5}
@@ -306,7 +267,8 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           disabled={!custom}
           onChange={(durabilityMultiplier) => merge({ durabilityMultiplier })}
         />
-        <Range
+        <RangeInput
+          className="armour-range"
           label="Encantabilidade"
           value={config.enchantability}
           min={1}
@@ -538,7 +500,9 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
       <CodePreview title="Preview do Código" code={preview} placeholder="// Código será gerado..." />
       <section className="armour-set-summary" data-testid="armour-summary">
         <h4>Resumo do Set</h4>
-        <Summary
+        <SummaryList
+          className="armour-summary"
+          rowClassName="armour-summary__row"
           rows={[
             ['Nome:', config.name || '-'],
             ['Peças:', horse ? '1 (cavalo)' : String(config.pieces.length)],
@@ -571,19 +535,11 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
       testId="armour-builder"
       footerEnd={
         step === STEPS.length && (
-          <>
-            <Button disabled={!canForward} onClick={() => onGenerate(config, 'ai')} data-testid="output-ai">
-              Expandir com IA
-            </Button>
-            <Button
-              variant="primary"
-              disabled={!canForward}
-              onClick={() => onGenerate(config, 'manual')}
-              data-testid="output-manual"
-            >
-              Gerar Código
-            </Button>
-          </>
+          <FooterOutputs
+            blocked={!canForward}
+            onManual={() => onGenerate(config, 'manual')}
+            onAi={() => onGenerate(config, 'ai')}
+          />
         )
       }
     >
