@@ -11,7 +11,6 @@ import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
 import {
   CodePreview,
   ColourInput,
-  FooterOutputs,
   RangeInput,
   READ_FAILED_TEXT,
   SummaryList,
@@ -533,15 +532,11 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
       onClose={onClose}
       cancelLabel="Cancelar"
       testId="armour-builder"
-      footerEnd={
-        step === STEPS.length && (
-          <FooterOutputs
-            blocked={!canForward}
-            onManual={() => onGenerate(config, 'manual')}
-            onAi={() => onGenerate(config, 'ai')}
-          />
-        )
-      }
+      footerOutputs={{
+        blocked: !canForward,
+        onManual: () => onGenerate(config, 'manual'),
+        onAi: () => onGenerate(config, 'ai'),
+      }}
     >
       {bodies[step - 1]}
     </Wizard>

@@ -6,16 +6,7 @@ import { Button } from '../../ui/Button';
 import { Field } from '../../ui/Field';
 import type { BuilderProps } from '../types';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
-import {
-  ChipChoice,
-  CodePreview,
-  ColourInput,
-  FooterOutputs,
-  NameField,
-  RangeInput,
-  SummaryList,
-  Toggle,
-} from '../wizard/widgets';
+import { ChipChoice, CodePreview, ColourInput, NameField, RangeInput, SummaryList, Toggle } from '../wizard/widgets';
 import {
   AI_GOALS,
   BASE_CLASSES,
@@ -337,15 +328,11 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
       onClose={onClose}
       cancelLabel="Cancelar"
       testId="entity-builder"
-      footerEnd={
-        step === STEPS.length && (
-          <FooterOutputs
-            blocked={!canForward}
-            onManual={() => onGenerate(config, 'manual')}
-            onAi={() => onGenerate(config, 'ai')}
-          />
-        )
-      }
+      footerOutputs={{
+        blocked: !canForward,
+        onManual: () => onGenerate(config, 'manual'),
+        onAi: () => onGenerate(config, 'ai'),
+      }}
     >
       {bodies[step - 1]}
     </Wizard>

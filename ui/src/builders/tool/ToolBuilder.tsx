@@ -10,7 +10,6 @@ import {
   CardChoice,
   CodePreview,
   ColourInput,
-  FooterOutputs,
   ModelJsonInput,
   modelBlocksOutput,
   NameField,
@@ -131,15 +130,11 @@ export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderPro
       cancelLabel="Cancelar"
       onClose={onClose}
       testId="tool-builder"
-      footerEnd={
-        step === STEPS.length && (
-          <FooterOutputs
-            blocked={blocked}
-            onManual={() => onGenerate(record, 'manual')}
-            onAi={() => onGenerate(record, 'ai')}
-          />
-        )
-      }
+      footerOutputs={{
+        blocked,
+        onManual: () => onGenerate(record, 'manual'),
+        onAi: () => onGenerate(record, 'ai'),
+      }}
     >
       {step === 1 && (
         <div className="builder-grid">

@@ -433,7 +433,13 @@ export function OutputButtons({
 }
 
 /** The outputs of the builders that hand over from the wizard's footer: "Expandir com IA", then "Gerar Código". */
-export function FooterOutputs({ blocked, onManual, onAi }: { blocked: boolean; onManual(): void; onAi(): void }) {
+export interface FooterOutputsProps {
+  blocked: boolean;
+  onManual(): void;
+  onAi(): void;
+}
+
+export function FooterOutputs({ blocked, onManual, onAi }: FooterOutputsProps) {
   return (
     <>
       <Button disabled={blocked} onClick={onAi} data-testid="output-ai">
