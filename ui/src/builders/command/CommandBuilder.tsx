@@ -247,6 +247,7 @@ export function CommandBuilder({ onGenerate, onClose, loader, version }: Builder
       <section className="command-summary" data-testid="command-summary">
         <h4>Resumo</h4>
         <SummaryList
+          className="builder-facts"
           rows={[
             ['Comando:', `/${config.id}`],
             ['Permissao:', permissionLabel],

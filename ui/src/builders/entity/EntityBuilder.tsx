@@ -303,6 +303,7 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
       <section className="entity-summary" data-testid="entity-summary">
         <h4>Resumo</h4>
         <SummaryList
+          className="builder-facts"
           rows={[
             ['Nome:', config.name || '-'],
             ['Tipo:', typeLabel],
