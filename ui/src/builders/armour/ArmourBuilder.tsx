@@ -12,11 +12,10 @@ import {
   CodePreview,
   ColourInput,
   RangeInput,
-  READ_FAILED_TEXT,
+  ModelFileField,
+  PngFileField,
   SummaryList,
   Toggle,
-  readFileBase64,
-  readFileText,
 } from '../wizard/widgets';
 import {
   MATERIALS,
@@ -84,7 +83,6 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
   );
   const [checkedVersion, setCheckedVersion] = useState(version);
   const [search, setSearch] = useState('');
-  const [fileError, setFileError] = useState<string | null>(null);
 
   // A version change re-runs the material gate.
   if (checkedVersion !== version) {
@@ -420,25 +418,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
             Armadura de cavalo gera item único com sufixo recomendado <code>_horse_armor</code>.
           </p>
           <h4>Textura e Modelo do Item</h4>
-          <Field label="Textura PNG (item)" error={fileError}>
-            <input
-              type="file"
-              accept=".png,image/png"
-              data-testid="armour-texture"
-              onChange={(event) => {
-                const file = event.currentTarget.files?.[0];
-                event.currentTarget.value = '';
-                if (!file) return;
-                readFileBase64(file).then(
-                  (textureBase64) => {
-                    setFileError(null);
-                    merge({ textureBase64, textureFileName: file.name });
-                  },
-                  () => setFileError(READ_FAILED_TEXT),
-                );
-              }}
-            />
-          </Field>
+          <PngFileField label="Textura PNG (item)" testId="armour-texture" onChange={(patch) => merge(patch)} />
           <p className="armour-note">
             {config.textureFileName
               ? `Textura importada: ${config.textureFileName}`
@@ -468,21 +448,11 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           />
           {config.use3DModel && (
             <>
-              <Field label="Importar model JSON">
-                <input
-                  type="file"
-                  accept=".json,application/json,text/plain"
-                  onChange={(event) => {
-                    const file = event.currentTarget.files?.[0];
-                    event.currentTarget.value = '';
-                    if (!file) return;
-                    readFileText(file).then(
-                      (customModelJson) => merge({ customModelJson, use3DModel: true }),
-                      () => undefined,
-                    );
-                  }}
-                />
-              </Field>
+              <ModelFileField
+                label="Importar model JSON"
+                accept=".json,application/json,text/plain"
+                onChange={(patch) => merge(patch)}
+              />
               <Field label="Model JSON">
                 <textarea
                   rows={6}

@@ -66,28 +66,9 @@ export function TextureImport({
   onChange(patch: TextureKeys): void;
   showFile?: boolean;
 }) {
-  const [error, setError] = useState<string | null>(null);
   return (
     <div className="builder-texture-import">
-      <Field label="Importar Textura PNG" error={error}>
-        <input
-          type="file"
-          accept=".png,image/png"
-          data-testid="texture-import"
-          onChange={(event) => {
-            const file = event.currentTarget.files?.[0];
-            event.currentTarget.value = '';
-            if (!file) return;
-            readFileBase64(file).then(
-              (base64) => {
-                setError(null);
-                onChange({ textureBase64: base64, textureFileName: file.name });
-              },
-              (failure: unknown) => setError(failure instanceof Error ? failure.message : READ_FAILED_TEXT),
-            );
-          }}
-        />
-      </Field>
+      <PngFileField label="Importar Textura PNG" testId="texture-import" onChange={onChange} />
       {showFile && value.textureFileName && (
         <p className="builder-texture-import__file">
           Arquivo: {value.textureFileName}{' '}
@@ -101,6 +82,72 @@ export function TextureImport({
         </p>
       )}
     </div>
+  );
+}
+
+/** A PNG file input: a read PNG is handed over as its Base64 and file name; a failed read is shown under it. */
+export function PngFileField({
+  label,
+  testId,
+  onChange,
+}: {
+  label: string;
+  testId: string;
+  onChange(patch: { textureBase64: string; textureFileName: string }): void;
+}) {
+  const [error, setError] = useState<string | null>(null);
+  return (
+    <Field label={label} error={error}>
+      <input
+        type="file"
+        accept=".png,image/png"
+        data-testid={testId}
+        onChange={(event) => {
+          const file = event.currentTarget.files?.[0];
+          event.currentTarget.value = '';
+          if (!file) return;
+          readFileBase64(file).then(
+            (base64) => {
+              setError(null);
+              onChange({ textureBase64: base64, textureFileName: file.name });
+            },
+            (failure: unknown) => setError(failure instanceof Error ? failure.message : READ_FAILED_TEXT),
+          );
+        }}
+      />
+    </Field>
+  );
+}
+
+/** A model JSON file input: the file's text is handed over with the 3D model switched on; a failed read changes nothing. */
+export function ModelFileField({
+  label,
+  accept,
+  testId,
+  onChange,
+}: {
+  label: string;
+  accept: string;
+  testId?: string;
+  onChange(patch: { customModelJson: string; use3DModel: true }): void;
+}) {
+  return (
+    <Field label={label}>
+      <input
+        type="file"
+        accept={accept}
+        data-testid={testId}
+        onChange={(event) => {
+          const file = event.currentTarget.files?.[0];
+          event.currentTarget.value = '';
+          if (!file) return;
+          readFileText(file).then(
+            (text) => onChange({ customModelJson: text, use3DModel: true }),
+            () => undefined,
+          );
+        }}
+      />
+    </Field>
   );
 }
 
@@ -144,22 +191,7 @@ export function ModelJsonInput({
       <Toggle label="Permitir modelo 3D (JSON)" checked={use3DModel} onChange={(on) => onChange({ use3DModel: on })} />
       {use3DModel && (
         <>
-          <Field label="Arquivo de modelo JSON">
-            <input
-              type="file"
-              accept={accept}
-              data-testid="model-import"
-              onChange={(event) => {
-                const file = event.currentTarget.files?.[0];
-                event.currentTarget.value = '';
-                if (!file) return;
-                readFileText(file).then(
-                  (text) => onChange({ customModelJson: text, use3DModel: true }),
-                  () => undefined,
-                );
-              }}
-            />
-          </Field>
+          <ModelFileField label="Arquivo de modelo JSON" accept={accept} testId="model-import" onChange={onChange} />
           <Field label="Model JSON">
             <textarea
               className="builder-model__text"
