@@ -11,6 +11,7 @@ import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
 import {
   CodePreview,
   ColourInput,
+  FireAndGlint,
   RangeInput,
   ModelFileField,
   PngFileField,
@@ -279,18 +280,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
 
   const stepThree = (
     <div className="armour-step">
-      <Toggle
-        label="Resistente ao Fogo"
-        text="Não queima em lava"
-        checked={config.fireResistant}
-        onChange={(fireResistant) => merge({ fireResistant })}
-      />
-      <Toggle
-        label="Brilho Encantado"
-        text="Efeito visual"
-        checked={config.glint}
-        onChange={(glint) => merge({ glint })}
-      />
+      <FireAndGlint value={config} glintText="Efeito visual" onChange={(patch) => merge(patch)} />
       {!horse && (
         <section className="armour-bonus">
           <Toggle

@@ -18,6 +18,7 @@ import {
   ChipChoice,
   CodePreview,
   ColourInput,
+  FireAndGlint,
   ExtraWishes,
   ModelJsonInput,
   modelBlocksOutput,
@@ -210,18 +211,7 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
               </Button>
             ))}
           </div>
-          <Toggle
-            label="Resistente ao Fogo"
-            text="Não queima em lava"
-            checked={record.fireResistant}
-            onChange={(on) => merge({ fireResistant: on })}
-          />
-          <Toggle
-            label="Brilho Encantado"
-            text="Efeito visual de encantamento"
-            checked={record.glint}
-            onChange={(on) => merge({ glint: on })}
-          />
+          <FireAndGlint value={record} glintText="Efeito visual de encantamento" onChange={(patch) => merge(patch)} />
           {food && (
             <section className="builder-panel" data-testid="food-panel">
               <h4>Propriedades de Comida</h4>

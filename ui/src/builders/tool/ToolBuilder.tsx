@@ -10,6 +10,7 @@ import {
   CardChoice,
   CodePreview,
   ColourInput,
+  FireAndGlint,
   ModelJsonInput,
   modelBlocksOutput,
   NameField,
@@ -211,18 +212,7 @@ export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderPro
 
       {step === 3 && (
         <div className="builder-grid">
-          <Toggle
-            label="Resistente ao Fogo"
-            text="Não queima em lava"
-            checked={record.fireResistant}
-            onChange={(on) => merge({ fireResistant: on })}
-          />
-          <Toggle
-            label="Brilho Encantado"
-            text="Efeito visual sempre ativo"
-            checked={record.glint}
-            onChange={(on) => merge({ glint: on })}
-          />
+          <FireAndGlint value={record} glintText="Efeito visual sempre ativo" onChange={(patch) => merge(patch)} />
           <section className="builder-panel">
             <h4>Habilidades (requer código extra)</h4>
             {ABILITIES.map((ability) => (

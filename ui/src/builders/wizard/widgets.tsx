@@ -241,6 +241,34 @@ export function Toggle({
   );
 }
 
+/** "Resistente ao Fogo" and "Brilho Encantado", with the builder's own line under the glint. */
+export function FireAndGlint({
+  value,
+  glintText,
+  onChange,
+}: {
+  value: { fireResistant: boolean; glint: boolean };
+  glintText: string;
+  onChange(patch: { fireResistant?: boolean; glint?: boolean }): void;
+}) {
+  return (
+    <>
+      <Toggle
+        label="Resistente ao Fogo"
+        text="Não queima em lava"
+        checked={value.fireResistant}
+        onChange={(fireResistant) => onChange({ fireResistant })}
+      />
+      <Toggle
+        label="Brilho Encantado"
+        text={glintText}
+        checked={value.glint}
+        onChange={(glint) => onChange({ glint })}
+      />
+    </>
+  );
+}
+
 /** A colour picker and a text field bound to the same value, with quick colours. */
 export function ColourInput({
   label,
