@@ -49,6 +49,12 @@ function num(value: unknown): number {
   return Number.NaN;
 }
 
+/** A record's number (a number, or a text that reads as one), or `fallback` when it is none. */
+function numberOr(value: unknown, fallback: number): number {
+  const number = num(value);
+  return Number.isFinite(number) ? number : fallback;
+}
+
 /** The field name of an object name; a leading digit (not allowed in Java) gets a "_" before it. */
 function constantOf(name: string): string {
   const constant = name.toUpperCase().replace(/[^A-Z0-9_]/g, '_');
@@ -195,8 +201,8 @@ function settingsClass(
 /** The food chain of the Yarn item: FoodComponent moved and `hunger` became `nutrition` in 1.20.5. */
 function foodLines(ctx: ManualContext, food: Loose): { importLine: string; lines: string[] } {
   const modern = isAtLeastVersion(ctx.version, 1, 20, 5);
-  const nutrition = Number.isFinite(num(food.nutrition)) ? num(food.nutrition) : 4;
-  const saturation = Number.isFinite(num(food.saturation)) ? num(food.saturation) : 0.3;
+  const nutrition = numberOr(food.nutrition, 4);
+  const saturation = numberOr(food.saturation, 0.3);
   return {
     importLine: modern
       ? 'import net.minecraft.component.type.FoodComponent;'
@@ -215,10 +221,8 @@ export function itemRoad(ctx: ManualContext, config: Loose): ManualOutput {
   const { modid, names } = ctx;
   const name = str(config.id) || 'custom_item';
   const className = classNameOf(str(config.name), 'CustomItem');
-  const stackNumber = num(config.maxStackSize);
-  const stack = Math.max(1, Math.trunc(Number.isFinite(stackNumber) && stackNumber !== 0 ? stackNumber : 64));
-  const damageNumber = num(config.maxDamage);
-  const damage = Math.max(0, Math.trunc(Number.isFinite(damageNumber) ? damageNumber : 0));
+  const stack = Math.max(1, Math.trunc(numberOr(config.maxStackSize, 64) || 64));
+  const damage = Math.max(0, Math.trunc(numberOr(config.maxDamage, 0)));
   const food =
     names.stackSize === 'maxCount' &&
     config.category === 'food' &&
@@ -264,10 +268,9 @@ export function blockRoad(ctx: ManualContext, config: Loose): ManualOutput {
   const { modid, names } = ctx;
   const name = str(config.id) || 'custom_block';
   const className = classNameOf(str(config.name), 'CustomBlock');
-  const hardness = Number.isFinite(num(config.hardness)) ? num(config.hardness) : 1.5;
-  const resistance = Number.isFinite(num(config.resistance)) ? num(config.resistance) : 6;
-  const luminanceNumber = num(config.luminance);
-  const luminance = Number.isFinite(luminanceNumber) ? Math.trunc(luminanceNumber) : 0;
+  const hardness = numberOr(config.hardness, 1.5);
+  const resistance = numberOr(config.resistance, 6);
+  const luminance = Math.trunc(numberOr(config.luminance, 0));
 
   const java = settingsClass(ctx, {
     registry: 'BLOCK',
@@ -317,11 +320,7 @@ export function toolRoad(ctx: ManualContext, config: Loose): ManualOutput {
   const { modid, names } = ctx;
   const name = str(config.id) || 'custom_tool';
   const className = classNameOf(str(config.name), 'CustomTool');
-  const durabilityNumber = num(config.durability);
-  const durability = Math.max(
-    0,
-    Math.trunc(Number.isFinite(durabilityNumber) && durabilityNumber !== 0 ? durabilityNumber : 250),
-  );
+  const durability = Math.max(0, Math.trunc(numberOr(config.durability, 250) || 250));
 
   const java = settingsClass(ctx, {
     registry: 'ITEM',
