@@ -456,7 +456,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           )}
         </section>
       )}
-      <CodePreview title="Preview do Código" code={preview} placeholder="// Código será gerado..." />
+      <CodePreview code={preview} />
       <section className="armour-set-summary" data-testid="armour-summary">
         <h4>Resumo do Set</h4>
         <SummaryList

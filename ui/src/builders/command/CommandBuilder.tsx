@@ -259,7 +259,7 @@ export function CommandBuilder({ onGenerate, onClose, loader, version }: Builder
           ]}
         />
       </section>
-      <CodePreview title="Preview do Codigo" code={preview} placeholder="// Código será gerado..." />
+      <CodePreview title="Preview do Codigo" code={preview} />
       <OutputButtons
         className="command-outputs"
         manualLabel="Gerar Codigo"

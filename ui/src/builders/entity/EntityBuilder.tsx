@@ -299,7 +299,7 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
         checked={config.hasGlowingEyes}
         onChange={(hasGlowingEyes) => merge({ hasGlowingEyes })}
       />
-      <CodePreview title="Preview do Código" code={preview} placeholder="// Código será gerado..." />
+      <CodePreview code={preview} />
       <section className="entity-summary" data-testid="entity-summary">
         <h4>Resumo</h4>
         <SummaryList

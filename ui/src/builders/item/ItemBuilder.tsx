@@ -367,7 +367,7 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
               ]}
             />
           </section>
-          <CodePreview title="Preview do Código" code={preview} placeholder="// Código será gerado..." />
+          <CodePreview code={preview} />
           <ExtraWishes
             label="Descreva funcionalidades extras que a IA deve adicionar ao item"
             placeholder="Ex: Adicione uma receita usando diamante e ouro, faça o item brilhar quando segurado, adicione um som especial ao usar..."

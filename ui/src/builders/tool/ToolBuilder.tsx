@@ -285,7 +285,7 @@ export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderPro
               </select>
             </Field>
           )}
-          <CodePreview title="Preview do Código" code={preview} placeholder="// Código será gerado..." />
+          <CodePreview code={preview} />
           <section className="builder-panel">
             <h4>Resumo</h4>
             <SummaryList

@@ -33,8 +33,16 @@ export function readFileText(file: Blob): Promise<string> {
   });
 }
 
-/** The read-only code preview and its copy action. */
-export function CodePreview({ title, code, placeholder }: { title: string; code: string; placeholder: string }) {
+/** The read-only code preview and its copy action; the placeholder stands while there is no code. */
+export function CodePreview({
+  title = 'Preview do Código',
+  code,
+  placeholder = '// Código será gerado...',
+}: {
+  title?: string;
+  code: string;
+  placeholder?: string;
+}) {
   return (
     <section className="builder-preview" data-testid="code-preview">
       <div className="builder-preview__bar">
