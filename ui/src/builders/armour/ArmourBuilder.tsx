@@ -16,6 +16,7 @@ import {
   ModelFileField,
   PngFileField,
   SummaryList,
+  TextCard,
   Toggle,
 } from '../wizard/widgets';
 import {
@@ -129,14 +130,13 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
             ['horse', 'Armadura de Cavalo', 'Peça única para equipar no cavalo'],
           ] as const
         ).map(([target, label, text]) => (
-          <Button
+          <TextCard
             key={target}
+            label={label}
+            text={text}
             active={config.armorTarget === target}
             onClick={() => update((old) => withTarget(old, target))}
-          >
-            <span className="armour-card__label">{label}</span>
-            <span className="armour-card__text">{text}</span>
-          </Button>
+          />
         ))}
       </fieldset>
       {horse ? (

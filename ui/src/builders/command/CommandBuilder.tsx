@@ -5,7 +5,7 @@ import { Button } from '../../ui/Button';
 import { Field } from '../../ui/Field';
 import type { BuilderProps } from '../types';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
-import { CodePreview, NameField, OutputButtons, SummaryList, Toggle } from '../wizard/widgets';
+import { CodePreview, NameField, OutputButtons, SummaryList, TextCard, Toggle } from '../wizard/widgets';
 import {
   ACTION_TARGETS,
   ACTION_TYPES,
@@ -70,14 +70,13 @@ export function CommandBuilder({ onGenerate, onClose, loader, version }: Builder
       <div className="command-cards" role="group" aria-label="Nivel de Permissao">
         <span>Nivel de Permissao</span>
         {PERMISSIONS.map((row) => (
-          <Button
+          <TextCard
             key={row.level}
+            label={`${row.level} ${row.label}`}
+            text={row.text}
             active={config.permission === row.level}
             onClick={() => merge({ permission: row.level })}
-          >
-            <span className="command-card__label">{`${row.level} ${row.label}`}</span>
-            <span className="command-card__text">{row.text}</span>
-          </Button>
+          />
         ))}
       </div>
       <Field label="Aliases (comandos alternativos)">

@@ -6,7 +6,16 @@ import { Button } from '../../ui/Button';
 import { Field } from '../../ui/Field';
 import type { BuilderProps } from '../types';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
-import { ChipChoice, CodePreview, ColourInput, NameField, RangeInput, SummaryList, Toggle } from '../wizard/widgets';
+import {
+  ChipChoice,
+  CodePreview,
+  ColourInput,
+  NameField,
+  RangeInput,
+  SummaryList,
+  TextCard,
+  Toggle,
+} from '../wizard/widgets';
 import {
   AI_GOALS,
   BASE_CLASSES,
@@ -60,15 +69,14 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
       {config.id && <p className="entity-note">{`ID: ${config.id}`}</p>}
       <div className="entity-cards" role="group" aria-label="Tipo de Entidade">
         {ENTITY_TYPES.map((card) => (
-          <Button
+          <TextCard
             key={card.id}
+            label={card.label}
+            text={card.text}
             active={config.entityType === card.id}
             data-entity-type={card.id}
             onClick={() => setRecord((old) => withEntityType(old, card.id))}
-          >
-            <span className="entity-card__label">{card.label}</span>
-            <span className="entity-card__text">{card.text}</span>
-          </Button>
+          />
         ))}
       </div>
       <Field label="Classe Base">

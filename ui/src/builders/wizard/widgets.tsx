@@ -3,7 +3,7 @@
 // colours, check boxes with a line of text, slider rows, summary lists, the recipe step of the item and block
 // builders and the outputs.
 import { Fragment, useState, type CSSProperties, type ReactNode } from 'react';
-import { Button } from '../../ui/Button';
+import { Button, type ButtonProps } from '../../ui/Button';
 import { Field } from '../../ui/Field';
 import { deriveId } from '../types';
 
@@ -621,6 +621,16 @@ export function CardChoice<T extends string>({
         </Button>
       ))}
     </div>
+  );
+}
+
+/** A choice button with a title and a muted line of text under it. */
+export function TextCard({ label, text, ...button }: { label: string; text: string } & Omit<ButtonProps, 'children'>) {
+  return (
+    <Button {...button} className="builder-text-card">
+      <span className="builder-text-card__label">{label}</span>
+      <span className="builder-text-card__text">{text}</span>
+    </Button>
   );
 }
 
