@@ -5,7 +5,7 @@
 import { Fragment, useState, type CSSProperties, type ReactNode } from 'react';
 import { Button, type ButtonProps } from '../../ui/Button';
 import { Field } from '../../ui/Field';
-import { deriveId } from '../types';
+import { deriveId, type TextureAndModel } from '../types';
 
 export const READ_FAILED_TEXT = 'Falha ao ler arquivo.';
 
@@ -56,10 +56,7 @@ export function CodePreview({
   );
 }
 
-export interface TextureKeys {
-  textureBase64?: string;
-  textureFileName?: string;
-}
+export type TextureKeys = Pick<TextureAndModel, 'textureBase64' | 'textureFileName'>;
 
 /**
  * "Importar Textura PNG": stores the PNG's Base64 and file name; a failed read shows the failure and changes
