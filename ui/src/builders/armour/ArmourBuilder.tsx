@@ -492,11 +492,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
       onClose={onClose}
       cancelLabel="Cancelar"
       testId="armour-builder"
-      footerOutputs={{
-        blocked: !canForward,
-        onManual: () => onGenerate(config, 'manual'),
-        onAi: () => onGenerate(config, 'ai'),
-      }}
+      footerOutputs={{ blocked: !canForward, onOutput: (mode) => onGenerate(config, mode) }}
     >
       {bodies[step - 1]}
     </Wizard>

@@ -2,7 +2,6 @@
 import { useMemo, useState } from 'react';
 import { Box } from 'lucide-react';
 import { Button } from '../../ui/Button';
-import { Field } from '../../ui/Field';
 import { defaultBlockConfig, type BlockBuilderConfig, type BuilderProps } from '../types';
 import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
 import {
@@ -10,6 +9,7 @@ import {
   ChipChoice,
   CodePreview,
   ColourInput,
+  DescriptionField,
   ExtraWishes,
   ModelJsonInput,
   modelBlocksOutput,
@@ -154,14 +154,12 @@ export function BlockBuilder({ onGenerate, onClose, loader, version }: BuilderPr
             id={record.id}
             onChange={(patch) => merge(patch)}
           />
-          <Field label="Descricao (opcional)">
-            <textarea
-              rows={2}
-              placeholder="Uma breve descricao do bloco..."
-              value={record.description}
-              onChange={(event) => merge({ description: event.currentTarget.value })}
-            />
-          </Field>
+          <DescriptionField
+            label="Descricao (opcional)"
+            placeholder="Uma breve descricao do bloco..."
+            value={record.description}
+            onChange={(description) => merge({ description })}
+          />
           <CardChoice
             label="Categoria"
             caption

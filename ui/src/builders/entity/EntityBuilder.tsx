@@ -337,11 +337,7 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
       onClose={onClose}
       cancelLabel="Cancelar"
       testId="entity-builder"
-      footerOutputs={{
-        blocked: !canForward,
-        onManual: () => onGenerate(config, 'manual'),
-        onAi: () => onGenerate(config, 'ai'),
-      }}
+      footerOutputs={{ blocked: !canForward, onOutput: (mode) => onGenerate(config, mode) }}
     >
       {bodies[step - 1]}
     </Wizard>

@@ -18,6 +18,7 @@ import {
   ChipChoice,
   CodePreview,
   ColourInput,
+  DescriptionField,
   FireAndGlint,
   ExtraWishes,
   ModelJsonInput,
@@ -160,14 +161,12 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
             id={record.id}
             onChange={(patch) => merge(patch)}
           />
-          <Field label="Descrição (opcional)">
-            <textarea
-              rows={2}
-              placeholder="Uma breve descrição do item..."
-              value={record.description}
-              onChange={(event) => merge({ description: event.currentTarget.value })}
-            />
-          </Field>
+          <DescriptionField
+            label="Descrição (opcional)"
+            placeholder="Uma breve descrição do item..."
+            value={record.description}
+            onChange={(description) => merge({ description })}
+          />
           <CardChoice
             label="Categoria"
             options={ITEM_CATEGORIES}

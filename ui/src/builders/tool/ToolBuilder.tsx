@@ -131,11 +131,7 @@ export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderPro
       cancelLabel="Cancelar"
       onClose={onClose}
       testId="tool-builder"
-      footerOutputs={{
-        blocked,
-        onManual: () => onGenerate(record, 'manual'),
-        onAi: () => onGenerate(record, 'ai'),
-      }}
+      footerOutputs={{ blocked, onOutput: (mode) => onGenerate(record, mode) }}
     >
       {step === 1 && (
         <div className="builder-grid">

@@ -5,7 +5,7 @@
 import { Fragment, useState, type CSSProperties, type ReactNode } from 'react';
 import { Button, type ButtonProps } from '../../ui/Button';
 import { Field } from '../../ui/Field';
-import { deriveId, type TextureAndModel } from '../types';
+import { deriveId, type GenerationMode, type TextureAndModel } from '../types';
 
 export const READ_FAILED_TEXT = 'Falha ao ler arquivo.';
 
@@ -500,17 +500,17 @@ export function OutputButtons({
 /** The outputs of the builders that hand over from the wizard's footer: "Expandir com IA", then "Gerar Código". */
 export interface FooterOutputsProps {
   blocked: boolean;
-  onManual(): void;
-  onAi(): void;
+  /** Hands the record over to the chosen road. */
+  onOutput(mode: GenerationMode): void;
 }
 
-export function FooterOutputs({ blocked, onManual, onAi }: FooterOutputsProps) {
+export function FooterOutputs({ blocked, onOutput }: FooterOutputsProps) {
   return (
     <>
-      <Button disabled={blocked} onClick={onAi} data-testid="output-ai">
+      <Button disabled={blocked} onClick={() => onOutput('ai')} data-testid="output-ai">
         Expandir com IA
       </Button>
-      <Button variant="primary" disabled={blocked} onClick={onManual} data-testid="output-manual">
+      <Button variant="primary" disabled={blocked} onClick={() => onOutput('manual')} data-testid="output-manual">
         Gerar Código
       </Button>
     </>
@@ -541,6 +541,30 @@ export function ExtraWishes({
         />
       </Field>
     </section>
+  );
+}
+
+/** The description field of the first step. */
+export function DescriptionField({
+  label,
+  placeholder,
+  value,
+  onChange,
+}: {
+  label: string;
+  placeholder: string;
+  value: string;
+  onChange(description: string): void;
+}) {
+  return (
+    <Field label={label}>
+      <textarea
+        rows={2}
+        placeholder={placeholder}
+        value={value}
+        onChange={(event) => onChange(event.currentTarget.value)}
+      />
+    </Field>
   );
 }
 
