@@ -9,7 +9,6 @@ import {
   ChipChoice,
   CodePreview,
   ColourInput,
-  DescriptionField,
   ExtraWishes,
   ModelJsonInput,
   modelBlocksOutput,
@@ -18,6 +17,7 @@ import {
   RangeInput,
   RecipeStep,
   SummaryList,
+  TextAreaField,
   TextureImport,
   TextureSquare,
   Toggle,
@@ -154,7 +154,8 @@ export function BlockBuilder({ onGenerate, onClose, loader, version }: BuilderPr
             id={record.id}
             onChange={(patch) => merge(patch)}
           />
-          <DescriptionField
+          <TextAreaField
+            rows={2}
             label="Descricao (opcional)"
             placeholder="Uma breve descricao do bloco..."
             value={record.description}

@@ -18,7 +18,6 @@ import {
   ChipChoice,
   CodePreview,
   ColourInput,
-  DescriptionField,
   FireAndGlint,
   ExtraWishes,
   ModelJsonInput,
@@ -28,6 +27,7 @@ import {
   RangeInput,
   RecipeStep,
   SummaryList,
+  TextAreaField,
   TextureImport,
   TextureSquare,
   Toggle,
@@ -161,7 +161,8 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
             id={record.id}
             onChange={(patch) => merge(patch)}
           />
-          <DescriptionField
+          <TextAreaField
+            rows={2}
             label="Descrição (opcional)"
             placeholder="Uma breve descrição do item..."
             value={record.description}

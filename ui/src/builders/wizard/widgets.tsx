@@ -532,34 +532,29 @@ export function ExtraWishes({
   return (
     <section className="builder-panel">
       <h4>Expandir com IA (Opcional)</h4>
-      <Field label={label}>
-        <textarea
-          rows={3}
-          placeholder={placeholder}
-          value={value}
-          onChange={(event) => onChange(event.currentTarget.value)}
-        />
-      </Field>
+      <TextAreaField label={label} placeholder={placeholder} rows={3} value={value} onChange={onChange} />
     </section>
   );
 }
 
-/** The description field of the first step. */
-export function DescriptionField({
+/** A labelled text area bound to one text. */
+export function TextAreaField({
   label,
   placeholder,
+  rows,
   value,
   onChange,
 }: {
   label: string;
   placeholder: string;
+  rows: number;
   value: string;
-  onChange(description: string): void;
+  onChange(text: string): void;
 }) {
   return (
     <Field label={label}>
       <textarea
-        rows={2}
+        rows={rows}
         placeholder={placeholder}
         value={value}
         onChange={(event) => onChange(event.currentTarget.value)}
