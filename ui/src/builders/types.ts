@@ -69,7 +69,15 @@ export interface ToolProperties {
 export type ItemCategory = 'basic' | 'food' | 'tool' | 'weapon' | 'armor' | 'special';
 export type Rarity = 'common' | 'uncommon' | 'rare' | 'epic';
 
-export interface ItemBuilderConfig {
+/** What the object records carry for their looks: an imported PNG, and their own model JSON behind the switch. */
+export interface TextureAndModel {
+  textureBase64?: string;
+  textureFileName?: string;
+  use3DModel: boolean;
+  customModelJson: string;
+}
+
+export interface ItemBuilderConfig extends TextureAndModel {
   id: string;
   name: string;
   description: string;
@@ -85,10 +93,6 @@ export interface ItemBuilderConfig {
   toolProperties?: ToolProperties;
   textureColor: string;
   textureStyle: string;
-  textureBase64?: string;
-  textureFileName?: string;
-  use3DModel: boolean;
-  customModelJson: string;
   creativeTab: string;
   hasRecipe: boolean;
   recipeType: 'shaped' | 'shapeless' | 'smelting';
@@ -130,7 +134,7 @@ export function defaultItemConfig(): ItemBuilderConfig {
   };
 }
 
-export interface BlockBuilderConfig {
+export interface BlockBuilderConfig extends TextureAndModel {
   id: string;
   name: string;
   description: string;
@@ -150,10 +154,6 @@ export interface BlockBuilderConfig {
   renderType: string;
   modelType: string;
   textureColor: string;
-  textureBase64?: string;
-  textureFileName?: string;
-  use3DModel: boolean;
-  customModelJson: string;
   textureFaces: Record<string, string>;
   dropsSelf: boolean;
   customDrops: unknown[];
@@ -198,7 +198,7 @@ export function defaultBlockConfig(): BlockBuilderConfig {
   };
 }
 
-export interface ToolBuilderConfig {
+export interface ToolBuilderConfig extends TextureAndModel {
   id: string;
   name: string;
   description: string;
@@ -214,10 +214,6 @@ export interface ToolBuilderConfig {
   abilities: string[];
   textureColor: string;
   handleColor: string;
-  textureBase64?: string;
-  textureFileName?: string;
-  use3DModel: boolean;
-  customModelJson: string;
   hasRecipe: boolean;
   recipeIngredient: string;
 }

@@ -1,5 +1,5 @@
 // The armour builder: a player set of up to four pieces or a single horse armour, in four steps.
-import { useMemo, useState, type ReactNode } from 'react';
+import { useMemo, useState } from 'react';
 import { Shield } from 'lucide-react';
 import { Button } from '../../ui/Button';
 import { Field } from '../../ui/Field';
@@ -8,7 +8,17 @@ import { catalogueForVersion, filterPickerItems, itemDisplayName, itemIconUrl } 
 import { IconCredit, ItemIcon } from '../catalogue/ItemIcon';
 import type { BuilderProps } from '../types';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
-import { CodePreview, ColourInput, READ_FAILED_TEXT, Toggle, readFileBase64, readFileText } from '../wizard/widgets';
+import {
+  CodePreview,
+  ColourInput,
+  FireAndGlint,
+  RangeInput,
+  ModelFileField,
+  PngFileField,
+  SummaryList,
+  TextCard,
+  Toggle,
+} from '../wizard/widgets';
 import {
   MATERIALS,
   PIECES,
@@ -37,46 +47,6 @@ const STEPS: readonly WizardStep[] = [
 
 const MODEL_PLACEHOLDER =
   'Ex: { "parent": "minecraft:item/handheld", "textures": { "layer0": "mymod:item/meu_item" } }';
-
-function Range({
-  label,
-  value,
-  min,
-  max,
-  step = 1,
-  shown,
-  disabled = false,
-  onChange,
-}: {
-  label: string;
-  value: number;
-  min: number;
-  max: number;
-  step?: number;
-  shown?: string;
-  disabled?: boolean;
-  onChange(value: number): void;
-}) {
-  return (
-    <Field label={label}>
-      {(control) => (
-        <div className="armour-range">
-          <input
-            {...control}
-            type="range"
-            min={min}
-            max={max}
-            step={step}
-            value={value}
-            disabled={disabled}
-            onChange={(event) => onChange(Number(event.currentTarget.value))}
-          />
-          <output>{shown ?? value}</output>
-        </div>
-      )}
-    </Field>
-  );
-}
 
 function Bar({ value, max }: { value: number; max: number }) {
   const share = Math.max(0, Math.min(1, value / max));
@@ -109,26 +79,12 @@ function texturedStyle(config: ArmorBuilderConfig) {
   };
 }
 
-function Summary({ rows }: { rows: readonly [string, ReactNode][] }) {
-  return (
-    <dl className="armour-summary">
-      {rows.map(([label, value]) => (
-        <div key={label} className="armour-summary__row">
-          <dt>{label}</dt>
-          <dd>{value}</dd>
-        </div>
-      ))}
-    </dl>
-  );
-}
-
 export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ArmorBuilderConfig>) {
   const { record, setRecord, merge, step, setStep } = useWizardState(() =>
     withAllowedMaterial(defaultArmourConfig(), version),
   );
   const [checkedVersion, setCheckedVersion] = useState(version);
   const [search, setSearch] = useState('');
-  const [fileError, setFileError] = useState<string | null>(null);
 
   // A version change re-runs the material gate.
   if (checkedVersion !== version) {
@@ -174,14 +130,13 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
             ['horse', 'Armadura de Cavalo', 'Peça única para equipar no cavalo'],
           ] as const
         ).map(([target, label, text]) => (
-          <Button
+          <TextCard
             key={target}
+            label={label}
+            text={text}
             active={config.armorTarget === target}
             onClick={() => update((old) => withTarget(old, target))}
-          >
-            <span className="armour-card__label">{label}</span>
-            <span className="armour-card__text">{text}</span>
-          </Button>
+          />
         ))}
       </fieldset>
       {horse ? (
@@ -236,7 +191,8 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
       </div>
       {horse ? (
         <>
-          <Range
+          <RangeInput
+            className="armour-range"
             label="Proteção da Armadura de Cavalo"
             value={config.horseProtection}
             min={1}
@@ -278,7 +234,8 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
       )}
       <section className="armour-stats">
         <h4>Resistência</h4>
-        <Range
+        <RangeInput
+          className="armour-range"
           label="Dureza"
           value={config.toughness}
           min={0}
@@ -287,7 +244,8 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           disabled={!custom}
           onChange={(toughness) => merge({ toughness })}
         />
-        <Range
+        <RangeInput
+          className="armour-range"
           label="Resist. Knockback"
           value={config.knockbackResistance}
           min={0}
@@ -297,7 +255,8 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           onChange={(knockbackResistance) => merge({ knockbackResistance })}
         />
         <h4>Durabilidade</h4>
-        <Range
+        <RangeInput
+          className="armour-range"
           label="Multiplicador"
           value={config.durabilityMultiplier}
           min={5}
@@ -306,7 +265,8 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           disabled={!custom}
           onChange={(durabilityMultiplier) => merge({ durabilityMultiplier })}
         />
-        <Range
+        <RangeInput
+          className="armour-range"
           label="Encantabilidade"
           value={config.enchantability}
           min={1}
@@ -320,18 +280,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
 
   const stepThree = (
     <div className="armour-step">
-      <Toggle
-        label="Resistente ao Fogo"
-        text="Não queima em lava"
-        checked={config.fireResistant}
-        onChange={(fireResistant) => merge({ fireResistant })}
-      />
-      <Toggle
-        label="Brilho Encantado"
-        text="Efeito visual"
-        checked={config.glint}
-        onChange={(glint) => merge({ glint })}
-      />
+      <FireAndGlint value={config} glintText="Efeito visual" onChange={(patch) => merge(patch)} />
       {!horse && (
         <section className="armour-bonus">
           <Toggle
@@ -459,25 +408,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
             Armadura de cavalo gera item único com sufixo recomendado <code>_horse_armor</code>.
           </p>
           <h4>Textura e Modelo do Item</h4>
-          <Field label="Textura PNG (item)" error={fileError}>
-            <input
-              type="file"
-              accept=".png,image/png"
-              data-testid="armour-texture"
-              onChange={(event) => {
-                const file = event.currentTarget.files?.[0];
-                event.currentTarget.value = '';
-                if (!file) return;
-                readFileBase64(file).then(
-                  (textureBase64) => {
-                    setFileError(null);
-                    merge({ textureBase64, textureFileName: file.name });
-                  },
-                  () => setFileError(READ_FAILED_TEXT),
-                );
-              }}
-            />
-          </Field>
+          <PngFileField label="Textura PNG (item)" testId="armour-texture" onChange={(patch) => merge(patch)} />
           <p className="armour-note">
             {config.textureFileName
               ? `Textura importada: ${config.textureFileName}`
@@ -507,21 +438,11 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           />
           {config.use3DModel && (
             <>
-              <Field label="Importar model JSON">
-                <input
-                  type="file"
-                  accept=".json,application/json,text/plain"
-                  onChange={(event) => {
-                    const file = event.currentTarget.files?.[0];
-                    event.currentTarget.value = '';
-                    if (!file) return;
-                    readFileText(file).then(
-                      (customModelJson) => merge({ customModelJson, use3DModel: true }),
-                      () => undefined,
-                    );
-                  }}
-                />
-              </Field>
+              <ModelFileField
+                label="Importar model JSON"
+                accept=".json,application/json,text/plain"
+                onChange={(patch) => merge(patch)}
+              />
               <Field label="Model JSON">
                 <textarea
                   rows={6}
@@ -535,10 +456,12 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           )}
         </section>
       )}
-      <CodePreview title="Preview do Código" code={preview} placeholder="// Código será gerado..." />
+      <CodePreview code={preview} />
       <section className="armour-set-summary" data-testid="armour-summary">
         <h4>Resumo do Set</h4>
-        <Summary
+        <SummaryList
+          className="armour-summary"
+          rowClassName="armour-summary__row"
           rows={[
             ['Nome:', config.name || '-'],
             ['Peças:', horse ? '1 (cavalo)' : String(config.pieces.length)],
@@ -569,23 +492,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
       onClose={onClose}
       cancelLabel="Cancelar"
       testId="armour-builder"
-      footerEnd={
-        step === STEPS.length && (
-          <>
-            <Button disabled={!canForward} onClick={() => onGenerate(config, 'ai')} data-testid="output-ai">
-              Expandir com IA
-            </Button>
-            <Button
-              variant="primary"
-              disabled={!canForward}
-              onClick={() => onGenerate(config, 'manual')}
-              data-testid="output-manual"
-            >
-              Gerar Código
-            </Button>
-          </>
-        )
-      }
+      footerOutputs={{ blocked: !canForward, onOutput: (mode) => onGenerate(config, mode) }}
     >
       {bodies[step - 1]}
     </Wizard>

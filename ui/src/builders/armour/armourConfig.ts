@@ -1,6 +1,7 @@
 // The armour builder's record: a player set (up to four pieces) or a single horse armour, its id rule, the
 // materials and what choosing one copies, and the version gate over them.
 import { armorMaterialAvailable, armorMaterialRequirement, type ArmorMaterial } from '../../mod/versions';
+import type { TextureAndModel } from '../types';
 
 export type ArmourPiece = 'helmet' | 'chestplate' | 'leggings' | 'boots';
 export type ArmourTarget = 'player' | 'horse';
@@ -14,7 +15,7 @@ export const PIECES: readonly { id: ArmourPiece; label: string }[] = [
 
 export type PieceProtection = Record<ArmourPiece, number>;
 
-export interface ArmorBuilderConfig {
+export interface ArmorBuilderConfig extends TextureAndModel {
   id: string;
   name: string;
   setName: string;
@@ -34,10 +35,6 @@ export interface ArmorBuilderConfig {
   setBonus: { effect: string; amplifier: number; minPieces: number };
   primaryColor: string;
   secondaryColor: string;
-  textureBase64?: string;
-  textureFileName?: string;
-  use3DModel: boolean;
-  customModelJson: string;
   hasRecipe: boolean;
   recipeIngredient: string;
 }

@@ -1,5 +1,6 @@
 // The armour builder's code preview (display only): a horse armour item, or a player set's material and
 // pieces, in the Fabric form or the form every other loader shares.
+import { previewClassName, previewConstant } from '../previewNames';
 import type { ArmorBuilderConfig, ArmourPiece } from './armourConfig';
 
 const BASE_DURABILITY: Record<ArmourPiece, number> = { helmet: 11, chestplate: 16, leggings: 15, boots: 13 };
@@ -13,20 +14,9 @@ const EQUIP_SOUND: Record<string, string> = {
   netherite: 'NETHERITE',
 };
 
-/** "Crystal Armour" → "CrystalArmour"; "Custom" when nothing usable is left. */
-function className(name: string): string {
-  const joined = name.replace(/[^A-Za-z0-9]/g, '');
-  return /^[A-Za-z]/.test(joined) ? joined : 'Custom';
-}
-
-function itemConstant(id: string): string {
-  const path = id.includes(':') ? id.slice(id.indexOf(':') + 1) : id;
-  return path.toUpperCase().replace(/[^A-Z0-9_]/g, '_');
-}
-
 function horsePreview(config: ArmorBuilderConfig, fabric: boolean, version: string): string {
   const id = config.id || 'custom_horse_armor';
-  const constant = itemConstant(id);
+  const constant = previewConstant(id);
   const settings = fabric ? 'new Item.Settings().maxCount(1)' : 'new Item.Properties().stacksTo(1)';
   const fire = config.fireResistant ? (fabric ? '.fireproof()' : '.fireResistant()') : '';
   const lines = [`// ${config.name || 'Custom Horse Armor'} - ${fabric ? 'Fabric' : 'NeoForge/Forge'} ${version}`];
@@ -53,12 +43,12 @@ function horsePreview(config: ArmorBuilderConfig, fabric: boolean, version: stri
 }
 
 function playerFabric(config: ArmorBuilderConfig, version: string): string {
-  const name = className(config.name);
+  const name = previewClassName(config.name);
   const id = config.id || 'custom_armor';
   const durability = ORDER.map((piece) => BASE_DURABILITY[piece] * config.durabilityMultiplier).join(', ');
   const protection = ORDER.map((piece) => config.protection[piece] ?? 0).join(', ');
   const sound = EQUIP_SOUND[config.material] ?? 'IRON';
-  const repair = itemConstant(config.recipeIngredient || 'minecraft:iron_ingot');
+  const repair = previewConstant(config.recipeIngredient || 'minecraft:iron_ingot');
   const lines = [
     `// ${config.setName || `${name} Set`} - Fabric ${version}`,
     `public class ${name}ArmorMaterial implements ArmorMaterial {`,
@@ -78,7 +68,7 @@ function playerFabric(config: ArmorBuilderConfig, version: string): string {
     '',
   ];
   for (const piece of config.pieces) {
-    const constant = `${itemConstant(id)}_${piece.toUpperCase()}`;
+    const constant = `${previewConstant(id)}_${piece.toUpperCase()}`;
     lines.push(
       `public static final Item ${constant} = new ArmorItem(`,
       `    ${name.toUpperCase()}_MATERIAL, ArmorItem.Type.${piece.toUpperCase()}, new Item.Settings());`,
@@ -88,9 +78,9 @@ function playerFabric(config: ArmorBuilderConfig, version: string): string {
 }
 
 function playerOther(config: ArmorBuilderConfig, version: string): string {
-  const name = className(config.name);
+  const name = previewClassName(config.name);
   const id = config.id || 'custom_armor';
-  const constant = itemConstant(id);
+  const constant = previewConstant(id);
   const lines = [
     `// ${config.setName || `${name} Set`} - NeoForge/Forge ${version}`,
     `public static final Holder<ArmorMaterial> ${constant} = ARMOR_MATERIALS.register("${id}", () -> new ArmorMaterial(`,
@@ -102,7 +92,7 @@ function playerOther(config: ArmorBuilderConfig, version: string): string {
     '    ),',
     `    ${config.enchantability},`,
     '    SoundEvents.ARMOR_EQUIP_IRON,',
-    `    () -> Ingredient.of(Items.${itemConstant(config.recipeIngredient || 'minecraft:iron_ingot')}),`,
+    `    () -> Ingredient.of(Items.${previewConstant(config.recipeIngredient || 'minecraft:iron_ingot')}),`,
     `    List.of(new ArmorMaterial.Layer(ResourceLocation.fromNamespaceAndPath("mymod", "${id}"))),`,
     `    ${config.toughness}f,`,
     `    ${config.knockbackResistance}f`,

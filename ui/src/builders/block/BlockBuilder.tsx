@@ -2,19 +2,26 @@
 import { useMemo, useState } from 'react';
 import { Box } from 'lucide-react';
 import { Button } from '../../ui/Button';
-import { Field } from '../../ui/Field';
-import { defaultBlockConfig, deriveId, type BlockBuilderConfig, type BuilderProps } from '../types';
+import { defaultBlockConfig, type BlockBuilderConfig, type BuilderProps } from '../types';
 import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
 import {
+  CardChoice,
+  ChipChoice,
   CodePreview,
   ColourInput,
+  ExtraWishes,
   ModelJsonInput,
   modelBlocksOutput,
+  NameField,
   OutputButtons,
   RangeInput,
   RecipeStep,
+  SummaryList,
+  TextAreaField,
   TextureImport,
+  TextureSquare,
   Toggle,
+  withExtraWishes,
 } from '../wizard/widgets';
 
 const STEPS: readonly WizardStep[] = [
@@ -140,41 +147,27 @@ export function BlockBuilder({ onGenerate, onClose, loader, version }: BuilderPr
     >
       {step === 1 && (
         <div className="builder-grid">
-          <Field label="Nome do Bloco" hint={record.id ? `ID: ${record.id}` : undefined}>
-            <input
-              type="text"
-              placeholder="Ex: Pedra Magica"
-              value={record.name}
-              onChange={(event) => {
-                const name = event.currentTarget.value;
-                merge({ name, id: deriveId(name) });
-              }}
-            />
-          </Field>
-          <Field label="Descricao (opcional)">
-            <textarea
-              rows={2}
-              placeholder="Uma breve descricao do bloco..."
-              value={record.description}
-              onChange={(event) => merge({ description: event.currentTarget.value })}
-            />
-          </Field>
-          <div className="builder-cards" role="group" aria-label="Categoria">
-            <span>Categoria</span>
-            {CATEGORIES.map((category) => (
-              <Button
-                key={category.value}
-                variant="item"
-                className="builder-card"
-                active={record.category === category.value}
-                aria-pressed={record.category === category.value}
-                onClick={() => merge({ category: category.value })}
-              >
-                <strong>{category.label}</strong>
-                <small>{category.text}</small>
-              </Button>
-            ))}
-          </div>
+          <NameField
+            label="Nome do Bloco"
+            placeholder="Ex: Pedra Magica"
+            name={record.name}
+            id={record.id}
+            onChange={(patch) => merge(patch)}
+          />
+          <TextAreaField
+            rows={2}
+            label="Descricao (opcional)"
+            placeholder="Uma breve descricao do bloco..."
+            value={record.description}
+            onChange={(description) => merge({ description })}
+          />
+          <CardChoice
+            label="Categoria"
+            caption
+            options={CATEGORIES}
+            value={record.category}
+            onChoose={(category) => merge({ category })}
+          />
         </div>
       )}
 
@@ -233,35 +226,18 @@ export function BlockBuilder({ onGenerate, onClose, loader, version }: BuilderPr
           />
           {record.requiresTool && (
             <>
-              <div className="builder-chips" role="group" aria-label="Tipo de Ferramenta">
-                <span>Tipo de Ferramenta</span>
-                {TOOL_TYPES.map((type) => (
-                  <Button
-                    key={type.value}
-                    size="xs"
-                    active={record.toolType === type.value}
-                    aria-pressed={record.toolType === type.value}
-                    onClick={() => merge({ toolType: type.value })}
-                  >
-                    {type.label}
-                  </Button>
-                ))}
-              </div>
-              <div className="builder-chips" role="group" aria-label="Nivel Minimo">
-                <span>Nivel Minimo</span>
-                {TOOL_LEVELS.map((level) => (
-                  <Button
-                    key={level.value}
-                    size="xs"
-                    active={record.toolLevel === level.value}
-                    aria-pressed={record.toolLevel === level.value}
-                    onClick={() => merge({ toolLevel: level.value })}
-                  >
-                    <span className="builder-swatch" style={{ background: level.colour }} />
-                    {level.label}
-                  </Button>
-                ))}
-              </div>
+              <ChipChoice
+                label="Tipo de Ferramenta"
+                options={TOOL_TYPES}
+                isChosen={(toolType) => record.toolType === toolType}
+                onChoose={(toolType) => merge({ toolType })}
+              />
+              <ChipChoice
+                label="Nivel Minimo"
+                options={TOOL_LEVELS}
+                isChosen={(toolLevel) => record.toolLevel === toolLevel}
+                onChoose={(toolLevel) => merge({ toolLevel })}
+              />
             </>
           )}
           <RangeInput
@@ -277,22 +253,13 @@ export function BlockBuilder({ onGenerate, onClose, loader, version }: BuilderPr
 
       {step === 3 && (
         <div className="builder-grid">
-          <div className="builder-cards" role="group" aria-label="Tipo de Modelo">
-            <span>Tipo de Modelo</span>
-            {MODEL_TYPES.map((model) => (
-              <Button
-                key={model.value}
-                variant="item"
-                className="builder-card"
-                active={record.modelType === model.value}
-                aria-pressed={record.modelType === model.value}
-                onClick={() => merge({ modelType: model.value })}
-              >
-                <strong>{model.label}</strong>
-                <small>{model.text}</small>
-              </Button>
-            ))}
-          </div>
+          <CardChoice
+            label="Tipo de Modelo"
+            caption
+            options={MODEL_TYPES}
+            value={record.modelType}
+            onChoose={(modelType) => merge({ modelType })}
+          />
           <ColourInput
             label="Cor Principal da Textura"
             value={record.textureColor}
@@ -302,17 +269,13 @@ export function BlockBuilder({ onGenerate, onClose, loader, version }: BuilderPr
           />
           <section className="builder-panel">
             <h4>Preview do Bloco</h4>
-            <figure className="builder-texture">
-              <div
-                className="builder-texture__square"
-                style={{ width: 128, height: 128, background: record.textureColor, boxShadow: glow }}
-              >
-                {record.textureBase64 && (
-                  <img src={`data:image/png;base64,${record.textureBase64}`} alt="" width={128} height={128} />
-                )}
-              </div>
-              <figcaption>{record.modelType === 'cube' ? 'Cubo 16x16x16' : `Modelo: ${record.modelType}`}</figcaption>
-            </figure>
+            <TextureSquare
+              size={128}
+              colour={record.textureColor}
+              base64={record.textureBase64}
+              glow={glow}
+              caption={record.modelType === 'cube' ? 'Cubo 16x16x16' : `Modelo: ${record.modelType}`}
+            />
           </section>
           <TextureImport value={record} onChange={(patch) => merge(patch)} />
           <ModelJsonInput
@@ -352,41 +315,32 @@ export function BlockBuilder({ onGenerate, onClose, loader, version }: BuilderPr
         <div className="builder-grid">
           <section className="builder-panel">
             <h4>Resumo do Bloco</h4>
-            <dl className="builder-summary">
-              <dt>Nome:</dt>
-              <dd>{record.name || '-'}</dd>
-              <dt>ID:</dt>
-              <dd>{record.id || '-'}</dd>
-              <dt>Categoria:</dt>
-              <dd>{CATEGORIES.find((category) => category.value === record.category)?.label}</dd>
-              <dt>Dureza:</dt>
-              <dd>{record.hardness}</dd>
-              <dt>Resistencia:</dt>
-              <dd>{record.resistance}</dd>
-              <dt>Luminosidade:</dt>
-              <dd>{record.luminance}</dd>
-              <dt>Modelo:</dt>
-              <dd>{record.modelType}</dd>
-            </dl>
+            <SummaryList
+              className="builder-summary"
+              rows={[
+                ['Nome:', record.name || '-'],
+                ['ID:', record.id || '-'],
+                ['Categoria:', CATEGORIES.find((category) => category.value === record.category)?.label],
+                ['Dureza:', record.hardness],
+                ['Resistencia:', record.resistance],
+                ['Luminosidade:', record.luminance],
+                ['Modelo:', record.modelType],
+              ]}
+            />
           </section>
           <CodePreview title="Preview do Codigo" code={preview} placeholder="// Codigo sera gerado..." />
-          <section className="builder-panel">
-            <h4>Expandir com IA (Opcional)</h4>
-            <Field label="Descreva funcionalidades extras que a IA deve adicionar ao bloco">
-              <textarea
-                rows={3}
-                placeholder="Ex: Adicione particulas quando quebrado, faca o bloco dropar XP, adicione variantes de cor..."
-                value={extra}
-                onChange={(event) => setExtra(event.currentTarget.value)}
-              />
-            </Field>
-          </section>
+          <ExtraWishes
+            label="Descreva funcionalidades extras que a IA deve adicionar ao bloco"
+            placeholder="Ex: Adicione particulas quando quebrado, faca o bloco dropar XP, adicione variantes de cor..."
+            value={extra}
+            onChange={setExtra}
+          />
           <OutputButtons
             manualLabel="Gerar Codigo Manual"
             aiLabel="Gerar com IA"
             blocked={blocked}
             onManual={() => onGenerate(record, 'manual')}
-            onAi={() => onGenerate({ ...record, description: `${record.description}\n\n${extra}` }, 'ai')}
+            onAi={() => onGenerate(withExtraWishes(record, extra), 'ai')}
           />
         </div>
       )}

@@ -3,9 +3,9 @@ import { useMemo, useState } from 'react';
 import { Plus, Terminal, X } from 'lucide-react';
 import { Button } from '../../ui/Button';
 import { Field } from '../../ui/Field';
-import { deriveId, type BuilderProps } from '../types';
+import type { BuilderProps } from '../types';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
-import { CodePreview, Toggle } from '../wizard/widgets';
+import { CodePreview, NameField, OutputButtons, SummaryList, TextCard, Toggle } from '../wizard/widgets';
 import {
   ACTION_TARGETS,
   ACTION_TYPES,
@@ -52,17 +52,12 @@ export function CommandBuilder({ onGenerate, onClose, loader, version }: Builder
 
   const bodies = [
     <div key="basics" className="command-step">
-      <Field label="Nome do Comando">
-        <input
-          type="text"
-          placeholder="Ex: Spawn Boss"
-          value={config.name}
-          onChange={(event) => {
-            const name = event.currentTarget.value;
-            merge({ name, id: deriveId(name) });
-          }}
-        />
-      </Field>
+      <NameField
+        label="Nome do Comando"
+        placeholder="Ex: Spawn Boss"
+        name={config.name}
+        onChange={(patch) => merge(patch)}
+      />
       <p className="command-note" data-testid="command-id">{`Comando: /${config.id}`}</p>
       <Field label="Descricao">
         <input
@@ -75,14 +70,13 @@ export function CommandBuilder({ onGenerate, onClose, loader, version }: Builder
       <div className="command-cards" role="group" aria-label="Nivel de Permissao">
         <span>Nivel de Permissao</span>
         {PERMISSIONS.map((row) => (
-          <Button
+          <TextCard
             key={row.level}
+            label={`${row.level} ${row.label}`}
+            text={row.text}
             active={config.permission === row.level}
             onClick={() => merge({ permission: row.level })}
-          >
-            <span className="command-card__label">{`${row.level} ${row.label}`}</span>
-            <span className="command-card__text">{row.text}</span>
-          </Button>
+          />
         ))}
       </div>
       <Field label="Aliases (comandos alternativos)">
@@ -251,37 +245,28 @@ export function CommandBuilder({ onGenerate, onClose, loader, version }: Builder
     <div key="finish" className="command-step">
       <section className="command-summary" data-testid="command-summary">
         <h4>Resumo</h4>
-        <dl>
-          <dt>Comando:</dt>
-          <dd>{`/${config.id}`}</dd>
-          <dt>Permissao:</dt>
-          <dd>{permissionLabel}</dd>
-          <dt>Argumentos:</dt>
-          <dd>{config.arguments.length}</dd>
-          <dt>Acoes:</dt>
-          <dd>{config.actions.length}</dd>
-          {config.aliases.length > 0 && (
-            <>
-              <dt>Aliases:</dt>
-              <dd>{config.aliases.map((alias) => `/${alias}`).join(', ')}</dd>
-            </>
-          )}
-        </dl>
+        <SummaryList
+          className="builder-facts"
+          rows={[
+            ['Comando:', `/${config.id}`],
+            ['Permissao:', permissionLabel],
+            ['Argumentos:', config.arguments.length],
+            ['Acoes:', config.actions.length],
+            ...(config.aliases.length > 0
+              ? [['Aliases:', config.aliases.map((alias) => `/${alias}`).join(', ')] as const]
+              : []),
+          ]}
+        />
       </section>
-      <CodePreview title="Preview do Codigo" code={preview} placeholder="// Código será gerado..." />
-      <div className="command-outputs">
-        <Button
-          variant="primary"
-          disabled={!named}
-          onClick={() => onGenerate(config, 'manual')}
-          data-testid="output-manual"
-        >
-          Gerar Codigo
-        </Button>
-        <Button disabled={!named} onClick={() => onGenerate(config, 'ai')} data-testid="output-ai">
-          Melhorar com IA
-        </Button>
-      </div>
+      <CodePreview title="Preview do Codigo" code={preview} />
+      <OutputButtons
+        className="command-outputs"
+        manualLabel="Gerar Codigo"
+        aiLabel="Melhorar com IA"
+        blocked={!named}
+        onManual={() => onGenerate(config, 'manual')}
+        onAi={() => onGenerate(config, 'ai')}
+      />
     </div>,
   ];
 

@@ -1,4 +1,5 @@
 // The command builder's code preview (display only), in the Fabric form or the form the other loaders share.
+import { previewClassName } from '../previewNames';
 import type { CommandAction, CommandBuilderConfig } from './commandConfig';
 
 const FABRIC_ARGUMENT_TYPES: Record<string, string> = {
@@ -12,11 +13,6 @@ const FABRIC_ARGUMENT_TYPES: Record<string, string> = {
   item: 'ItemStackArgumentType.itemStack()',
   block: 'BlockStateArgumentType.blockState()',
 };
-
-function className(name: string): string {
-  const joined = name.replace(/[^A-Za-z0-9]/g, '');
-  return /^[A-Za-z]/.test(joined) ? joined : 'Custom';
-}
 
 function javaText(text: string): string {
   return JSON.stringify(text);
@@ -98,7 +94,7 @@ function otherPreview(config: CommandBuilderConfig, name: string, id: string): s
 }
 
 export function commandPreview(config: CommandBuilderConfig, loader: string): string {
-  const name = className(config.name);
+  const name = previewClassName(config.name);
   const id = config.id || 'custom_command';
   return loader.toLowerCase() === 'fabric' ? fabricPreview(config, name, id) : otherPreview(config, name, id);
 }

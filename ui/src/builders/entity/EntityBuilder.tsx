@@ -4,9 +4,18 @@ import { useMemo } from 'react';
 import { Heart, Ghost } from 'lucide-react';
 import { Button } from '../../ui/Button';
 import { Field } from '../../ui/Field';
-import { deriveId, type BuilderProps } from '../types';
+import type { BuilderProps } from '../types';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
-import { CodePreview, ColourInput, RangeInput, Toggle } from '../wizard/widgets';
+import {
+  ChipChoice,
+  CodePreview,
+  ColourInput,
+  NameField,
+  RangeInput,
+  SummaryList,
+  TextCard,
+  Toggle,
+} from '../wizard/widgets';
 import {
   AI_GOALS,
   BASE_CLASSES,
@@ -31,6 +40,8 @@ const STEPS: readonly WizardStep[] = [
   { title: 'Finalizar', subtitle: 'Aparência e preview' },
 ];
 
+const BIOME_CHIPS = BIOMES.map((biome) => ({ value: biome.id, label: biome.label }));
+
 const NEW_DROP: EntityDrop = { item: 'minecraft:bone', minCount: 0, maxCount: 2, chance: 1 };
 
 function count(text: string, min: number, max: number): number {
@@ -49,29 +60,23 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
 
   const bodies = [
     <div key="type" className="entity-step">
-      <Field label="Nome da Entidade">
-        <input
-          type="text"
-          placeholder="Ex: Golem de Cristal"
-          value={config.name}
-          onChange={(event) => {
-            const name = event.currentTarget.value;
-            merge({ name, id: deriveId(name) });
-          }}
-        />
-      </Field>
+      <NameField
+        label="Nome da Entidade"
+        placeholder="Ex: Golem de Cristal"
+        name={config.name}
+        onChange={(patch) => merge(patch)}
+      />
       {config.id && <p className="entity-note">{`ID: ${config.id}`}</p>}
       <div className="entity-cards" role="group" aria-label="Tipo de Entidade">
         {ENTITY_TYPES.map((card) => (
-          <Button
+          <TextCard
             key={card.id}
+            label={card.label}
+            text={card.text}
             active={config.entityType === card.id}
             data-entity-type={card.id}
             onClick={() => setRecord((old) => withEntityType(old, card.id))}
-          >
-            <span className="entity-card__label">{card.label}</span>
-            <span className="entity-card__text">{card.text}</span>
-          </Button>
+          />
         ))}
       </div>
       <Field label="Classe Base">
@@ -117,21 +122,15 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
         note="Jogador: 0.10 | Zumbi: 0.23 | Lobo: 0.30"
         onChange={(movementSpeed) => merge({ movementSpeed })}
       />
-      <Field label="Alcance de Detecção">
-        {(control) => (
-          <div className="entity-range">
-            <input
-              {...control}
-              type="range"
-              min={8}
-              max={64}
-              value={config.followRange}
-              onChange={(event) => merge({ followRange: Number(event.currentTarget.value) })}
-            />
-            <output>{`${config.followRange} blocos`}</output>
-          </div>
-        )}
-      </Field>
+      <RangeInput
+        className="entity-range"
+        label="Alcance de Detecção"
+        value={config.followRange}
+        min={8}
+        max={64}
+        shown={`${config.followRange} blocos`}
+        onChange={(followRange) => merge({ followRange })}
+      />
       <fieldset className="entity-hitbox">
         <legend>Tamanho (hitbox)</legend>
         <RangeInput
@@ -250,20 +249,13 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
       </section>
       <section className="entity-spawn">
         <h4>Spawn Natural</h4>
-        <div className="entity-biomes" role="group" aria-label="Biomas">
-          <span>Biomas</span>
-          {BIOMES.map((biome) => (
-            <Button
-              key={biome.id}
-              size="xs"
-              active={config.spawnBiomes.includes(biome.id)}
-              aria-pressed={config.spawnBiomes.includes(biome.id)}
-              onClick={() => merge((old) => ({ spawnBiomes: toggled(old.spawnBiomes, biome.id) }))}
-            >
-              {biome.label}
-            </Button>
-          ))}
-        </div>
+        <ChipChoice
+          className="entity-biomes"
+          label="Biomas"
+          options={BIOME_CHIPS}
+          isChosen={(biome) => config.spawnBiomes.includes(biome)}
+          onChoose={(biome) => merge((old) => ({ spawnBiomes: toggled(old.spawnBiomes, biome) }))}
+        />
         <RangeInput
           label="Peso de Spawn"
           value={config.spawnWeight}
@@ -315,21 +307,19 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
         checked={config.hasGlowingEyes}
         onChange={(hasGlowingEyes) => merge({ hasGlowingEyes })}
       />
-      <CodePreview title="Preview do Código" code={preview} placeholder="// Código será gerado..." />
+      <CodePreview code={preview} />
       <section className="entity-summary" data-testid="entity-summary">
         <h4>Resumo</h4>
-        <dl>
-          <dt>Nome:</dt>
-          <dd>{config.name || '-'}</dd>
-          <dt>Tipo:</dt>
-          <dd>{typeLabel}</dd>
-          <dt>Vida:</dt>
-          <dd>{config.maxHealth}</dd>
-          <dt>Dano:</dt>
-          <dd>{config.attackDamage}</dd>
-          <dt>Comportamentos:</dt>
-          <dd>{config.behaviors.length}</dd>
-        </dl>
+        <SummaryList
+          className="builder-facts"
+          rows={[
+            ['Nome:', config.name || '-'],
+            ['Tipo:', typeLabel],
+            ['Vida:', config.maxHealth],
+            ['Dano:', config.attackDamage],
+            ['Comportamentos:', config.behaviors.length],
+          ]}
+        />
       </section>
     </div>,
   ];
@@ -347,23 +337,7 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
       onClose={onClose}
       cancelLabel="Cancelar"
       testId="entity-builder"
-      footerEnd={
-        step === STEPS.length && (
-          <>
-            <Button disabled={!canForward} onClick={() => onGenerate(config, 'ai')} data-testid="output-ai">
-              Expandir com IA
-            </Button>
-            <Button
-              variant="primary"
-              disabled={!canForward}
-              onClick={() => onGenerate(config, 'manual')}
-              data-testid="output-manual"
-            >
-              Gerar Código
-            </Button>
-          </>
-        )
-      }
+      footerOutputs={{ blocked: !canForward, onOutput: (mode) => onGenerate(config, mode) }}
     >
       {bodies[step - 1]}
     </Wizard>

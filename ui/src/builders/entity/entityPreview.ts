@@ -1,10 +1,6 @@
 // The entity builder's code preview (display only), in the Fabric form or the form the other loaders share.
+import { previewClassName } from '../previewNames';
 import type { MobBuilderConfig } from './entityConfig';
-
-function className(name: string): string {
-  const joined = name.replace(/[^A-Za-z0-9]/g, '');
-  return /^[A-Za-z]/.test(joined) ? joined : 'Custom';
-}
 
 function spawnGroup(type: string): string {
   if (type === 'hostile') return 'MONSTER';
@@ -20,7 +16,7 @@ function colourInteger(colour: string): number {
 
 export function entityPreview(config: MobBuilderConfig, loader: string, version: string): string {
   const fabric = loader.toLowerCase() === 'fabric';
-  const name = className(config.name);
+  const name = previewClassName(config.name);
   const id = config.id || 'custom_entity';
   const constant = id.toUpperCase().replace(/[^A-Z0-9_]/g, '_');
   const has = (goal: string) => config.behaviors.includes(goal);

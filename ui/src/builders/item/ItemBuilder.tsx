@@ -7,7 +7,6 @@ import {
   defaultFoodProperties,
   defaultItemConfig,
   defaultToolProperties,
-  deriveId,
   type BuilderProps,
   type ItemBuilderConfig,
   type ItemCategory,
@@ -15,15 +14,24 @@ import {
 } from '../types';
 import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
 import {
+  CardChoice,
+  ChipChoice,
   CodePreview,
   ColourInput,
+  FireAndGlint,
+  ExtraWishes,
   ModelJsonInput,
   modelBlocksOutput,
+  NameField,
   OutputButtons,
   RangeInput,
   RecipeStep,
+  SummaryList,
+  TextAreaField,
   TextureImport,
+  TextureSquare,
   Toggle,
+  withExtraWishes,
 } from '../wizard/widgets';
 import { itemPreview } from './itemPreview';
 
@@ -69,17 +77,17 @@ const ITEM_SWATCHES = [
   '#673AB7',
 ];
 
-const EFFECTS: readonly { id: string; label: string }[] = [
-  { id: 'speed', label: 'Velocidade' },
-  { id: 'slowness', label: 'Lentidão' },
-  { id: 'haste', label: 'Pressa' },
-  { id: 'strength', label: 'Força' },
-  { id: 'regeneration', label: 'Regeneração' },
-  { id: 'resistance', label: 'Resistência' },
-  { id: 'fire_resistance', label: 'Resist. ao Fogo' },
-  { id: 'night_vision', label: 'Visão Noturna' },
-  { id: 'poison', label: 'Veneno' },
-  { id: 'absorption', label: 'Absorção' },
+const EFFECTS: readonly { value: string; label: string }[] = [
+  { value: 'speed', label: 'Velocidade' },
+  { value: 'slowness', label: 'Lentidão' },
+  { value: 'haste', label: 'Pressa' },
+  { value: 'strength', label: 'Força' },
+  { value: 'regeneration', label: 'Regeneração' },
+  { value: 'resistance', label: 'Resistência' },
+  { value: 'fire_resistance', label: 'Resist. ao Fogo' },
+  { value: 'night_vision', label: 'Visão Noturna' },
+  { value: 'poison', label: 'Veneno' },
+  { value: 'absorption', label: 'Absorção' },
 ];
 
 const ITEM_TIERS: readonly { value: string; label: string; colour: string; durability: number }[] = [
@@ -146,40 +154,26 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
     >
       {step === 1 && (
         <div className="builder-grid">
-          <Field label="Nome do Item" hint={record.id ? `ID: ${record.id}` : undefined}>
-            <input
-              type="text"
-              placeholder="Ex: Super Gema Mágica"
-              value={record.name}
-              onChange={(event) => {
-                const name = event.currentTarget.value;
-                merge({ name, id: deriveId(name) });
-              }}
-            />
-          </Field>
-          <Field label="Descrição (opcional)">
-            <textarea
-              rows={2}
-              placeholder="Uma breve descrição do item..."
-              value={record.description}
-              onChange={(event) => merge({ description: event.currentTarget.value })}
-            />
-          </Field>
-          <div className="builder-cards" role="group" aria-label="Categoria">
-            {ITEM_CATEGORIES.map((category) => (
-              <Button
-                key={category.value}
-                variant="item"
-                className="builder-card"
-                active={record.category === category.value}
-                aria-pressed={record.category === category.value}
-                onClick={() => setRecord((current) => withCategory(current, category.value))}
-              >
-                <strong>{category.label}</strong>
-                <small>{category.text}</small>
-              </Button>
-            ))}
-          </div>
+          <NameField
+            label="Nome do Item"
+            placeholder="Ex: Super Gema Mágica"
+            name={record.name}
+            id={record.id}
+            onChange={(patch) => merge(patch)}
+          />
+          <TextAreaField
+            rows={2}
+            label="Descrição (opcional)"
+            placeholder="Uma breve descrição do item..."
+            value={record.description}
+            onChange={(description) => merge({ description })}
+          />
+          <CardChoice
+            label="Categoria"
+            options={ITEM_CATEGORIES}
+            value={record.category}
+            onChoose={(category) => setRecord((current) => withCategory(current, category))}
+          />
         </div>
       )}
 
@@ -217,18 +211,7 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
               </Button>
             ))}
           </div>
-          <Toggle
-            label="Resistente ao Fogo"
-            text="Não queima em lava"
-            checked={record.fireResistant}
-            onChange={(on) => merge({ fireResistant: on })}
-          />
-          <Toggle
-            label="Brilho Encantado"
-            text="Efeito visual de encantamento"
-            checked={record.glint}
-            onChange={(on) => merge({ glint: on })}
-          />
+          <FireAndGlint value={record} glintText="Efeito visual de encantamento" onChange={(patch) => merge(patch)} />
           {food && (
             <section className="builder-panel" data-testid="food-panel">
               <h4>Propriedades de Comida</h4>
@@ -263,54 +246,32 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
                 checked={food.isMeat}
                 onChange={(on) => merge({ foodProperties: { ...food, isMeat: on } })}
               />
-              <div className="builder-chips" role="group" aria-label="Efeitos ao Consumir">
-                <span>Efeitos ao Consumir</span>
-                {EFFECTS.map((effect) => {
-                  const on = food.effects.some((entry) => entry.effect === effect.id);
-                  return (
-                    <Button
-                      key={effect.id}
-                      size="xs"
-                      aria-pressed={on}
-                      active={on}
-                      onClick={() =>
-                        merge({
-                          foodProperties: {
-                            ...food,
-                            effects: on
-                              ? food.effects.filter((entry) => entry.effect !== effect.id)
-                              : [...food.effects, { effect: effect.id, duration: 200, amplifier: 0, probability: 1 }],
-                          },
-                        })
-                      }
-                    >
-                      {effect.label}
-                    </Button>
-                  );
-                })}
-              </div>
+              <ChipChoice
+                label="Efeitos ao Consumir"
+                options={EFFECTS}
+                isChosen={(effect) => food.effects.some((entry) => entry.effect === effect)}
+                onChoose={(effect) =>
+                  merge({
+                    foodProperties: {
+                      ...food,
+                      effects: food.effects.some((entry) => entry.effect === effect)
+                        ? food.effects.filter((entry) => entry.effect !== effect)
+                        : [...food.effects, { effect, duration: 200, amplifier: 0, probability: 1 }],
+                    },
+                  })
+                }
+              />
             </section>
           )}
           {tool && (
             <section className="builder-panel" data-testid="tool-panel">
               <h4>Propriedades de Ferramenta</h4>
-              <div className="builder-chips" role="group" aria-label="Nível do Material">
-                <span>Nível do Material</span>
-                {ITEM_TIERS.map((tier) => (
-                  <Button
-                    key={tier.value}
-                    size="xs"
-                    active={tool.tier === tier.value}
-                    aria-pressed={tool.tier === tier.value}
-                    onClick={() =>
-                      merge({ toolProperties: { ...tool, tier: tier.value, durability: tier.durability } })
-                    }
-                  >
-                    <span className="builder-swatch" style={{ background: tier.colour }} />
-                    {tier.label}
-                  </Button>
-                ))}
-              </div>
+              <ChipChoice
+                label="Nível do Material"
+                options={ITEM_TIERS}
+                isChosen={(tier) => tool.tier === tier}
+                onChoose={(tier, option) => merge({ toolProperties: { ...tool, tier, durability: option.durability } })}
+              />
               <RangeInput
                 label="Dano de Ataque"
                 value={tool.attackDamage}
@@ -394,64 +355,34 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
         <div className="builder-grid">
           <section className="builder-panel" data-testid="item-summary">
             <h4>Resumo do Item</h4>
-            <dl className="builder-summary">
-              <dt>Nome:</dt>
-              <dd>{record.name || '-'}</dd>
-              <dt>ID:</dt>
-              <dd>{record.id || '-'}</dd>
-              <dt>Categoria:</dt>
-              <dd>{ITEM_CATEGORIES.find((category) => category.value === record.category)?.label}</dd>
-              <dt>Raridade:</dt>
-              <dd style={{ color: rarity.colour }}>{rarity.label}</dd>
-              <dt>Pilha Máxima:</dt>
-              <dd>{record.maxStackSize}</dd>
-              <dt>Durabilidade:</dt>
-              <dd>{record.maxDamage === 0 ? 'Indestrutível' : record.maxDamage}</dd>
-            </dl>
+            <SummaryList
+              className="builder-summary"
+              rows={[
+                ['Nome:', record.name || '-'],
+                ['ID:', record.id || '-'],
+                ['Categoria:', ITEM_CATEGORIES.find((category) => category.value === record.category)?.label],
+                ['Raridade:', rarity.label, { color: rarity.colour }],
+                ['Pilha Máxima:', record.maxStackSize],
+                ['Durabilidade:', record.maxDamage === 0 ? 'Indestrutível' : record.maxDamage],
+              ]}
+            />
           </section>
-          <CodePreview title="Preview do Código" code={preview} placeholder="// Código será gerado..." />
-          <section className="builder-panel">
-            <h4>Expandir com IA (Opcional)</h4>
-            <Field label="Descreva funcionalidades extras que a IA deve adicionar ao item">
-              <textarea
-                rows={3}
-                placeholder="Ex: Adicione uma receita usando diamante e ouro, faça o item brilhar quando segurado, adicione um som especial ao usar..."
-                value={extra}
-                onChange={(event) => setExtra(event.currentTarget.value)}
-              />
-            </Field>
-          </section>
+          <CodePreview code={preview} />
+          <ExtraWishes
+            label="Descreva funcionalidades extras que a IA deve adicionar ao item"
+            placeholder="Ex: Adicione uma receita usando diamante e ouro, faça o item brilhar quando segurado, adicione um som especial ao usar..."
+            value={extra}
+            onChange={setExtra}
+          />
           <OutputButtons
             manualLabel="Gerar Código Manual"
             aiLabel="Gerar com IA"
             blocked={blocked}
             onManual={() => onGenerate(record, 'manual')}
-            onAi={() => onGenerate({ ...record, description: `${record.description}\n\n${extra}` }, 'ai')}
+            onAi={() => onGenerate(withExtraWishes(record, extra), 'ai')}
           />
         </div>
       )}
     </Wizard>
-  );
-}
-
-/** A texture preview square: the colour, with the imported PNG over it, drawn pixelated. */
-export function TextureSquare({
-  size,
-  colour,
-  base64,
-  caption,
-}: {
-  size: number;
-  colour: string;
-  base64?: string;
-  caption: string;
-}) {
-  return (
-    <figure className="builder-texture">
-      <div className="builder-texture__square" style={{ width: size, height: size, background: colour }}>
-        {base64 && <img src={`data:image/png;base64,${base64}`} alt="" width={size} height={size} />}
-      </div>
-      <figcaption>{caption}</figcaption>
-    </figure>
   );
 }

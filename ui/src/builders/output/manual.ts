@@ -49,6 +49,12 @@ function num(value: unknown): number {
   return Number.NaN;
 }
 
+/** A record's number (a number, or a text that reads as one), or `fallback` when it is none. */
+function numberOr(value: unknown, fallback: number): number {
+  const number = num(value);
+  return Number.isFinite(number) ? number : fallback;
+}
+
 /** The field name of an object name; a leading digit (not allowed in Java) gets a "_" before it. */
 function constantOf(name: string): string {
   const constant = name.toUpperCase().replace(/[^A-Z0-9_]/g, '_');
@@ -81,6 +87,32 @@ function clientItemDefinition(ctx: ManualContext, name: string, reference: strin
       path: `src/main/resources/assets/${ctx.modid}/items/${name}.json`,
       content: jsonText({ model: { type: 'minecraft:model', model: reference } }),
     },
+  ];
+}
+
+/**
+ * The item's model (the record's own model JSON, or the default one, `handheld` or generated), its client
+ * item definition where the version has them, its texture (the imported PNG or a square of `colour`) and
+ * its names in both language files.
+ */
+function itemAssets(
+  ctx: ManualContext,
+  config: Loose,
+  name: string,
+  handheld: boolean,
+  colour: string,
+  names: { en_us: string; pt_br: string },
+): ModFilePayload[] {
+  const { modid } = ctx;
+  const assets = `src/main/resources/assets/${modid}`;
+  return [
+    {
+      path: `${assets}/models/item/${name}.json`,
+      content: modelJsonText(config as VisualAssetKeys, defaultItemModel(modid, name, handheld)),
+    },
+    ...clientItemDefinition(ctx, name, `${modid}:item/${name}`),
+    { path: `${assets}/textures/item/${name}.png`, content: textureContent(config as VisualAssetKeys, colour) },
+    ...langFiles(ctx.baseFiles, modid, `item.${modid}.${name}`, names),
   ];
 }
 
@@ -126,11 +158,51 @@ function registryKeyLine(ctx: ManualContext, registry: 'ITEM' | 'BLOCK', name: s
   return key ? [`${BLANK12}${key.call}`] : [];
 }
 
+/**
+ * The Java class that holds one registered object: the package, the imports, the class with its constant
+ * built from the settings chain (after the registry key line where the version has one) and a private
+ * constructor. `extraImports` follow the imports (a blank line stays where one is empty); `comment` stands
+ * before the constant.
+ */
+function settingsClass(
+  ctx: ManualContext,
+  frame: {
+    registry: 'ITEM' | 'BLOCK';
+    name: string;
+    className: string;
+    imports: string[];
+    extraImports?: string[];
+    comment?: string;
+    settings: string;
+    lines: string[];
+  },
+): string {
+  const type = frame.registry === 'ITEM' ? 'Item' : 'Block';
+  return [
+    `package com.example.${ctx.modid};`,
+    '',
+    ...importLines(ctx, frame.imports, frame.registry, frame.name),
+    ...(frame.extraImports ?? []),
+    '',
+    `public final class ${frame.className} {`,
+    ...(frame.comment === undefined ? [] : [`    // ${frame.comment}`]),
+    `    public static final ${type} ${constantOf(frame.name)} = new ${type}(`,
+    `${BLANK8}${frame.settings}`,
+    ...registryKeyLine(ctx, frame.registry, frame.name),
+    ...frame.lines,
+    '    );',
+    '',
+    `    private ${frame.className}() {}`,
+    '}',
+    '',
+  ].join('\n');
+}
+
 /** The food chain of the Yarn item: FoodComponent moved and `hunger` became `nutrition` in 1.20.5. */
 function foodLines(ctx: ManualContext, food: Loose): { importLine: string; lines: string[] } {
   const modern = isAtLeastVersion(ctx.version, 1, 20, 5);
-  const nutrition = Number.isFinite(num(food.nutrition)) ? num(food.nutrition) : 4;
-  const saturation = Number.isFinite(num(food.saturation)) ? num(food.saturation) : 0.3;
+  const nutrition = numberOr(food.nutrition, 4);
+  const saturation = numberOr(food.saturation, 0.3);
   return {
     importLine: modern
       ? 'import net.minecraft.component.type.FoodComponent;'
@@ -149,11 +221,8 @@ export function itemRoad(ctx: ManualContext, config: Loose): ManualOutput {
   const { modid, names } = ctx;
   const name = str(config.id) || 'custom_item';
   const className = classNameOf(str(config.name), 'CustomItem');
-  const constant = constantOf(name);
-  const stackNumber = num(config.maxStackSize);
-  const stack = Math.max(1, Math.trunc(Number.isFinite(stackNumber) && stackNumber !== 0 ? stackNumber : 64));
-  const damageNumber = num(config.maxDamage);
-  const damage = Math.max(0, Math.trunc(Number.isFinite(damageNumber) ? damageNumber : 0));
+  const stack = Math.max(1, Math.trunc(numberOr(config.maxStackSize, 64) || 64));
+  const damage = Math.max(0, Math.trunc(numberOr(config.maxDamage, 0)));
   const food =
     names.stackSize === 'maxCount' &&
     config.category === 'food' &&
@@ -162,38 +231,25 @@ export function itemRoad(ctx: ManualContext, config: Loose): ManualOutput {
       ? foodLines(ctx, config.foodProperties as Loose)
       : null;
 
-  const java = [
-    `package com.example.${modid};`,
-    '',
-    ...importLines(ctx, [names.itemImport], 'ITEM', name),
-    food ? food.importLine : '',
-    '',
-    `public final class ${className}Item {`,
-    `    public static final Item ${constant} = new Item(`,
-    `${BLANK8}${names.itemSettings}`,
-    ...registryKeyLine(ctx, 'ITEM', name),
-    `${BLANK12}.${names.stackSize}(${stack})`,
-    optional(damage > 0, `${names.durability}(${damage})`),
-    optional(config.fireResistant === true, `${names.fireResistance}()`),
-    ...(food ? food.lines : [BLANK12]),
-    '    );',
-    '',
-    `    private ${className}Item() {}`,
-    '}',
-    '',
-  ].join('\n');
+  const java = settingsClass(ctx, {
+    registry: 'ITEM',
+    name,
+    className: `${className}Item`,
+    imports: [names.itemImport],
+    extraImports: [food ? food.importLine : ''],
+    settings: names.itemSettings,
+    lines: [
+      `${BLANK12}.${names.stackSize}(${stack})`,
+      optional(damage > 0, `${names.durability}(${damage})`),
+      optional(config.fireResistant === true, `${names.fireResistance}()`),
+      ...(food ? food.lines : [BLANK12]),
+    ],
+  });
 
-  const assets = `src/main/resources/assets/${modid}`;
   const display = str(config.name);
   const files: ModFilePayload[] = [
     { path: `src/main/java/com/example/${modid}/${className}Item.java`, content: java },
-    {
-      path: `${assets}/models/item/${name}.json`,
-      content: modelJsonText(config as VisualAssetKeys, defaultItemModel(modid, name, config.use3DModel === true)),
-    },
-    ...clientItemDefinition(ctx, name, `${modid}:item/${name}`),
-    { path: `${assets}/textures/item/${name}.png`, content: textureContent(config as VisualAssetKeys, '#ffffff') },
-    ...langFiles(ctx.baseFiles, modid, `item.${modid}.${name}`, {
+    ...itemAssets(ctx, config, name, config.use3DModel === true, '#ffffff', {
       en_us: display || 'Custom Item',
       pt_br: display || 'Item Personalizado',
     }),
@@ -212,31 +268,24 @@ export function blockRoad(ctx: ManualContext, config: Loose): ManualOutput {
   const { modid, names } = ctx;
   const name = str(config.id) || 'custom_block';
   const className = classNameOf(str(config.name), 'CustomBlock');
-  const hardness = Number.isFinite(num(config.hardness)) ? num(config.hardness) : 1.5;
-  const resistance = Number.isFinite(num(config.resistance)) ? num(config.resistance) : 6;
-  const luminanceNumber = num(config.luminance);
-  const luminance = Number.isFinite(luminanceNumber) ? Math.trunc(luminanceNumber) : 0;
+  const hardness = numberOr(config.hardness, 1.5);
+  const resistance = numberOr(config.resistance, 6);
+  const luminance = Math.trunc(numberOr(config.luminance, 0));
 
-  const java = [
-    `package com.example.${modid};`,
-    '',
-    ...importLines(ctx, [names.blockImport, names.blockBehaviourImport], 'BLOCK', name),
-    '',
-    `public final class ${className}Block {`,
-    `    public static final Block ${constantOf(name)} = new Block(`,
-    `${BLANK8}${names.blockSettings}`,
-    ...registryKeyLine(ctx, 'BLOCK', name),
-    `${BLANK12}.strength(${hardness}f, ${resistance}f)`,
-    optional(config.requiresTool === true, `${names.requiresTool}()`),
-    optional(luminance > 0, `${names.light}(state -> ${luminance})`),
-    optional(config.hasCollision === false, `${names.noCollision}()`),
-    optional(config.isTransparent === true, `${names.nonOpaque}()`),
-    '    );',
-    '',
-    `    private ${className}Block() {}`,
-    '}',
-    '',
-  ].join('\n');
+  const java = settingsClass(ctx, {
+    registry: 'BLOCK',
+    name,
+    className: `${className}Block`,
+    imports: [names.blockImport, names.blockBehaviourImport],
+    settings: names.blockSettings,
+    lines: [
+      `${BLANK12}.strength(${hardness}f, ${resistance}f)`,
+      optional(config.requiresTool === true, `${names.requiresTool}()`),
+      optional(luminance > 0, `${names.light}(state -> ${luminance})`),
+      optional(config.hasCollision === false, `${names.noCollision}()`),
+      optional(config.isTransparent === true, `${names.nonOpaque}()`),
+    ],
+  });
 
   const assets = `src/main/resources/assets/${modid}`;
   const reference = `${modid}:block/${name}`;
@@ -271,42 +320,25 @@ export function toolRoad(ctx: ManualContext, config: Loose): ManualOutput {
   const { modid, names } = ctx;
   const name = str(config.id) || 'custom_tool';
   const className = classNameOf(str(config.name), 'CustomTool');
-  const durabilityNumber = num(config.durability);
-  const durability = Math.max(
-    0,
-    Math.trunc(Number.isFinite(durabilityNumber) && durabilityNumber !== 0 ? durabilityNumber : 250),
-  );
+  const durability = Math.max(0, Math.trunc(numberOr(config.durability, 250) || 250));
 
-  const java = [
-    `package com.example.${modid};`,
-    '',
-    ...importLines(ctx, [names.itemImport], 'ITEM', name),
-    '',
-    `public final class ${className}Item {`,
-    `    public static final Item ${constantOf(name)} = new Item(`,
-    `${BLANK8}${names.itemSettings}`,
-    ...registryKeyLine(ctx, 'ITEM', name),
-    `${BLANK12}.${names.stackSize}(1)`,
-    `${BLANK12}.${names.durability}(${durability})`,
-    optional(config.fireResistant === true, `${names.fireResistance}()`),
-    '    );',
-    '',
-    `    private ${className}Item() {}`,
-    '}',
-    '',
-  ].join('\n');
+  const java = settingsClass(ctx, {
+    registry: 'ITEM',
+    name,
+    className: `${className}Item`,
+    imports: [names.itemImport],
+    settings: names.itemSettings,
+    lines: [
+      `${BLANK12}.${names.stackSize}(1)`,
+      `${BLANK12}.${names.durability}(${durability})`,
+      optional(config.fireResistant === true, `${names.fireResistance}()`),
+    ],
+  });
 
-  const assets = `src/main/resources/assets/${modid}`;
   const display = str(config.name);
   const files: ModFilePayload[] = [
     { path: `src/main/java/com/example/${modid}/${className}Item.java`, content: java },
-    {
-      path: `${assets}/models/item/${name}.json`,
-      content: modelJsonText(config as VisualAssetKeys, defaultItemModel(modid, name, true)),
-    },
-    ...clientItemDefinition(ctx, name, `${modid}:item/${name}`),
-    { path: `${assets}/textures/item/${name}.png`, content: textureContent(config as VisualAssetKeys, '#c0c0c0') },
-    ...langFiles(ctx.baseFiles, modid, `item.${modid}.${name}`, {
+    ...itemAssets(ctx, config, name, true, '#c0c0c0', {
       en_us: display || 'Custom Tool',
       pt_br: display || 'Ferramenta Personalizada',
     }),
@@ -345,24 +377,15 @@ export function horseArmorRoad(ctx: ManualContext, config: Loose): ManualOutput 
     typeof config.horseProtection === 'number' && Number.isFinite(config.horseProtection) ? config.horseProtection : 11;
   const display = str(config.name).trim() || 'Custom Horse Armor';
 
-  const java = [
-    `package com.example.${modid};`,
-    '',
-    ...importLines(ctx, [names.itemImport], 'ITEM', name),
-    '',
-    `public final class ${className}HorseArmorItem {`,
-    `    // Valor de proteção sugerido no builder: ${protection}`,
-    `    public static final Item ${constantOf(name)} = new Item(`,
-    `${BLANK8}${names.itemSettings}`,
-    ...registryKeyLine(ctx, 'ITEM', name),
-    `${BLANK12}.${names.stackSize}(1)`,
-    optional(config.fireResistant === true, `${names.fireResistance}()`),
-    '    );',
-    '',
-    `    private ${className}HorseArmorItem() {}`,
-    '}',
-    '',
-  ].join('\n');
+  const java = settingsClass(ctx, {
+    registry: 'ITEM',
+    name,
+    className: `${className}HorseArmorItem`,
+    imports: [names.itemImport],
+    comment: `Valor de proteção sugerido no builder: ${protection}`,
+    settings: names.itemSettings,
+    lines: [`${BLANK12}.${names.stackSize}(1)`, optional(config.fireResistant === true, `${names.fireResistance}()`)],
+  });
 
   const assets = `src/main/resources/assets/${modid}`;
   const files: ModFilePayload[] = [

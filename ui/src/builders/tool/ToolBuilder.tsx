@@ -4,14 +4,18 @@ import { Hammer } from 'lucide-react';
 import { toolTierAvailable, toolTierRequirement } from '../../mod/versions';
 import { Button } from '../../ui/Button';
 import { Field } from '../../ui/Field';
-import { defaultToolConfig, deriveId, type BuilderProps, type ToolBuilderConfig } from '../types';
+import { defaultToolConfig, type BuilderProps, type ToolBuilderConfig } from '../types';
 import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
 import {
+  CardChoice,
   CodePreview,
   ColourInput,
+  FireAndGlint,
   ModelJsonInput,
   modelBlocksOutput,
+  NameField,
   RangeInput,
+  SummaryList,
   TextureImport,
   Toggle,
 } from '../wizard/widgets';
@@ -127,52 +131,23 @@ export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderPro
       cancelLabel="Cancelar"
       onClose={onClose}
       testId="tool-builder"
-      footerEnd={
-        step === STEPS.length && (
-          <>
-            <Button disabled={blocked} onClick={() => onGenerate(record, 'ai')} data-testid="output-ai">
-              Expandir com IA
-            </Button>
-            <Button
-              variant="primary"
-              disabled={blocked}
-              onClick={() => onGenerate(record, 'manual')}
-              data-testid="output-manual"
-            >
-              Gerar Código
-            </Button>
-          </>
-        )
-      }
+      footerOutputs={{ blocked, onOutput: (mode) => onGenerate(record, mode) }}
     >
       {step === 1 && (
         <div className="builder-grid">
-          <div className="builder-cards" role="group" aria-label="Tipo de Ferramenta">
-            {TOOL_TYPES.map((type) => (
-              <Button
-                key={type.value}
-                variant="item"
-                className="builder-card"
-                active={record.toolType === type.value}
-                aria-pressed={record.toolType === type.value}
-                onClick={() => setRecord((current) => withToolType(current, type.value))}
-              >
-                <strong>{type.label}</strong>
-                <small>{type.text}</small>
-              </Button>
-            ))}
-          </div>
-          <Field label="Nome da Ferramenta" hint={record.id ? `ID: ${record.id}` : undefined}>
-            <input
-              type="text"
-              placeholder="Ex: Picareta de Rubi"
-              value={record.name}
-              onChange={(event) => {
-                const name = event.currentTarget.value;
-                merge({ name, id: deriveId(name) });
-              }}
-            />
-          </Field>
+          <CardChoice
+            label="Tipo de Ferramenta"
+            options={TOOL_TYPES}
+            value={record.toolType}
+            onChoose={(toolType) => setRecord((current) => withToolType(current, toolType))}
+          />
+          <NameField
+            label="Nome da Ferramenta"
+            placeholder="Ex: Picareta de Rubi"
+            name={record.name}
+            id={record.id}
+            onChange={(patch) => merge(patch)}
+          />
         </div>
       )}
 
@@ -233,18 +208,7 @@ export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderPro
 
       {step === 3 && (
         <div className="builder-grid">
-          <Toggle
-            label="Resistente ao Fogo"
-            text="Não queima em lava"
-            checked={record.fireResistant}
-            onChange={(on) => merge({ fireResistant: on })}
-          />
-          <Toggle
-            label="Brilho Encantado"
-            text="Efeito visual sempre ativo"
-            checked={record.glint}
-            onChange={(on) => merge({ glint: on })}
-          />
+          <FireAndGlint value={record} glintText="Efeito visual sempre ativo" onChange={(patch) => merge(patch)} />
           <section className="builder-panel">
             <h4>Habilidades (requer código extra)</h4>
             {ABILITIES.map((ability) => (
@@ -317,21 +281,19 @@ export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderPro
               </select>
             </Field>
           )}
-          <CodePreview title="Preview do Código" code={preview} placeholder="// Código será gerado..." />
+          <CodePreview code={preview} />
           <section className="builder-panel">
             <h4>Resumo</h4>
-            <dl className="builder-summary">
-              <dt>Nome:</dt>
-              <dd>{record.name || '-'}</dd>
-              <dt>Tipo:</dt>
-              <dd>{typeLabel}</dd>
-              <dt>Tier:</dt>
-              <dd>{tierLabel}</dd>
-              <dt>Durabilidade:</dt>
-              <dd>{record.durability}</dd>
-              <dt>Habilidades:</dt>
-              <dd>{record.abilities.length > 0 ? record.abilities.length : 'Nenhuma'}</dd>
-            </dl>
+            <SummaryList
+              className="builder-summary"
+              rows={[
+                ['Nome:', record.name || '-'],
+                ['Tipo:', typeLabel],
+                ['Tier:', tierLabel],
+                ['Durabilidade:', record.durability],
+                ['Habilidades:', record.abilities.length > 0 ? record.abilities.length : 'Nenhuma'],
+              ]}
+            />
           </section>
         </div>
       )}

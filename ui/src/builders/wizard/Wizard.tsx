@@ -4,6 +4,7 @@ import { useCallback, useState, type ReactNode } from 'react';
 import { Check } from 'lucide-react';
 import { Button } from '../../ui/Button';
 import { Dialog } from '../../ui/Dialog';
+import { FooterOutputs, type FooterOutputsProps } from './widgets';
 import './wizard.css';
 
 export interface WizardStep {
@@ -19,7 +20,7 @@ export interface WizardStep {
  *   unless `forwardOnLastStep` (then it stays, disabled, on the last step).
  * - `backLabel` / `forwardLabel` default to "Voltar" / "Próximo".
  * - `cancelLabel` adds that text button (the tool builder's "Cancelar") beside the dialog's close button.
- * - `footerEnd` is put at the end of the footer (the outputs of builders that hand over from the footer).
+ * - `footerOutputs`: on the last step the footer ends with the outputs (builders that hand over from the footer).
  */
 export interface WizardProps {
   icon: ReactNode;
@@ -36,7 +37,7 @@ export interface WizardProps {
   forwardLabel?: string;
   forwardOnLastStep?: boolean;
   cancelLabel?: string;
-  footerEnd?: ReactNode;
+  footerOutputs?: FooterOutputsProps;
   testId?: string;
 }
 
@@ -55,7 +56,7 @@ export function Wizard({
   forwardLabel = 'Próximo',
   forwardOnLastStep = false,
   cancelLabel,
-  footerEnd,
+  footerOutputs,
   testId,
 }: WizardProps) {
   const last = steps.length;
@@ -85,7 +86,7 @@ export function Wizard({
             </Button>
           )}
           <span className="builder-wizard__spacer" />
-          {footerEnd}
+          {footerOutputs && step === last && <FooterOutputs {...footerOutputs} />}
           {showForward && (
             <Button
               variant="primary"

@@ -1,9 +1,11 @@
-// Controls the builders share: the code preview with "Copiar", the PNG import, the model JSON switch with its
-// live check, the colour picker with quick colours, check boxes with a line of text, and the recipe step of
-// the item and block builders.
-import { useState, type ReactNode } from 'react';
-import { Button } from '../../ui/Button';
+// Controls the builders share: the name field, card and chip choices, the code preview with "Copiar", the
+// PNG import, the texture square, the model JSON switch with its live check, the colour picker with quick
+// colours, check boxes with a line of text, slider rows, summary lists, the recipe step of the item and block
+// builders and the outputs.
+import { Fragment, useState, type CSSProperties, type ReactNode } from 'react';
+import { Button, type ButtonProps } from '../../ui/Button';
 import { Field } from '../../ui/Field';
+import { deriveId, type GenerationMode, type TextureAndModel } from '../types';
 
 export const READ_FAILED_TEXT = 'Falha ao ler arquivo.';
 
@@ -31,8 +33,16 @@ export function readFileText(file: Blob): Promise<string> {
   });
 }
 
-/** The read-only code preview and its copy action. */
-export function CodePreview({ title, code, placeholder }: { title: string; code: string; placeholder: string }) {
+/** The read-only code preview and its copy action; the placeholder stands while there is no code. */
+export function CodePreview({
+  title = 'Preview do Código',
+  code,
+  placeholder = '// Código será gerado...',
+}: {
+  title?: string;
+  code: string;
+  placeholder?: string;
+}) {
   return (
     <section className="builder-preview" data-testid="code-preview">
       <div className="builder-preview__bar">
@@ -46,10 +56,7 @@ export function CodePreview({ title, code, placeholder }: { title: string; code:
   );
 }
 
-export interface TextureKeys {
-  textureBase64?: string;
-  textureFileName?: string;
-}
+export type TextureKeys = Pick<TextureAndModel, 'textureBase64' | 'textureFileName'>;
 
 /**
  * "Importar Textura PNG": stores the PNG's Base64 and file name; a failed read shows the failure and changes
@@ -64,28 +71,9 @@ export function TextureImport({
   onChange(patch: TextureKeys): void;
   showFile?: boolean;
 }) {
-  const [error, setError] = useState<string | null>(null);
   return (
     <div className="builder-texture-import">
-      <Field label="Importar Textura PNG" error={error}>
-        <input
-          type="file"
-          accept=".png,image/png"
-          data-testid="texture-import"
-          onChange={(event) => {
-            const file = event.currentTarget.files?.[0];
-            event.currentTarget.value = '';
-            if (!file) return;
-            readFileBase64(file).then(
-              (base64) => {
-                setError(null);
-                onChange({ textureBase64: base64, textureFileName: file.name });
-              },
-              (failure: unknown) => setError(failure instanceof Error ? failure.message : READ_FAILED_TEXT),
-            );
-          }}
-        />
-      </Field>
+      <PngFileField label="Importar Textura PNG" testId="texture-import" onChange={onChange} />
       {showFile && value.textureFileName && (
         <p className="builder-texture-import__file">
           Arquivo: {value.textureFileName}{' '}
@@ -99,6 +87,72 @@ export function TextureImport({
         </p>
       )}
     </div>
+  );
+}
+
+/** A PNG file input: a read PNG is handed over as its Base64 and file name; a failed read is shown under it. */
+export function PngFileField({
+  label,
+  testId,
+  onChange,
+}: {
+  label: string;
+  testId: string;
+  onChange(patch: { textureBase64: string; textureFileName: string }): void;
+}) {
+  const [error, setError] = useState<string | null>(null);
+  return (
+    <Field label={label} error={error}>
+      <input
+        type="file"
+        accept=".png,image/png"
+        data-testid={testId}
+        onChange={(event) => {
+          const file = event.currentTarget.files?.[0];
+          event.currentTarget.value = '';
+          if (!file) return;
+          readFileBase64(file).then(
+            (base64) => {
+              setError(null);
+              onChange({ textureBase64: base64, textureFileName: file.name });
+            },
+            (failure: unknown) => setError(failure instanceof Error ? failure.message : READ_FAILED_TEXT),
+          );
+        }}
+      />
+    </Field>
+  );
+}
+
+/** A model JSON file input: the file's text is handed over with the 3D model switched on; a failed read changes nothing. */
+export function ModelFileField({
+  label,
+  accept,
+  testId,
+  onChange,
+}: {
+  label: string;
+  accept: string;
+  testId?: string;
+  onChange(patch: { customModelJson: string; use3DModel: true }): void;
+}) {
+  return (
+    <Field label={label}>
+      <input
+        type="file"
+        accept={accept}
+        data-testid={testId}
+        onChange={(event) => {
+          const file = event.currentTarget.files?.[0];
+          event.currentTarget.value = '';
+          if (!file) return;
+          readFileText(file).then(
+            (text) => onChange({ customModelJson: text, use3DModel: true }),
+            () => undefined,
+          );
+        }}
+      />
+    </Field>
   );
 }
 
@@ -142,22 +196,7 @@ export function ModelJsonInput({
       <Toggle label="Permitir modelo 3D (JSON)" checked={use3DModel} onChange={(on) => onChange({ use3DModel: on })} />
       {use3DModel && (
         <>
-          <Field label="Arquivo de modelo JSON">
-            <input
-              type="file"
-              accept={accept}
-              data-testid="model-import"
-              onChange={(event) => {
-                const file = event.currentTarget.files?.[0];
-                event.currentTarget.value = '';
-                if (!file) return;
-                readFileText(file).then(
-                  (text) => onChange({ customModelJson: text, use3DModel: true }),
-                  () => undefined,
-                );
-              }}
-            />
-          </Field>
+          <ModelFileField label="Arquivo de modelo JSON" accept={accept} testId="model-import" onChange={onChange} />
           <Field label="Model JSON">
             <textarea
               className="builder-model__text"
@@ -204,6 +243,34 @@ export function Toggle({
       <span className="builder-toggle__label">{label}</span>
       {text && <span className="builder-toggle__text">{text}</span>}
     </label>
+  );
+}
+
+/** "Resistente ao Fogo" and "Brilho Encantado", with the builder's own line under the glint. */
+export function FireAndGlint({
+  value,
+  glintText,
+  onChange,
+}: {
+  value: { fireResistant: boolean; glint: boolean };
+  glintText: string;
+  onChange(patch: { fireResistant?: boolean; glint?: boolean }): void;
+}) {
+  return (
+    <>
+      <Toggle
+        label="Resistente ao Fogo"
+        text="Não queima em lava"
+        checked={value.fireResistant}
+        onChange={(fireResistant) => onChange({ fireResistant })}
+      />
+      <Toggle
+        label="Brilho Encantado"
+        text={glintText}
+        checked={value.glint}
+        onChange={(glint) => onChange({ glint })}
+      />
+    </>
   );
 }
 
@@ -258,7 +325,10 @@ export function ColourInput({
   );
 }
 
-/** A range with its value, and optionally a number field bound to the same value. */
+/**
+ * A range with its value, and optionally a number field bound to the same value. `shown` replaces the value
+ * written beside the range; `className` is the row's class (the armour and entity builders keep their own).
+ */
 export function RangeInput({
   label,
   value,
@@ -267,6 +337,9 @@ export function RangeInput({
   step = 1,
   decimals,
   withNumber = false,
+  shown,
+  disabled,
+  className = 'builder-range',
   note,
   onChange,
 }: {
@@ -277,13 +350,16 @@ export function RangeInput({
   step?: number;
   decimals?: number;
   withNumber?: boolean;
+  shown?: string;
+  disabled?: boolean;
+  className?: string;
   note?: ReactNode;
   onChange(value: number): void;
 }) {
   return (
     <Field label={label} hint={note}>
       {(control) => (
-        <div className="builder-range">
+        <div className={className}>
           <input
             {...control}
             type="range"
@@ -291,6 +367,7 @@ export function RangeInput({
             max={max}
             step={step}
             value={value}
+            disabled={disabled}
             onChange={(event) => onChange(Number(event.currentTarget.value))}
           />
           {withNumber ? (
@@ -304,7 +381,7 @@ export function RangeInput({
               onChange={(event) => onChange(Number(event.currentTarget.value))}
             />
           ) : (
-            <output>{decimals === undefined ? value : value.toFixed(decimals)}</output>
+            <output>{shown ?? (decimals === undefined ? value : value.toFixed(decimals))}</output>
           )}
         </div>
       )}
@@ -397,17 +474,19 @@ export function OutputButtons({
   manualLabel,
   aiLabel,
   blocked,
+  className = 'builder-outputs',
   onManual,
   onAi,
 }: {
   manualLabel: string;
   aiLabel: string;
   blocked: boolean;
+  className?: string;
   onManual(): void;
   onAi(): void;
 }) {
   return (
-    <div className="builder-outputs">
+    <div className={className}>
       <Button variant="primary" disabled={blocked} onClick={onManual} data-testid="output-manual">
         {manualLabel}
       </Button>
@@ -415,5 +494,259 @@ export function OutputButtons({
         {aiLabel}
       </Button>
     </div>
+  );
+}
+
+/** The outputs of the builders that hand over from the wizard's footer: "Expandir com IA", then "Gerar Código". */
+export interface FooterOutputsProps {
+  blocked: boolean;
+  /** Hands the record over to the chosen road. */
+  onOutput(mode: GenerationMode): void;
+}
+
+export function FooterOutputs({ blocked, onOutput }: FooterOutputsProps) {
+  return (
+    <>
+      <Button disabled={blocked} onClick={() => onOutput('ai')} data-testid="output-ai">
+        Expandir com IA
+      </Button>
+      <Button variant="primary" disabled={blocked} onClick={() => onOutput('manual')} data-testid="output-manual">
+        Gerar Código
+      </Button>
+    </>
+  );
+}
+
+/** "Expandir com IA (Opcional)": the text of extra wishes the AI road adds to the description. */
+export function ExtraWishes({
+  label,
+  placeholder,
+  value,
+  onChange,
+}: {
+  label: string;
+  placeholder: string;
+  value: string;
+  onChange(value: string): void;
+}) {
+  return (
+    <section className="builder-panel">
+      <h4>Expandir com IA (Opcional)</h4>
+      <TextAreaField label={label} placeholder={placeholder} rows={3} value={value} onChange={onChange} />
+    </section>
+  );
+}
+
+/** A labelled text area bound to one text. */
+export function TextAreaField({
+  label,
+  placeholder,
+  rows,
+  value,
+  onChange,
+}: {
+  label: string;
+  placeholder: string;
+  rows: number;
+  value: string;
+  onChange(text: string): void;
+}) {
+  return (
+    <Field label={label}>
+      <textarea
+        rows={rows}
+        placeholder={placeholder}
+        value={value}
+        onChange={(event) => onChange(event.currentTarget.value)}
+      />
+    </Field>
+  );
+}
+
+/** The record the AI road receives: the extra wishes after the description, a blank line between. */
+export function withExtraWishes<T extends { description: string }>(record: T, extra: string): T {
+  return { ...record, description: `${record.description}\n\n${extra}` };
+}
+
+/**
+ * The name field: typing a name also sets the id made from it. With `id` given, a non-empty id is shown as
+ * "ID: {id}" under the field.
+ */
+export function NameField({
+  label,
+  placeholder,
+  name,
+  id,
+  onChange,
+}: {
+  label: string;
+  placeholder: string;
+  name: string;
+  id?: string;
+  onChange(patch: { name: string; id: string }): void;
+}) {
+  return (
+    <Field label={label} hint={id ? `ID: ${id}` : undefined}>
+      <input
+        type="text"
+        placeholder={placeholder}
+        value={name}
+        onChange={(event) => {
+          const next = event.currentTarget.value;
+          onChange({ name: next, id: deriveId(next) });
+        }}
+      />
+    </Field>
+  );
+}
+
+export interface CardOption<T extends string> {
+  value: T;
+  label: string;
+  text: string;
+}
+
+/** One choice among cards with a title and a line of text; `caption` writes the group's label above them. */
+export function CardChoice<T extends string>({
+  label,
+  caption = false,
+  options,
+  value,
+  onChoose,
+}: {
+  label: string;
+  caption?: boolean;
+  options: readonly CardOption<T>[];
+  value: string;
+  onChoose(value: T): void;
+}) {
+  return (
+    <div className="builder-cards" role="group" aria-label={label}>
+      {caption && <span>{label}</span>}
+      {options.map((option) => (
+        <Button
+          key={option.value}
+          variant="item"
+          className="builder-card"
+          active={value === option.value}
+          aria-pressed={value === option.value}
+          onClick={() => onChoose(option.value)}
+        >
+          <strong>{option.label}</strong>
+          <small>{option.text}</small>
+        </Button>
+      ))}
+    </div>
+  );
+}
+
+/** A choice button with a title and a muted line of text under it. */
+export function TextCard({ label, text, ...button }: { label: string; text: string } & Omit<ButtonProps, 'children'>) {
+  return (
+    <Button {...button} className="builder-text-card">
+      <span className="builder-text-card__label">{label}</span>
+      <span className="builder-text-card__text">{text}</span>
+    </Button>
+  );
+}
+
+export interface ChipOption<T extends string> {
+  value: T;
+  label: string;
+  /** A swatch of this colour before the label. */
+  colour?: string;
+}
+
+/** Small pressed-or-not buttons under a caption: one choice or several, as `isChosen` tells. */
+export function ChipChoice<T extends string, O extends ChipOption<T> = ChipOption<T>>({
+  label,
+  options,
+  isChosen,
+  onChoose,
+  className = 'builder-chips',
+}: {
+  label: string;
+  options: readonly O[];
+  isChosen(value: T): boolean;
+  onChoose(value: T, option: O): void;
+  className?: string;
+}) {
+  return (
+    <div className={className} role="group" aria-label={label}>
+      <span>{label}</span>
+      {options.map((option) => (
+        <Button
+          key={option.value}
+          size="xs"
+          active={isChosen(option.value)}
+          aria-pressed={isChosen(option.value)}
+          onClick={() => onChoose(option.value, option)}
+        >
+          {option.colour && <span className="builder-swatch" style={{ background: option.colour }} />}
+          {option.label}
+        </Button>
+      ))}
+    </div>
+  );
+}
+
+/** A summary row: the label, the value and the value's own style. */
+export type SummaryRow = readonly [label: string, value: ReactNode, style?: CSSProperties];
+
+/** A list of labels and values; with `rowClassName` each pair stands in its own row element. */
+export function SummaryList({
+  rows,
+  className,
+  rowClassName,
+}: {
+  rows: readonly SummaryRow[];
+  className?: string;
+  rowClassName?: string;
+}) {
+  return (
+    <dl className={className}>
+      {rows.map(([label, value, style]) => {
+        const pair = (
+          <>
+            <dt>{label}</dt>
+            <dd style={style}>{value}</dd>
+          </>
+        );
+        return rowClassName ? (
+          <div key={label} className={rowClassName}>
+            {pair}
+          </div>
+        ) : (
+          <Fragment key={label}>{pair}</Fragment>
+        );
+      })}
+    </dl>
+  );
+}
+
+/** A texture preview square: the colour, with the imported PNG over it, drawn pixelated; `glow` is its shadow. */
+export function TextureSquare({
+  size,
+  colour,
+  base64,
+  caption,
+  glow,
+}: {
+  size: number;
+  colour: string;
+  base64?: string;
+  caption: string;
+  glow?: string;
+}) {
+  return (
+    <figure className="builder-texture">
+      <div
+        className="builder-texture__square"
+        style={{ width: size, height: size, background: colour, boxShadow: glow }}
+      >
+        {base64 && <img src={`data:image/png;base64,${base64}`} alt="" width={size} height={size} />}
+      </div>
+      <figcaption>{caption}</figcaption>
+    </figure>
   );
 }
