@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/failure.h"
 #include "base/path_text.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -16,7 +17,6 @@
 #include "projects/staging.h"
 #include "projects/text.h"
 #include "records/codec.h"
-#include "base/failure.h"
 
 namespace velkor::projects {
 namespace fs = std::filesystem;
@@ -217,11 +217,13 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   check_mod_files(folder, m.mod.files, stale);
   m.projectPath = base::path_text(folder);
   std::string snapshot_id;
-  if (auto same = newest_snapshot_equal_to(folder, m)) {
+  // One digest of the mod serves the comparison with the newest snapshot and the note of a new one.
+  std::string digest = snapshot_digest(m);
+  if (auto same = newest_snapshot_equal_to(folder, m, digest)) {
     snapshot_id = std::move(*same);
   } else {
     try {
-      snapshot_id = write_project_snapshot(folder, m, "autosave");
+      snapshot_id = write_project_snapshot(folder, m, "autosave", std::move(digest));
     } catch (const base::Failure&) {
       // No restore point: the save goes on, and a stop midway goes back to the version before.
     }

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "base/ascii.h"
+#include "base/failure.h"
 #include "base/path_text.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -13,7 +14,6 @@
 #include "projects/staging.h"
 #include "projects/text.h"
 #include "records/codec.h"
-#include "base/failure.h"
 
 namespace velkor::records {
 
@@ -169,7 +169,8 @@ Manifest read_manifest_as(std::string_view folder_text) {
   } catch (const base::Failure&) {
     throw base::Failure("Projeto inválido. Não foi encontrado " + base::path_text(file) + ".");
   }
-  if (!base::is_valid_utf8(text)) throw base::Failure("Projeto inválido. Não foi encontrado " + base::path_text(file) + ".");
+  if (!base::is_valid_utf8(text))
+    throw base::Failure("Projeto inválido. Não foi encontrado " + base::path_text(file) + ".");
   Manifest m;
   try {
     m = records::from_json_text<Manifest>(text);
@@ -238,7 +239,7 @@ void write_project_manifest(const fs::path& folder, const records::DesktopLocalP
 }
 
 std::string write_project_snapshot(const fs::path& folder, const records::DesktopLocalProjectManifest& m,
-                                   std::string_view source) {
+                                   std::string_view source, std::optional<std::string> digest) {
   const fs::path snapshots = layout::snapshots_folder(folder);
   const std::string id = "snapshot-" + platform::random_uuid();
   const std::string name = layout::snapshot_file_name(id);
@@ -276,9 +277,10 @@ std::string write_project_snapshot(const fs::path& folder, const records::Deskto
   platform::flush_folder(snapshots);
   try {
     StagingArea note(folder, contained);
-    note.publish_replacing(
-        note.stage(records::to_compact_json(records::NewestSnapshotNote{id, snapshot_digest(m)}), platform::Flush::Now),
-        layout::newest_snapshot_path(folder));
+    note.publish_replacing(note.stage(records::to_compact_json(records::NewestSnapshotNote{
+                                          id, digest ? std::move(*digest) : snapshot_digest(m)}),
+                                      platform::Flush::Now),
+                           layout::newest_snapshot_path(folder));
   } catch (const base::Failure&) {
     // Without the note the next save of the same mod writes a snapshot of its own.
   }
@@ -310,8 +312,8 @@ std::string snapshot_digest(const records::DesktopLocalProjectManifest& m) {
   return sink.hasher.finish_hex();
 }
 
-std::optional<std::string> newest_snapshot_equal_to(const fs::path& folder,
-                                                    const records::DesktopLocalProjectManifest& m) {
+std::optional<std::string> newest_snapshot_equal_to(const fs::path& folder, const records::DesktopLocalProjectManifest&,
+                                                    const std::string& digest) {
   try {
     const fs::path note_file = layout::newest_snapshot_path(folder);
     std::error_code ec;
@@ -320,7 +322,7 @@ std::optional<std::string> newest_snapshot_equal_to(const fs::path& folder,
     const std::string name = layout::snapshot_file_name(note.id);
     if (check_relative_path(name).path != name || name.find('/') != std::string::npos) return std::nullopt;
     if (!fs::is_regular_file(fs::symlink_status(layout::snapshots_folder(folder) / name, ec))) return std::nullopt;
-    if (note.digest != snapshot_digest(m)) return std::nullopt;
+    if (note.digest != digest) return std::nullopt;
     return note.id;
   } catch (const base::Failure&) {
     return std::nullopt;

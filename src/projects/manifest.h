@@ -66,9 +66,9 @@ records::ProjectManifestOutline read_project_manifest_outline(std::string_view f
 void write_project_manifest(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m);
 
 /// Writes a new snapshot file (a DesktopLocalProjectSnapshot) of the manifest's version, loader and mod, and
-/// answers its id. Notes it as the newest, with its digest.
+/// answers its id. Notes it as the newest, with its digest (`digest` when the caller has it already).
 std::string write_project_snapshot(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m,
-                                   std::string_view source);
+                                   std::string_view source, std::optional<std::string> digest = std::nullopt);
 
 /// The SHA-256 of what a snapshot of `m` holds besides its id, time and source: version, loader and mod.
 std::string snapshot_digest(const records::DesktopLocalProjectManifest& m);
@@ -76,6 +76,7 @@ std::string snapshot_digest(const records::DesktopLocalProjectManifest& m);
 /// The id of the newest snapshot when it holds exactly the version, loader and mod of `m` (its digest as
 /// noted, and its file still there); nullopt otherwise.
 std::optional<std::string> newest_snapshot_equal_to(const std::filesystem::path& folder,
-                                                    const records::DesktopLocalProjectManifest& m);
+                                                    const records::DesktopLocalProjectManifest& m,
+                                                    const std::string& digest);
 
 }  // namespace velkor::projects
