@@ -10,6 +10,20 @@ const ready = readyJavaStatus;
 
 const noop = () => undefined;
 
+/** The Java tab of the desktop panel with every action a no-op. */
+const javaPanel = (
+  <RuntimePanel
+    open
+    desktop
+    initialTab="java"
+    runtimeLog={[]}
+    onClose={noop}
+    onRefreshJava={noop}
+    onDownloadJava={noop}
+    onSelectJava={noop}
+  />
+);
+
 afterEach(() => {
   cleanup();
   javaState.reset();
@@ -63,25 +77,13 @@ describe('runtime panel', () => {
   it('names its paths in the form of the system it runs on', () => {
     installTestBridge({});
     installTestShellInfo({ name: 'VelkorShell', platform: 'linux', version: '0.0.0' });
-    const panel = (
-      <RuntimePanel
-        open
-        desktop
-        initialTab="java"
-        runtimeLog={[]}
-        onClose={noop}
-        onRefreshJava={noop}
-        onDownloadJava={noop}
-        onSelectJava={noop}
-      />
-    );
-    const { rerender } = render(panel);
+    const { rerender } = render(javaPanel);
     expect(screen.getByTestId('java-path-input').getAttribute('placeholder')).toBe(
       '/usr/lib/jvm/java-21-openjdk-amd64 (ou .../bin/java)',
     );
     expect(screen.getByText('~/.local/share/VelkorAI/runtime/java/')).toBeTruthy();
     installTestShellInfo({ name: 'VelkorShell', platform: 'windows', version: '0.0.0' });
-    rerender(<div key="windows">{panel}</div>);
+    rerender(<div key="windows">{javaPanel}</div>);
     expect(screen.getByTestId('java-path-input').getAttribute('placeholder')).toBe(
       'C:\\Program Files\\Eclipse Adoptium\\jdk-21.0.5.11-hotspot (ou ...\\bin\\java.exe)',
     );
@@ -90,18 +92,7 @@ describe('runtime panel', () => {
   it('says how the last download ended once it is over', () => {
     installTestBridge({});
     const event = { stage: 'downloading', message: 'Baixando', downloadedBytes: 1, totalBytes: 2 };
-    render(
-      <RuntimePanel
-        open
-        desktop
-        initialTab="java"
-        runtimeLog={[]}
-        onClose={noop}
-        onRefreshJava={noop}
-        onDownloadJava={noop}
-        onSelectJava={noop}
-      />,
-    );
+    render(javaPanel);
     const heading = () => screen.getByTestId('java-download-box').querySelector('strong')?.textContent;
     act(() => javaState.set({ ...javaState.get(), downloading: true, lastDownloadEvent: event }));
     expect(heading()).toBe('Download/instalação em andamento');
