@@ -7,12 +7,12 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir, writeFile } from 'node:fs/promises';
+import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
-import { click, openRecentProject, productWindows, shown, signIn, textOf } from '../tests/e2e/lib/page.mjs';
-import { resolved, startProgram, waitFor } from '../tests/e2e/lib/program.mjs';
+import { click, createProject, openRecentProject, productWindows, shown, signIn, textOf } from '../tests/e2e/lib/page.mjs';
+import { startProgram, waitFor } from '../tests/e2e/lib/program.mjs';
 import { startServiceWithGateway } from '../tests/stand-ins/service/server.mjs';
 
 const run = promisify(execFile);
@@ -55,30 +55,15 @@ test('the code editor: keystroke to paint on a 3,000-line Java file', async (t) 
   await signIn(program, 'bench@velkor.test', 'bench-editor');
 
   const source = bigJavaClass(LINES);
-  const workspace = path.join(program.dirs.work, 'workspace');
-  await mkdir(workspace, { recursive: true });
-  const project = resolved(
-    await program.bridge('workspace.create', {
-      mode: 'workspace',
-      basePath: workspace,
-      folderName: 'Bench Mod',
-      version: '1.21.11',
-      loader: 'Fabric',
-      prompt: '',
-      projectName: 'Bench Mod',
-      projectNameMode: 'linked',
-      mod: {
-        name: 'Bench Mod',
-        modid: 'benchmod',
-        description: 'bench',
-        files: [
-          { path: 'README.md', content: '#\n' },
-          { path: BIG_CLASS, content: source },
-        ],
-      },
-    }),
-    'workspace.create',
-  );
+  const project = await createProject(program, {
+    name: 'Bench Mod',
+    modid: 'benchmod',
+    description: 'bench',
+    files: [
+      { path: 'README.md', content: '#\n' },
+      { path: BIG_CLASS, content: source },
+    ],
+  });
   await openRecentProject(program, project.projectPath);
   // The project opens with its file tree; a loaded machine may take a while over the large class.
   await shown(program, `.control-panel__file[data-path="${BIG_CLASS}"]`, { timeoutMs: 60_000 });

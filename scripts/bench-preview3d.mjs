@@ -9,12 +9,12 @@
 // does that); the summary goes to the file named by VELKOR_BENCH_PREVIEW3D_REPORT.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
 import { solidPng } from '../tests/e2e/lib/png.mjs';
-import { click, openRecentProject, shown, signIn, textOf } from '../tests/e2e/lib/page.mjs';
-import { resolved, startProgram, waitFor } from '../tests/e2e/lib/program.mjs';
+import { click, createProject, openRecentProject, shown, signIn, textOf } from '../tests/e2e/lib/page.mjs';
+import { startProgram, waitFor } from '../tests/e2e/lib/program.mjs';
 import { startServiceWithGateway } from '../tests/stand-ins/service/server.mjs';
 
 const FRAMES = Number.parseInt(process.env.VELKOR_BENCH_PREVIEW3D_FRAMES ?? '90', 10);
@@ -57,37 +57,22 @@ test('the 3D preview: frame time of an auto-rotating textured cube against an em
   });
   await signIn(program, 'bench@velkor.test', 'bench-preview3d');
 
-  const workspace = path.join(program.dirs.work, 'workspace');
-  await mkdir(workspace, { recursive: true });
-  const project = resolved(
-    await program.bridge('workspace.create', {
-      mode: 'workspace',
-      basePath: workspace,
-      folderName: 'Bench Mod',
-      version: '1.21.11',
-      loader: 'Fabric',
-      prompt: '',
-      projectName: 'Bench Mod',
-      projectNameMode: 'linked',
-      mod: {
-        name: 'Bench Mod',
-        modid: 'benchmod',
-        description: 'bench',
-        files: [
-          { path: 'README.md', content: '#\n' },
-          {
-            path: TEXTURE,
-            content: solidPng(16, 16, [200, 30, 30]).toString('base64'),
-          },
-          {
-            path: MODEL,
-            content: '{"parent":"minecraft:block/cube_all","textures":{"all":"benchmod:block/ruby_block"}}',
-          },
-        ],
+  const project = await createProject(program, {
+    name: 'Bench Mod',
+    modid: 'benchmod',
+    description: 'bench',
+    files: [
+      { path: 'README.md', content: '#\n' },
+      {
+        path: TEXTURE,
+        content: solidPng(16, 16, [200, 30, 30]).toString('base64'),
       },
-    }),
-    'workspace.create',
-  );
+      {
+        path: MODEL,
+        content: '{"parent":"minecraft:block/cube_all","textures":{"all":"benchmod:block/ruby_block"}}',
+      },
+    ],
+  });
   await openRecentProject(program, project.projectPath);
   const row = `.control-panel__file[data-path="${MODEL}"]`;
   await shown(program, row, { timeoutMs: 30_000 });
