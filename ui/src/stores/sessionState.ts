@@ -14,6 +14,7 @@ import type {
 import { readBrowserStorage, removeBrowserStorage, writeBrowserStorage } from '../lib/browserStorage';
 import { errorText } from '../lib/errors';
 import { decodeSharedSession, encodeSharedSession } from '../lib/sharedSession';
+import { projectSavePayload } from './projectSave';
 import { isRecord } from './records';
 
 export const AUTOSAVE_BROWSER_KEY = 'velkor_autosave';
@@ -101,16 +102,12 @@ export async function autosaveSession(input: AutosaveInput, actions: AutosaveAct
   const mine = counter.autosaveCounter;
   const path = project.path;
   const stillCurrent = () => counter.autosaveCounter === mine && actions.currentProjectPath() === path;
-  const payload: DesktopProjectSavePayload = {
-    path,
+  const payload = projectSavePayload(project, {
     version: input.version,
     loader: input.loader,
     prompt: input.prompt,
-    projectName: project.name,
-    projectNameMode: project.projectNameMode || 'linked',
     mod: input.mod,
-  };
-  if (project.remoteProjectId) payload.remoteProjectId = project.remoteProjectId;
+  });
   try {
     const manifest = await actions.saveLocalProject(payload);
     if (!stillCurrent()) return;
