@@ -10,7 +10,7 @@ import { sharedSessionOf } from '../stores/sessionState';
 import type { ModWorkState } from '../mod/types';
 import type { ChatSessionRecord } from '../session/cloudHistory';
 import type { ChatMessage, PageMod, GenerationStatus, ModDetails, ModFile, PendingVisualAssets } from './types';
-import { randomId } from './types';
+import { randomId } from '../lib/localId';
 import {
   applyPlaceholderTextures,
   applyVisualAssets,

@@ -1,6 +1,7 @@
 // The GitHub export's client: a thin fetch client of GitHub's REST API. Every call resolves to a result with
 // `success` and either its data or an error text; none throws. The token travels only in the Authorization
 // header of these requests and is never written anywhere else.
+import { readJson } from '../lib/json';
 import { isBinaryFilePath } from '../mod/binaryTypes';
 import type { ModFile } from '../mod/types';
 
@@ -49,14 +50,6 @@ function request(apiBase: string, token: string, method: string, path: string, b
 
 function errorMessage(error: unknown): string {
   return error instanceof Error ? error.message : typeof error === 'string' ? error : '';
-}
-
-async function readJson(response: Response): Promise<unknown> {
-  try {
-    return await response.json();
-  } catch {
-    return null;
-  }
 }
 
 function field(value: unknown, key: string): unknown {

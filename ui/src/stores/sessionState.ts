@@ -15,7 +15,7 @@ import { readBrowserStorage, removeBrowserStorage, writeBrowserStorage } from '.
 import { errorText } from '../lib/errors';
 import { decodeSharedSession, encodeSharedSession } from '../lib/sharedSession';
 import { projectSavePayload } from './projectSave';
-import { isRecord } from './records';
+import { isRecord } from '../lib/json';
 
 export const AUTOSAVE_BROWSER_KEY = 'velkor_autosave';
 export const AUTOSAVE_DELAY_MS = 1_500;
