@@ -2,7 +2,7 @@
 // they are written to the console (the service's `error` or the status, never a token) and answered
 // as null, false or an empty list; the offline queue keeps what could not be sent.
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
-import { hasDesktopBridge } from '../bridge/detection';
+import { isDesktopRuntime } from '../bridge/detection';
 import { readBrowserStorage } from '../lib/browserStorage';
 import { asRecord, readJson } from '../lib/json';
 import type { ChatMessage } from '../mod/types';
@@ -37,7 +37,7 @@ export interface CloudVersion {
 }
 
 export function cloudHistoryEnabled(): boolean {
-  return hasDesktopBridge() || readBrowserStorage(WEB_AUTH_MODE_KEY) === 'site-google';
+  return isDesktopRuntime() || readBrowserStorage(WEB_AUTH_MODE_KEY) === 'site-google';
 }
 
 function json(method: 'POST' | 'GET', body?: unknown) {

@@ -5,7 +5,7 @@
 // never in browser storage, the state store, logs or the console. Session keys that earlier versions
 // left in browser storage are moved once into the protected store and removed.
 import { desktopBridge } from '../bridge/bridge';
-import { hasDesktopBridge } from '../bridge/detection';
+import { isDesktopRuntime } from '../bridge/detection';
 import { readBrowserStorage, removeBrowserStorage } from '../lib/browserStorage';
 import { asRecord, readJson } from '../lib/json';
 import { apiFetch, loadRuntimeApiBase } from '../service/api';
@@ -102,7 +102,7 @@ async function loadSession(): Promise<void> {
 
 /** Loads the stored session once; concurrent callers share one load. Without the bridge there is none. */
 export function ensureSessionLoaded(): Promise<void> {
-  if (!hasDesktopBridge()) return Promise.resolve();
+  if (!isDesktopRuntime()) return Promise.resolve();
   if (sessionLoaded) return Promise.resolve();
   if (!pendingLoad) pendingLoad = loadSession();
   return pendingLoad;
@@ -330,7 +330,7 @@ export async function fetchCurrentUser(): Promise<ServiceUser | null> {
     throw new Error(text(body?.error) || PROFILE_FAILED_TEXT);
   }
   const user = asUser(body?.user);
-  if (hasDesktopBridge()) session = { ...session, user };
+  if (isDesktopRuntime()) session = { ...session, user };
   return user;
 }
 
