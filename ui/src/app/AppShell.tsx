@@ -1,7 +1,7 @@
 // The root of the page: the shell's state and services, the boot sequence, and one of the two screens with
 // the overlays above it.
 import { useEffect, useState } from 'react';
-import { hasDesktopBridge } from '../bridge/detection';
+import { isDesktopRuntime } from '../bridge/detection';
 import { desktopBridge } from '../bridge/bridge';
 import { createProjectFlows } from '../projects/flows';
 import { ProjectsHome } from '../projects/ProjectsHome';
@@ -41,13 +41,11 @@ export type { RuntimeVariant } from './state';
 
 export const NARROW_LAYOUT_QUERY = '(max-width: 1024px)';
 
-export interface AppShellProps {
-  runtimeVariant?: RuntimeVariant;
-}
-
-export function createShellServices(variant: RuntimeVariant): ShellServices {
-  const desktop = variant === 'desktop' || hasDesktopBridge();
-  const store = createShellStore(initialShellState(desktop ? 'desktop' : 'web'));
+/** The shell's services; whether they are the desktop program's is read once, here, from the bridge layer. */
+export function createShellServices(): ShellServices {
+  const variant: RuntimeVariant = isDesktopRuntime() ? 'desktop' : 'web';
+  const desktop = variant === 'desktop';
+  const store = createShellStore(initialShellState(variant));
   const session = createSessionCell(desktop);
   if (desktop) startFromSettledAnswers(store, session.get().user !== null);
   // The autosave needs the operations and the flows, which wait for it in turn (closing, switching).
@@ -231,8 +229,8 @@ function useNarrowLayout(services: ShellServices) {
   }, [services]);
 }
 
-export function AppShell({ runtimeVariant = 'web' }: AppShellProps) {
-  const [services] = useState(() => createShellServices(runtimeVariant));
+export function AppShell() {
+  const [services] = useState(() => createShellServices());
   const isDesktop = services.store.getState().isDesktop;
   useNarrowLayout(services);
   useEffect(() => {

@@ -15,7 +15,7 @@ let services: ShellServices;
 beforeEach(() => {
   installTestTransport(createFakeTransport());
   installVelkorDesktop();
-  services = createShellServices('desktop');
+  services = createShellServices();
   services.store.update({ details: { ...services.store.getState().details, name: 'Gemas Raras' } });
 });
 

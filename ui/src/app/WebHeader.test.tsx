@@ -10,7 +10,7 @@ import { dispatch } from './actions';
 afterEach(cleanup);
 
 function renderHeader() {
-  const services = createShellServices('web');
+  const services = createShellServices();
   render(
     <ShellProvider services={services}>
       <WebHeader />
@@ -63,7 +63,7 @@ describe('WebHeader', () => {
 
 describe('the web sidebar on a narrow layout', () => {
   it('opens over the workspace from the menu and closes from its backdrop', () => {
-    const services = createShellServices('web');
+    const services = createShellServices();
     render(
       <ShellProvider services={services}>
         <WebHeader />

@@ -36,7 +36,7 @@ async function shell(email = 'ana@example.com', password = 'segredo1') {
   const user = await client.loginWithPassword(email, password);
   const { createShellServices } = await import('./AppShell');
   const boot = await import('./boot');
-  const services = createShellServices('desktop');
+  const services = createShellServices();
   const activity = () => services.store.getState().activity.map((entry) => entry.message);
   const signIn = () => services.session.set({ gate: 'ready', user });
   return { services, boot, activity, signIn, history: await import('../session/cloudHistory') };

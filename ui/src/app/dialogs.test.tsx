@@ -64,7 +64,7 @@ let services: ShellServices;
 beforeEach(() => {
   installTestTransport(createFakeTransport());
   installVelkorDesktop();
-  services = createShellServices('desktop');
+  services = createShellServices();
   services.store.update({ mod: MOD, previewModelFile: MOD.files[1] });
 });
 

@@ -27,7 +27,7 @@ export function mountDesktopApp(): Root {
     rendered = true;
     root.render(
       <StrictMode>
-        <AppShell runtimeVariant="desktop" />
+        <AppShell />
       </StrictMode>,
     );
   };

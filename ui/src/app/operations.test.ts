@@ -68,7 +68,7 @@ describe('dialog results', () => {
 
   it('replaces the mod, selects the same path again and reports with the dialog texts', () => {
     // The shell's own wiring: the migration's version goes through the generation area's action.
-    const { store, results } = createShellServices('web');
+    const { store, results } = createShellServices();
     store.update({ mod, selectedFile: files[1] });
     const next = { ...mod, files: [{ path: 'b.java', content: '3' }], timestamp: 2 };
     results.dependenciesApplied({ mod: next, added: 2, removed: 1, warnings: ['versão antiga', 'outra'] });

@@ -1,17 +1,13 @@
 // The reporting operations every flow of the page uses (toasts, activity log, runtime log, action advice)
 // and the window operations of the title bar.
 import { desktopBridge } from '../bridge/bridge';
+import { randomId } from '../lib/localId';
 import type { PageQuestions } from '../lib/questions';
 import type { ToastType } from '../lib/reporting';
 import type { ShellStore } from './state';
 
 export const TOAST_LIFETIME_MS = 4_000;
 export const RUNTIME_LOG_LIMIT = 80;
-
-/** A random base-36 id for toasts and activity entries. */
-export function randomId(): string {
-  return Math.random().toString(36).slice(2, 11) || '0';
-}
 
 /** The runtime log after one more line: trimmed, no empty line, no line twice in a row, the last 80 kept. */
 export function withRuntimeLine(log: readonly string[], line: string): string[] {

@@ -254,7 +254,7 @@ describe('the desktop boot', () => {
 describe('the project tab', () => {
   async function renderProjectTab(patch: Parameters<ReturnType<typeof createShellServices>['store']['update']>[0]) {
     installVelkorDesktop();
-    const services = createShellServices('desktop');
+    const services = createShellServices();
     services.store.update(patch);
     document.body.innerHTML = '<div id="root"></div>';
     root = createRoot(document.getElementById('root') as HTMLElement);

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { VelkorDesktopBridge } from './bridge';
 import { DEFAULT_TEST_URL, setPageUrl } from './testing/jsdomUrl';
-import { hasDesktopBridge, hasStorageBridge, hasWorkspaceBridge, isDesktopRuntime } from './detection';
+import { hasStorageBridge, hasWorkspaceBridge, isDesktopRuntime } from './detection';
 
 afterEach(() => {
   delete window.velkorDesktop;
@@ -58,10 +58,10 @@ describe('isDesktopRuntime', () => {
 
 describe('bridge presence checks', () => {
   it('follow the bridge and its members', () => {
-    expect([hasDesktopBridge(), hasStorageBridge(), hasWorkspaceBridge()]).toEqual([false, false, false]);
+    expect([isDesktopRuntime(), hasStorageBridge(), hasWorkspaceBridge()]).toEqual([false, false, false]);
     window.velkorDesktop = { storage: {} } as VelkorDesktopBridge;
-    expect([hasDesktopBridge(), hasStorageBridge(), hasWorkspaceBridge()]).toEqual([true, true, false]);
+    expect([isDesktopRuntime(), hasStorageBridge(), hasWorkspaceBridge()]).toEqual([true, true, false]);
     window.velkorDesktop = { workspace: {} } as VelkorDesktopBridge;
-    expect([hasDesktopBridge(), hasStorageBridge(), hasWorkspaceBridge()]).toEqual([true, false, true]);
+    expect([isDesktopRuntime(), hasStorageBridge(), hasWorkspaceBridge()]).toEqual([true, false, true]);
   });
 });

@@ -4,10 +4,6 @@ export const SHELL_PAGE_PROTOCOL = 'velkor-app:';
 export const SHELL_LOCAL_HOST = 'velkor.localhost';
 const SHELL_USER_AGENT_WORD = /\bVelkorShell\b/i;
 
-export function hasDesktopBridge(): boolean {
-  return typeof window !== 'undefined' && typeof window.velkorDesktop !== 'undefined';
-}
-
 export function hasStorageBridge(): boolean {
   return typeof window !== 'undefined' && typeof window.velkorDesktop?.storage !== 'undefined';
 }
@@ -16,6 +12,11 @@ export function hasWorkspaceBridge(): boolean {
   return typeof window !== 'undefined' && typeof window.velkorDesktop?.workspace !== 'undefined';
 }
 
+/**
+ * Whether the page runs in the desktop program: the page's one answer, which the shell's `isDesktop` and
+ * every desktop-only road read. True once the bridge is installed (the program's bootstrap installs it
+ * before the first render), and already before that when a sign of the web-view shell is there.
+ */
 export function isDesktopRuntime(): boolean {
   if (typeof window === 'undefined') return false;
   if (typeof window.velkorDesktop !== 'undefined') return true;

@@ -9,6 +9,7 @@ import type {
   DesktopJavaInstallation,
   GeneratedModPayload,
 } from '../bridge/records';
+import { readJson } from '../lib/json';
 import { injectModIcon } from '../mod/icon';
 import { apiFetch } from '../service/api';
 
@@ -381,7 +382,7 @@ async function buildRemotely(
   const fallbackName = defaultJarFileName(mod, version);
 
   if (response.status === 202) {
-    const body = ((await response.json().catch(() => null)) ?? {}) as Record<string, unknown>;
+    const body = ((await readJson(response)) ?? {}) as Record<string, unknown>;
     const jobId = typeof body.jobId === 'string' ? body.jobId.trim() : '';
     if (!jobId) {
       throw new JarBuildUnavailableError('Serviço de build retornou job inválido.', {
@@ -447,7 +448,7 @@ async function pollRemoteJob(
       );
       throw new JarBuildUnavailableError(body.message, { code: body.code, canFallbackToZip: body.canFallbackToZip });
     }
-    const answer = ((await statusResponse.json().catch(() => ({}))) ?? {}) as Record<string, unknown>;
+    const answer = ((await readJson(statusResponse)) ?? {}) as Record<string, unknown>;
     const status = typeof answer.status === 'string' && answer.status ? answer.status : 'queued';
 
     if (status === 'queued') {

@@ -1,7 +1,7 @@
 // Setting one key of a gradle.properties text: the first "key = value" line (blanks allowed around the key
 // and the "=") gets the new value, a missing key is appended as "key=value" on a last line of its own.
 
-const escapeRegExp = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+import { escapeRegExp } from '../lib/text';
 
 export function gradlePropertyLine(key: string): RegExp {
   return new RegExp(`^([ \\t]*${escapeRegExp(key)}[ \\t]*=[ \\t]*)(.*)$`, 'm');

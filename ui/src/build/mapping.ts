@@ -1,6 +1,7 @@
 // The Fabric mapping profile of a mod and the auto-fix that rewrites the item API of its Java files to that
 // profile just before a build (AI answers mix Mojang and Yarn names freely).
 import type { GeneratedModPayload } from '../bridge/records';
+import { escapeRegExp } from '../lib/text';
 import { normalizeLoaderName, prevalidateBuild, type MappingProfile } from './prevalidation';
 
 /** "yarn" only for a Fabric mod whose pre-validation finds Yarn; "mojang" otherwise, also when it fails. */
@@ -25,10 +26,6 @@ const FOOD_COMPONENT_CHAIN =
   /^[ \t]*\.food\(\s*new\s+FoodComponent\.Builder\([\s\S]*?\.build\(\)\s*\)(?:[ \t]*\r?\n)?/gm;
 const ITEM_CLASS_DECLARATION = /public\s+class\s+([A-Za-z_$][\w$]*)\s+extends\s+Item\s*\{/;
 const ITEM_FIELD = /public\s+static\s+final\s+Item\s+[A-Za-z_$][\w$]*\s*=\s*new\s+Item\(/;
-
-function escapeRegExp(text: string): string {
-  return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-}
 
 /**
  * A class that only holds `new Item(...)` fields but extends Item cannot be built (Item has no no-argument

@@ -2,6 +2,7 @@
 // the order the checks run. It never blocks the build (the native side runs its own checks); its result
 // feeds the Riziz Arudez, the mapping profile and the auto-fix.
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
+import { isRecord } from '../lib/json';
 import { isBinaryFilePath } from '../mod/binaryTypes';
 import { DEFAULT_GAME_VERSION, compareGameVersions, resolveRecipeFormatProfile } from '../mod/versions';
 import type { IngredientEncoding, RecipeFormatProfile } from '../mod/versions';
@@ -324,17 +325,13 @@ export function checkMappingImports(
   }
 }
 
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 function isNonBlankString(value: unknown): value is string {
   return typeof value === 'string' && value.trim().length > 0;
 }
 
 /** {"item": "..."} or {"tag": "..."}. */
 export function isItemOrTagObject(value: unknown): boolean {
-  return isPlainObject(value) && (typeof value.item === 'string' || typeof value.tag === 'string');
+  return isRecord(value) && (typeof value.item === 'string' || typeof value.tag === 'string');
 }
 
 function ingredientFits(value: unknown, encoding: IngredientEncoding): boolean {
@@ -367,7 +364,7 @@ function checkCraftingResult(
   issues: PrevalidationIssue[],
 ) {
   const result = recipe.result;
-  if (!isPlainObject(result)) {
+  if (!isRecord(result)) {
     issues.push(issue('error', 'PREVAL_RECIPE_RESULT_MISSING', "Receita sem campo 'result' válido.", path));
     return;
   }
@@ -413,10 +410,10 @@ function checkSmithing(
     fits = isNonBlankString(result);
     message = `Para Minecraft ${version}, 'result' do smithing deve ser string.`;
   } else if (resultEncoding === 'id_object') {
-    fits = isPlainObject(result) && typeof result.id === 'string';
+    fits = isRecord(result) && typeof result.id === 'string';
     message = `Para Minecraft ${version}, 'result' do smithing deve ser { "id": "namespace:item" }.`;
   } else {
-    fits = isPlainObject(result) && typeof result.item === 'string';
+    fits = isRecord(result) && typeof result.item === 'string';
     message = `Para Minecraft ${version}, 'result' do smithing deve ser { "item": "namespace:item" }.`;
   }
   if (!fits) issues.push(issue('error', 'PREVAL_SMITHING_RESULT_ENCODING_INCOMPATIBLE', message, path));
@@ -459,7 +456,7 @@ export function checkRecipeFiles(
       issues.push(issue('error', 'PREVAL_RECIPE_INVALID_JSON', 'Arquivo de receita JSON inválido.', file.path));
       continue;
     }
-    if (!isPlainObject(recipe) || typeof recipe.type !== 'string' || !recipe.type.startsWith('minecraft:')) continue;
+    if (!isRecord(recipe) || typeof recipe.type !== 'string' || !recipe.type.startsWith('minecraft:')) continue;
     const encoding = profile.craftingIngredientEncoding;
     const encodingIssue = () =>
       issue(
@@ -470,7 +467,7 @@ export function checkRecipeFiles(
       );
     switch (recipe.type) {
       case 'minecraft:crafting_shaped':
-        if (!isPlainObject(recipe.key)) {
+        if (!isRecord(recipe.key)) {
           issues.push(
             issue('error', 'PREVAL_RECIPE_KEY_INVALID', "Receita shaped sem objeto 'key' válido.", file.path),
           );

@@ -1,9 +1,10 @@
 // The shell's build action: where to save, the mapping auto-fix, the build itself with its progress, and
 // every record of the outcome (history, telemetry, the project's build status, the doctor).
 import { desktopBridge } from '../bridge/bridge';
-import type { DesktopLocalProjectManifest, DesktopProjectSavePayload, GeneratedModPayload } from '../bridge/records';
+import type { DesktopLocalProjectManifest, GeneratedModPayload } from '../bridge/records';
 import { startBuildHistoryEntry, updateBuildHistoryEntry } from '../stores/buildHistory';
 import { recordBuildFailure } from '../stores/buildTelemetry';
+import { projectSavePayload } from '../stores/projectSave';
 import { noteReportedLogPath } from '../bridge/logPaths';
 import { readLastOutputDir, rememberOutputPath } from '../stores/lastOutputDir';
 import {
@@ -67,26 +68,6 @@ function pendingText(n: number): string {
   return `${n} pendente${n === 1 ? '' : 's'}`;
 }
 
-function projectSavePayload(
-  ctx: BuildFlowContext,
-  project: DesktopLocalProjectManifest,
-  mod: GeneratedModPayload,
-  status: 'success' | 'failed',
-): DesktopProjectSavePayload {
-  const payload: DesktopProjectSavePayload = {
-    path: project.projectPath,
-    version: ctx.version(),
-    loader: ctx.loader(),
-    prompt: ctx.prompt(),
-    lastBuildStatus: status,
-    projectName: project.name,
-    projectNameMode: project.projectNameMode || 'linked',
-    mod,
-  };
-  if (project.remoteProjectId) payload.remoteProjectId = project.remoteProjectId;
-  return payload;
-}
-
 async function saveBuildStatus(
   ctx: BuildFlowContext,
   mod: GeneratedModPayload,
@@ -97,7 +78,12 @@ async function saveBuildStatus(
   const workspace = desktopBridge()?.workspace;
   if (!ctx.desktop || !project || !workspace) return;
   try {
-    const saved = await workspace.save(projectSavePayload(ctx, project, mod, status));
+    const saved = await workspace.save(
+      projectSavePayload(
+        { ...project, path: project.projectPath },
+        { version: ctx.version(), loader: ctx.loader(), prompt: ctx.prompt(), mod, lastBuildStatus: status },
+      ),
+    );
     ctx.adoptProject(saved);
     if (status === 'success') ctx.reloadSnapshots();
   } catch (error) {

@@ -17,6 +17,7 @@ import {
   type GenerationState,
 } from './flows';
 import type { PageMod, ModDetails, ModFile } from './types';
+import { restoreLastSession } from '../stores/sessionState';
 
 // The mod-building steps, reduced to what the flows rely on: a scaffold per details, a merge by path that
 // keeps the scaffold's build files, and an icon step that stamps the mod.
@@ -490,6 +491,14 @@ describe('smaller shell actions', () => {
     ]);
     expect(shared.metadata).toEqual({ name: 'Ruby', author: '', website: '', license: 'MIT', description: '' });
     expect(toasts).toEqual([['Link de compartilhamento copiado!', 'success']]);
+    // The page's restore reads the link back.
+    const restored = restoreLastSession({
+      readFragment: () => link.split('#')[1],
+      clearFragment: () => undefined,
+      appendActivity: () => undefined,
+      pushToast: () => undefined,
+    });
+    expect(restored).toMatchObject({ prompt: shell.get().prompt, metadata: { name: 'Ruby', icon: null } });
 
     vi.spyOn(console, 'error').mockImplementation(() => {});
     shell.writeClipboard.mockRejectedValueOnce(new Error('denied'));

@@ -1,16 +1,16 @@
 // The application shell's generation, edit and chat flows, written over a small explicit context so the
 // shell keeps its own state and rendering. After every wait a flow checks that the workspace it started in
 // is still the current one (same project, no reset in between) and drops a late answer otherwise.
-import { Base64 } from 'js-base64';
-import { deflate } from 'pako';
 import { enhanceModIdea } from './gateway';
 import { checkModPath } from './paths';
 import { chatAboutMod, editModFiles, generateModFiles } from './producers';
 import type { ToastType } from '../lib/reporting';
+import { encodeSharedSession } from '../lib/sharedSession';
+import { sharedSessionOf } from '../stores/sessionState';
 import type { ModWorkState } from '../mod/types';
 import type { ChatSessionRecord } from '../session/cloudHistory';
 import type { ChatMessage, PageMod, GenerationStatus, ModDetails, ModFile, PendingVisualAssets } from './types';
-import { randomId } from './types';
+import { randomId } from '../lib/localId';
 import {
   applyPlaceholderTextures,
   applyVisualAssets,
@@ -386,26 +386,9 @@ export function selectFile(shell: GenerationShell, file: ModFile): void {
   if (shell.isNarrowLayout()) shell.setView('editor');
 }
 
-/** The shared session state as a share-link fragment: compact JSON, zlib deflate, standard Base64. */
-export function encodeSharedSession(state: GenerationState): string {
-  const { icon: _icon, ...metadata } = state.details;
-  const shared = {
-    prompt: state.prompt,
-    version: state.gameVersion,
-    loader: state.loader,
-    metadata,
-    generatedMod: state.mod,
-    modHistory: state.modHistory,
-    chatMessages: state.chatMessages,
-    customKnowledge: state.customKnowledge,
-    learnedLessons: state.learnedLessons,
-  };
-  return Base64.fromUint8Array(deflate(JSON.stringify(shared)));
-}
-
 export async function copyShareLink(shell: GenerationShell): Promise<void> {
   try {
-    const link = `${shell.pageAddress()}#${encodeSharedSession(shell.get())}`;
+    const link = `${shell.pageAddress()}#${encodeSharedSession(sharedSessionOf(shell.get()))}`;
     await shell.writeClipboard(link);
     shell.pushToast('Link de compartilhamento copiado!', 'success');
   } catch (error) {

@@ -1,5 +1,6 @@
 // The page's one road to the AI: POST /api/gemini with one of three actions. No time limit, no retry, no
 // Authorization header (the service reads its own cookie); every request goes through apiFetch.
+import { readJson } from '../lib/json';
 import { apiFetch } from '../service/api';
 import type { GatewayAction } from './types';
 
@@ -41,14 +42,6 @@ function errorField(value: unknown): string | undefined {
   return undefined;
 }
 
-async function readJsonOrNull(response: Response): Promise<unknown> {
-  try {
-    return await response.json();
-  } catch {
-    return null;
-  }
-}
-
 export async function callGenerateContent(
   prompt: string,
   schemaText: string,
@@ -57,10 +50,10 @@ export async function callGenerateContent(
 ): Promise<string> {
   const response = await postGateway(gatewayBody('generateContent', prompt, { schema: schemaText, version, loader }));
   if (!response.ok) {
-    const body = await readJsonOrNull(response);
+    const body = await readJson(response);
     throw new Error(errorField(body) ?? `API falhou com status ${response.status}`);
   }
-  const text = textField(await readJsonOrNull(response));
+  const text = textField(await readJson(response));
   if (!text) throw new Error('Resposta vazia da API');
   return text;
 }

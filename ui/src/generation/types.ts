@@ -11,8 +11,3 @@ export interface PendingVisualAssets {
   type: string;
   settings: unknown;
 }
-
-/** A random base-36 id for chat and log lines. */
-export function randomId(): string {
-  return Math.random().toString(36).slice(2, 11);
-}

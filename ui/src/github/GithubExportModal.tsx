@@ -14,7 +14,7 @@ import {
   listGithubRepos,
   type GithubRepoSummary,
 } from './client';
-import { openInBrowser } from './openLink';
+import { openInBrowser } from '../bridge/openLink';
 import { githubTokenStore, type GithubTokenStore } from './tokenStore';
 import './github.css';
 

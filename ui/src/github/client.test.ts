@@ -1,7 +1,7 @@
 // @vitest-environment node
 // The GitHub client against the loopback stand-in of the REST API: each call's requests and every failure text.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { commitFilesToBranch, createGithubRepo, getGithubUser, isBinaryAssetPath, listGithubRepos } from './client';
+import { commitFilesToBranch, createGithubRepo, getGithubUser, listGithubRepos } from './client';
 import { startGithubStandIn, type GithubStandIn } from './testing/standIn';
 
 const TOKEN = 'ghp_clienttest';
@@ -189,23 +189,30 @@ describe('commitFilesToBranch', () => {
     expect(github.head('ana', 'ruby')).toEqual(before);
   });
 
+  it("sends every binary type as its bytes, a mod's own gradle-wrapper.jar among them", async () => {
+    // Bytes that are not valid UTF-8, so a file sent as text could not come out equal.
+    const bytes = (seed: number) => Buffer.from([0x50, 0x4b, 0x03, 0x04, 0xff, 0xfe, seed, 0x00, 0x80]);
+    const binaries = [
+      'gradle/wrapper/gradle-wrapper.jar',
+      'build/classes/java/main/ruby/Ruby.class',
+      'src/main/resources/data/ruby/structure/tower.nbt',
+      'src/main/resources/assets/ruby/sounds/chime.ogg',
+    ].map((path, index) => ({ path, bytes: bytes(index) }));
+    const files = [
+      ...binaries.map(({ path, bytes }) => ({ path, content: bytes.toString('base64') })),
+      { path: 'gradle/wrapper/gradle-wrapper.properties', content: 'distributionUrl=gradle.zip\n' },
+    ];
+    expect(await commitFilesToBranch(api, TOKEN, 'ana', 'ruby', files, COMMIT)).toEqual({ success: true });
+
+    const stored = new Map((github.files('ana', 'ruby') ?? []).map((file) => [file.path, file.content]));
+    for (const { path, bytes } of binaries) expect(stored.get(path)?.equals(bytes), path).toBe(true);
+    expect(stored.get('gradle/wrapper/gradle-wrapper.properties')?.toString('utf8')).toBe(
+      'distributionUrl=gradle.zip\n',
+    );
+  });
+
   it('percent-encodes the owner, the repository and each part of the branch', async () => {
     await commitFilesToBranch(api, TOKEN, 'a na', 'r#1', FILES, { message: 'm', branch: 'feature/é' });
     expect(github.log[0].path).toBe('/repos/a%20na/r%231/git/refs/heads/feature/%C3%A9');
   });
-});
-
-it('knows binary files by their extension, as the native side does', () => {
-  const cases: [string, boolean][] = [
-    ['assets/x/textures/a.png', true],
-    ['assets/x/sounds/A.OGG', true],
-    ['font.ttf', true],
-    ['pack.zip', true],
-    ['README.md', false],
-    ['.png', false],
-    ['a.jpeg', true],
-    ['a.json', false],
-    ['folder.png/', true],
-  ];
-  for (const [path, binary] of cases) expect(isBinaryAssetPath(path), path).toBe(binary);
 });

@@ -1,6 +1,8 @@
 // The GitHub export's client: a thin fetch client of GitHub's REST API. Every call resolves to a result with
 // `success` and either its data or an error text; none throws. The token travels only in the Authorization
 // header of these requests and is never written anywhere else.
+import { readJson } from '../lib/json';
+import { isBinaryFilePath } from '../mod/binaryTypes';
 import type { ModFile } from '../mod/types';
 
 export type GithubResult<T extends object = object> = ({ success: true } & T) | { success: false; error: string };
@@ -26,34 +28,6 @@ export interface GithubCommitSettings {
 
 const ACCEPT = 'application/vnd.github.v3+json';
 
-// Files the page holds as Base64 text (images, sounds, fonts, archives), the same list as the native side's.
-const BINARY_EXTENSIONS = new Set([
-  'png',
-  'jpg',
-  'jpeg',
-  'gif',
-  'webp',
-  'ico',
-  'ogg',
-  'mp3',
-  'wav',
-  'ttf',
-  'otf',
-  'zip',
-]);
-
-export function isBinaryAssetPath(path: string): boolean {
-  const name =
-    path
-      .replace(/[/\\]+$/, '')
-      .split(/[/\\]/)
-      .pop() ?? '';
-  const dot = name.lastIndexOf('.');
-  if (dot <= 0) return false;
-  const extension = name.slice(dot + 1);
-  return extension.length > 0 && extension.length <= 4 && BINARY_EXTENSIONS.has(extension.toLowerCase());
-}
-
 /** The Base64 text of a binary file's content: a "data:...," prefix and all white space dropped. */
 export function binaryContentBase64(content: string): string {
   const text = content.startsWith('data:') ? content.slice(content.indexOf(',') + 1) : content;
@@ -76,14 +50,6 @@ function request(apiBase: string, token: string, method: string, path: string, b
 
 function errorMessage(error: unknown): string {
   return error instanceof Error ? error.message : typeof error === 'string' ? error : '';
-}
-
-async function readJson(response: Response): Promise<unknown> {
-  try {
-    return await response.json();
-  } catch {
-    return null;
-  }
 }
 
 function field(value: unknown, key: string): unknown {
@@ -193,7 +159,7 @@ export async function commitFilesToBranch(
 
     const entries = await Promise.all(
       files.map(async (file) => {
-        const binary = isBinaryAssetPath(file.path);
+        const binary = isBinaryFilePath(file.path);
         const blob = await stepAnswer(
           await request(apiBase, token, 'POST', `${root}/git/blobs`, {
             content: binary ? binaryContentBase64(file.content) : file.content,

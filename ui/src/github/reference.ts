@@ -1,6 +1,7 @@
 // Reference code for the AI: the code files of a public GitHub repository or of a .zip archive, as one text.
 import { Base64 } from 'js-base64';
 import JSZip from 'jszip';
+import { escapeRegExp } from '../lib/text';
 
 export const MAX_REFERENCE_FILES = 50;
 /** Entries larger than this (uncompressed) are not read, so an archive cannot make the page run out of memory. */
@@ -50,10 +51,6 @@ export function referencePart(path: string, text: string): string {
 
 function notePart(path: string, note: string): string {
   return `// File: ${path} (${note})\n---\n`;
-}
-
-function escapeRegExp(text: string): string {
-  return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 }
 
 /** Owner and repository of an address on the site, each segment running to the next "/"; null otherwise. */

@@ -1,34 +1,18 @@
 // "Escola de Modding": the built-in guides by platform and game version, as GitHub-flavoured Markdown with the
 // page's shared code highlighting. It stays mounted while closed so that platform, version and topic are kept.
 import { useMemo, useState } from 'react';
-import Markdown, { type Components } from 'react-markdown';
-import remarkGfm from 'remark-gfm';
 import { ChevronRight } from 'lucide-react';
+import { openInBrowser } from '../bridge/openLink';
 import { highlight } from '../lib/prism';
 import { documentedVersions } from '../mod/knowledge';
 import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
 import { Field } from '../ui/Field';
+import { Markdown } from '../ui/Markdown';
 import { guideVersions, shownGuideSet, type GuidePlatform } from './guideSets';
-import { isOpenableLink, openInBrowser } from './openLink';
 import './guide.css';
 
 const PLATFORMS: GuidePlatform[] = ['Fabric', 'NeoForge'];
-
-interface MdNode {
-  type: string;
-  value?: string;
-  children?: MdNode[];
-}
-
-/** Raw HTML in a guide is shown as text, never parsed. */
-function remarkHtmlAsText() {
-  const walk = (node: MdNode) => {
-    if (node.type === 'html') node.type = 'text';
-    node.children?.forEach(walk);
-  };
-  return (tree: MdNode) => walk(tree);
-}
 
 export function GuideCodeBlock({ language, code }: { language: string; code: string }) {
   const name = language || 'text';
@@ -42,32 +26,7 @@ export function GuideCodeBlock({ language, code }: { language: string; code: str
   );
 }
 
-const components: Components = {
-  code({ className, children }) {
-    const text = String(children ?? '');
-    if (!text.includes('\n')) return <code className="guide-inline-code">{children}</code>;
-    const language = /language-([\w-]+)/.exec(className ?? '')?.[1] ?? '';
-    return <GuideCodeBlock language={language} code={text.replace(/\n$/, '')} />;
-  },
-  // A fenced block is rendered by `code` above; its <pre> wrapper would nest a second one.
-  pre({ children }) {
-    return <>{children}</>;
-  },
-  a({ href, children }) {
-    if (!isOpenableLink(href)) return <span className="guide-link">{children}</span>;
-    return (
-      <a
-        className="guide-link"
-        href={href}
-        target="_blank"
-        rel="noopener noreferrer"
-        onClick={(e) => openInBrowser(e, href)}
-      >
-        {children}
-      </a>
-    );
-  },
-};
+const guideCodeBlock = (language: string, code: string) => <GuideCodeBlock language={language} code={code} />;
 
 export function LearnGuide({ open, onClose }: { open: boolean; onClose(): void }) {
   const [platform, setPlatform] = useState<GuidePlatform>('Fabric');
@@ -153,9 +112,14 @@ export function LearnGuide({ open, onClose }: { open: boolean; onClose(): void }
           </nav>
         </aside>
         <article className="guide__content" data-testid="guide-content">
-          <Markdown remarkPlugins={[remarkGfm, remarkHtmlAsText]} components={components}>
-            {topic.content}
-          </Markdown>
+          <Markdown
+            text={topic.content}
+            renderCodeBlock={guideCodeBlock}
+            inlineCodeClassName="guide-inline-code"
+            linkClassName="guide-link"
+            inertLinkClassName="guide-link"
+            onOpenLink={openInBrowser}
+          />
         </article>
       </div>
     </Dialog>

@@ -11,3 +11,8 @@ export function makeLocalId(prefix: string, randomLength = 7): string {
   while (random.length < randomLength) random += Math.random().toString(36).slice(2);
   return `${prefix}-${Date.now()}-${random.slice(0, randomLength)}`;
 }
+
+/** A short random base-36 id for entries shown in lists (chat messages, toasts, activity lines); never empty. */
+export function randomId(): string {
+  return Math.random().toString(36).slice(2, 11) || '0';
+}

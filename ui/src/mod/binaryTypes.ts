@@ -36,9 +36,14 @@ export const BINARY_FILE_EXTENSIONS: ReadonlySet<string> = new Set([
   'tar',
 ]);
 
-/** The extension of the path's last component, lower-cased; empty for none or for a name like ".gitignore". */
+/**
+ * The extension of the path's last component (trailing separators dropped), lower-cased; empty for none or
+ * for a name like ".gitignore".
+ */
 export function fileExtension(path: string): string {
-  const slashed = String(path ?? '').replace(/\\/g, '/');
+  const slashed = String(path ?? '')
+    .replace(/\\/g, '/')
+    .replace(/\/+$/, '');
   const name = slashed.slice(slashed.lastIndexOf('/') + 1);
   const dot = name.lastIndexOf('.');
   return dot <= 0 ? '' : name.slice(dot + 1).toLowerCase();

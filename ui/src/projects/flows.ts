@@ -5,7 +5,6 @@
 import type {
   DesktopApiChannel,
   DesktopLocalProjectManifest,
-  DesktopProjectSavePayload,
   DesktopRecentProjectsStore,
   DesktopRuntimeConfig,
 } from '../bridge/records';
@@ -17,6 +16,7 @@ import {
   readProjectUiState,
   writeProjectUiState,
 } from '../stores/projectUiState';
+import { projectSavePayload } from '../stores/projectSave';
 import { askProjectName } from './askProjectName';
 import type { PageQuestions } from '../lib/questions';
 import {
@@ -136,16 +136,10 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
     const project = state.project;
     if (!project) return;
     if (state.mod) {
-      const payload: DesktopProjectSavePayload = {
-        path: project.projectPath,
-        version: state.gameVersion,
-        loader: state.loader,
-        prompt: state.prompt,
-        projectName: project.name,
-        projectNameMode: project.projectNameMode || 'linked',
-        mod: state.mod,
-      };
-      if (project.remoteProjectId) payload.remoteProjectId = project.remoteProjectId;
+      const payload = projectSavePayload(
+        { ...project, path: project.projectPath },
+        { version: state.gameVersion, loader: state.loader, prompt: state.prompt, mod: state.mod },
+      );
       await saveLocalProject(payload);
     }
     await persistProjectUiState(project.projectPath);

@@ -5,7 +5,7 @@
 // it shares that one.
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { LoaderCircle, LogOut, UserRound } from 'lucide-react';
-import { hasDesktopBridge } from '../bridge/detection';
+import { isDesktopRuntime } from '../bridge/detection';
 import { createCell, useCell, type Cell } from '../lib/cell';
 import { Button } from '../ui/Button';
 import { LoginDialog } from './LoginDialog';
@@ -36,7 +36,7 @@ export type SessionCell = Cell<SessionSnapshot>;
  * found a user opens the gate at once, one that found none locks it. Without the gate (the web variant) it is
  * ready from the start.
  */
-export function createSessionCell(enabled: boolean = hasDesktopBridge()): SessionCell {
+export function createSessionCell(enabled: boolean = isDesktopRuntime()): SessionCell {
   const settled = enabled ? settledSessionCheck() : null;
   return createCell<SessionSnapshot>(() => {
     if (!enabled) return { gate: 'ready', user: null };
@@ -150,7 +150,7 @@ function checkSession(onCachedUser: (user: ServiceUser) => void): Promise<Servic
  * profile request run while the page's first frame is being built; the gate joins it when it mounts.
  */
 export function startSessionCheck(): Promise<ServiceUser | null> | null {
-  if (!hasDesktopBridge()) return null;
+  if (!isDesktopRuntime()) return null;
   if (!earlyCheck) {
     const check = checkSession(() => undefined);
     earlyCheck = check;
@@ -181,7 +181,7 @@ function takeCheck(onCachedUser: (user: ServiceUser) => void): Promise<ServiceUs
 
 export function SessionProvider({
   children,
-  enabled = hasDesktopBridge(),
+  enabled = isDesktopRuntime(),
   onAuthenticated,
   onSignedOut,
   onNotice,

@@ -1,4 +1,5 @@
 // Texts of sign-in failures and the reading of the sign-in callback links.
+import { asRecord } from '../lib/json';
 
 /** What a `velkor://auth/callback` link carries; every field is a text, empty when absent. */
 export interface OAuthCallbackParams {
@@ -13,15 +14,9 @@ function nonBlank(value: unknown): string {
   return typeof value === 'string' ? value.trim() : '';
 }
 
-function record(value: unknown): Record<string, unknown> | null {
-  return value !== null && typeof value === 'object' && !Array.isArray(value)
-    ? (value as Record<string, unknown>)
-    : null;
-}
-
 /** The service's error body read into one line: base text, then " | code=…" and " | cause=…". */
 export function composeAuthError(body: unknown, status: number, fallback?: string): string {
-  const fields = record(body) ?? {};
+  const fields = asRecord(body) ?? {};
   const base =
     nonBlank(fields.error) ||
     nonBlank(fields.message) ||
@@ -33,7 +28,7 @@ export function composeAuthError(body: unknown, status: number, fallback?: strin
   if (typeof details === 'string') {
     cause = details.trim();
   } else {
-    const inner = record(details);
+    const inner = asRecord(details);
     if (inner)
       cause = nonBlank(inner.cause) || nonBlank(inner.reason) || nonBlank(inner.error) || nonBlank(inner.message);
   }
@@ -44,7 +39,7 @@ export function composeAuthError(body: unknown, status: number, fallback?: strin
 export function authErrorText(error: unknown, fallback: string): string {
   if (error instanceof Error) return error.message.trim() || fallback;
   if (typeof error === 'string') return error.trim() || fallback;
-  const fields = record(error);
+  const fields = asRecord(error);
   if (fields) return nonBlank(fields.message) || nonBlank(fields.error) || nonBlank(fields.details) || fallback;
   return fallback;
 }

@@ -2,8 +2,9 @@
 // they are written to the console (the service's `error` or the status, never a token) and answered
 // as null, false or an empty list; the offline queue keeps what could not be sent.
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
-import { hasDesktopBridge } from '../bridge/detection';
+import { isDesktopRuntime } from '../bridge/detection';
 import { readBrowserStorage } from '../lib/browserStorage';
+import { asRecord, readJson } from '../lib/json';
 import type { ChatMessage } from '../mod/types';
 import { authorizedFetch } from './sessionClient';
 
@@ -36,7 +37,7 @@ export interface CloudVersion {
 }
 
 export function cloudHistoryEnabled(): boolean {
-  return hasDesktopBridge() || readBrowserStorage(WEB_AUTH_MODE_KEY) === 'site-google';
+  return isDesktopRuntime() || readBrowserStorage(WEB_AUTH_MODE_KEY) === 'site-google';
 }
 
 function json(method: 'POST' | 'GET', body?: unknown) {
@@ -45,17 +46,8 @@ function json(method: 'POST' | 'GET', body?: unknown) {
     : { method, headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) };
 }
 
-async function readJson(response: Response): Promise<Record<string, unknown> | null> {
-  try {
-    const value: unknown = await response.json();
-    return value !== null && typeof value === 'object' ? (value as Record<string, unknown>) : null;
-  } catch {
-    return null;
-  }
-}
-
 async function failureDetail(response: Response): Promise<string> {
-  const body = await readJson(response);
+  const body = asRecord(await readJson(response));
   const error = typeof body?.error === 'string' ? body.error.trim() : '';
   return error || `${response.status} ${response.statusText}`.trim();
 }
@@ -82,7 +74,7 @@ async function call<T>(
     console.error(consoleText, await failureDetail(response));
     return empty;
   }
-  return read(await readJson(response));
+  return read(asRecord(await readJson(response)));
 }
 
 const segment = (value: string) => encodeURIComponent(value);

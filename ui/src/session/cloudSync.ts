@@ -1,7 +1,7 @@
 // Cloud writes that survive being offline: each is tried at once when the page is online and signed
 // in, and otherwise (or when it fails) kept in the offline queue, which is sent again later.
 import type { GeneratedModPayload } from '../bridge/records';
-import { hasDesktopBridge } from '../bridge/detection';
+import { isDesktopRuntime } from '../bridge/detection';
 import {
   enqueueChatMessage,
   enqueueChatSession,
@@ -17,7 +17,7 @@ export const OFFLINE_FLUSH_INTERVAL_MS = 30_000;
 /** The browser does not say it is offline and, in the desktop program, a user is signed in. */
 export function isCloudOnline(signedIn: boolean): boolean {
   const browserOnline = typeof navigator === 'undefined' || navigator.onLine !== false;
-  return browserOnline && (!hasDesktopBridge() || signedIn);
+  return browserOnline && (!isDesktopRuntime() || signedIn);
 }
 
 /** The chat session's id: the service's, or a local one queued for later. */

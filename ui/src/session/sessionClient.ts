@@ -5,8 +5,9 @@
 // never in browser storage, the state store, logs or the console. Session keys that earlier versions
 // left in browser storage are moved once into the protected store and removed.
 import { desktopBridge } from '../bridge/bridge';
-import { hasDesktopBridge } from '../bridge/detection';
+import { isDesktopRuntime } from '../bridge/detection';
 import { readBrowserStorage, removeBrowserStorage } from '../lib/browserStorage';
+import { asRecord, readJson } from '../lib/json';
 import { apiFetch, loadRuntimeApiBase } from '../service/api';
 import { composeAuthError } from './authText';
 
@@ -52,7 +53,7 @@ function text(value: unknown): string {
 }
 
 function asUser(value: unknown): ServiceUser | null {
-  return value !== null && typeof value === 'object' && !Array.isArray(value) ? (value as ServiceUser) : null;
+  return asRecord(value) as ServiceUser | null;
 }
 
 function parseUser(json: string | null | undefined): ServiceUser | null {
@@ -101,7 +102,7 @@ async function loadSession(): Promise<void> {
 
 /** Loads the stored session once; concurrent callers share one load. Without the bridge there is none. */
 export function ensureSessionLoaded(): Promise<void> {
-  if (!hasDesktopBridge()) return Promise.resolve();
+  if (!isDesktopRuntime()) return Promise.resolve();
   if (sessionLoaded) return Promise.resolve();
   if (!pendingLoad) pendingLoad = loadSession();
   return pendingLoad;
@@ -153,15 +154,6 @@ function jsonRequest(body: unknown, headers: Record<string, string> = {}): Reque
   };
 }
 
-async function readJson(response: Response): Promise<Record<string, unknown> | null> {
-  try {
-    const value: unknown = await response.json();
-    return value !== null && typeof value === 'object' ? (value as Record<string, unknown>) : null;
-  } catch {
-    return null;
-  }
-}
-
 /** The failure's own text, for a request that could not be made. */
 function requestFailureText(error: unknown): string {
   if (error instanceof Error) return error.message.trim();
@@ -185,7 +177,7 @@ async function credentialsSignIn(path: string, email: string, password: string, 
   } catch (error) {
     throw new Error(requestFailureText(error) || CONNECT_FAILED_TEXT, { cause: error });
   }
-  const body = await readJson(response);
+  const body = asRecord(await readJson(response));
   const user = asUser(body?.user);
   const serviceSession = sessionOf(body);
   if (register && response.status === 202 && user && !serviceSession) {
@@ -233,7 +225,7 @@ async function googleStartTry(path: string, desktop: boolean): Promise<string> {
   } catch (error) {
     throw new Error(requestFailureText(error) || GOOGLE_START_FAILED_TEXT, { cause: error });
   }
-  const body = await readJson(response);
+  const body = asRecord(await readJson(response));
   const url = text(body?.url);
   if (!response.ok || !url || !isOpenableSignInUrl(url)) {
     throw new Error(composeAuthError(body, response.status, GOOGLE_START_FAILED_TEXT));
@@ -261,7 +253,7 @@ export async function startGoogleSignIn(): Promise<string> {
 
 async function exchange(path: string, body: unknown, fallback: string): Promise<ServiceUser> {
   const response = await apiFetch(path, jsonRequest(body));
-  const answer = await readJson(response);
+  const answer = asRecord(await readJson(response));
   const user = asUser(answer?.user);
   const serviceSession = sessionOf(answer);
   if (!response.ok || !serviceSession || !user) {
@@ -284,7 +276,7 @@ async function refreshOnce(): Promise<void> {
   const refreshToken = session.refreshToken;
   if (!refreshToken) throw new Error(REFRESH_MISSING_TEXT);
   const response = await apiFetch('/api/desktop/auth/refresh', jsonRequest({ refreshToken }));
-  const body = await readJson(response);
+  const body = asRecord(await readJson(response));
   const serviceSession = sessionOf(body);
   if (!response.ok || !serviceSession) {
     // Only a session the service refused is forgotten; a request that never arrived keeps it.
@@ -332,13 +324,13 @@ export async function fetchCurrentUser(): Promise<ServiceUser | null> {
       response = await request(token);
     }
   }
-  const body = await readJson(response);
+  const body = asRecord(await readJson(response));
   if (!response.ok) {
     if (response.status === 401) await clearSession();
     throw new Error(text(body?.error) || PROFILE_FAILED_TEXT);
   }
   const user = asUser(body?.user);
-  if (hasDesktopBridge()) session = { ...session, user };
+  if (isDesktopRuntime()) session = { ...session, user };
   return user;
 }
 

@@ -1,7 +1,8 @@
 // The history of builds: the newest 120, each from its start to its end.
 import { makeLocalId } from '../lib/localId';
 import { createPersistentStore } from './persistentStore';
-import { entriesWithId, isRecord } from './records';
+import { isRecord } from '../lib/json';
+import { entriesWithId } from './records';
 
 export const BUILD_HISTORY_STATE_KEY = 'build-history-v1';
 export const BUILD_HISTORY_BROWSER_KEY = 'velkor_build_history_v1';

@@ -1,7 +1,8 @@
 // Failure telemetry of local builds: the newest 400 failures and a report of their causes by day.
 import { makeLocalId } from '../lib/localId';
 import { createPersistentStore } from './persistentStore';
-import { entriesWithId, isRecord } from './records';
+import { isRecord } from '../lib/json';
+import { entriesWithId } from './records';
 
 export const BUILD_TELEMETRY_STATE_KEY = 'build-telemetry-v1';
 export const BUILD_TELEMETRY_BROWSER_KEY = 'velkor_build_telemetry_v1';

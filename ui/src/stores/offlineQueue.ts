@@ -3,7 +3,8 @@
 import type { GeneratedModPayload } from '../bridge/records';
 import { makeLocalId } from '../lib/localId';
 import { createPersistentStore } from './persistentStore';
-import { entriesWithId, isRecord } from './records';
+import { isRecord } from '../lib/json';
+import { entriesWithId } from './records';
 
 export const OFFLINE_QUEUE_STATE_KEY = 'offline-sync-queue-v1';
 export const OFFLINE_QUEUE_BROWSER_KEY = 'velkor_offline_sync_queue_v1';

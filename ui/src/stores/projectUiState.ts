@@ -2,7 +2,7 @@
 import { hasStorageBridge } from '../bridge/detection';
 import { readDesktopState } from './desktopState';
 import { queueDesktopStateClear, queueDesktopStateWrite } from './desktopState';
-import { isRecord } from './records';
+import { isRecord } from '../lib/json';
 
 export const PROJECT_UI_STATE_PREFIX = 'workspace.project-state';
 export const PROJECT_UI_CHAT_LIMIT = 200;

@@ -8,9 +8,9 @@ import { computeProjectHealth, type ProjectHealthInput } from './projectHealth';
 import {
   AUTOSAVE_BROWSER_KEY,
   autosaveSession,
-  copyShareLink,
   restoreLastSession,
   type AutosaveActions,
+  toSharedSessionState,
   type SharedSessionState,
 } from './sessionState';
 
@@ -90,7 +90,7 @@ describe('shared session text', () => {
   });
 });
 
-describe('restoreLastSession and copyShareLink', () => {
+describe('restoreLastSession', () => {
   const restoreActions = (fragment = '') => ({
     readFragment: vi.fn(() => fragment),
     clearFragment: vi.fn(),
@@ -98,20 +98,13 @@ describe('restoreLastSession and copyShareLink', () => {
     pushToast: vi.fn(),
   });
 
-  it('restores from the fragment first, with defaults, and leaves the icon out of the link', async () => {
-    const writeClipboard = vi.fn(async () => undefined);
-    const pushToast = vi.fn();
-    const link = await copyShareLink(shared, {
-      pageAddress: () => 'https://velkor.test/app',
-      writeClipboard,
-      pushToast,
-    });
-    expect(link).toMatch(/^https:\/\/velkor\.test\/app#/);
-    expect(writeClipboard).toHaveBeenCalledWith(link);
-    expect(pushToast).toHaveBeenCalledWith('success', 'Link de compartilhamento copiado!');
+  it('restores from the fragment first, with defaults, and leaves the icon out of the link', () => {
+    // The share link's fragment (generation's copyShareLink writes it the same way).
+    const fragment = encodeSharedSession(toSharedSessionState(shared));
+    expect('icon' in (decodeSharedSession(fragment) as SharedSessionState).metadata).toBe(false);
 
     localStorage.setItem(AUTOSAVE_BROWSER_KEY, encodeSharedSession({ prompt: 'do autosave' }));
-    const actions = restoreActions(`#${link!.split('#')[1]}`);
+    const actions = restoreActions(`#${fragment}`);
     const restored = restoreLastSession(actions);
     expect(restored?.prompt).toBe('uma picareta');
     expect(restored?.metadata.icon).toBeNull();
@@ -138,20 +131,6 @@ describe('restoreLastSession and copyShareLink', () => {
     expect(actions.appendActivity).toHaveBeenCalledWith('⚠️ Erro ao restaurar sessão anterior.');
     expect(actions.pushToast).toHaveBeenCalledWith('error', 'Não foi possível restaurar a sessão.');
     expect(console.error).toHaveBeenCalledWith('Falha ao restaurar estado:', expect.anything());
-  });
-
-  it('a failed clipboard write reports the error toast', async () => {
-    vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    const pushToast = vi.fn();
-    const link = await copyShareLink(shared, {
-      pageAddress: () => 'https://velkor.test/',
-      writeClipboard: async () => {
-        throw new Error('negado');
-      },
-      pushToast,
-    });
-    expect(link).toBeNull();
-    expect(pushToast).toHaveBeenCalledWith('error', 'Erro ao criar link.');
   });
 });
 

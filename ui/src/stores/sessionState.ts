@@ -1,5 +1,5 @@
 // Saving the session between runs: the desktop program's autosave into the current local project,
-// the web variant's autosave into browser storage, its restore at start and the share link.
+// the web variant's autosave into browser storage, its restore at start and the share link's content.
 //
 // The shell owns the state; these functions take what they read and the actions they call, so the
 // save and restore rules live in one place whatever the shell looks like.
@@ -14,7 +14,8 @@ import type {
 import { readBrowserStorage, removeBrowserStorage, writeBrowserStorage } from '../lib/browserStorage';
 import { errorText } from '../lib/errors';
 import { decodeSharedSession, encodeSharedSession } from '../lib/sharedSession';
-import { isRecord } from './records';
+import { projectSavePayload } from './projectSave';
+import { isRecord } from '../lib/json';
 
 export const AUTOSAVE_BROWSER_KEY = 'velkor_autosave';
 export const AUTOSAVE_DELAY_MS = 1_500;
@@ -47,6 +48,34 @@ export interface SharedSessionState {
 export function toSharedSessionState(state: SharedSessionState): SharedSessionState {
   const { icon: _icon, ...metadata } = state.metadata as ModMetadata;
   return { ...state, metadata };
+}
+
+/** The page's state as the shared session reads it, in the shell's names. */
+export interface SharedSessionSource {
+  prompt: string;
+  gameVersion: string;
+  loader: string;
+  details: Pick<ModMetadata, 'name' | 'author' | 'website' | 'license' | 'icon'>;
+  mod: GeneratedModPayload | null;
+  modHistory: unknown[];
+  chatMessages: unknown[];
+  customKnowledge: string;
+  learnedLessons: string;
+}
+
+/** The shared session of the page's state (the share link's content), the icon left out. */
+export function sharedSessionOf(state: SharedSessionSource): SharedSessionState {
+  return toSharedSessionState({
+    prompt: state.prompt,
+    version: state.gameVersion,
+    loader: state.loader,
+    metadata: state.details as ModMetadata,
+    generatedMod: state.mod,
+    modHistory: state.modHistory,
+    chatMessages: state.chatMessages,
+    customKnowledge: state.customKnowledge,
+    learnedLessons: state.learnedLessons,
+  });
 }
 
 export interface CurrentLocalProject {
@@ -101,16 +130,12 @@ export async function autosaveSession(input: AutosaveInput, actions: AutosaveAct
   const mine = counter.autosaveCounter;
   const path = project.path;
   const stillCurrent = () => counter.autosaveCounter === mine && actions.currentProjectPath() === path;
-  const payload: DesktopProjectSavePayload = {
-    path,
+  const payload = projectSavePayload(project, {
     version: input.version,
     loader: input.loader,
     prompt: input.prompt,
-    projectName: project.name,
-    projectNameMode: project.projectNameMode || 'linked',
     mod: input.mod,
-  };
-  if (project.remoteProjectId) payload.remoteProjectId = project.remoteProjectId;
+  });
   try {
     const manifest = await actions.saveLocalProject(payload);
     if (!stillCurrent()) return;
@@ -190,26 +215,5 @@ export function restoreLastSession(actions: RestoreActions): RestoredSession | n
     return null;
   } finally {
     actions.clearFragment();
-  }
-}
-
-export interface ShareActions {
-  /** The page's origin and path, without fragment. */
-  pageAddress(): string;
-  writeClipboard(text: string): Promise<void>;
-  pushToast(kind: ToastType, text: string): void;
-}
-
-/** The web header's "Compartilhar": the session in the URL fragment, copied to the clipboard. */
-export async function copyShareLink(state: SharedSessionState, actions: ShareActions): Promise<string | null> {
-  try {
-    const link = `${actions.pageAddress()}#${encodeSharedSession(toSharedSessionState(state))}`;
-    await actions.writeClipboard(link);
-    actions.pushToast('success', 'Link de compartilhamento copiado!');
-    return link;
-  } catch (error) {
-    console.error('Falha ao criar link de compartilhamento:', error);
-    actions.pushToast('error', 'Erro ao criar link.');
-    return null;
   }
 }

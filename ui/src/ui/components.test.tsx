@@ -1,8 +1,9 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Button } from './Button';
 import { Field } from './Field';
+import { Markdown } from './Markdown';
 import { Tabs } from './Tabs';
 
 afterEach(cleanup);
@@ -113,5 +114,49 @@ describe('Button', () => {
     const save = screen.getByRole('button', { name: 'Salvar' });
     expect(save.hasAttribute('aria-label')).toBe(false);
     expect(save.getAttribute('type')).toBe('button');
+  });
+});
+
+describe('Markdown', () => {
+  function Counter({ code }: { code: string }) {
+    const [clicks, setClicks] = useState(0);
+    return <Button onClick={() => setClicks(clicks + 1)}>{`${code} ${clicks}`}</Button>;
+  }
+  const counterBlock = (language: string, code: string) => <Counter code={`${language}:${code}`} />;
+
+  it('hands openable links to the opener, shows the rest as text and renders code through the caller', () => {
+    const onOpenLink = vi.fn((event: { preventDefault(): void }) => event.preventDefault());
+    const text = '[a](https://example.org/a) [b](mailto:a@b.c) <i>x</i> `um`\n\n```java\nint a;\n```';
+    const { container, rerender } = render(
+      <Markdown
+        text={text}
+        renderCodeBlock={counterBlock}
+        inlineCodeClassName="inline"
+        linkClassName="link"
+        inertLinkClassName="inert"
+        onOpenLink={onOpenLink}
+      />,
+    );
+    fireEvent.click(screen.getByText('a'));
+    expect(onOpenLink).toHaveBeenCalledWith(expect.anything(), 'https://example.org/a');
+    expect(screen.getByText('a').className).toBe('link');
+    expect(screen.getByText('b').outerHTML).toBe('<span class="inert">b</span>');
+    expect(container.querySelector('i')).toBeNull();
+    expect(container.textContent).toContain('<i>x</i>');
+    expect(container.querySelector('code.inline')?.textContent).toBe('um');
+
+    // A code block keeps its own state while the text is shown again with the same renderers.
+    fireEvent.click(screen.getByText('java:int a; 0'));
+    rerender(
+      <Markdown
+        text={text}
+        renderCodeBlock={counterBlock}
+        inlineCodeClassName="inline"
+        linkClassName="link"
+        inertLinkClassName="inert"
+        onOpenLink={onOpenLink}
+      />,
+    );
+    expect(screen.getByText('java:int a; 1')).toBeTruthy();
   });
 });

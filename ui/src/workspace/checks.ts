@@ -1,5 +1,6 @@
 // Single-file static checks that the code viewer runs on the open file on every change: one pass over the
 // lines of a Java or Gradle file, one parse of a JSON file.
+import { isRecord } from '../lib/json';
 import { jsonErrorPosition } from './jsonPosition';
 
 export type StaticCheckSeverity = 'error' | 'warning' | 'info';
@@ -189,9 +190,6 @@ function lineAndColumn(text: string, position: number): { line: number; column: 
 
 /** Absent, false, 0, an empty text and null all count as missing. */
 const missing = (value: unknown) => !value;
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
 
 const FABRIC_REQUIRED = ['schemaVersion', 'id', 'version', 'name'] as const;
 /**

@@ -1,6 +1,7 @@
 // Checks over a whole mod rather than one file: the consistency between its metadata, classes, assets and
 // recipes, the quality score, the nine project tests, the compile simulation and the test report.
 import type { ModFilePayload } from '../bridge/records';
+import { isRecord } from '../lib/json';
 import { checkGradleFile, checkJavaSource, checkJsonFile, type StaticCheckSeverity } from './checks';
 
 export interface SemanticIssue {
@@ -20,9 +21,6 @@ export function normalizeModPath(path: string): string {
     .replace(/\\/g, '/')
     .replace(/^\.\//, '');
 }
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
 
 function parseJson(text: string): { ok: true; value: unknown } | { ok: false } {
   try {

@@ -2,6 +2,7 @@
 // how the box's faces take the materials, where the camera goes and the numbers of the statistics line. The
 // scene (scene.ts) only turns these answers into three.js objects, so everything here runs in Node.
 import { Box3, Vector3, type BufferGeometry } from 'three';
+import { isRecord } from '../../lib/json';
 
 export interface PreviewFile {
   path: string;
@@ -68,10 +69,6 @@ export function resolveModelTextures(modelText: string, textureFiles: readonly P
     if (file) matches.push({ key, reference, file });
   }
   return { ok: true, textures: matches };
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 /** The image a texture file holds, as the texture loader reads it. */

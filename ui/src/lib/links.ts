@@ -1,0 +1,13 @@
+// Which addresses a link may hand to the system browser.
+
+const OPENABLE_PROTOCOLS = new Set(['http:', 'https:']);
+
+/** Whether a link's address is one the page opens: an absolute http or https address, nothing else. */
+export function isOpenableLink(href: string | undefined): href is string {
+  if (!href) return false;
+  try {
+    return OPENABLE_PROTOCOLS.has(new URL(href).protocol);
+  } catch {
+    return false;
+  }
+}
