@@ -3,6 +3,7 @@ import { useMemo, useState } from 'react';
 import { Box } from 'lucide-react';
 import { Button } from '../../ui/Button';
 import { defaultBlockConfig, type BlockBuilderConfig, type BuilderProps } from '../types';
+import { GAME_TOOL_TIERS } from '../toolTiers';
 import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
 import {
   CardChoice,
@@ -55,13 +56,8 @@ const TOOL_TYPES = [
   { value: 'shovel', label: 'Pá' },
 ];
 
-const TOOL_LEVELS = [
-  { value: 'wood', label: 'Madeira', colour: '#8B4513' },
-  { value: 'stone', label: 'Pedra', colour: '#808080' },
-  { value: 'iron', label: 'Ferro', colour: '#C0C0C0' },
-  { value: 'diamond', label: 'Diamante', colour: '#00CED1' },
-  { value: 'netherite', label: 'Netherita', colour: '#4A4A4A' },
-];
+/** The block's minimum mining level: every game tier but gold. */
+const TOOL_LEVELS = GAME_TOOL_TIERS.filter((tier) => tier.value !== 'gold');
 
 const MODEL_TYPES = [
   { value: 'cube', label: 'Cubo', text: 'Bloco padrão 16x16x16' },

@@ -12,6 +12,7 @@ import {
   type ItemCategory,
   type Rarity,
 } from '../types';
+import { GAME_TOOL_TIERS } from '../toolTiers';
 import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
 import {
   CardChoice,
@@ -88,15 +89,6 @@ const EFFECTS: readonly { value: string; label: string }[] = [
   { value: 'night_vision', label: 'Visão Noturna' },
   { value: 'poison', label: 'Veneno' },
   { value: 'absorption', label: 'Absorção' },
-];
-
-const ITEM_TIERS: readonly { value: string; label: string; colour: string; durability: number }[] = [
-  { value: 'wood', label: 'Madeira', colour: '#8B4513', durability: 59 },
-  { value: 'stone', label: 'Pedra', colour: '#808080', durability: 131 },
-  { value: 'iron', label: 'Ferro', colour: '#C0C0C0', durability: 250 },
-  { value: 'gold', label: 'Ouro', colour: '#FFD700', durability: 32 },
-  { value: 'diamond', label: 'Diamante', colour: '#00CED1', durability: 1561 },
-  { value: 'netherite', label: 'Netherita', colour: '#4A4A4A', durability: 2031 },
 ];
 
 export const CREATIVE_TABS = [
@@ -268,7 +260,7 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
               <h4>Propriedades de Ferramenta</h4>
               <ChipChoice
                 label="Nível do Material"
-                options={ITEM_TIERS}
+                options={GAME_TOOL_TIERS}
                 isChosen={(tier) => tool.tier === tier}
                 onChoose={(tier, option) => merge({ toolProperties: { ...tool, tier, durability: option.durability } })}
               />
