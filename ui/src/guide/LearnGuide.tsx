@@ -7,6 +7,7 @@ import { ChevronRight } from 'lucide-react';
 import { highlight } from '../lib/prism';
 import { documentedVersions } from '../mod/knowledge';
 import { Button } from '../ui/Button';
+import { CodeBlock } from '../ui/CodeBlock';
 import { Dialog } from '../ui/Dialog';
 import { Field } from '../ui/Field';
 import { guideVersions, shownGuideSet, type GuidePlatform } from './guideSets';
@@ -33,12 +34,13 @@ function remarkHtmlAsText() {
 export function GuideCodeBlock({ language, code }: { language: string; code: string }) {
   const name = language || 'text';
   return (
-    <div className="guide-code" data-testid="guide-code-block">
-      <div className="guide-code__header">{name}</div>
-      <pre className={`language-${name}`}>
-        <code className={`language-${name}`} dangerouslySetInnerHTML={{ __html: highlight(code, language) }} />
-      </pre>
-    </div>
+    <CodeBlock
+      className="guide-code"
+      testId="guide-code-block"
+      title={name}
+      languageClass={`language-${name}`}
+      html={highlight(code, language)}
+    />
   );
 }
 

@@ -8,17 +8,12 @@ import { catalogueForVersion, filterPickerItems, itemDisplayName, itemIconUrl } 
 import { IconCredit, ItemIcon } from '../catalogue/ItemIcon';
 import type { BuilderProps } from '../types';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
-import {
-  CodePreview,
-  ColourInput,
-  FireAndGlint,
-  RangeInput,
-  ModelFileField,
-  PngFileField,
-  SummaryList,
-  TextCard,
-  Toggle,
-} from '../wizard/widgets';
+import { ColourInput } from '../../ui/ColourInput';
+import { RangeInput } from '../../ui/RangeInput';
+import { SummaryList } from '../../ui/SummaryList';
+import { TextCard } from '../../ui/Choices';
+import { Checkbox } from '../../ui/Checkbox';
+import { CodePreview, FireAndGlint, ModelFileField, PngFileField } from '../wizard/widgets';
 import {
   MATERIALS,
   PIECES,
@@ -149,7 +144,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           <fieldset className="armour-pieces__list">
             <legend>Peças do Set</legend>
             {PIECES.map((piece) => (
-              <Toggle
+              <Checkbox
                 key={piece.id}
                 label={piece.label}
                 checked={config.pieces.includes(piece.id)}
@@ -283,7 +278,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
       <FireAndGlint value={config} glintText="Efeito visual" onChange={(patch) => merge(patch)} />
       {!horse && (
         <section className="armour-bonus">
-          <Toggle
+          <Checkbox
             label="Bonus de Set Completo"
             text="Efeito ao usar múltiplas peças"
             checked={config.hasSetBonus}
@@ -354,7 +349,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
   const ingredient = config.recipeIngredient;
   const stepFour = (
     <div className="armour-step">
-      <Toggle
+      <Checkbox
         label="Incluir Receitas"
         text="Gerar receitas padrão para cada peça"
         checked={config.hasRecipe}
@@ -430,7 +425,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
               <figcaption>No cavalo</figcaption>
             </figure>
           </div>
-          <Toggle
+          <Checkbox
             label="Usar modelo 3D no item"
             text="Permite fornecer JSON customizado para o model do item."
             checked={config.use3DModel}

@@ -5,23 +5,22 @@ import { Button } from '../../ui/Button';
 import { defaultBlockConfig, type BlockBuilderConfig, type BuilderProps } from '../types';
 import { GAME_TOOL_TIERS } from '../toolTiers';
 import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
+import { CardChoice, ChipChoice } from '../../ui/Choices';
+import { ColourInput } from '../../ui/ColourInput';
+import { modelBlocksOutput } from '../wizard/modelJson';
+import { RangeInput } from '../../ui/RangeInput';
+import { RecipeStep } from '../recipe/RecipeStep';
+import { SummaryList } from '../../ui/SummaryList';
+import { TextAreaField } from '../../ui/TextAreaField';
+import { Checkbox } from '../../ui/Checkbox';
 import {
-  CardChoice,
-  ChipChoice,
   CodePreview,
-  ColourInput,
   ExtraWishes,
   ModelJsonInput,
-  modelBlocksOutput,
   NameField,
   OutputButtons,
-  RangeInput,
-  RecipeStep,
-  SummaryList,
-  TextAreaField,
   TextureImport,
   TextureSquare,
-  Toggle,
   withExtraWishes,
 } from '../wizard/widgets';
 
@@ -214,7 +213,7 @@ export function BlockBuilder({ onGenerate, onClose, loader, version }: BuilderPr
             note="Pedra: 6, Obsidiana: 1200"
             onChange={(resistance) => merge({ resistance })}
           />
-          <Toggle
+          <Checkbox
             label="Requer Ferramenta"
             text="Bloco so dropa com ferramenta correta"
             checked={record.requiresTool}
@@ -282,14 +281,18 @@ export function BlockBuilder({ onGenerate, onClose, loader, version }: BuilderPr
             rows={6}
             onChange={(patch) => merge(patch)}
           />
-          <Toggle label="Gravidade" checked={record.hasGravity} onChange={(on) => merge({ hasGravity: on })} />
-          <Toggle label="Inflamavel" checked={record.isFlammable} onChange={(on) => merge({ isFlammable: on })} />
-          <Toggle
+          <Checkbox label="Gravidade" checked={record.hasGravity} onChange={(on) => merge({ hasGravity: on })} />
+          <Checkbox label="Inflamavel" checked={record.isFlammable} onChange={(on) => merge({ isFlammable: on })} />
+          <Checkbox
             label="Waterloggable"
             checked={record.isWaterloggable}
             onChange={(on) => merge({ isWaterloggable: on })}
           />
-          <Toggle label="Transparente" checked={record.isTransparent} onChange={(on) => merge({ isTransparent: on })} />
+          <Checkbox
+            label="Transparente"
+            checked={record.isTransparent}
+            onChange={(on) => merge({ isTransparent: on })}
+          />
         </div>
       )}
 

@@ -5,7 +5,10 @@ import { Button } from '../../ui/Button';
 import { Field } from '../../ui/Field';
 import type { BuilderProps } from '../types';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
-import { CodePreview, NameField, OutputButtons, SummaryList, TextCard, Toggle } from '../wizard/widgets';
+import { SummaryList } from '../../ui/SummaryList';
+import { TextCard } from '../../ui/Choices';
+import { Checkbox } from '../../ui/Checkbox';
+import { CodePreview, NameField, OutputButtons } from '../wizard/widgets';
 import {
   ACTION_TARGETS,
   ACTION_TYPES,
@@ -153,7 +156,7 @@ export function CommandBuilder({ onGenerate, onClose, loader, version }: Builder
               onChange={(event) => setArgument(index, { description: event.currentTarget.value })}
             />
           </Field>
-          <Toggle
+          <Checkbox
             label="Opcional"
             checked={argument.optional}
             onChange={(optional) => setArgument(index, { optional })}
@@ -234,7 +237,7 @@ export function CommandBuilder({ onGenerate, onClose, loader, version }: Builder
             onChange={(event) => merge({ cooldown: Math.max(0, Number(event.currentTarget.value) || 0) })}
           />
         </Field>
-        <Toggle
+        <Checkbox
           label="Requer ser jogador (nao console)"
           checked={config.requiresPlayer}
           onChange={(requiresPlayer) => merge({ requiresPlayer })}

@@ -14,24 +14,23 @@ import {
 } from '../types';
 import { GAME_TOOL_TIERS } from '../toolTiers';
 import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
+import { CardChoice, ChipChoice } from '../../ui/Choices';
+import { ColourInput } from '../../ui/ColourInput';
+import { modelBlocksOutput } from '../wizard/modelJson';
+import { RangeInput } from '../../ui/RangeInput';
+import { RecipeStep } from '../recipe/RecipeStep';
+import { SummaryList } from '../../ui/SummaryList';
+import { TextAreaField } from '../../ui/TextAreaField';
+import { Checkbox } from '../../ui/Checkbox';
 import {
-  CardChoice,
-  ChipChoice,
   CodePreview,
-  ColourInput,
   FireAndGlint,
   ExtraWishes,
   ModelJsonInput,
-  modelBlocksOutput,
   NameField,
   OutputButtons,
-  RangeInput,
-  RecipeStep,
-  SummaryList,
-  TextAreaField,
   TextureImport,
   TextureSquare,
-  Toggle,
   withExtraWishes,
 } from '../wizard/widgets';
 import { itemPreview } from './itemPreview';
@@ -190,7 +189,7 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
               />
             </Field>
           </div>
-          <div className="builder-chips" role="group" aria-label="Raridade">
+          <div className="ui-chips" role="group" aria-label="Raridade">
             {RARITIES.map((entry) => (
               <Button
                 key={entry.value}
@@ -228,12 +227,12 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
                 decimals={1}
                 onChange={(saturation) => merge({ foodProperties: { ...food, saturation } })}
               />
-              <Toggle
+              <Checkbox
                 label="Sempre comestível"
                 checked={food.canAlwaysEat}
                 onChange={(on) => merge({ foodProperties: { ...food, canAlwaysEat: on } })}
               />
-              <Toggle
+              <Checkbox
                 label="É carne (lobos comem)"
                 checked={food.isMeat}
                 onChange={(on) => merge({ foodProperties: { ...food, isMeat: on } })}
