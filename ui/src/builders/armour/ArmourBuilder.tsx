@@ -3,7 +3,7 @@ import { useMemo, useState } from 'react';
 import { Shield } from 'lucide-react';
 import { Button } from '../../ui/Button';
 import { Field } from '../../ui/Field';
-import type { ArmorMaterial } from '../../mod/versions';
+import type { ArmourMaterial } from '../../mod/versions';
 import { catalogueForVersion, filterPickerItems, itemDisplayName, itemIconUrl } from '../catalogue/catalogue';
 import { IconCredit, ItemIcon } from '../catalogue/ItemIcon';
 import type { BuilderProps } from '../types';
@@ -27,7 +27,7 @@ import {
   withMaterial,
   withName,
   withTarget,
-  type ArmorBuilderConfig,
+  type ArmourBuilderConfig,
   type ArmourPiece,
 } from './armourConfig';
 import { armourPreview } from './armourPreview';
@@ -67,14 +67,14 @@ function ArmourFigure({ pieces, colour }: { pieces: readonly ArmourPiece[]; colo
   );
 }
 
-function texturedStyle(config: ArmorBuilderConfig) {
+function texturedStyle(config: ArmourBuilderConfig) {
   return {
     background: config.primaryColor,
     backgroundImage: config.textureBase64 ? `url(data:image/png;base64,${config.textureBase64})` : undefined,
   };
 }
 
-export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ArmorBuilderConfig>) {
+export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ArmourBuilderConfig>) {
   const { record, setRecord, merge, step, setStep } = useWizardState(() =>
     withAllowedMaterial(defaultArmourConfig(), version),
   );
@@ -88,13 +88,13 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
   }
 
   const config = record;
-  const horse = config.armorTarget === 'horse';
+  const horse = config.armourTarget === 'horse';
   const custom = config.material === 'custom';
   const catalogue = useMemo(() => catalogueForVersion(version), [version]);
   const matches = useMemo(() => filterPickerItems(catalogue, search), [catalogue, search]);
   const preview = useMemo(() => armourPreview(config, loader, version), [config, loader, version]);
   const total = totalProtection(config);
-  const update = (change: (config: ArmorBuilderConfig) => ArmorBuilderConfig) => setRecord((old) => change(old));
+  const update = (change: (config: ArmourBuilderConfig) => ArmourBuilderConfig) => setRecord((old) => change(old));
 
   const togglePiece = (piece: ArmourPiece) =>
     merge((old) => ({
@@ -129,7 +129,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
             key={target}
             label={label}
             text={text}
-            active={config.armorTarget === target}
+            active={config.armourTarget === target}
             onClick={() => update((old) => withTarget(old, target))}
           />
         ))}
@@ -172,7 +172,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
               title={refusal ?? undefined}
               data-material={material.id}
               style={{ background: `color-mix(in srgb, ${material.colour} 20%, transparent)` }}
-              onClick={() => update((old) => withMaterial(old, material.id as ArmorMaterial))}
+              onClick={() => update((old) => withMaterial(old, material.id as ArmourMaterial))}
             >
               {material.iconItem ? (
                 <ItemIcon src={itemIconUrl(material.iconItem)} size={20} />
