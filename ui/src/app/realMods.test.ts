@@ -10,7 +10,7 @@ import { checkFile } from '../mod/checks/static';
 import { checklistPasses, computeBuildChecklist } from '../build/checklist';
 import { buildDoctorReport } from '../build/doctor';
 import { fixMappingBeforeBuild } from '../build/mapping';
-import { detectLoaderFromFiles, parseGradleProperties, prevalidateBuild } from '../build/prevalidation';
+import { detectLoaderFromFiles, parseGradleProperties, prevalidateBuild } from '../mod/checks/prevalidation';
 
 const ROOT = fileURLToPath(new URL('../../../tests/fixtures/real-mods/', import.meta.url));
 const ready = {

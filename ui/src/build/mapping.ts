@@ -1,7 +1,7 @@
 // The Fabric mapping profile of a mod and the auto-fix that rewrites the item API of its Java files to that
 // profile just before a build (AI answers mix Mojang and Yarn names freely).
 import type { GeneratedModPayload } from '../bridge/records';
-import { normalizeLoaderName, prevalidateBuild, type MappingProfile } from './prevalidation';
+import { normalizeLoaderName, prevalidateBuild, type MappingProfile } from '../mod/checks/prevalidation';
 
 /** "yarn" only for a Fabric mod whose pre-validation finds Yarn; "mojang" otherwise, also when it fails. */
 export function effectiveMappingProfile(

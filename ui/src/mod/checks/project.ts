@@ -1,6 +1,7 @@
 // Checks over a whole mod rather than one file: the consistency between its metadata, classes, assets and
 // recipes, the quality score, the nine project tests, the compile simulation and the test report.
 import type { ModFilePayload } from '../../bridge/records';
+import { COLOUR_TEXT } from '../placeholders';
 import { checkGradleFile, checkJavaSource, checkJsonFile, type StaticCheckSeverity } from './static';
 
 export interface SemanticCheckIssue {
@@ -241,8 +242,6 @@ function buildFileOf(files: readonly ModFilePayload[]): ModFilePayload | undefin
   );
 }
 
-const COLOUR_CODE = /^#(?:[0-9a-fA-F]{3}|[0-9a-fA-F]{6})$/;
-
 export function runProjectTests(files: readonly ModFilePayload[], version: string, loader: string): TestSuiteResult {
   const started = performance.now();
   const paths = files.map((file) => slashed(file.path));
@@ -331,7 +330,7 @@ export function runProjectTests(files: readonly ModFilePayload[], version: strin
 
   const pngs = files.filter((file) => file.path.endsWith('.png'));
   const textures = pngs.filter((file) => file.path.includes('/textures/'));
-  const placeholders = pngs.filter((file) => COLOUR_CODE.test(String(file.content ?? '').trim()));
+  const placeholders = pngs.filter((file) => COLOUR_TEXT.test(String(file.content ?? '').trim()));
   const texturesPass = textures.length > 0 && placeholders.length === 0;
   test(
     'textures',
