@@ -185,12 +185,13 @@ function DependencyBody<T extends GeneratedModPayload>({
       <ul className="mod-change__list">
         {rows.map((row) => (
           <li key={row.id} className="mod-change__card" data-testid="dependency-row">
-            <Checkbox
-              className="mod-change__head"
-              label={<strong>{row.label}</strong>}
-              checked={selected.has(row.id)}
-              onChange={() => toggle(row.id)}
-            />
+            <div className="mod-change__head">
+              <Checkbox
+                label={<strong>{row.label}</strong>}
+                checked={selected.has(row.id)}
+                onChange={() => toggle(row.id)}
+              />
+            </div>
             <p>{row.description}</p>
             <p className="mod-change__file">{row.coordinates}</p>
             <p className="mod-change__file">Propriedade: {row.propertyKey}</p>
