@@ -1,19 +1,19 @@
 // The armour builder: a player set of up to four pieces or a single horse armour, in four steps.
 import { useMemo, useState } from 'react';
 import { Shield } from 'lucide-react';
-import { Button } from '../../ui/Button';
-import { Field } from '../../ui/Field';
 import type { ArmourMaterial } from '../../mod/versions';
+import { Button } from '../../ui/Button';
+import { Checkbox } from '../../ui/Checkbox';
+import { TextCard } from '../../ui/Choices';
+import { ColourInput } from '../../ui/ColourInput';
+import { Field } from '../../ui/Field';
+import { RangeInput } from '../../ui/RangeInput';
+import { SummaryList } from '../../ui/SummaryList';
 import { catalogueForVersion, filterPickerItems, itemDisplayName, itemIconUrl } from '../catalogue/catalogue';
 import { IconCredit, ItemIcon } from '../catalogue/ItemIcon';
 import type { BuilderProps } from '../types';
-import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
-import { ColourInput } from '../../ui/ColourInput';
-import { RangeInput } from '../../ui/RangeInput';
-import { SummaryList } from '../../ui/SummaryList';
-import { TextCard } from '../../ui/Choices';
-import { Checkbox } from '../../ui/Checkbox';
 import { CodePreview, FireAndGlint, ModelFileField, PngFileField } from '../wizard/widgets';
+import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
 import {
   MATERIALS,
   PIECES,

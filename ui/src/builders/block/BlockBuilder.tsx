@@ -2,17 +2,16 @@
 import { useMemo, useState } from 'react';
 import { Box } from 'lucide-react';
 import { Button } from '../../ui/Button';
-import { defaultBlockConfig, type BlockBuilderConfig, type BuilderProps } from '../types';
-import { GAME_TOOL_TIERS } from '../toolTiers';
-import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
+import { Checkbox } from '../../ui/Checkbox';
 import { CardChoice, ChipChoice } from '../../ui/Choices';
 import { ColourInput } from '../../ui/ColourInput';
-import { modelBlocksOutput } from '../wizard/modelJson';
 import { RangeInput } from '../../ui/RangeInput';
-import { RecipeStep } from '../recipe/RecipeStep';
 import { SummaryList } from '../../ui/SummaryList';
 import { TextAreaField } from '../../ui/TextAreaField';
-import { Checkbox } from '../../ui/Checkbox';
+import { RecipeStep } from '../recipe/RecipeStep';
+import { GAME_TOOL_TIERS } from '../toolTiers';
+import { defaultBlockConfig, type BlockBuilderConfig, type BuilderProps } from '../types';
+import { modelBlocksOutput } from '../wizard/modelJson';
 import {
   CodePreview,
   ExtraWishes,
@@ -23,6 +22,7 @@ import {
   TextureSquare,
   withExtraWishes,
 } from '../wizard/widgets';
+import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
 
 const STEPS: readonly WizardStep[] = [
   { title: 'Informacoes Basicas', subtitle: 'Defina o nome e categoria do bloco' },

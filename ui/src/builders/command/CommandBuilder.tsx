@@ -2,13 +2,13 @@
 import { useMemo, useState } from 'react';
 import { Plus, Terminal, X } from 'lucide-react';
 import { Button } from '../../ui/Button';
-import { Field } from '../../ui/Field';
-import type { BuilderProps } from '../types';
-import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
-import { SummaryList } from '../../ui/SummaryList';
-import { TextCard } from '../../ui/Choices';
 import { Checkbox } from '../../ui/Checkbox';
+import { TextCard } from '../../ui/Choices';
+import { Field } from '../../ui/Field';
+import { SummaryList } from '../../ui/SummaryList';
+import type { BuilderProps } from '../types';
 import { CodePreview, NameField, OutputButtons } from '../wizard/widgets';
+import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
 import {
   ACTION_TARGETS,
   ACTION_TYPES,

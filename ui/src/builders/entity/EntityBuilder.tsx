@@ -3,15 +3,15 @@
 import { useMemo } from 'react';
 import { Heart, Ghost } from 'lucide-react';
 import { Button } from '../../ui/Button';
-import { Field } from '../../ui/Field';
-import type { BuilderProps } from '../types';
-import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
+import { Checkbox } from '../../ui/Checkbox';
 import { ChipChoice, TextCard } from '../../ui/Choices';
 import { ColourInput } from '../../ui/ColourInput';
+import { Field } from '../../ui/Field';
 import { RangeInput } from '../../ui/RangeInput';
 import { SummaryList } from '../../ui/SummaryList';
-import { Checkbox } from '../../ui/Checkbox';
+import type { BuilderProps } from '../types';
 import { CodePreview, NameField } from '../wizard/widgets';
+import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
 import {
   AI_GOALS,
   BASE_CLASSES,

@@ -2,7 +2,15 @@
 import { useMemo, useState } from 'react';
 import { Heart, Package } from 'lucide-react';
 import { Button } from '../../ui/Button';
+import { Checkbox } from '../../ui/Checkbox';
+import { CardChoice, ChipChoice } from '../../ui/Choices';
+import { ColourInput } from '../../ui/ColourInput';
 import { Field } from '../../ui/Field';
+import { RangeInput } from '../../ui/RangeInput';
+import { SummaryList } from '../../ui/SummaryList';
+import { TextAreaField } from '../../ui/TextAreaField';
+import { RecipeStep } from '../recipe/RecipeStep';
+import { GAME_TOOL_TIERS } from '../toolTiers';
 import {
   defaultFoodProperties,
   defaultItemConfig,
@@ -12,16 +20,7 @@ import {
   type ItemCategory,
   type Rarity,
 } from '../types';
-import { GAME_TOOL_TIERS } from '../toolTiers';
-import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
-import { CardChoice, ChipChoice } from '../../ui/Choices';
-import { ColourInput } from '../../ui/ColourInput';
 import { modelBlocksOutput } from '../wizard/modelJson';
-import { RangeInput } from '../../ui/RangeInput';
-import { RecipeStep } from '../recipe/RecipeStep';
-import { SummaryList } from '../../ui/SummaryList';
-import { TextAreaField } from '../../ui/TextAreaField';
-import { Checkbox } from '../../ui/Checkbox';
 import {
   CodePreview,
   FireAndGlint,
@@ -33,6 +32,7 @@ import {
   TextureSquare,
   withExtraWishes,
 } from '../wizard/widgets';
+import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
 import { itemPreview } from './itemPreview';
 
 const STEPS: readonly WizardStep[] = [

@@ -3,16 +3,16 @@ import { useEffect, useMemo } from 'react';
 import { Hammer } from 'lucide-react';
 import { toolTierAvailable, toolTierRequirement } from '../../mod/versions';
 import { Button } from '../../ui/Button';
-import { Field } from '../../ui/Field';
-import { defaultToolConfig, type BuilderProps, type ToolBuilderConfig } from '../types';
-import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
+import { Checkbox } from '../../ui/Checkbox';
 import { CardChoice } from '../../ui/Choices';
 import { ColourInput } from '../../ui/ColourInput';
-import { modelBlocksOutput } from '../wizard/modelJson';
+import { Field } from '../../ui/Field';
 import { RangeInput } from '../../ui/RangeInput';
 import { SummaryList } from '../../ui/SummaryList';
-import { Checkbox } from '../../ui/Checkbox';
+import { defaultToolConfig, type BuilderProps, type ToolBuilderConfig } from '../types';
+import { modelBlocksOutput } from '../wizard/modelJson';
 import { CodePreview, FireAndGlint, ModelJsonInput, NameField, TextureImport } from '../wizard/widgets';
+import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
 import { TOOL_TIERS, TOOL_TYPES, tierCorrection, toolPreview, withToolTier, withToolType } from './toolRules';
 
 const STEPS: readonly WizardStep[] = [
