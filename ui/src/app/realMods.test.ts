@@ -6,11 +6,11 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import type { DesktopJavaStatus, ModFilePayload } from '../bridge/records';
-import { checkFile } from '../workspace/checks';
+import { checkFile } from '../mod/checks/static';
 import { checklistPasses, computeBuildChecklist } from '../build/checklist';
 import { buildDoctorReport } from '../build/doctor';
 import { fixMappingBeforeBuild } from '../build/mapping';
-import { detectLoaderFromFiles, parseGradleProperties, prevalidateBuild } from '../build/prevalidation';
+import { detectLoaderFromFiles, parseGradleProperties, prevalidateBuild } from '../mod/checks/prevalidation';
 
 const ROOT = fileURLToPath(new URL('../../../tests/fixtures/real-mods/', import.meta.url));
 const ready = {

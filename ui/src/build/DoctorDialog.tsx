@@ -3,6 +3,8 @@ import { CircleAlert, TriangleAlert } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import type { GeneratedModPayload } from '../bridge/records';
 import { Button } from '../ui/Button';
+import { Checkbox } from '../ui/Checkbox';
+import { CodeBlock } from '../ui/CodeBlock';
 import { Dialog } from '../ui/Dialog';
 import { applyBuildDoctorPatches, buildDoctorReport, type BuildDoctorReport } from './doctor';
 import './DoctorDialog.css';
@@ -133,15 +135,13 @@ export function BuildDoctorModal<T extends GeneratedModPayload>({
                 )}
                 <h3 className="doctor-rule__title">{rule.title}</h3>
                 {rule.canAutoFix ? (
-                  <label className="doctor-rule__toggle">
-                    <input
-                      type="checkbox"
-                      checked={selected.has(rule.id)}
-                      disabled={applying}
-                      onChange={() => toggle(rule.id)}
-                    />
-                    Incluir auto-fix
-                  </label>
+                  <Checkbox
+                    label="Incluir auto-fix"
+                    className="doctor-rule__toggle"
+                    checked={selected.has(rule.id)}
+                    disabled={applying}
+                    onChange={() => toggle(rule.id)}
+                  />
                 ) : (
                   <span className="doctor-rule__tag">Manual</span>
                 )}
@@ -159,11 +159,11 @@ export function BuildDoctorModal<T extends GeneratedModPayload>({
                   <div className="doctor-rule__panes">
                     <div>
                       <h4>Antes</h4>
-                      <pre>{rule.patch.beforePreview}</pre>
+                      <CodeBlock maxHeight={240}>{rule.patch.beforePreview}</CodeBlock>
                     </div>
                     <div>
                       <h4>Depois</h4>
-                      <pre>{rule.patch.afterPreview}</pre>
+                      <CodeBlock maxHeight={240}>{rule.patch.afterPreview}</CodeBlock>
                     </div>
                   </div>
                 </div>

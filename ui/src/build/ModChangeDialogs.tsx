@@ -3,6 +3,8 @@
 import { useMemo, useState } from 'react';
 import type { GeneratedModPayload } from '../bridge/records';
 import { Button } from '../ui/Button';
+import { Checkbox } from '../ui/Checkbox';
+import { CodeBlock } from '../ui/CodeBlock';
 import { Dialog } from '../ui/Dialog';
 import { Field } from '../ui/Field';
 import { applyDependencySelection, catalogueFor, installedDependencies } from './dependencies';
@@ -74,26 +76,27 @@ function MigrationBody<T extends GeneratedModPayload>({
           <li key={action.id} className="mod-change__card" data-testid="migration-action">
             <div className="mod-change__head">
               <strong>{action.title}</strong>
-              <label>
-                <input
-                  type="checkbox"
-                  checked={selected.has(action.id)}
-                  disabled={!action.canApply}
-                  onChange={() => toggle(action.id)}
-                />{' '}
-                Aplicar
-              </label>
+              <Checkbox
+                label="Aplicar"
+                checked={selected.has(action.id)}
+                disabled={!action.canApply}
+                onChange={() => toggle(action.id)}
+              />
             </div>
             <p>{action.description}</p>
             <p className="mod-change__file">{action.filePath}</p>
             <div className="mod-change__previews">
               <div>
                 <h4>Antes</h4>
-                <pre>{action.beforePreview || '-'}</pre>
+                <CodeBlock wrap maxHeight={240}>
+                  {action.beforePreview || '-'}
+                </CodeBlock>
               </div>
               <div>
                 <h4>Depois</h4>
-                <pre>{action.afterPreview || '-'}</pre>
+                <CodeBlock wrap maxHeight={240}>
+                  {action.afterPreview || '-'}
+                </CodeBlock>
               </div>
             </div>
           </li>
@@ -182,12 +185,13 @@ function DependencyBody<T extends GeneratedModPayload>({
       <ul className="mod-change__list">
         {rows.map((row) => (
           <li key={row.id} className="mod-change__card" data-testid="dependency-row">
-            <label className="mod-change__head">
-              <span>
-                <input type="checkbox" checked={selected.has(row.id)} onChange={() => toggle(row.id)} />{' '}
-                <strong>{row.label}</strong>
-              </span>
-            </label>
+            <div className="mod-change__head">
+              <Checkbox
+                label={<strong>{row.label}</strong>}
+                checked={selected.has(row.id)}
+                onChange={() => toggle(row.id)}
+              />
+            </div>
             <p>{row.description}</p>
             <p className="mod-change__file">{row.coordinates}</p>
             <p className="mod-change__file">Propriedade: {row.propertyKey}</p>

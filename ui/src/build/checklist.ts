@@ -13,7 +13,7 @@ import {
   parseGradleProperties,
   recipeFolderOfPath,
   slashPath,
-} from './prevalidation';
+} from '../mod/checks/prevalidation';
 
 export type BuildCheckId = 'project' | 'java' | 'gradle' | 'fabric' | 'recipes' | 'placeholders';
 

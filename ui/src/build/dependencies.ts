@@ -2,7 +2,7 @@
 // gradle.properties of a mod, as a new mod object.
 import type { GeneratedModPayload } from '../bridge/records';
 import { gradlePropertyLine, setGradleProperty } from './gradleProperties';
-import { slashPath } from './prevalidation';
+import { slashPath } from '../mod/checks/prevalidation';
 
 export interface DependencyRow {
   id: string;

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { ModFilePayload } from '../bridge/records';
 import { applyBuildDoctorPatches, buildDoctorReport, previewText, type BuildDoctorReport } from './doctor';
+import { fixMappingBeforeBuild } from './mapping';
 
 const mod = (files: ModFilePayload[]) => ({ name: 'M', modid: 'm', description: '', timestamp: 1, files });
 const BASE: ModFilePayload[] = [
@@ -267,5 +268,24 @@ describe('the doctor on real mods', () => {
     });
     const renames = report.rules.filter((rule) => rule.patch?.type === 'rename_file');
     expect(renames.map((rule) => rule.patch?.toPath)).toEqual(['src/main/resources/data/m/recipe/recipes/r.json']);
+  });
+});
+
+describe('malformed mods', () => {
+  it('are diagnosed and mapped, never thrown', () => {
+    const odd = [
+      { path: 'build.gradle', content: undefined },
+      { path: 7, content: 'x' },
+      null,
+      { path: 'src/main/resources/data/m/recipe/r.json', content: undefined },
+      { path: 'A.java', content: null },
+    ] as unknown as ModFilePayload[];
+    for (const value of [null, undefined, { files: 'x' }, { files: odd }]) {
+      const input = value as unknown as ReturnType<typeof mod>;
+      expect(() =>
+        buildDoctorReport({ mod: input, version: '1.21.11', loader: 'Fabric', mainCause: 'x' }),
+      ).not.toThrow();
+      if (value) expect(() => fixMappingBeforeBuild(input, '1.21.11', 'Fabric')).not.toThrow();
+    }
   });
 });

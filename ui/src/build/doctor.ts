@@ -10,7 +10,7 @@ import {
   type IssueSeverity,
   type MappingProfile,
   type PrevalidationIssue,
-} from './prevalidation';
+} from '../mod/checks/prevalidation';
 
 export type DoctorCategory = 'mapping' | 'version' | 'asset/path' | 'gradle' | 'syntax/runtime';
 

@@ -2,7 +2,7 @@
 // profile just before a build (AI answers mix Mojang and Yarn names freely).
 import type { GeneratedModPayload } from '../bridge/records';
 import { escapeRegExp } from '../lib/text';
-import { normalizeLoaderName, prevalidateBuild, type MappingProfile } from './prevalidation';
+import { normalizeLoaderName, prevalidateBuild, type MappingProfile } from '../mod/checks/prevalidation';
 
 /** "yarn" only for a Fabric mod whose pre-validation finds Yarn; "mojang" otherwise, also when it fails. */
 export function effectiveMappingProfile(

@@ -5,7 +5,7 @@ import { makeLocalId } from '../lib/localId';
 import { recipeFolderFor } from '../mod/versions';
 import { previewText } from './doctor';
 import { hasGradleProperty, setGradleProperty } from './gradleProperties';
-import { slashPath } from './prevalidation';
+import { slashPath } from '../mod/checks/prevalidation';
 
 export type MigrationPatch =
   | { type: 'replace_content'; filePath: string; afterContent: string }

@@ -9,7 +9,11 @@ import { isBinaryFilePath } from '../mod/binaryTypes';
 import { recipeFolderFor } from '../mod/versions';
 import { computeBuildChecklist } from './checklist';
 import { effectiveMappingProfile } from './mapping';
-import { hasTemplatePlaceholder, isUnresolvedProjectReference, parseGradleProperties } from './prevalidation';
+import {
+  hasTemplatePlaceholder,
+  isUnresolvedProjectReference,
+  parseGradleProperties,
+} from '../mod/checks/prevalidation';
 
 function vectors<T>(name: string): T {
   const url = new URL(`../../../tests/fixtures/rules/${name}`, import.meta.url);

@@ -4,7 +4,8 @@ import { useState, type ReactNode } from 'react';
 import { Box, FlaskConical, Hammer, Package, Shield, Sparkles, Sword, Terminal, Users } from 'lucide-react';
 import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
-import { BUILDER_TILES, BUILDERS, tileAvailability, type BuilderComponent, type BuilderTile } from './registry';
+import { builderAvailability } from '../mod/versions';
+import { BUILDER_TILES, BUILDERS, type BuilderTile } from './registry';
 import type { BuilderKind, BuilderModItem, BuilderOutputKind, GenerationMode } from './types';
 import './builders.css';
 
@@ -45,7 +46,7 @@ export function BuilderChooser({
   const [open, setOpen] = useState<BuilderTile | null>(null);
 
   if (open) {
-    const Builder = BUILDERS[open.id] as BuilderComponent;
+    const Builder = BUILDERS[open.id];
     const props = {
       loader,
       version,
@@ -84,7 +85,7 @@ export function BuilderChooser({
       </p>
       <div className="builder-chooser__tiles">
         {BUILDER_TILES.map((tile) => {
-          const availability = tileAvailability(tile, version);
+          const availability = builderAvailability(tile.id, version);
           return (
             <Button
               key={tile.id}

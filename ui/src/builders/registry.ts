@@ -1,14 +1,11 @@
 // The builder chooser's tiles, in order, and the builder each one opens.
-//
-// The item, block and tool builders are imported here. The armour, entity, command and recipe builders are
-// found by file: a module at ./armour/ArmourBuilder.tsx, ./entity/EntityBuilder.tsx,
-// ./command/CommandBuilder.tsx or ./recipe/RecipeBuilder.tsx that exports a component of that name
-// (ArmourBuilder, EntityBuilder, CommandBuilder, RecipeBuilder) is picked up without an edit here. A tile whose
-// builder is not there is shown as not available yet and cannot be opened.
 import type { ComponentType } from 'react';
-import { builderAvailability, type BuilderAvailability } from '../mod/versions';
+import { ArmourBuilder } from './armour/ArmourBuilder';
 import { BlockBuilder } from './block/BlockBuilder';
+import { CommandBuilder } from './command/CommandBuilder';
+import { EntityBuilder } from './entity/EntityBuilder';
 import { ItemBuilder } from './item/ItemBuilder';
+import { RecipeBuilder } from './recipe/RecipeBuilder';
 import { ToolBuilder } from './tool/ToolBuilder';
 import type { BuilderKind, BuilderOutputKind, BuilderProps, RecipeBuilderProps } from './types';
 
@@ -86,42 +83,15 @@ export const BUILDER_TILES: readonly BuilderTile[] = [
   },
 ];
 
-type BuilderModule = Record<string, BuilderComponent | undefined>;
-
-const laterBuilders = import.meta.glob<BuilderModule>(
-  [
-    './armour/ArmourBuilder.tsx',
-    './entity/EntityBuilder.tsx',
-    './command/CommandBuilder.tsx',
-    './recipe/RecipeBuilder.tsx',
-  ],
-  { eager: true },
-);
-
-function laterBuilder(folder: string, name: string): BuilderComponent | null {
-  return laterBuilders[`./${folder}/${name}.tsx`]?.[name] ?? null;
-}
-
-/** The builder each tile opens; null while a builder is not part of the page. */
-export const BUILDERS: Readonly<Record<BuilderKind, BuilderComponent | null>> = {
+/** The builder each tile opens. */
+export const BUILDERS: Readonly<Record<BuilderKind, BuilderComponent>> = {
   item: ItemBuilder,
   block: BlockBuilder,
   tool: ToolBuilder,
   // The weapon tile opens the tool builder with the same defaults.
   weapon: ToolBuilder,
-  armor: laterBuilder('armour', 'ArmourBuilder'),
-  recipe: laterBuilder('recipe', 'RecipeBuilder'),
-  entity: laterBuilder('entity', 'EntityBuilder'),
-  command: laterBuilder('command', 'CommandBuilder'),
+  armor: ArmourBuilder,
+  recipe: RecipeBuilder,
+  entity: EntityBuilder,
+  command: CommandBuilder,
 };
-
-/** The text of a tile whose builder is not part of the page yet. */
-export const BUILDER_NOT_AVAILABLE_YET = 'Este construtor ainda não está disponível nesta versão.';
-
-/** Whether a tile can be opened for the version: its version gate, and its builder being present. */
-export function tileAvailability(tile: BuilderTile, version: string): BuilderAvailability {
-  const gate = builderAvailability(tile.id, version);
-  if (!gate.supported) return gate;
-  if (!BUILDERS[tile.id]) return { ...gate, supported: false, message: BUILDER_NOT_AVAILABLE_YET };
-  return gate;
-}

@@ -3,6 +3,7 @@
 import { useState } from 'react';
 import type { PageMod } from '../mod/types';
 import { Button } from '../ui/Button';
+import { Checkbox } from '../ui/Checkbox';
 import { Dialog } from '../ui/Dialog';
 import { Field } from '../ui/Field';
 import './guide.css';
@@ -60,14 +61,14 @@ export function FeedbackModal({
         <legend>Quais arquivos tiveram problemas?</legend>
         <div className="feedback-files">
           {mod.files.map((file) => (
-            <Field key={file.path} label={file.path} className="feedback-file">
-              <input
-                type="checkbox"
-                checked={marked.has(file.path)}
-                onChange={() => toggle(file.path)}
-                data-testid="feedback-file"
-              />
-            </Field>
+            <Checkbox
+              key={file.path}
+              label={file.path}
+              className="feedback-file"
+              checked={marked.has(file.path)}
+              onChange={() => toggle(file.path)}
+              inputTestId="feedback-file"
+            />
           ))}
         </div>
       </fieldset>

@@ -6,6 +6,7 @@ import { openInBrowser } from '../bridge/openLink';
 import { highlight } from '../lib/prism';
 import { documentedVersions } from '../mod/knowledge';
 import { Button } from '../ui/Button';
+import { CodeBlock } from '../ui/CodeBlock';
 import { Dialog } from '../ui/Dialog';
 import { Field } from '../ui/Field';
 import { Markdown } from '../ui/Markdown';
@@ -17,12 +18,13 @@ const PLATFORMS: GuidePlatform[] = ['Fabric', 'NeoForge'];
 export function GuideCodeBlock({ language, code }: { language: string; code: string }) {
   const name = language || 'text';
   return (
-    <div className="guide-code" data-testid="guide-code-block">
-      <div className="guide-code__header">{name}</div>
-      <pre className={`language-${name}`}>
-        <code className={`language-${name}`} dangerouslySetInnerHTML={{ __html: highlight(code, language) }} />
-      </pre>
-    </div>
+    <CodeBlock
+      className="guide-code"
+      testId="guide-code-block"
+      title={name}
+      languageClass={`language-${name}`}
+      html={highlight(code, language)}
+    />
   );
 }
 

@@ -1,26 +1,8 @@
 // The mod's icon: the picked image goes to assets/{modid}/icon.png and the loader's metadata points at it.
 import type { GeneratedModPayload } from '../bridge/records';
+import { readFileBase64 } from '../lib/fileReading';
 
 export const ICON_READ_FAILED_TEXT = 'Falha ao ler arquivo de ícone.';
-
-/** The file's bytes as plain Base64: the text after the first "," of its data URL. */
-export function readFileAsBase64(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => {
-      const text = typeof reader.result === 'string' ? reader.result : '';
-      const comma = text.indexOf(',');
-      resolve(comma >= 0 ? text.slice(comma + 1) : text);
-    };
-    reader.onerror = () => reject(new Error(ICON_READ_FAILED_TEXT));
-    reader.onabort = () => reject(new Error(ICON_READ_FAILED_TEXT));
-    try {
-      reader.readAsDataURL(file);
-    } catch {
-      reject(new Error(ICON_READ_FAILED_TEXT));
-    }
-  });
-}
 
 /** Sets `logoFile` in a mods.toml: replaces the first such line, else follows the first license line. */
 export function setTomlLogoFile(text: string, logoPath: string): string {
@@ -43,7 +25,7 @@ export function setTomlLogoFile(text: string, logoPath: string): string {
 export async function injectModIcon<T extends GeneratedModPayload>(mod: T, icon: Blob | null | undefined): Promise<T> {
   if (!icon) return mod;
   const files = mod.files.map((file) => ({ ...file }));
-  const content = await readFileAsBase64(icon);
+  const content = await readFileBase64(icon, ICON_READ_FAILED_TEXT);
   const iconPath = `src/main/resources/assets/${mod.modid}/icon.png`;
   const logoPath = `assets/${mod.modid}/icon.png`;
   const existing = files.find((file) => file.path === iconPath);

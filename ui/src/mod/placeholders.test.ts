@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { ModFilePayload } from '../bridge/records';
-import { injectModIcon, readFileAsBase64, setTomlLogoFile } from './icon';
+import { injectModIcon, setTomlLogoFile } from './icon';
 import { mergeGeneratedFiles } from './merge';
 import { applyPlaceholderTextures, colourFromPath, generatePlaceholderPng } from './placeholders';
 import { decodePng } from './testing/decodePng';
@@ -147,10 +147,6 @@ describe('applyPlaceholderTextures', () => {
 describe('injectModIcon', () => {
   const icon = new Blob([Uint8Array.from([0x89, 0x50, 0x4e, 0x47])], { type: 'image/png' });
 
-  it('reads a file as plain Base64', async () => {
-    await expect(readFileAsBase64(icon)).resolves.toBe('iVBORw==');
-  });
-
   it('lays the icon in and points fabric.mod.json and mods.toml at it, timestamp unchanged', async () => {
     const mod = {
       name: 'M',
@@ -197,6 +193,7 @@ describe('injectModIcon', () => {
     vi.spyOn(FileReader.prototype, 'readAsDataURL').mockImplementation(function (this: FileReader) {
       this.onerror?.(new ProgressEvent('error') as ProgressEvent<FileReader>);
     });
-    await expect(readFileAsBase64(icon)).rejects.toThrow('Falha ao ler arquivo de ícone.');
+    const mod = { name: 'M', modid: 'm', description: '', files: [] };
+    await expect(injectModIcon(mod, icon)).rejects.toThrow('Falha ao ler arquivo de ícone.');
   });
 });

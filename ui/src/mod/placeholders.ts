@@ -7,7 +7,8 @@ import { encodeRgbPng } from './png';
 
 const SIZE = 16;
 const ROUNDS = 64;
-const COLOUR_TEXT = /^#(?:[0-9a-f]{3}|[0-9a-f]{6})$/i;
+/** A colour text ("#rgb" or "#rrggbb") that the AI or a builder left where a PNG belongs. */
+export const COLOUR_TEXT = /^#(?:[0-9a-f]{3}|[0-9a-f]{6})$/i;
 /** A resource location as the game accepts it: namespace and path in its character sets, no "..". */
 const NAMESPACE = /^[a-z0-9_.-]+$/;
 const RESOURCE_PATH = /^[a-z0-9_./-]+$/;

@@ -4,6 +4,8 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import type { ModFilePayload } from '../bridge/records';
 import type { PageMod } from '../mod/types';
 import { Button } from '../ui/Button';
+import { Checkbox } from '../ui/Checkbox';
+import { CodeBlock } from '../ui/CodeBlock';
 import { Dialog } from '../ui/Dialog';
 import { Field } from '../ui/Field';
 import {
@@ -185,9 +187,8 @@ function VersionDiffBody({
               data-path={entry.path}
               onClick={() => setSelection({ ...selection, preview: entry.path })}
             >
-              <input
-                type="checkbox"
-                aria-label={entry.path}
+              <Checkbox
+                ariaLabel={entry.path}
                 checked={selection.paths.includes(entry.path)}
                 onClick={(event) => event.stopPropagation()}
                 onChange={() => toggle(entry.path)}
@@ -233,15 +234,15 @@ function VersionDiffBody({
               <div className="version-diff__panes">
                 <div>
                   <h4>Esquerda ({kindOf(left)})</h4>
-                  <pre>
+                  <CodeBlock wrap maxHeight={380}>
                     {previewed.changeType === 'added' ? '(arquivo ausente)' : shortenPreview(previewed.leftContent)}
-                  </pre>
+                  </CodeBlock>
                 </div>
                 <div>
                   <h4>Direita ({kindOf(right)})</h4>
-                  <pre>
+                  <CodeBlock wrap maxHeight={380}>
                     {previewed.changeType === 'removed' ? '(arquivo ausente)' : shortenPreview(previewed.rightContent)}
-                  </pre>
+                  </CodeBlock>
                 </div>
               </div>
             </>

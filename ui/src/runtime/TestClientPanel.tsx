@@ -1,5 +1,6 @@
 // The test-client run: its button, the lines the run reported and the log it wrote.
 import { Button } from '../ui/Button';
+import { CodeBlock } from '../ui/CodeBlock';
 import { Dialog } from '../ui/Dialog';
 import './TestClientPanel.css';
 
@@ -33,9 +34,9 @@ export function TestClientPanel({ open, running, lines, logPath, onClose, onRun,
           </Button>
         )}
       </div>
-      <pre className="test-client__log" data-testid="test-client-log">
+      <CodeBlock wrap maxHeight={360} testId="test-client-log">
         {lines.length === 0 ? 'Sem logs ainda.' : lines.join('\n')}
-      </pre>
+      </CodeBlock>
       {logPath && <p className="test-client__path">Log: {logPath}</p>}
     </Dialog>
   );

@@ -6,7 +6,7 @@ import { ArrowLeft, Check, Copy, Info, Sparkles } from 'lucide-react';
 import { isBinaryFilePath } from '../mod/binaryTypes';
 import type { ModFile } from '../mod/types';
 import { Button } from '../ui/Button';
-import { checkFile, type StaticCheckIssue } from './checks';
+import { checkFile, type StaticCheckIssue } from '../mod/checks/static';
 import { CodeEditor } from './CodeEditor';
 import { DiagnosticsList } from './DiagnosticsList';
 import { DiffView } from './DiffView';

@@ -1,7 +1,7 @@
 // The open file's static-check issues, over the bottom of the viewer.
 import { memo } from 'react';
 import { AlertCircle, AlertTriangle, Info, X } from 'lucide-react';
-import type { StaticCheckIssue, StaticCheckSeverity } from './checks';
+import type { StaticCheckIssue, StaticCheckSeverity } from '../mod/checks/static';
 import { Button } from '../ui/Button';
 
 const WORDS: Record<StaticCheckSeverity, [string, string]> = {

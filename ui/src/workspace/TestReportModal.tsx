@@ -8,9 +8,9 @@ import {
   buildTestReport,
   runProjectTests,
   simulateCompile,
-  type CompileResult,
-  type ProjectTestSuite,
-} from './projectChecks';
+  type CompileCheckResult,
+  type TestSuiteResult,
+} from '../mod/checks/project';
 import './ProjectDialogs.css';
 
 export type TestReportState = 'idle' | 'testing' | 'compiling' | 'complete';
@@ -43,8 +43,8 @@ const WARNINGS_SHOWN = 5;
 
 export function TestReportModal({ mod, version, loader, onClose, download = downloadMarkdown }: TestReportModalProps) {
   const [state, setState] = useState<TestReportState>('idle');
-  const [suite, setSuite] = useState<ProjectTestSuite | null>(null);
-  const [result, setResult] = useState<CompileResult | null>(null);
+  const [suite, setSuite] = useState<TestSuiteResult | null>(null);
+  const [result, setResult] = useState<CompileCheckResult | null>(null);
   const run = useRef(0);
 
   const start = async () => {
@@ -88,7 +88,7 @@ export function TestReportModal({ mod, version, loader, onClose, download = down
         <div className="project-dialog__tiles">
           <div className="project-dialog__tile">
             <strong data-testid="test-report-passed">
-              {suite.passed}/{suite.total}
+              {suite.passedTests}/{suite.totalTests}
             </strong>
             <span>Testes Passados</span>
           </div>

@@ -5,7 +5,7 @@ import type { PageMod } from '../mod/types';
 import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
 import { Field } from '../ui/Field';
-import { scoreCodeQuality } from './projectChecks';
+import { scoreCodeQuality } from '../mod/checks/project';
 import './ProjectDialogs.css';
 
 export const VERSION_TAGS = [

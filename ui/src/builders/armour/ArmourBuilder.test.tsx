@@ -94,7 +94,7 @@ describe('the armour builder', () => {
     fireEvent.click(screen.getByText('Gerar Código'));
     expect(onGenerate).toHaveBeenCalledWith(
       expect.objectContaining({
-        armorTarget: 'horse',
+        armourTarget: 'horse',
         id: 'ruby_guard_horse_armor',
         horseProtection: 14,
         recipeIngredient: 'minecraft:emerald',

@@ -1,24 +1,19 @@
 // The armour builder: a player set of up to four pieces or a single horse armour, in four steps.
 import { useMemo, useState } from 'react';
 import { Shield } from 'lucide-react';
+import type { ArmourMaterial } from '../../mod/versions';
 import { Button } from '../../ui/Button';
+import { Checkbox } from '../../ui/Checkbox';
+import { TextCard } from '../../ui/Choices';
+import { ColourInput } from '../../ui/ColourInput';
 import { Field } from '../../ui/Field';
-import type { ArmorMaterial } from '../../mod/versions';
+import { RangeInput } from '../../ui/RangeInput';
+import { SummaryList } from '../../ui/SummaryList';
 import { catalogueForVersion, filterPickerItems, itemDisplayName, itemIconUrl } from '../catalogue/catalogue';
 import { IconCredit, ItemIcon } from '../catalogue/ItemIcon';
 import type { BuilderProps } from '../types';
+import { CodePreview, FireAndGlint, ModelFileField, PngFileField } from '../wizard/widgets';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
-import {
-  CodePreview,
-  ColourInput,
-  FireAndGlint,
-  RangeInput,
-  ModelFileField,
-  PngFileField,
-  SummaryList,
-  TextCard,
-  Toggle,
-} from '../wizard/widgets';
 import {
   MATERIALS,
   PIECES,
@@ -32,7 +27,7 @@ import {
   withMaterial,
   withName,
   withTarget,
-  type ArmorBuilderConfig,
+  type ArmourBuilderConfig,
   type ArmourPiece,
 } from './armourConfig';
 import { armourPreview } from './armourPreview';
@@ -72,14 +67,14 @@ function ArmourFigure({ pieces, colour }: { pieces: readonly ArmourPiece[]; colo
   );
 }
 
-function texturedStyle(config: ArmorBuilderConfig) {
+function texturedStyle(config: ArmourBuilderConfig) {
   return {
     background: config.primaryColor,
     backgroundImage: config.textureBase64 ? `url(data:image/png;base64,${config.textureBase64})` : undefined,
   };
 }
 
-export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ArmorBuilderConfig>) {
+export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ArmourBuilderConfig>) {
   const { record, setRecord, merge, step, setStep } = useWizardState(() =>
     withAllowedMaterial(defaultArmourConfig(), version),
   );
@@ -93,13 +88,13 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
   }
 
   const config = record;
-  const horse = config.armorTarget === 'horse';
+  const horse = config.armourTarget === 'horse';
   const custom = config.material === 'custom';
   const catalogue = useMemo(() => catalogueForVersion(version), [version]);
   const matches = useMemo(() => filterPickerItems(catalogue, search), [catalogue, search]);
   const preview = useMemo(() => armourPreview(config, loader, version), [config, loader, version]);
   const total = totalProtection(config);
-  const update = (change: (config: ArmorBuilderConfig) => ArmorBuilderConfig) => setRecord((old) => change(old));
+  const update = (change: (config: ArmourBuilderConfig) => ArmourBuilderConfig) => setRecord((old) => change(old));
 
   const togglePiece = (piece: ArmourPiece) =>
     merge((old) => ({
@@ -134,7 +129,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
             key={target}
             label={label}
             text={text}
-            active={config.armorTarget === target}
+            active={config.armourTarget === target}
             onClick={() => update((old) => withTarget(old, target))}
           />
         ))}
@@ -149,7 +144,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           <fieldset className="armour-pieces__list">
             <legend>Peças do Set</legend>
             {PIECES.map((piece) => (
-              <Toggle
+              <Checkbox
                 key={piece.id}
                 label={piece.label}
                 checked={config.pieces.includes(piece.id)}
@@ -177,7 +172,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
               title={refusal ?? undefined}
               data-material={material.id}
               style={{ background: `color-mix(in srgb, ${material.colour} 20%, transparent)` }}
-              onClick={() => update((old) => withMaterial(old, material.id as ArmorMaterial))}
+              onClick={() => update((old) => withMaterial(old, material.id as ArmourMaterial))}
             >
               {material.iconItem ? (
                 <ItemIcon src={itemIconUrl(material.iconItem)} size={20} />
@@ -283,7 +278,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
       <FireAndGlint value={config} glintText="Efeito visual" onChange={(patch) => merge(patch)} />
       {!horse && (
         <section className="armour-bonus">
-          <Toggle
+          <Checkbox
             label="Bonus de Set Completo"
             text="Efeito ao usar múltiplas peças"
             checked={config.hasSetBonus}
@@ -354,7 +349,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
   const ingredient = config.recipeIngredient;
   const stepFour = (
     <div className="armour-step">
-      <Toggle
+      <Checkbox
         label="Incluir Receitas"
         text="Gerar receitas padrão para cada peça"
         checked={config.hasRecipe}
@@ -430,7 +425,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
               <figcaption>No cavalo</figcaption>
             </figure>
           </div>
-          <Toggle
+          <Checkbox
             label="Usar modelo 3D no item"
             text="Permite fornecer JSON customizado para o model do item."
             checked={config.use3DModel}

@@ -1,6 +1,6 @@
 // The armour builder's record: a player set (up to four pieces) or a single horse armour, its id rule, the
 // materials and what choosing one copies, and the version gate over them.
-import { armorMaterialAvailable, armorMaterialRequirement, type ArmorMaterial } from '../../mod/versions';
+import { armourMaterialAvailable, armourMaterialRequirement, type ArmourMaterial } from '../../mod/versions';
 import type { TextureAndModel } from '../types';
 
 export type ArmourPiece = 'helmet' | 'chestplate' | 'leggings' | 'boots';
@@ -15,13 +15,13 @@ export const PIECES: readonly { id: ArmourPiece; label: string }[] = [
 
 export type PieceProtection = Record<ArmourPiece, number>;
 
-export interface ArmorBuilderConfig extends TextureAndModel {
+export interface ArmourBuilderConfig extends TextureAndModel {
   id: string;
   name: string;
   setName: string;
   description: string;
-  armorTarget: ArmourTarget;
-  material: ArmorMaterial;
+  armourTarget: ArmourTarget;
+  material: ArmourMaterial;
   protection: PieceProtection;
   durabilityMultiplier: number;
   enchantability: number;
@@ -41,13 +41,13 @@ export interface ArmorBuilderConfig extends TextureAndModel {
 
 const ALL_PIECES: ArmourPiece[] = ['helmet', 'chestplate', 'leggings', 'boots'];
 
-export function defaultArmourConfig(): ArmorBuilderConfig {
+export function defaultArmourConfig(): ArmourBuilderConfig {
   return {
     id: '',
     name: '',
     setName: '',
     description: '',
-    armorTarget: 'player',
+    armourTarget: 'player',
     material: 'iron',
     protection: { helmet: 2, chestplate: 6, leggings: 5, boots: 2 },
     durabilityMultiplier: 15,
@@ -89,16 +89,16 @@ export function armourId(name: string, target: ArmourTarget): string {
 }
 
 /** A name change: the set name and the id follow it. */
-export function withName(config: ArmorBuilderConfig, name: string): ArmorBuilderConfig {
-  return { ...config, name, setName: `${name} Set`, id: armourId(name, config.armorTarget) };
+export function withName(config: ArmourBuilderConfig, name: string): ArmourBuilderConfig {
+  return { ...config, name, setName: `${name} Set`, id: armourId(name, config.armourTarget) };
 }
 
 /** A target change: the id follows the target; a horse armour has no pieces and no set bonus. */
-export function withTarget(config: ArmorBuilderConfig, target: ArmourTarget): ArmorBuilderConfig {
+export function withTarget(config: ArmourBuilderConfig, target: ArmourTarget): ArmourBuilderConfig {
   if (target === 'horse') {
     return {
       ...config,
-      armorTarget: 'horse',
+      armourTarget: 'horse',
       id: armourId(config.id || 'custom_horse_armor', 'horse'),
       hasSetBonus: false,
       pieces: [],
@@ -106,14 +106,14 @@ export function withTarget(config: ArmorBuilderConfig, target: ArmourTarget): Ar
   }
   return {
     ...config,
-    armorTarget: 'player',
+    armourTarget: 'player',
     id: armourId(config.id || 'custom_armor', 'player'),
     pieces: config.pieces.length === 0 ? [...ALL_PIECES] : config.pieces,
   };
 }
 
 export interface MaterialRow {
-  id: ArmorMaterial;
+  id: ArmourMaterial;
   label: string;
   colour: string;
   durabilityMultiplier: number;
@@ -125,7 +125,7 @@ export interface MaterialRow {
 }
 
 const row = (
-  id: ArmorMaterial,
+  id: ArmourMaterial,
   label: string,
   colour: string,
   durabilityMultiplier: number,
@@ -164,7 +164,7 @@ export function horseProtection(protection: PieceProtection): number {
 }
 
 /** Choosing a material: a listed one copies its statistics and colour; custom changes only the material. */
-export function withMaterial(config: ArmorBuilderConfig, material: ArmorMaterial): ArmorBuilderConfig {
+export function withMaterial(config: ArmourBuilderConfig, material: ArmourMaterial): ArmourBuilderConfig {
   const chosen = materialRow(material);
   if (!chosen || material === 'custom') return { ...config, material };
   return {
@@ -179,18 +179,18 @@ export function withMaterial(config: ArmorBuilderConfig, material: ArmorMaterial
   };
 }
 
-export function materialRefusal(material: ArmorMaterial, version: string): string | null {
-  return armorMaterialAvailable(material, version) ? null : armorMaterialRequirement(material, version);
+export function materialRefusal(material: ArmourMaterial, version: string): string | null {
+  return armourMaterialAvailable(material, version) ? null : armourMaterialRequirement(material, version);
 }
 
 /** A material the version refuses is replaced by the first one it allows (else iron). */
-export function withAllowedMaterial(config: ArmorBuilderConfig, version: string): ArmorBuilderConfig {
-  if (armorMaterialAvailable(config.material, version)) return config;
-  const allowed = MATERIALS.find((candidate) => armorMaterialAvailable(candidate.id, version));
+export function withAllowedMaterial(config: ArmourBuilderConfig, version: string): ArmourBuilderConfig {
+  if (armourMaterialAvailable(config.material, version)) return config;
+  const allowed = MATERIALS.find((candidate) => armourMaterialAvailable(candidate.id, version));
   return { ...config, material: allowed?.id ?? 'iron' };
 }
 
-export function totalProtection(config: ArmorBuilderConfig): number {
+export function totalProtection(config: ArmourBuilderConfig): number {
   return config.pieces.reduce((sum, piece) => sum + (config.protection[piece] ?? 0), 0);
 }
 
@@ -206,6 +206,6 @@ export const SET_BONUS_EFFECTS: readonly { id: string; label: string }[] = [
 ];
 
 /** Whether the wizard may go forward: a name, and for a player set at least one piece. */
-export function armourCanForward(config: ArmorBuilderConfig): boolean {
-  return config.name.trim() !== '' && (config.armorTarget === 'horse' || config.pieces.length > 0);
+export function armourCanForward(config: ArmourBuilderConfig): boolean {
+  return config.name.trim() !== '' && (config.armourTarget === 'horse' || config.pieces.length > 0);
 }

@@ -1,7 +1,7 @@
 // The armour builder's code preview (display only): a horse armour item, or a player set's material and
 // pieces, in the Fabric form or the form every other loader shares.
 import { previewClassName, previewConstant } from '../previewNames';
-import type { ArmorBuilderConfig, ArmourPiece } from './armourConfig';
+import type { ArmourBuilderConfig, ArmourPiece } from './armourConfig';
 
 const BASE_DURABILITY: Record<ArmourPiece, number> = { helmet: 11, chestplate: 16, leggings: 15, boots: 13 };
 const ORDER: readonly ArmourPiece[] = ['boots', 'leggings', 'chestplate', 'helmet'];
@@ -14,7 +14,7 @@ const EQUIP_SOUND: Record<string, string> = {
   netherite: 'NETHERITE',
 };
 
-function horsePreview(config: ArmorBuilderConfig, fabric: boolean, version: string): string {
+function horsePreview(config: ArmourBuilderConfig, fabric: boolean, version: string): string {
   const id = config.id || 'custom_horse_armor';
   const constant = previewConstant(id);
   const settings = fabric ? 'new Item.Settings().maxCount(1)' : 'new Item.Properties().stacksTo(1)';
@@ -42,7 +42,7 @@ function horsePreview(config: ArmorBuilderConfig, fabric: boolean, version: stri
   return lines.join('\n');
 }
 
-function playerFabric(config: ArmorBuilderConfig, version: string): string {
+function playerFabric(config: ArmourBuilderConfig, version: string): string {
   const name = previewClassName(config.name);
   const id = config.id || 'custom_armor';
   const durability = ORDER.map((piece) => BASE_DURABILITY[piece] * config.durabilityMultiplier).join(', ');
@@ -77,7 +77,7 @@ function playerFabric(config: ArmorBuilderConfig, version: string): string {
   return lines.join('\n');
 }
 
-function playerOther(config: ArmorBuilderConfig, version: string): string {
+function playerOther(config: ArmourBuilderConfig, version: string): string {
   const name = previewClassName(config.name);
   const id = config.id || 'custom_armor';
   const constant = previewConstant(id);
@@ -108,8 +108,8 @@ function playerOther(config: ArmorBuilderConfig, version: string): string {
   return lines.join('\n');
 }
 
-export function armourPreview(config: ArmorBuilderConfig, loader: string, version: string): string {
+export function armourPreview(config: ArmourBuilderConfig, loader: string, version: string): string {
   const fabric = loader.toLowerCase() === 'fabric';
-  if (config.armorTarget === 'horse') return horsePreview(config, fabric, version);
+  if (config.armourTarget === 'horse') return horsePreview(config, fabric, version);
   return fabric ? playerFabric(config, version) : playerOther(config, version);
 }

@@ -2,27 +2,27 @@
 import { useMemo, useState } from 'react';
 import { Box } from 'lucide-react';
 import { Button } from '../../ui/Button';
+import { Checkbox } from '../../ui/Checkbox';
+import { CardChoice, ChipChoice } from '../../ui/Choices';
+import { ColourInput } from '../../ui/ColourInput';
+import { RangeInput } from '../../ui/RangeInput';
+import { SummaryList } from '../../ui/SummaryList';
+import { TextAreaField } from '../../ui/TextAreaField';
+import { RecipeStep } from '../recipe/RecipeStep';
+import { GAME_TOOL_TIERS } from '../toolTiers';
 import { defaultBlockConfig, type BlockBuilderConfig, type BuilderProps } from '../types';
-import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
+import { modelBlocksOutput } from '../wizard/modelJson';
 import {
-  CardChoice,
-  ChipChoice,
   CodePreview,
-  ColourInput,
   ExtraWishes,
   ModelJsonInput,
-  modelBlocksOutput,
   NameField,
   OutputButtons,
-  RangeInput,
-  RecipeStep,
-  SummaryList,
-  TextAreaField,
   TextureImport,
   TextureSquare,
-  Toggle,
   withExtraWishes,
 } from '../wizard/widgets';
+import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
 
 const STEPS: readonly WizardStep[] = [
   { title: 'Informacoes Basicas', subtitle: 'Defina o nome e categoria do bloco' },
@@ -55,13 +55,8 @@ const TOOL_TYPES = [
   { value: 'shovel', label: 'Pá' },
 ];
 
-const TOOL_LEVELS = [
-  { value: 'wood', label: 'Madeira', colour: '#8B4513' },
-  { value: 'stone', label: 'Pedra', colour: '#808080' },
-  { value: 'iron', label: 'Ferro', colour: '#C0C0C0' },
-  { value: 'diamond', label: 'Diamante', colour: '#00CED1' },
-  { value: 'netherite', label: 'Netherita', colour: '#4A4A4A' },
-];
+/** The block's minimum mining level: every game tier but gold. */
+const TOOL_LEVELS = GAME_TOOL_TIERS.filter((tier) => tier.value !== 'gold');
 
 const MODEL_TYPES = [
   { value: 'cube', label: 'Cubo', text: 'Bloco padrão 16x16x16' },
@@ -218,7 +213,7 @@ export function BlockBuilder({ onGenerate, onClose, loader, version }: BuilderPr
             note="Pedra: 6, Obsidiana: 1200"
             onChange={(resistance) => merge({ resistance })}
           />
-          <Toggle
+          <Checkbox
             label="Requer Ferramenta"
             text="Bloco so dropa com ferramenta correta"
             checked={record.requiresTool}
@@ -286,14 +281,18 @@ export function BlockBuilder({ onGenerate, onClose, loader, version }: BuilderPr
             rows={6}
             onChange={(patch) => merge(patch)}
           />
-          <Toggle label="Gravidade" checked={record.hasGravity} onChange={(on) => merge({ hasGravity: on })} />
-          <Toggle label="Inflamavel" checked={record.isFlammable} onChange={(on) => merge({ isFlammable: on })} />
-          <Toggle
+          <Checkbox label="Gravidade" checked={record.hasGravity} onChange={(on) => merge({ hasGravity: on })} />
+          <Checkbox label="Inflamavel" checked={record.isFlammable} onChange={(on) => merge({ isFlammable: on })} />
+          <Checkbox
             label="Waterloggable"
             checked={record.isWaterloggable}
             onChange={(on) => merge({ isWaterloggable: on })}
           />
-          <Toggle label="Transparente" checked={record.isTransparent} onChange={(on) => merge({ isTransparent: on })} />
+          <Checkbox
+            label="Transparente"
+            checked={record.isTransparent}
+            onChange={(on) => merge({ isTransparent: on })}
+          />
         </div>
       )}
 

@@ -2,10 +2,13 @@
 import { useMemo, useState } from 'react';
 import { Plus, Terminal, X } from 'lucide-react';
 import { Button } from '../../ui/Button';
+import { Checkbox } from '../../ui/Checkbox';
+import { TextCard } from '../../ui/Choices';
 import { Field } from '../../ui/Field';
+import { SummaryList } from '../../ui/SummaryList';
 import type { BuilderProps } from '../types';
+import { CodePreview, NameField, OutputButtons } from '../wizard/widgets';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
-import { CodePreview, NameField, OutputButtons, SummaryList, TextCard, Toggle } from '../wizard/widgets';
 import {
   ACTION_TARGETS,
   ACTION_TYPES,
@@ -153,7 +156,7 @@ export function CommandBuilder({ onGenerate, onClose, loader, version }: Builder
               onChange={(event) => setArgument(index, { description: event.currentTarget.value })}
             />
           </Field>
-          <Toggle
+          <Checkbox
             label="Opcional"
             checked={argument.optional}
             onChange={(optional) => setArgument(index, { optional })}
@@ -234,7 +237,7 @@ export function CommandBuilder({ onGenerate, onClose, loader, version }: Builder
             onChange={(event) => merge({ cooldown: Math.max(0, Number(event.currentTarget.value) || 0) })}
           />
         </Field>
-        <Toggle
+        <Checkbox
           label="Requer ser jogador (nao console)"
           checked={config.requiresPlayer}
           onChange={(requiresPlayer) => merge({ requiresPlayer })}

@@ -3,19 +3,15 @@
 import { useMemo } from 'react';
 import { Heart, Ghost } from 'lucide-react';
 import { Button } from '../../ui/Button';
+import { Checkbox } from '../../ui/Checkbox';
+import { ChipChoice, TextCard } from '../../ui/Choices';
+import { ColourInput } from '../../ui/ColourInput';
 import { Field } from '../../ui/Field';
+import { RangeInput } from '../../ui/RangeInput';
+import { SummaryList } from '../../ui/SummaryList';
 import type { BuilderProps } from '../types';
+import { CodePreview, NameField } from '../wizard/widgets';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
-import {
-  ChipChoice,
-  CodePreview,
-  ColourInput,
-  NameField,
-  RangeInput,
-  SummaryList,
-  TextCard,
-  Toggle,
-} from '../wizard/widgets';
 import {
   AI_GOALS,
   BASE_CLASSES,
@@ -165,7 +161,7 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
       <fieldset className="entity-goals">
         <legend>Objetivos de IA</legend>
         {AI_GOALS.map((goal) => (
-          <Toggle
+          <Checkbox
             key={goal.id}
             label={goal.label}
             text={goal.text}
@@ -178,7 +174,7 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
         <fieldset className="entity-goals">
           <legend>Hostil a</legend>
           {HOSTILE_TARGETS.map((target) => (
-            <Toggle
+            <Checkbox
               key={target.id}
               label={target.label}
               checked={config.hostileTo.includes(target.id)}
@@ -187,13 +183,13 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
           ))}
         </fieldset>
       )}
-      <Toggle
+      <Checkbox
         label="Domesticável"
         text="Pode ser domado"
         checked={config.tameable}
         onChange={(tameable) => merge({ tameable })}
       />
-      <Toggle
+      <Checkbox
         label="Reproduzível"
         text="Pode ter filhotes"
         checked={config.breedable}
@@ -281,7 +277,7 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
     </div>,
 
     <div key="finish" className="entity-step">
-      <Toggle
+      <Checkbox
         label="Spawn Egg"
         text="Criar item de spawn egg"
         checked={config.hasSpawnEgg}
@@ -301,7 +297,7 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
           />
         </div>
       )}
-      <Toggle
+      <Checkbox
         label="Olhos Brilhantes"
         text="Olhos que brilham no escuro"
         checked={config.hasGlowingEyes}

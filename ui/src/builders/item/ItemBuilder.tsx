@@ -2,7 +2,15 @@
 import { useMemo, useState } from 'react';
 import { Heart, Package } from 'lucide-react';
 import { Button } from '../../ui/Button';
+import { Checkbox } from '../../ui/Checkbox';
+import { CardChoice, ChipChoice } from '../../ui/Choices';
+import { ColourInput } from '../../ui/ColourInput';
 import { Field } from '../../ui/Field';
+import { RangeInput } from '../../ui/RangeInput';
+import { SummaryList } from '../../ui/SummaryList';
+import { TextAreaField } from '../../ui/TextAreaField';
+import { RecipeStep } from '../recipe/RecipeStep';
+import { GAME_TOOL_TIERS } from '../toolTiers';
 import {
   defaultFoodProperties,
   defaultItemConfig,
@@ -12,27 +20,19 @@ import {
   type ItemCategory,
   type Rarity,
 } from '../types';
-import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
+import { modelBlocksOutput } from '../wizard/modelJson';
 import {
-  CardChoice,
-  ChipChoice,
   CodePreview,
-  ColourInput,
   FireAndGlint,
   ExtraWishes,
   ModelJsonInput,
-  modelBlocksOutput,
   NameField,
   OutputButtons,
-  RangeInput,
-  RecipeStep,
-  SummaryList,
-  TextAreaField,
   TextureImport,
   TextureSquare,
-  Toggle,
   withExtraWishes,
 } from '../wizard/widgets';
+import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
 import { itemPreview } from './itemPreview';
 
 const STEPS: readonly WizardStep[] = [
@@ -88,15 +88,6 @@ const EFFECTS: readonly { value: string; label: string }[] = [
   { value: 'night_vision', label: 'Visão Noturna' },
   { value: 'poison', label: 'Veneno' },
   { value: 'absorption', label: 'Absorção' },
-];
-
-const ITEM_TIERS: readonly { value: string; label: string; colour: string; durability: number }[] = [
-  { value: 'wood', label: 'Madeira', colour: '#8B4513', durability: 59 },
-  { value: 'stone', label: 'Pedra', colour: '#808080', durability: 131 },
-  { value: 'iron', label: 'Ferro', colour: '#C0C0C0', durability: 250 },
-  { value: 'gold', label: 'Ouro', colour: '#FFD700', durability: 32 },
-  { value: 'diamond', label: 'Diamante', colour: '#00CED1', durability: 1561 },
-  { value: 'netherite', label: 'Netherita', colour: '#4A4A4A', durability: 2031 },
 ];
 
 export const CREATIVE_TABS = [
@@ -198,7 +189,7 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
               />
             </Field>
           </div>
-          <div className="builder-chips" role="group" aria-label="Raridade">
+          <div className="ui-chips" role="group" aria-label="Raridade">
             {RARITIES.map((entry) => (
               <Button
                 key={entry.value}
@@ -236,12 +227,12 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
                 decimals={1}
                 onChange={(saturation) => merge({ foodProperties: { ...food, saturation } })}
               />
-              <Toggle
+              <Checkbox
                 label="Sempre comestível"
                 checked={food.canAlwaysEat}
                 onChange={(on) => merge({ foodProperties: { ...food, canAlwaysEat: on } })}
               />
-              <Toggle
+              <Checkbox
                 label="É carne (lobos comem)"
                 checked={food.isMeat}
                 onChange={(on) => merge({ foodProperties: { ...food, isMeat: on } })}
@@ -268,7 +259,7 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
               <h4>Propriedades de Ferramenta</h4>
               <ChipChoice
                 label="Nível do Material"
-                options={ITEM_TIERS}
+                options={GAME_TOOL_TIERS}
                 isChosen={(tier) => tool.tier === tier}
                 onChoose={(tier, option) => merge({ toolProperties: { ...tool, tier, durability: option.durability } })}
               />

@@ -119,7 +119,7 @@ describe('generateFromVisualBuilder refusals', () => {
       'a player armour set in manual mode',
       {},
       'armor',
-      { armorTarget: 'player', name: 'Set' },
+      { armourTarget: 'player', name: 'Set' },
       'manual',
       ["No modo manual, armadura de jogador ainda não está pronta. Use 'Expandir com IA'.", 'info'],
       'ℹ️ Armadura de cavalo já está disponível no modo manual. Armadura de jogador segue no modo IA.',
@@ -215,7 +215,7 @@ describe('the AI road', () => {
   it('leaves no pending assets for recipes and player armour', async () => {
     for (const [kind, config] of [
       ['recipe', { type: 'shaped', result: 'gemas:a', ingredients: [] }],
-      ['armor', { armorTarget: 'player', name: 'Set' }],
+      ['armor', { armourTarget: 'player', name: 'Set' }],
     ] as const) {
       const rec = recordingPort();
       await generateFromVisualBuilder(rec.port, kind, config, 'ai');

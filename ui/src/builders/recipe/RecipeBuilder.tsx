@@ -33,6 +33,7 @@ import {
   Zap,
 } from 'lucide-react';
 import { Button } from '../../ui/Button';
+import { CodeBlock } from '../../ui/CodeBlock';
 import { Dialog } from '../../ui/Dialog';
 import { Field } from '../../ui/Field';
 import { resolveRecipeFormatProfile } from '../../mod/versions';
@@ -515,9 +516,9 @@ export function RecipeBuilder({
                     onClick={copyPreview}
                   />
                 </div>
-                <pre className="recipe-builder__json" data-testid="recipe-json">
+                <CodeBlock size="xs" testId="recipe-json">
                   {previewText}
-                </pre>
+                </CodeBlock>
               </>
             ) : (
               <>

@@ -3,22 +3,16 @@ import { useEffect, useMemo } from 'react';
 import { Hammer } from 'lucide-react';
 import { toolTierAvailable, toolTierRequirement } from '../../mod/versions';
 import { Button } from '../../ui/Button';
+import { Checkbox } from '../../ui/Checkbox';
+import { CardChoice } from '../../ui/Choices';
+import { ColourInput } from '../../ui/ColourInput';
 import { Field } from '../../ui/Field';
+import { RangeInput } from '../../ui/RangeInput';
+import { SummaryList } from '../../ui/SummaryList';
 import { defaultToolConfig, type BuilderProps, type ToolBuilderConfig } from '../types';
+import { modelBlocksOutput } from '../wizard/modelJson';
+import { CodePreview, FireAndGlint, ModelJsonInput, NameField, TextureImport } from '../wizard/widgets';
 import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
-import {
-  CardChoice,
-  CodePreview,
-  ColourInput,
-  FireAndGlint,
-  ModelJsonInput,
-  modelBlocksOutput,
-  NameField,
-  RangeInput,
-  SummaryList,
-  TextureImport,
-  Toggle,
-} from '../wizard/widgets';
 import { TOOL_TIERS, TOOL_TYPES, tierCorrection, toolPreview, withToolTier, withToolType } from './toolRules';
 
 const STEPS: readonly WizardStep[] = [
@@ -153,21 +147,21 @@ export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderPro
 
       {step === 2 && (
         <div className="builder-grid">
-          <div className="builder-cards" role="group" aria-label="Tier">
+          <div className="ui-choice-cards" role="group" aria-label="Tier">
             {TOOL_TIERS.map((tier) => {
               const allowed = toolTierAvailable(tier.value, version);
               return (
                 <Button
                   key={tier.value}
                   variant="item"
-                  className="builder-card"
+                  className="ui-choice-card"
                   disabled={!allowed}
                   title={allowed ? undefined : (toolTierRequirement(tier.value, version) ?? undefined)}
                   active={record.tier === tier.value}
                   aria-pressed={record.tier === tier.value}
                   onClick={() => setRecord((current) => withToolTier(current, tier.value))}
                 >
-                  <span className="builder-swatch" style={{ background: tier.colour }} />
+                  <span className="ui-swatch" style={{ background: tier.colour }} />
                   <strong>{tier.label}</strong>
                 </Button>
               );
@@ -212,7 +206,7 @@ export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderPro
           <section className="builder-panel">
             <h4>Habilidades (requer código extra)</h4>
             {ABILITIES.map((ability) => (
-              <Toggle
+              <Checkbox
                 key={ability.value}
                 label={ability.label}
                 text={ability.text}
@@ -261,7 +255,7 @@ export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderPro
 
       {step === 4 && (
         <div className="builder-grid">
-          <Toggle
+          <Checkbox
             label="Incluir Receita"
             text="Gerar receita de crafting padrão"
             checked={record.hasRecipe}

@@ -1,5 +1,6 @@
 // The tool builder's tables and the rules that set the statistics from the type and the tier.
 import { toolTierAvailable, type ToolTier } from '../../mod/versions';
+import { GAME_TOOL_TIERS, type ToolTierRow } from '../toolTiers';
 import type { ToolBuilderConfig } from '../types';
 
 export interface ToolTypeRow {
@@ -19,71 +20,8 @@ export const TOOL_TYPES: readonly ToolTypeRow[] = [
   { value: 'multitool', label: 'Multiferramenta', text: 'Combina várias ferramentas', baseDamage: 2, speed: 1.1 },
 ];
 
-export interface ToolTierRow {
-  value: ToolTier;
-  label: string;
-  colour: string;
-  durability: number;
-  miningSpeed: number;
-  attackBonus: number;
-  enchantability: number;
-}
-
 export const TOOL_TIERS: readonly ToolTierRow[] = [
-  {
-    value: 'wood',
-    label: 'Madeira',
-    colour: '#8B4513',
-    durability: 59,
-    miningSpeed: 2,
-    attackBonus: 0,
-    enchantability: 15,
-  },
-  {
-    value: 'stone',
-    label: 'Pedra',
-    colour: '#808080',
-    durability: 131,
-    miningSpeed: 4,
-    attackBonus: 1,
-    enchantability: 5,
-  },
-  {
-    value: 'iron',
-    label: 'Ferro',
-    colour: '#C0C0C0',
-    durability: 250,
-    miningSpeed: 6,
-    attackBonus: 2,
-    enchantability: 14,
-  },
-  {
-    value: 'gold',
-    label: 'Ouro',
-    colour: '#FFD700',
-    durability: 32,
-    miningSpeed: 12,
-    attackBonus: 0,
-    enchantability: 22,
-  },
-  {
-    value: 'diamond',
-    label: 'Diamante',
-    colour: '#00CED1',
-    durability: 1561,
-    miningSpeed: 8,
-    attackBonus: 3,
-    enchantability: 10,
-  },
-  {
-    value: 'netherite',
-    label: 'Netherita',
-    colour: '#4A4A4A',
-    durability: 2031,
-    miningSpeed: 9,
-    attackBonus: 4,
-    enchantability: 15,
-  },
+  ...GAME_TOOL_TIERS,
   {
     value: 'custom',
     label: 'Customizado',

@@ -1,37 +1,14 @@
-// Controls the builders share: the name field, card and chip choices, the code preview with "Copiar", the
-// PNG import, the texture square, the model JSON switch with its live check, the colour picker with quick
-// colours, check boxes with a line of text, slider rows, summary lists, the recipe step of the item and block
-// builders and the outputs.
-import { Fragment, useState, type CSSProperties, type ReactNode } from 'react';
-import { Button, type ButtonProps } from '../../ui/Button';
+// The builder steps the builders share: the name field, the code preview with "Copiar", the PNG import, the
+// texture square, the model JSON switch with its live check, fire and glint, and the outputs.
+import { useState } from 'react';
+import { READ_FAILED_TEXT, readFileBase64, readFileText } from '../../lib/fileReading';
+import { Button } from '../../ui/Button';
+import { Checkbox } from '../../ui/Checkbox';
+import { CodeBlock } from '../../ui/CodeBlock';
 import { Field } from '../../ui/Field';
+import { TextAreaField } from '../../ui/TextAreaField';
 import { deriveId, type GenerationMode, type TextureAndModel } from '../types';
-
-export const READ_FAILED_TEXT = 'Falha ao ler arquivo.';
-
-/** A file read as a data URL: the Base64 text after its first comma; rejects with "Falha ao ler arquivo.". */
-export function readFileBase64(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => {
-      const url = typeof reader.result === 'string' ? reader.result : '';
-      const comma = url.indexOf(',');
-      if (comma < 0) reject(new Error(READ_FAILED_TEXT));
-      else resolve(url.slice(comma + 1));
-    };
-    reader.onerror = () => reject(new Error(READ_FAILED_TEXT));
-    reader.readAsDataURL(file);
-  });
-}
-
-export function readFileText(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(typeof reader.result === 'string' ? reader.result : '');
-    reader.onerror = () => reject(new Error(READ_FAILED_TEXT));
-    reader.readAsText(file);
-  });
-}
+import { checkModelJson } from './modelJson';
 
 /** The read-only code preview and its copy action; the placeholder stands while there is no code. */
 export function CodePreview({
@@ -44,15 +21,18 @@ export function CodePreview({
   placeholder?: string;
 }) {
   return (
-    <section className="builder-preview" data-testid="code-preview">
-      <div className="builder-preview__bar">
-        <span>{title}</span>
+    <CodeBlock
+      title={title}
+      actions={
         <Button size="xs" onClick={() => void navigator.clipboard?.writeText(code).catch(() => undefined)}>
           Copiar
         </Button>
-      </div>
-      <pre className="builder-preview__code">{code || placeholder}</pre>
-    </section>
+      }
+      maxHeight={260}
+      testId="code-preview"
+    >
+      {code || placeholder}
+    </CodeBlock>
   );
 }
 
@@ -156,21 +136,6 @@ export function ModelFileField({
   );
 }
 
-export type ModelCheck = { valid: true; message: string } | { valid: false; message: string } | null;
-
-/** The live check of the model JSON text while the switch is on; null with the switch off. */
-export function checkModelJson(use3DModel: boolean, text: string, subject: string): ModelCheck {
-  if (!use3DModel) return null;
-  const trimmed = text.trim();
-  if (!trimmed) return { valid: false, message: `Envie ou cole um model JSON 3D ${subject}.` };
-  try {
-    JSON.parse(trimmed);
-    return { valid: true, message: 'Model JSON válido. O arquivo será gerado automaticamente.' };
-  } catch {
-    return { valid: false, message: 'Model JSON inválido. Corrija antes de gerar para evitar erro no build.' };
-  }
-}
-
 /** "Permitir modelo 3D (JSON)": the switch, a model file input and the text area, with the live check. */
 export function ModelJsonInput({
   use3DModel,
@@ -193,7 +158,11 @@ export function ModelJsonInput({
   const check = checkModelJson(use3DModel, customModelJson, subject);
   return (
     <div className="builder-model">
-      <Toggle label="Permitir modelo 3D (JSON)" checked={use3DModel} onChange={(on) => onChange({ use3DModel: on })} />
+      <Checkbox
+        label="Permitir modelo 3D (JSON)"
+        checked={use3DModel}
+        onChange={(on) => onChange({ use3DModel: on })}
+      />
       {use3DModel && (
         <>
           <ModelFileField label="Arquivo de modelo JSON" accept={accept} testId="model-import" onChange={onChange} />
@@ -218,34 +187,6 @@ export function ModelJsonInput({
   );
 }
 
-/** Whether the outputs must stay disabled: the model check is on and fails. */
-export function modelBlocksOutput(use3DModel: boolean, text: string): boolean {
-  const check = checkModelJson(use3DModel, text, '');
-  return check !== null && !check.valid;
-}
-
-export function Toggle({
-  label,
-  text,
-  checked,
-  onChange,
-  testId,
-}: {
-  label: string;
-  text?: string;
-  checked: boolean;
-  onChange(checked: boolean): void;
-  testId?: string;
-}) {
-  return (
-    <label className="builder-toggle" data-testid={testId}>
-      <input type="checkbox" checked={checked} onChange={(event) => onChange(event.currentTarget.checked)} />
-      <span className="builder-toggle__label">{label}</span>
-      {text && <span className="builder-toggle__text">{text}</span>}
-    </label>
-  );
-}
-
 /** "Resistente ao Fogo" and "Brilho Encantado", with the builder's own line under the glint. */
 export function FireAndGlint({
   value,
@@ -258,214 +199,19 @@ export function FireAndGlint({
 }) {
   return (
     <>
-      <Toggle
+      <Checkbox
         label="Resistente ao Fogo"
         text="Não queima em lava"
         checked={value.fireResistant}
         onChange={(fireResistant) => onChange({ fireResistant })}
       />
-      <Toggle
+      <Checkbox
         label="Brilho Encantado"
         text={glintText}
         checked={value.glint}
         onChange={(glint) => onChange({ glint })}
       />
     </>
-  );
-}
-
-/** A colour picker and a text field bound to the same value, with quick colours. */
-export function ColourInput({
-  label,
-  value,
-  onChange,
-  swatches,
-  swatchesLabel,
-  note,
-}: {
-  label: string;
-  value: string;
-  onChange(colour: string): void;
-  swatches?: readonly string[];
-  swatchesLabel?: string;
-  note?: ReactNode;
-}) {
-  return (
-    <div className="builder-colour">
-      <Field label={label} hint={note}>
-        {(control) => (
-          <div className="builder-colour__row">
-            <input
-              type="color"
-              aria-label={`${label} (seletor)`}
-              value={/^#[0-9a-fA-F]{6}$/.test(value) ? value : '#000000'}
-              onChange={(event) => onChange(event.currentTarget.value)}
-            />
-            <input {...control} type="text" value={value} onChange={(event) => onChange(event.currentTarget.value)} />
-          </div>
-        )}
-      </Field>
-      {swatches && (
-        <div className="builder-colour__swatches" role="group" aria-label={swatchesLabel}>
-          {swatchesLabel && <span className="builder-colour__swatches-label">{swatchesLabel}</span>}
-          {swatches.map((swatch) => (
-            <button
-              key={swatch}
-              type="button"
-              className="builder-colour__swatch"
-              style={{ background: swatch }}
-              aria-label={swatch}
-              aria-pressed={value.toLowerCase() === swatch.toLowerCase()}
-              onClick={() => onChange(swatch)}
-            />
-          ))}
-        </div>
-      )}
-    </div>
-  );
-}
-
-/**
- * A range with its value, and optionally a number field bound to the same value. `shown` replaces the value
- * written beside the range; `className` is the row's class (the armour and entity builders keep their own).
- */
-export function RangeInput({
-  label,
-  value,
-  min,
-  max,
-  step = 1,
-  decimals,
-  withNumber = false,
-  shown,
-  disabled,
-  className = 'builder-range',
-  note,
-  onChange,
-}: {
-  label: string;
-  value: number;
-  min: number;
-  max: number;
-  step?: number;
-  decimals?: number;
-  withNumber?: boolean;
-  shown?: string;
-  disabled?: boolean;
-  className?: string;
-  note?: ReactNode;
-  onChange(value: number): void;
-}) {
-  return (
-    <Field label={label} hint={note}>
-      {(control) => (
-        <div className={className}>
-          <input
-            {...control}
-            type="range"
-            min={min}
-            max={max}
-            step={step}
-            value={value}
-            disabled={disabled}
-            onChange={(event) => onChange(Number(event.currentTarget.value))}
-          />
-          {withNumber ? (
-            <input
-              type="number"
-              aria-label={`${label} (valor)`}
-              min={min}
-              max={max}
-              step={step}
-              value={value}
-              onChange={(event) => onChange(Number(event.currentTarget.value))}
-            />
-          ) : (
-            <output>{shown ?? (decimals === undefined ? value : value.toFixed(decimals))}</output>
-          )}
-        </div>
-      )}
-    </Field>
-  );
-}
-
-export interface RecipeKeys {
-  hasRecipe: boolean;
-  recipeType: 'shaped' | 'shapeless' | 'smelting';
-  recipeIngredients: string[];
-}
-
-/** The recipe step of the item and block builders. */
-export function RecipeStep({
-  value,
-  onChange,
-  offText,
-  smeltingLabel,
-  smeltingPlaceholder,
-  onSkip,
-}: {
-  value: RecipeKeys;
-  onChange(patch: Partial<RecipeKeys>): void;
-  offText: string;
-  smeltingLabel: string;
-  smeltingPlaceholder: string;
-  onSkip(): void;
-}) {
-  const setSlot = (index: number, id: string) => {
-    const next = [...value.recipeIngredients];
-    next[index] = id;
-    onChange({ recipeIngredients: next });
-  };
-  return (
-    <div className="builder-recipe">
-      <Toggle
-        label="Gerar receita automaticamente"
-        text={offText}
-        checked={value.hasRecipe}
-        onChange={(on) => onChange({ hasRecipe: on })}
-      />
-      {value.hasRecipe && (
-        <>
-          <Field label="Tipo da receita">
-            <select
-              value={value.recipeType}
-              onChange={(event) => onChange({ recipeType: event.currentTarget.value as RecipeKeys['recipeType'] })}
-            >
-              <option value="shaped">Shaped (grade 3x3)</option>
-              <option value="shapeless">Shapeless</option>
-              <option value="smelting">Smelting</option>
-            </select>
-          </Field>
-          {value.recipeType === 'smelting' ? (
-            <Field label={smeltingLabel}>
-              <input
-                type="text"
-                placeholder={smeltingPlaceholder}
-                value={value.recipeIngredients[0] ?? ''}
-                onChange={(event) => setSlot(0, event.currentTarget.value)}
-              />
-            </Field>
-          ) : (
-            <fieldset className="builder-recipe__grid">
-              <legend>{value.recipeType === 'shaped' ? 'Ingredientes (grade 3x3)' : 'Ingredientes (lista)'}</legend>
-              {value.recipeIngredients.map((id, index) => (
-                <input
-                  key={`slot-${index}`}
-                  type="text"
-                  aria-label={`Slot ${index + 1}`}
-                  placeholder={value.recipeType === 'shaped' ? 'minecraft:item' : `Ingrediente ${index + 1}`}
-                  value={id}
-                  onChange={(event) => setSlot(index, event.currentTarget.value)}
-                />
-              ))}
-            </fieldset>
-          )}
-        </>
-      )}
-      <Button variant="link" onClick={onSkip}>
-        Pular receita e ir para finalização
-      </Button>
-    </div>
   );
 }
 
@@ -537,32 +283,6 @@ export function ExtraWishes({
   );
 }
 
-/** A labelled text area bound to one text. */
-export function TextAreaField({
-  label,
-  placeholder,
-  rows,
-  value,
-  onChange,
-}: {
-  label: string;
-  placeholder: string;
-  rows: number;
-  value: string;
-  onChange(text: string): void;
-}) {
-  return (
-    <Field label={label}>
-      <textarea
-        rows={rows}
-        placeholder={placeholder}
-        value={value}
-        onChange={(event) => onChange(event.currentTarget.value)}
-      />
-    </Field>
-  );
-}
-
 /** The record the AI road receives: the extra wishes after the description, a blank line between. */
 export function withExtraWishes<T extends { description: string }>(record: T, extra: string): T {
   return { ...record, description: `${record.description}\n\n${extra}` };
@@ -597,130 +317,6 @@ export function NameField({
         }}
       />
     </Field>
-  );
-}
-
-export interface CardOption<T extends string> {
-  value: T;
-  label: string;
-  text: string;
-}
-
-/** One choice among cards with a title and a line of text; `caption` writes the group's label above them. */
-export function CardChoice<T extends string>({
-  label,
-  caption = false,
-  options,
-  value,
-  onChoose,
-}: {
-  label: string;
-  caption?: boolean;
-  options: readonly CardOption<T>[];
-  value: string;
-  onChoose(value: T): void;
-}) {
-  return (
-    <div className="builder-cards" role="group" aria-label={label}>
-      {caption && <span>{label}</span>}
-      {options.map((option) => (
-        <Button
-          key={option.value}
-          variant="item"
-          className="builder-card"
-          active={value === option.value}
-          aria-pressed={value === option.value}
-          onClick={() => onChoose(option.value)}
-        >
-          <strong>{option.label}</strong>
-          <small>{option.text}</small>
-        </Button>
-      ))}
-    </div>
-  );
-}
-
-/** A choice button with a title and a muted line of text under it. */
-export function TextCard({ label, text, ...button }: { label: string; text: string } & Omit<ButtonProps, 'children'>) {
-  return (
-    <Button {...button} className="builder-text-card">
-      <span className="builder-text-card__label">{label}</span>
-      <span className="builder-text-card__text">{text}</span>
-    </Button>
-  );
-}
-
-export interface ChipOption<T extends string> {
-  value: T;
-  label: string;
-  /** A swatch of this colour before the label. */
-  colour?: string;
-}
-
-/** Small pressed-or-not buttons under a caption: one choice or several, as `isChosen` tells. */
-export function ChipChoice<T extends string, O extends ChipOption<T> = ChipOption<T>>({
-  label,
-  options,
-  isChosen,
-  onChoose,
-  className = 'builder-chips',
-}: {
-  label: string;
-  options: readonly O[];
-  isChosen(value: T): boolean;
-  onChoose(value: T, option: O): void;
-  className?: string;
-}) {
-  return (
-    <div className={className} role="group" aria-label={label}>
-      <span>{label}</span>
-      {options.map((option) => (
-        <Button
-          key={option.value}
-          size="xs"
-          active={isChosen(option.value)}
-          aria-pressed={isChosen(option.value)}
-          onClick={() => onChoose(option.value, option)}
-        >
-          {option.colour && <span className="builder-swatch" style={{ background: option.colour }} />}
-          {option.label}
-        </Button>
-      ))}
-    </div>
-  );
-}
-
-/** A summary row: the label, the value and the value's own style. */
-export type SummaryRow = readonly [label: string, value: ReactNode, style?: CSSProperties];
-
-/** A list of labels and values; with `rowClassName` each pair stands in its own row element. */
-export function SummaryList({
-  rows,
-  className,
-  rowClassName,
-}: {
-  rows: readonly SummaryRow[];
-  className?: string;
-  rowClassName?: string;
-}) {
-  return (
-    <dl className={className}>
-      {rows.map(([label, value, style]) => {
-        const pair = (
-          <>
-            <dt>{label}</dt>
-            <dd style={style}>{value}</dd>
-          </>
-        );
-        return rowClassName ? (
-          <div key={label} className={rowClassName}>
-            {pair}
-          </div>
-        ) : (
-          <Fragment key={label}>{pair}</Fragment>
-        );
-      })}
-    </dl>
   );
 }
 

@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { openInBrowser } from '../../bridge/openLink';
 import { highlight } from '../../lib/prism';
 import { Button } from '../../ui/Button';
+import { CodeBlock } from '../../ui/CodeBlock';
 import { Markdown } from '../../ui/Markdown';
 
 export function ChatCodeBlock({ language, text }: { language: string; text: string }) {
@@ -22,17 +23,18 @@ export function ChatCodeBlock({ language, text }: { language: string; text: stri
   };
   const languageClass = `language-${language || 'none'}`;
   return (
-    <div className="chat-code-block" data-testid="chat-code-block">
-      <div className="chat-code-block__header">
-        <span>{(language || 'código').toUpperCase()}</span>
+    <CodeBlock
+      className="chat-code-block"
+      testId="chat-code-block"
+      title={(language || 'código').toUpperCase()}
+      actions={
         <Button variant="ghost" size="xs" onClick={copy}>
           {copied ? 'Copiado!' : 'Copiar'}
         </Button>
-      </div>
-      <pre className={`${languageClass} prism-code`}>
-        <code className={languageClass} dangerouslySetInnerHTML={{ __html: highlight(text, language) }} />
-      </pre>
-    </div>
+      }
+      languageClass={languageClass}
+      html={highlight(text, language)}
+    />
   );
 }
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { ModFilePayload } from '../bridge/records';
-import { scaffoldModProject } from '../mod/scaffold';
+import type { ModFilePayload } from '../../bridge/records';
+import { scaffoldModProject } from '../scaffold';
 import {
   detectLoaderFromFiles,
   detectMappingProfile,
@@ -518,9 +518,7 @@ describe('loaders, properties and the mapping profile', () => {
 });
 
 describe('malformed mods', () => {
-  it('are reported, never thrown', async () => {
-    const { buildDoctorReport } = await import('./doctor');
-    const { fixMappingBeforeBuild } = await import('./mapping');
+  it('are reported, never thrown', () => {
     const odd = [
       { path: 'build.gradle', content: undefined },
       { path: 7, content: 'x' },
@@ -533,10 +531,6 @@ describe('malformed mods', () => {
       expect(() =>
         prevalidateBuild({ mod: input, requestedVersion: '1.21.11', requestedLoader: 'Fabric' }),
       ).not.toThrow();
-      expect(() =>
-        buildDoctorReport({ mod: input, version: '1.21.11', loader: 'Fabric', mainCause: 'x' }),
-      ).not.toThrow();
-      if (value) expect(() => fixMappingBeforeBuild(input, '1.21.11', 'Fabric')).not.toThrow();
     }
     const codes = prevalidateBuild({
       mod: mod(odd),

@@ -1,14 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import type { ModFilePayload } from '../bridge/records';
+import type { ModFilePayload } from '../../bridge/records';
 import {
   buildTestReport,
   checkModSemantics,
   runProjectTests,
   scoreCodeQuality,
   simulateCompile,
-  type CompileResult,
-  type ProjectTestSuite,
-} from './projectChecks';
+  type CompileCheckResult,
+  type TestSuiteResult,
+} from './project';
 
 const f = (path: string, content: string): ModFilePayload => ({ path, content });
 const json = (value: unknown) => JSON.stringify(value);
@@ -114,7 +114,12 @@ describe('runProjectTests', () => {
       ['textures', true, '1 texturas detectadas.', 'success'],
       ['version', true, 'Validação rápida para Minecraft 1.21.11.', 'success'],
     ]);
-    expect([suite.passed, suite.total]).toEqual([9, 9]);
+    expect([suite.name, suite.passedTests, suite.totalTests, suite.failedTests]).toEqual([
+      'Suite de testes automatizados',
+      9,
+      9,
+      0,
+    ]);
   });
 
   it('fails what a broken mod lacks, with the failing texts', () => {
@@ -125,7 +130,11 @@ describe('runProjectTests', () => {
       f('assets/x/textures/a.png', '#ff00aa'),
       f('data/x/recipes/r.json', '{}'),
     ];
-    const byId = Object.fromEntries(runProjectTests(files, '1.19.2', 'NeoForge').tests.map((t) => [t.id, t]));
+    const suite = runProjectTests(files, '1.19.2', 'NeoForge');
+    const failed = suite.tests.filter((t) => !t.passed).length;
+    expect([suite.passedTests + suite.failedTests, suite.failedTests]).toEqual([suite.totalTests, failed]);
+    expect(failed).toBeGreaterThan(0);
+    const byId = Object.fromEntries(suite.tests.map((t) => [t.id, t]));
     expect(byId.structure.passed).toBe(false);
     expect(byId.build_file.message).toBe('build.gradle.kts encontrado.');
     expect(byId.metadata.message).toBe(
@@ -171,7 +180,7 @@ describe('simulateCompile', () => {
 });
 
 describe('buildTestReport', () => {
-  const suite: ProjectTestSuite = {
+  const suite: TestSuiteResult = {
     tests: [
       {
         id: 'structure',
@@ -188,13 +197,21 @@ describe('buildTestReport', () => {
         severity: 'warning',
       },
     ],
-    passed: 1,
-    total: 2,
+    name: 'Suite de testes automatizados',
+    totalTests: 2,
+    passedTests: 1,
+    failedTests: 1,
     duration: 3,
   };
 
   it('writes the summary, the tests, the errors and the warnings', () => {
-    const result: CompileResult = { success: false, errors: ['E1'], warnings: ['W1'], buildTime: 12, simulated: true };
+    const result: CompileCheckResult = {
+      success: false,
+      errors: ['E1'],
+      warnings: ['W1'],
+      buildTime: 12,
+      simulated: true,
+    };
     expect(buildTestReport(suite, result)).toBe(
       [
         '# Relatório de testes e compilação',

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { checkFile, checkGradleFile, checkJavaSource, checkJsonFile, type StaticCheckIssue } from './checks';
+import { checkFile, checkGradleFile, checkJavaSource, checkJsonFile, type StaticCheckIssue } from './static';
 
 const brief = (issues: StaticCheckIssue[]) => issues.map(({ code, line, column }) => `${code}@${line}:${column}`);
 

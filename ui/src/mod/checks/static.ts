@@ -1,6 +1,6 @@
 // Single-file static checks that the code viewer runs on the open file on every change: one pass over the
 // lines of a Java or Gradle file, one parse of a JSON file.
-import { isRecord } from '../lib/json';
+import { isRecord } from '../../lib/json';
 import { jsonErrorPosition } from './jsonPosition';
 
 export type StaticCheckSeverity = 'error' | 'warning' | 'info';

@@ -1,11 +1,12 @@
 // The page's own check of a generated mod before a build: every problem it finds, under a PREVAL_ code, in
 // the order the checks run. It never blocks the build (the native side runs its own checks); its result
 // feeds the Riziz Arudez, the mapping profile and the auto-fix.
-import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
-import { isRecord } from '../lib/json';
-import { isBinaryFilePath } from '../mod/binaryTypes';
-import { DEFAULT_GAME_VERSION, compareGameVersions, resolveRecipeFormatProfile } from '../mod/versions';
-import type { IngredientEncoding, RecipeFormatProfile } from '../mod/versions';
+import type { GeneratedModPayload, ModFilePayload } from '../../bridge/records';
+import { isRecord } from '../../lib/json';
+import { isBinaryFilePath } from '../binaryTypes';
+import { COLOUR_TEXT } from '../placeholders';
+import { DEFAULT_GAME_VERSION, compareGameVersions, resolveRecipeFormatProfile } from '../versions';
+import type { IngredientEncoding, RecipeFormatProfile } from '../versions';
 
 export type LoaderName = 'Fabric' | 'NeoForge' | 'Forge';
 export type MappingProfile = 'mojang' | 'yarn';
@@ -501,7 +502,6 @@ export function checkRecipeFiles(
   }
 }
 
-const COLOUR_TEXT = /^#(?:[0-9a-f]{3}|[0-9a-f]{6})$/i;
 const SHORT_PLAIN_TEXT = /^[\p{L}\p{N}_ \t:,.#{}[\]()"';=+-]{1,120}$/u;
 
 /** True for contents that are a colour, a bracketed or short plain text, or nothing: not image data. */

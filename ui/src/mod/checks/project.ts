@@ -1,10 +1,11 @@
 // Checks over a whole mod rather than one file: the consistency between its metadata, classes, assets and
 // recipes, the quality score, the nine project tests, the compile simulation and the test report.
-import type { ModFilePayload } from '../bridge/records';
-import { isRecord } from '../lib/json';
-import { checkGradleFile, checkJavaSource, checkJsonFile, type StaticCheckSeverity } from './checks';
+import type { ModFilePayload } from '../../bridge/records';
+import { isRecord } from '../../lib/json';
+import { COLOUR_TEXT } from '../placeholders';
+import { checkGradleFile, checkJavaSource, checkJsonFile, type StaticCheckSeverity } from './static';
 
-export interface SemanticIssue {
+export interface SemanticCheckIssue {
   code: string;
   severity: StaticCheckSeverity;
   file: string;
@@ -32,10 +33,10 @@ function parseJson(text: string): { ok: true; value: unknown } | { ok: false } {
 
 const listOf = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
 
-export function checkModSemantics(files: readonly ModFilePayload[], loader: string): SemanticIssue[] {
+export function checkModSemantics(files: readonly ModFilePayload[], loader: string): SemanticCheckIssue[] {
   const normalized = files.map((file) => ({ path: normalizeModPath(file.path), content: String(file.content ?? '') }));
   const byPath = new Map(normalized.map((file) => [file.path, file]));
-  const issues: SemanticIssue[] = [];
+  const issues: SemanticCheckIssue[] = [];
   const add = (code: string, severity: StaticCheckSeverity, file: string, message: string) =>
     issues.push({ code, severity, file, message });
 
@@ -152,7 +153,7 @@ export function checkModSemantics(files: readonly ModFilePayload[], loader: stri
 
 // ------------------------------------------------------------------------------------------ Quality
 
-export interface CodeQualityScore {
+export interface CodeQualityReport {
   score: number;
   issues: string[];
   suggestions: string[];
@@ -162,7 +163,7 @@ const IMPORT_LINE = /import .+;/;
 const JAVA_LINE_LIMIT = 500;
 const IMPORT_LIMIT = 20;
 
-export function scoreCodeQuality(files: readonly ModFilePayload[]): CodeQualityScore {
+export function scoreCodeQuality(files: readonly ModFilePayload[]): CodeQualityReport {
   let checks = 0;
   let passed = 0;
   const issues: string[] = [];
@@ -197,28 +198,35 @@ export function scoreCodeQuality(files: readonly ModFilePayload[]): CodeQualityS
 
 // ------------------------------------------------------------------------------------ Project tests
 
-export type ProjectTestSeverity = 'success' | 'warning' | 'error';
+export type TestCaseSeverity = 'success' | 'warning' | 'error';
 
-export interface ProjectTest {
+export interface TestCaseResult {
   id: string;
   name: string;
   passed: boolean;
   message: string;
-  severity: ProjectTestSeverity;
+  severity: TestCaseSeverity;
 }
 
-export interface ProjectTestSuite {
-  tests: ProjectTest[];
-  passed: number;
-  total: number;
+export const TEST_SUITE_NAME = 'Suite de testes automatizados';
+
+export interface TestSuiteResult {
+  name: string;
+  tests: TestCaseResult[];
+  totalTests: number;
+  passedTests: number;
+  failedTests: number;
+  /** Milliseconds. */
   duration: number;
 }
 
-export interface CompileResult {
+export interface CompileCheckResult {
   success: boolean;
   errors: string[];
   warnings: string[];
+  /** Milliseconds. */
   buildTime: number;
+  /** Bytes; the simulation leaves it out. */
   jarSize?: number;
   simulated: boolean;
 }
@@ -232,13 +240,11 @@ function buildFileOf(files: readonly ModFilePayload[]): ModFilePayload | undefin
   );
 }
 
-const COLOUR_CODE = /^#(?:[0-9a-fA-F]{3}|[0-9a-fA-F]{6})$/;
-
-export function runProjectTests(files: readonly ModFilePayload[], version: string, loader: string): ProjectTestSuite {
+export function runProjectTests(files: readonly ModFilePayload[], version: string, loader: string): TestSuiteResult {
   const started = performance.now();
   const paths = files.map((file) => slashed(file.path));
-  const tests: ProjectTest[] = [];
-  const test = (id: string, name: string, passed: boolean, message: string, severity: ProjectTestSeverity) =>
+  const tests: TestCaseResult[] = [];
+  const test = (id: string, name: string, passed: boolean, message: string, severity: TestCaseSeverity) =>
     tests.push({ id, name, passed, message, severity });
 
   const structure =
@@ -322,7 +328,7 @@ export function runProjectTests(files: readonly ModFilePayload[], version: strin
 
   const pngs = files.filter((file) => file.path.endsWith('.png'));
   const textures = pngs.filter((file) => file.path.includes('/textures/'));
-  const placeholders = pngs.filter((file) => COLOUR_CODE.test(String(file.content ?? '').trim()));
+  const placeholders = pngs.filter((file) => COLOUR_TEXT.test(String(file.content ?? '').trim()));
   const texturesPass = textures.length > 0 && placeholders.length === 0;
   test(
     'textures',
@@ -345,15 +351,22 @@ export function runProjectTests(files: readonly ModFilePayload[], version: strin
     knownVersion ? 'success' : 'warning',
   );
 
+  const passedTests = tests.filter((t) => t.passed).length;
   return {
+    name: TEST_SUITE_NAME,
     tests,
-    passed: tests.filter((t) => t.passed).length,
-    total: tests.length,
+    totalTests: tests.length,
+    passedTests,
+    failedTests: tests.length - passedTests,
     duration: Math.round(performance.now() - started),
   };
 }
 
-export function simulateCompile(files: readonly ModFilePayload[], _version: string, loader: string): CompileResult {
+export function simulateCompile(
+  files: readonly ModFilePayload[],
+  _version: string,
+  loader: string,
+): CompileCheckResult {
   const started = performance.now();
   const errors: string[] = [];
   const warnings: string[] = [];
@@ -389,12 +402,12 @@ export function simulateCompile(files: readonly ModFilePayload[], _version: stri
   };
 }
 
-export function buildTestReport(suite: ProjectTestSuite, result: CompileResult): string {
+export function buildTestReport(suite: TestSuiteResult, result: CompileCheckResult): string {
   const lines = [
     '# Relatório de testes e compilação',
     '',
     '## Resumo',
-    `- **Testes passados**: ${suite.passed}/${suite.total}`,
+    `- **Testes passados**: ${suite.passedTests}/${suite.totalTests}`,
     `- **Compilação**: ${result.success ? '✅ Sem erros bloqueantes na simulação' : '❌ Falhou na simulação'}`,
     `- **Tipo de build**: ${result.simulated ? 'Simulado' : 'Real'}`,
     `- **Tempo**: ${result.buildTime}ms`,
