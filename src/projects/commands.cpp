@@ -187,7 +187,6 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   // The manifest before this save, without its mod's contents: the mod is this save's own.
   records::DesktopLocalProjectManifest m =
       records::with_mod(read_project_manifest_outline(folder_text), records::GeneratedModPayload{});
-  finish_pending_removals(folder, m.managedFiles);
   const std::int64_t now = now_millis();
   if (payload.projectNameMode) m.projectNameMode = normalize_project_name_mode(payload.projectNameMode);
   m.version = std::string(trim(payload.version));
@@ -256,7 +255,6 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
 
   // The stored files' contents are read only when the folder's own files cannot stand in for them.
   records::ProjectManifestOutline outline = read_project_manifest_outline(folder_text);
-  finish_pending_removals(folder, outline.managedFiles);
   std::vector<std::string> candidates = outline.managedFiles;
   if (candidates.empty()) {
     for (const auto& file : outline.mod.files) candidates.push_back(file.path);

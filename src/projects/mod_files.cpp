@@ -18,7 +18,6 @@
 #include "projects/layout.h"
 #include "projects/staging.h"
 #include "projects/text.h"
-#include "records/codec.h"
 #include "base/failure.h"
 
 namespace velkor::projects {
@@ -66,7 +65,7 @@ PathCheck check_relative_path(std::string_view raw) {
   switch (checked.fault) {
     case base::RelativePathFault::None:
       // The metadata folder is the program's own: a mod file there could plant a manifest, a snapshot or a
-      // removal note.
+      // save journal.
       if (names_meta_folder(checked.path)) return {{}, "Path traversal detectado: " + std::string(raw)};
       return {std::move(checked.path), {}};
     case base::RelativePathFault::Empty:
@@ -493,36 +492,6 @@ std::vector<std::string> stale_entries(const std::vector<std::string>& previous,
     stale.push_back(std::move(check.path));
   }
   return stale;
-}
-
-void clear_pending_removals(const fs::path& root) noexcept {
-  const fs::path note = layout::pending_removals_path(root);
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(note, ec))) return;
-  try {
-    platform::remove_file(note);
-  } catch (...) {
-  }
-}
-
-void finish_pending_removals(const fs::path& root, const std::vector<std::string>& managed) {
-  const fs::path note = layout::pending_removals_path(root);
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(note, ec))) return;
-  std::vector<std::string> noted;
-  try {
-    noted = records::from_json_text<std::vector<std::string>>(platform::read_file(note));
-  } catch (const base::Failure&) {
-  }
-  WrittenMod kept;
-  kept.managed = managed;
-  std::sort(kept.managed.begin(), kept.managed.end());
-  for (const std::string& path : managed) {
-    // Files the manifest lists, whatever spelling of them a note holds, are never removed.
-    if (auto identity = platform::file_identity(root / fs::path(path))) kept.written.push_back(*identity);
-  }
-  remove_stale_files(root, noted, kept);
-  clear_pending_removals(root);
 }
 
 std::vector<std::string> write_project_files(const fs::path& root, const std::vector<std::string>& previous,

@@ -117,13 +117,6 @@ void remove_stale_files(const std::filesystem::path& root, const std::vector<std
 std::vector<std::string> stale_entries(const std::vector<std::string>& previous,
                                        const std::vector<std::string>& managed);
 
-/// Removes the note of stale files that a save of an earlier version of the program left. Never fails.
-void clear_pending_removals(const std::filesystem::path& root) noexcept;
-
-/// Removes what a stopped save of an earlier version of the program had still to remove (the noted files
-/// that `managed`, the stored manifest's list, does not name again), then the note. Ignores every failure.
-void finish_pending_removals(const std::filesystem::path& root, const std::vector<std::string>& managed);
-
 /// Writes `files` into `root` (write_mod_files), then deletes the files of `previous` that the new list no
 /// longer names (remove_stale_files). Answers the new managed list. Throws Failure as write_mod_files; a
 /// failure deletes nothing.

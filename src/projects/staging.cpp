@@ -38,7 +38,6 @@ void remove_leftover_temporaries(const fs::path& root) noexcept {
   const fs::path meta = layout::meta_folder(root);
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(meta, ec))) return;  // never through a linked metadata folder
-  platform::remove_replace_leftovers(layout::manifest_path(root));
   fs::directory_iterator it(meta, ec);
   if (ec) return;
   std::vector<fs::path> leftovers;
