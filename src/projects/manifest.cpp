@@ -10,6 +10,7 @@
 #include "platform/sha256.h"
 #include "platform/system_error.h"
 #include "projects/layout.h"
+#include "projects/mod_file_rules.h"
 #include "projects/mod_files.h"
 #include "projects/staging.h"
 #include "projects/text.h"

@@ -1,14 +1,19 @@
-// Pure rules of the projects: path checks and their texts, the binary test, slugs, destinations, trimming.
+// Pure rules of the projects: path checks and their texts, the metadata folder, the binary types and
+// contents, slugs, destinations, the text helpers.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "base/ascii.h"
+#include "base/failure.h"
+#include "platform/files.h"
 #include "projects/manifest.h"
+#include "projects/mod_file_rules.h"
 #include "projects/mod_files.h"
 #include "projects/recents.h"
 #include "projects/text.h"
-#include "base/failure.h"
-#include "platform/files.h"
 #include "records/json.h"
 
 namespace velkor::projects {
@@ -79,11 +84,11 @@ TEST(SanitizeRelativePath, RefusesWithTheRawPath) {
 
 TEST(BinaryAssetPath, ByLastExtensionIgnoringAsciiCase) {
   const std::pair<const char*, bool> cases[] = {
-      {"x.PNG", true},        {"x.Zip", true},       {"a.b.ttf", true},   {"a/b/c.Ogg", true},
-      {"a\\b.png", true},     {"a/b.png/", true},    {"icon.jpeg", true}, {"s.webp", true},
-      {".png", false},        {".gitignore", false}, {"x.", false},       {"sound.ogg.txt", false},
+      {"x.PNG", true},      {"x.Zip", true},       {"a.b.ttf", true},   {"a/b/c.Ogg", true},
+      {"a\\b.png", true},   {"a/b.png/", true},    {"icon.jpeg", true}, {"s.webp", true},
+      {".png", false},      {".gitignore", false}, {"x.", false},       {"sound.ogg.txt", false},
       {"notes.txt", false}, {"png", false},        {"a.png/b", false},  {"dir.png\\file", false},
-      {"x.pngx", false},      {"Main.java", false},
+      {"x.pngx", false},    {"Main.java", false},
   };
   for (const auto& [path, binary] : cases) EXPECT_EQ(is_binary_asset_path(path), binary) << path;
 }
@@ -99,13 +104,54 @@ TEST(BinaryAssetPath, SharedVectors) {
   }
 }
 
+TEST(MetaFolder, OnlyTheFirstNamedComponent) {
+  const std::pair<const char*, bool> cases[] = {
+      {".velkor", true},     {".velkor/project.json", true},
+      {".VELKOR/x", true},   {"./.velkor/x", true},
+      {"//./.velkor", true}, {".velkor. /x", true},
+      {".velkor.", true},    {"", false},
+      {"/", false},          {".", false},
+      {".velkorx/a", false}, {"sub/.velkor/a", false},
+      {"velkor/a", false},   {"..velkor", false},
+  };
+  for (const auto& [path, meta] : cases) EXPECT_EQ(names_meta_folder(path), meta) << path;
+}
+
+TEST(BinaryTypes, ExtensionsWithTheirDotAsciiCaseIgnored) {
+  static_assert(binary_types::is_binary_extension(".png") && binary_types::is_binary_extension(".LiteMatic"));
+  static_assert(!binary_types::is_binary_extension("png") && !binary_types::is_binary_extension(".pngx"));
+  static_assert(is_binary_asset_path("a/B.Jar") && !is_binary_asset_path("a.jar/b"));
+  for (const std::string_view extension : binary_types::kExtensions) {
+    EXPECT_EQ(extension.front(), '.') << extension;
+    EXPECT_EQ(base::ascii_lower(extension), extension);
+    EXPECT_TRUE(is_binary_asset_path("a/x" + base::ascii_lower(extension))) << extension;
+  }
+}
+
+TEST(BinaryContent, Base64TextDropsThePrefixThenTrims) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"AAEC", "AAEC"},
+      {"data:image/png;base64,AAEC", "AAEC"},
+      {"data:image/png;base64, AAEC\n", "AAEC"},
+      {"\xE3\x80\x80"
+       "AAEC\xC2\xA0",
+       "AAEC"},                         // U+3000, U+00A0
+      {"data:xyz", "data:xyz"},         // no comma: nothing dropped
+      {" data:x,AAEC", "data:x,AAEC"},  // the prefix only at the very start
+      {"DATA:x,AAEC", "DATA:x,AAEC"},
+      {"data:a,b,c", "b,c"},  // up to the first comma
+  };
+  for (const auto& [content, text] : cases) EXPECT_EQ(binary_content::base64_text(content), text) << content;
+  static_assert(binary_content::base64_text("data:,QQ== ") == "QQ==");
+}
+
 TEST(BinaryContent, PrefixTrimAndFailureText) {
-  EXPECT_EQ(decode_binary_content("data:image/png;base64,AAEC"), "\x00\x01\x02"s);
-  EXPECT_EQ(decode_binary_content(" AAEC\n"), "\x00\x01\x02"s);
-  EXPECT_EQ(decode_binary_content("\xE3\x80\x80"
-                                  "AAEC\xC2\xA0"),
+  EXPECT_EQ(binary_content::decode("data:image/png;base64,AAEC"), "\x00\x01\x02"s);
+  EXPECT_EQ(binary_content::decode(" AAEC\n"), "\x00\x01\x02"s);
+  EXPECT_EQ(binary_content::decode("\xE3\x80\x80"
+                                   "AAEC\xC2\xA0"),
             "\x00\x01\x02"s);  // U+3000, U+00A0
-  EXPECT_EQ(decode_binary_content(""), "");
+  EXPECT_EQ(binary_content::decode(""), "");
   const std::pair<const char*, const char*> failures[] = {
       {"data:xyz", "Invalid symbol 58, offset 4."},
       {"DATA:x,AAEC", "Invalid symbol 58, offset 4."},
@@ -114,7 +160,7 @@ TEST(BinaryContent, PrefixTrimAndFailureText) {
   };
   for (const auto& [content, text] : failures) {
     try {
-      decode_binary_content(content);
+      binary_content::decode(content);
       ADD_FAILURE() << content;
     } catch (const base::Failure& failure) {
       EXPECT_EQ(std::string(failure.what()), "Falha ao decodificar binário Base64: "s + text) << content;
