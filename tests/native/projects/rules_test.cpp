@@ -255,11 +255,13 @@ TEST(NameMode, Normalised) {
   EXPECT_EQ(normalize_project_name_mode("indep"), "linked");
 }
 
-TEST(Text, TrimUnicodeWhiteSpace) {
-  EXPECT_EQ(trim(" \t\n\v\f\rx y\xC2\x85\xC2\xA0\xE1\x9A\x80\xE2\x80\x8A\xE2\x80\xA8\xE2\x80\xAF\xE3\x80\x80"), "x y");
-  EXPECT_EQ(trim("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");  // zero-width space is not white space
-  EXPECT_EQ(trim("   "), "");
-  EXPECT_EQ(trim("\xFF "), "\xFF");
+TEST(Text, BlankAndTrimmedFields) {
+  EXPECT_TRUE(is_blank(""));
+  EXPECT_TRUE(is_blank(" \t\xC2\xA0\xE3\x80\x80"));
+  EXPECT_FALSE(is_blank("\xE2\x80\x8B"));  // zero-width space is not white space
+  EXPECT_EQ(trimmed_if_present(std::nullopt), std::nullopt);
+  EXPECT_EQ(trimmed_if_present(std::string("\xC2\xA0 ")), std::nullopt);
+  EXPECT_EQ(trimmed_if_present(std::string(" Meu mod\n")), std::optional<std::string>("Meu mod"));
 }
 
 TEST(Text, RecentPathComparison) {
