@@ -12,9 +12,9 @@
 #include "base/utf8.h"
 #include "platform/files.h"
 #include "platform/folder_handle.h"
-#include "platform/random.h"
 #include "platform/system_error.h"
 #include "projects/layout.h"
+#include "projects/staging.h"
 
 namespace velkor::projects {
 namespace fs = std::filesystem;
@@ -132,9 +132,6 @@ std::string place_key(std::string_view relative, bool fold_case) {
 // Whether names in `root` differ only in letter case name one file there (the metadata folder, when it
 // exists, answers for the whole folder).
 bool folds_case(const fs::path& root) { return platform::folds_case(root, layout::kMetaFolder); }
-
-// A unique temporary name in the metadata folder, as the staging area makes them.
-std::string staging_name() { return ".write-" + platform::random_uuid() + ".tmp"; }
 
 [[noreturn]] void refuse(int code) { throw base::Failure(platform::system_error_text(code)); }
 
@@ -301,7 +298,7 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
       } else {
         bytes.assign(files[i].content);
       }
-      staged.push_back(staging_name());
+      staged.push_back(temporary_name());
       meta->write_new_file(staged.back(), bytes);
     }
     meta->flush();
@@ -332,7 +329,7 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
         if (error.code() != EXDEV) throw;
         // The place lies on another file system (a mount inside the folder): the bytes are staged again
         // beside it, where the rename is possible.
-        const std::string beside = staging_name();
+        const std::string beside = temporary_name();
         at->second.write_new_file(beside, file_bytes(paths[i], files[i].content));
         try {
           at->second.move_replacing(beside, at->second, name);

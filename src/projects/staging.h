@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -18,6 +19,9 @@
 namespace velkor::projects {
 
 class ContainedFolder;
+
+/// A new name for one of the writer's temporary files, ".write-<uuid>.tmp".
+std::string temporary_name();
 
 /// True for the name of one of the writer's temporary files.
 bool is_temporary_name(std::string_view name);

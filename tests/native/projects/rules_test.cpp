@@ -13,6 +13,7 @@
 #include "projects/mod_file_rules.h"
 #include "projects/mod_files.h"
 #include "projects/recents.h"
+#include "projects/staging.h"
 #include "projects/text.h"
 #include "records/json.h"
 
@@ -181,6 +182,23 @@ TEST(ManagedFiles, NormalisedUniqueAndByteSorted) {
   } catch (const base::Failure& failure) {
     EXPECT_STREQ(failure.what(), "Path traversal detectado: ../x");
   }
+}
+
+// The writer's temporaries, made here and in the file writing alike, are the names the clean-up removes.
+TEST(TemporaryName, MadeNamesAreTheOnesRecognised) {
+  const std::string a = temporary_name();
+  EXPECT_TRUE(is_temporary_name(a)) << a;
+  EXPECT_NE(a, temporary_name());
+  const std::pair<const char*, bool> cases[] = {
+      {".write-0123abcd-0123-4567-89ab-0123456789ab.tmp", true},
+      {".write-0123ABCD-0123-4567-89ab-0123456789ab.tmp", false},  // upper-case hex is not ours
+      {".write-0123abcd-0123-4567-89ab-0123456789a.tmp", false},
+      {".write-0123abcd-0123-4567-89ab-0123456789ab.tmpx", false},
+      {"write-0123abcd-0123-4567-89ab-0123456789abc.tmp", false},
+      {".write-x.tmp", false},
+      {".project.json.tmp-abcdefghij01", false},
+  };
+  for (const auto& [name, ours] : cases) EXPECT_EQ(is_temporary_name(name), ours) << name;
 }
 
 TEST(Slug, FolderNames) {
