@@ -83,6 +83,33 @@ TEST(SanitizeRelativePath, RefusesWithTheRawPath) {
   }
 }
 
+json::Value shared_vectors(const char* name) {
+  return json::parse(platform::read_file(std::string(RULES_FIXTURE_DIR "/") + name));
+}
+
+// The table the page's copy of the base rule is tested against too; the project's check answers each fault
+// with its text.
+TEST(SanitizeRelativePath, SharedVectors) {
+  const json::Value vectors = shared_vectors("relative-paths.json");
+  const json::Array& cases = vectors.find("cases")->as_array();
+  ASSERT_FALSE(cases.empty());
+  for (const json::Value& entry : cases) {
+    const std::string& raw = entry.find("raw")->as_string();
+    const PathCheck check = check_relative_path(raw);
+    if (const json::Value* path = entry.find("path")) {
+      EXPECT_TRUE(check.ok()) << raw << ": " << check.error;
+      EXPECT_EQ(check.path, path->as_string()) << raw;
+      continue;
+    }
+    const std::string& fault = entry.find("fault")->as_string();
+    const std::string expected = fault == "empty"    ? "Caminho inválido detectado."
+                                 : fault == "unsafe" ? "Caminho inseguro detectado: " + raw
+                                                     : "Path traversal detectado: " + raw;
+    EXPECT_TRUE(fault == "empty" || fault == "unsafe" || fault == "traversal") << fault;
+    EXPECT_EQ(check.error, expected) << raw;
+  }
+}
+
 TEST(BinaryAssetPath, ByLastExtensionIgnoringAsciiCase) {
   const std::pair<const char*, bool> cases[] = {
       {"x.PNG", true},      {"x.Zip", true},       {"a.b.ttf", true},   {"a/b/c.Ogg", true},
@@ -96,7 +123,7 @@ TEST(BinaryAssetPath, ByLastExtensionIgnoringAsciiCase) {
 
 // The table the page's copy of the rule is tested against too.
 TEST(BinaryAssetPath, SharedVectors) {
-  const json::Value vectors = json::parse(platform::read_file(RULES_FIXTURE_DIR "/binary-types.json"));
+  const json::Value vectors = shared_vectors("binary-types.json");
   const json::Array& cases = vectors.find("cases")->as_array();
   ASSERT_FALSE(cases.empty());
   for (const json::Value& entry : cases) {
