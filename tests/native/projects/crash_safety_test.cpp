@@ -187,7 +187,6 @@ TEST_F(CrashSafety, HardLinkedTargetKeepsTheOutsideBytes) {
 }
 
 TEST_F(CrashSafety, LeftoversOfAStoppedSaveAreRemovedByTheNextSaveOrOpen) {
-  VELKOR_SKIP_ON_WINDOWS("the names kept differ from the leftovers only in case, which Windows does not tell apart");
   const fs::path project = fresh_project("p");
   const std::vector<std::string> leftovers = {".velkor/.write-0123abcd-0123-4567-89ab-0123456789ab.tmp"};
   // Names close to the patterns are someone else's and stay.
