@@ -7,6 +7,8 @@
 
 namespace velkor::projects {
 
+// Here rather than constexpr in the header: the folder's one name is layout.h's, which brings the file
+// system's types with it.
 bool names_meta_folder(std::string_view normalised) noexcept {
   std::string_view first;
   std::size_t start = 0;
