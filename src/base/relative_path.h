@@ -22,9 +22,10 @@ struct RelativePath {
   RelativePathFault fault = RelativePathFault::None;
 };
 
-/// Puts `raw` into its normal form and checks it: the Windows separator counts as one, a leading separator
-/// (an absolute path) is dropped rather than refused, and the checks run in the order listed above.
-inline RelativePath check_relative_path(std::string_view raw) {
+/// Puts `raw` into its normal form, or names the fault that keeps it from one: the Windows separator counts
+/// as one, a leading separator (an absolute path) is dropped rather than refused, and the checks run in the
+/// order listed above. A project adds its own rule on top (projects::check_relative_path).
+inline RelativePath normalize_relative_path(std::string_view raw) {
   std::string text(raw);
   std::replace(text.begin(), text.end(), '\\', '/');
   const std::size_t first = text.find_first_not_of('/');

@@ -4,6 +4,7 @@
 
 #include "base/failure.h"
 #include "base/path_text.h"
+#include "base/utf8.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/reveal.h"
@@ -27,7 +28,7 @@ constexpr const char* kBlankFolder = "Caminho de pasta vazio.";
 
 // A folder argument from the page: trimmed, refused when blank or holding a NUL, made absolute when relative.
 std::string folder_argument(std::string_view path) {
-  const std::string_view t = trim(path);
+  const std::string_view t = base::trim_white_space(path);
   if (t.empty()) throw base::Failure(kBlankFolder);
   return checked_folder_text(path, t);
 }
@@ -187,11 +188,10 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   // The manifest before this save, without its mod's contents: the mod is this save's own.
   records::DesktopLocalProjectManifest m =
       records::with_mod(read_project_manifest_outline(folder_text), records::GeneratedModPayload{});
-  finish_pending_removals(folder, m.managedFiles);
   const std::int64_t now = now_millis();
   if (payload.projectNameMode) m.projectNameMode = normalize_project_name_mode(payload.projectNameMode);
-  m.version = std::string(trim(payload.version));
-  m.loader = std::string(trim(payload.loader));
+  m.version = std::string(base::trim_white_space(payload.version));
+  m.loader = std::string(base::trim_white_space(payload.loader));
   m.prompt = trimmed_if_present(payload.prompt);
   if (auto remote = trimmed_if_present(payload.remoteProjectId)) m.remoteProjectId = std::move(remote);
   if (payload.lastSyncedAt) m.lastSyncedAt = payload.lastSyncedAt;
@@ -256,7 +256,6 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
 
   // The stored files' contents are read only when the folder's own files cannot stand in for them.
   records::ProjectManifestOutline outline = read_project_manifest_outline(folder_text);
-  finish_pending_removals(folder, outline.managedFiles);
   std::vector<std::string> candidates = outline.managedFiles;
   if (candidates.empty()) {
     for (const auto& file : outline.mod.files) candidates.push_back(file.path);
@@ -299,7 +298,7 @@ std::string project_list_snapshots_json(const records::DesktopProjectOpenPayload
 std::optional<records::DesktopLocalProjectSnapshot> project_read_snapshot(
     const records::DesktopProjectSnapshotReadPayload& payload) {
   const fs::path folder = base::text_path(folder_argument(payload.path));
-  const std::string_view id = trim(payload.snapshotId);
+  const std::string_view id = base::trim_white_space(payload.snapshotId);
   if (id.empty()) return std::nullopt;
   if (id.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos ||
       id.find("..") != std::string_view::npos) {

@@ -5,11 +5,13 @@
 #include "base/ascii.h"
 #include "base/failure.h"
 #include "base/path_text.h"
+#include "base/utf8.h"
 #include "platform/files.h"
 #include "platform/random.h"
 #include "platform/sha256.h"
 #include "platform/system_error.h"
 #include "projects/layout.h"
+#include "projects/mod_file_rules.h"
 #include "projects/mod_files.h"
 #include "projects/staging.h"
 #include "projects/text.h"
@@ -37,16 +39,16 @@ bool is_separator(char c) { return c == '/' || (fs::path::preferred_separator ==
 }  // namespace
 
 std::string normalize_project_name_mode(const std::optional<std::string>& mode) {
-  if (mode && base::ascii_lower(trim(*mode)) == "independent") return "independent";
+  if (mode && base::ascii_lower(base::trim_white_space(*mode)) == "independent") return "independent";
   return "linked";
 }
 
 bool is_workspace_mode(const std::optional<std::string>& mode) {
-  return mode && base::ascii_lower(trim(*mode)) == "workspace";
+  return mode && base::ascii_lower(base::trim_white_space(*mode)) == "workspace";
 }
 
 std::string project_folder_slug(std::string_view name) {
-  const std::string lowered = base::ascii_lower(trim(name));
+  const std::string lowered = base::ascii_lower(base::trim_white_space(name));
   std::string slug;
   bool in_run = false;
   for (const char c : lowered) {
@@ -88,7 +90,7 @@ std::string checked_folder_text(std::string_view raw, std::string_view trimmed) 
 }
 
 ProjectDestination resolve_project_destination(const records::DesktopProjectCreatePayload& payload) {
-  const std::string_view trimmed = trim(payload.basePath);
+  const std::string_view trimmed = base::trim_white_space(payload.basePath);
   if (trimmed.empty()) throw base::Failure("Caminho de pasta vazio.");
   const std::string base_text = checked_folder_text(payload.basePath, trimmed);
   const std::string_view base = base_text;
@@ -139,11 +141,11 @@ records::DesktopLocalProjectManifest new_project_manifest(std::string_view folde
   records::DesktopLocalProjectManifest m;
   m.id = "project-" + platform::random_uuid();
   const auto project_name = trimmed_if_present(payload.projectName);
-  m.name = project_name ? *project_name : std::string(trim(payload.mod.name));
-  m.modid = std::string(trim(payload.mod.modid));
-  m.description = std::string(trim(payload.mod.description));
-  m.version = std::string(trim(payload.version));
-  m.loader = std::string(trim(payload.loader));
+  m.name = project_name ? *project_name : std::string(base::trim_white_space(payload.mod.name));
+  m.modid = std::string(base::trim_white_space(payload.mod.modid));
+  m.description = std::string(base::trim_white_space(payload.mod.description));
+  m.version = std::string(base::trim_white_space(payload.version));
+  m.loader = std::string(base::trim_white_space(payload.loader));
   m.prompt = trimmed_if_present(payload.prompt);
   m.projectPath = std::string(folder_text);
   m.remoteProjectId = trimmed_if_present(payload.remoteProjectId);

@@ -1,25 +1,20 @@
 #include "projects/mod_files.h"
 
 #include <algorithm>
-#include <set>
 #include <system_error>
 #include <thread>
-#include <variant>
+#include <unordered_set>
 
 #include "base/ascii.h"
 #include "base/base64.h"
+#include "base/failure.h"
 #include "base/path_text.h"
-#include "base/relative_path.h"
 #include "base/utf8.h"
 #include "platform/files.h"
 #include "platform/folder_handle.h"
-#include "platform/random.h"
 #include "platform/system_error.h"
 #include "projects/layout.h"
 #include "projects/staging.h"
-#include "projects/text.h"
-#include "records/codec.h"
-#include "base/failure.h"
 
 namespace velkor::projects {
 namespace fs = std::filesystem;
@@ -50,86 +45,6 @@ bool is_within(const fs::path& inner, const fs::path& outer) {
   return true;
 }
 
-}  // namespace
-
-bool names_meta_folder(std::string_view normalised) {
-  const std::vector<std::string_view> parts = named_components(normalised);
-  if (parts.empty()) return false;
-  std::string_view first = parts.front();
-  // Windows drops trailing dots and spaces from a name, so ".velkor." and ".velkor " are that folder there.
-  while (!first.empty() && (first.back() == '.' || first.back() == ' ')) first.remove_suffix(1);
-  return base::ascii_iequals(first, layout::kMetaFolder);
-}
-
-PathCheck check_relative_path(std::string_view raw) {
-  base::RelativePath checked = base::check_relative_path(raw);
-  switch (checked.fault) {
-    case base::RelativePathFault::None:
-      // The metadata folder is the program's own: a mod file there could plant a manifest, a snapshot or a
-      // removal note.
-      if (names_meta_folder(checked.path)) return {{}, "Path traversal detectado: " + std::string(raw)};
-      return {std::move(checked.path), {}};
-    case base::RelativePathFault::Empty:
-      return {{}, "Caminho inválido detectado."};
-    case base::RelativePathFault::Unsafe:
-      return {{}, "Caminho inseguro detectado: " + std::string(raw)};
-    case base::RelativePathFault::Traversal:
-      return {{}, "Path traversal detectado: " + std::string(raw)};
-  }
-  return {{}, "Caminho inválido detectado."};
-}
-
-std::string sanitize_relative_path(std::string_view raw) {
-  PathCheck check = check_relative_path(raw);
-  if (!check.ok()) throw base::Failure(check.error);
-  return std::move(check.path);
-}
-
-const std::unordered_set<std::string_view>& binary_file_extensions() {
-  // What a mod folder holds besides text: images, sounds, fonts, archives and jars (a mod's own
-  // gradle-wrapper.jar among them), compiled classes, and the game's structure and schematic files.
-  static const std::unordered_set<std::string_view> set{
-      ".png",  ".jpg",       ".jpeg",      ".gif", ".webp", ".ico",  ".bmp",   ".psd",   ".ogg",
-      ".mp3",  ".wav",       ".flac",      ".ttf", ".otf",  ".woff", ".woff2", ".zip",   ".jar",
-      ".gz",   ".tar",       ".class",     ".nbt", ".schem", ".schematic", ".litematic"};
-  return set;
-}
-
-bool is_binary_asset_path(std::string_view path) {
-  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
-  const std::size_t sep = path.find_last_of("/\\");
-  const std::string_view name = sep == std::string_view::npos ? path : path.substr(sep + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return false;
-  const std::string_view extension = name.substr(dot + 1);
-  if (extension.empty()) return false;
-  const std::string key = "." + base::ascii_lower(extension);
-  return binary_file_extensions().count(key) != 0;
-}
-
-void decode_binary_content_into(std::string_view content, std::string& out) {
-  std::string_view text = content;
-  if (text.substr(0, 5) == "data:") {
-    const std::size_t comma = text.find(',');
-    if (comma != std::string_view::npos) text.remove_prefix(comma + 1);
-  }
-  if (auto error = base::base64::decode_into(trim(text), out)) {
-    throw base::Failure("Falha ao decodificar binário Base64: " + error->text);
-  }
-}
-
-std::string decode_binary_content(std::string_view content) {
-  std::string out;
-  decode_binary_content_into(content, out);
-  return out;
-}
-
-std::string file_bytes(std::string_view normalised_path, std::string_view content) {
-  if (is_binary_asset_path(normalised_path)) return decode_binary_content(content);
-  return std::string(content);
-}
-
-namespace {
 template <class File>
 std::vector<std::string> managed_paths(const std::vector<File>& files) {
   std::vector<std::string> list;
@@ -227,9 +142,6 @@ bool is_tool_store_folder(std::string_view name) {
   return name == ".git" || name == ".hg" || name == ".svn" || name == ".gradle";
 }
 
-// A unique temporary name in the metadata folder, as the staging area makes them.
-std::string staging_name() { return ".write-" + platform::random_uuid() + ".tmp"; }
-
 }  // namespace
 
 std::vector<std::string> check_mod_files(const fs::path& root, const std::vector<records::ModFilePayload>& files,
@@ -261,7 +173,7 @@ std::vector<std::string> check_mod_files(const fs::path& root, const std::vector
     for (std::size_t k = begin; k < binaries.size(); k += step) {
       const std::size_t i = binaries[k];
       try {
-        decode_binary_content_into(files[i].content, scratch);
+        binary_content::decode_into(files[i].content, scratch);
       } catch (const base::Failure& failure) {
         decode_errors[i] = failure.text();
       }
@@ -382,11 +294,11 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
     std::string bytes;
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (is_binary_asset_path(paths[i])) {
-        decode_binary_content_into(files[i].content, bytes);
+        binary_content::decode_into(files[i].content, bytes);
       } else {
         bytes.assign(files[i].content);
       }
-      staged.push_back(staging_name());
+      staged.push_back(temporary_name());
       meta->write_new_file(staged.back(), bytes);
     }
     meta->flush();
@@ -417,7 +329,7 @@ WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModF
         if (error.code() != EXDEV) throw;
         // The place lies on another file system (a mount inside the folder): the bytes are staged again
         // beside it, where the rename is possible.
-        const std::string beside = staging_name();
+        const std::string beside = temporary_name();
         at->second.write_new_file(beside, file_bytes(paths[i], files[i].content));
         try {
           at->second.move_replacing(beside, at->second, name);
@@ -493,36 +405,6 @@ std::vector<std::string> stale_entries(const std::vector<std::string>& previous,
     stale.push_back(std::move(check.path));
   }
   return stale;
-}
-
-void clear_pending_removals(const fs::path& root) noexcept {
-  const fs::path note = layout::pending_removals_path(root);
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(note, ec))) return;
-  try {
-    platform::remove_file(note);
-  } catch (...) {
-  }
-}
-
-void finish_pending_removals(const fs::path& root, const std::vector<std::string>& managed) {
-  const fs::path note = layout::pending_removals_path(root);
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(note, ec))) return;
-  std::vector<std::string> noted;
-  try {
-    noted = records::from_json_text<std::vector<std::string>>(platform::read_file(note));
-  } catch (const base::Failure&) {
-  }
-  WrittenMod kept;
-  kept.managed = managed;
-  std::sort(kept.managed.begin(), kept.managed.end());
-  for (const std::string& path : managed) {
-    // Files the manifest lists, whatever spelling of them a note holds, are never removed.
-    if (auto identity = platform::file_identity(root / fs::path(path))) kept.written.push_back(*identity);
-  }
-  remove_stale_files(root, noted, kept);
-  clear_pending_removals(root);
 }
 
 std::vector<std::string> write_project_files(const fs::path& root, const std::vector<std::string>& previous,

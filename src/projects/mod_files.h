@@ -1,6 +1,7 @@
 #pragma once
-// Safe writing of a mod's files into a folder: the relative-path check, the binary-type test, the Base64
-// rule for binary contents, the managed list, and the removal of files the mod no longer lists.
+// Safe writing of a mod's files into a folder, and reading them back: the managed list, the writes, and the
+// removal of files the mod no longer lists. The text rules they apply (the relative-path check, the binary
+// types, the Base64 rule) are projects/mod_file_rules.h.
 //
 // Nothing is written, read or deleted outside the receiving folder: besides the text checks, every location
 // is resolved (links followed) and must stay inside the resolved folder, and writes, removals and reads go
@@ -12,47 +13,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/files.h"
+#include "projects/mod_file_rules.h"
 #include "records/mod_records.h"
 
 namespace velkor::projects {
-
-/// The outcome of checking one relative path: the normalised path, or the refusal text.
-struct PathCheck {
-  std::string path;  // normalised ('\' made '/', leading '/' removed); valid when error is empty
-  std::string
-      error;  // "Caminho inválido detectado.", "Caminho inseguro detectado: {raw}", "Path traversal detectado: {raw}"
-  bool ok() const noexcept { return error.empty(); }
-};
-
-/// True when the first named component of a normalised path is the metadata folder ".velkor" (ASCII case
-/// ignored, trailing dots and spaces dropped as Windows drops them).
-bool names_meta_folder(std::string_view normalised);
-
-/// Checks a project-relative path (the rules of base::check_relative_path, and a path into the metadata
-/// folder refused as a traversal) and puts it into its normal form. Pure.
-PathCheck check_relative_path(std::string_view raw);
-
-/// As check_relative_path, throwing Failure with the refusal text.
-std::string sanitize_relative_path(std::string_view raw);
-
-/// The extensions (lower case, with their dot) whose files travel as Base64.
-const std::unordered_set<std::string_view>& binary_file_extensions();
-
-/// True when the last component's extension (ASCII case ignored) is a binary one. '/' and '\' both separate.
-bool is_binary_asset_path(std::string_view path);
-
-/// The bytes of a binary file from its content: an optional "data:...," prefix dropped, white space trimmed,
-/// strict Base64 decoded. Throws Failure "Falha ao decodificar binário Base64: {decoder text}".
-std::string decode_binary_content(std::string_view content);
-/// As decode_binary_content, into `out` (its room reused).
-void decode_binary_content_into(std::string_view content, std::string& out);
-
-/// The bytes to write for a file: decoded Base64 for a binary path, the UTF-8 text unchanged otherwise.
-std::string file_bytes(std::string_view normalised_path, std::string_view content);
 
 /// Normalised paths of `files`, without exact duplicates, in ascending byte order. Throws Failure with the
 /// text of the first bad path.
@@ -108,21 +75,15 @@ WrittenMod write_mod_files(const std::filesystem::path& root, const std::vector<
                            const std::vector<std::string>& removable);
 
 /// The deleting half: removes the files of `previous` that `written.managed` no longer names, and the folders
-/// this empties, each reached from the folder's own handle (a link is removed as a link, never followed). A stale name that reaches a file just written (the old spelling of a case-only rename on a
-/// case-blind file system) is not removed. Ignores every failure.
+/// this empties, each reached from the folder's own handle (a link is removed as a link, never followed). A
+/// stale name that reaches a file just written (the old spelling of a case-only rename on a case-blind file
+/// system) is not removed. Ignores every failure.
 void remove_stale_files(const std::filesystem::path& root, const std::vector<std::string>& previous,
                         const WrittenMod& written);
 
 /// The entries of `previous` that `managed` no longer names, normalised; refused entries are left out.
 std::vector<std::string> stale_entries(const std::vector<std::string>& previous,
                                        const std::vector<std::string>& managed);
-
-/// Removes the note of stale files that a save of an earlier version of the program left. Never fails.
-void clear_pending_removals(const std::filesystem::path& root) noexcept;
-
-/// Removes what a stopped save of an earlier version of the program had still to remove (the noted files
-/// that `managed`, the stored manifest's list, does not name again), then the note. Ignores every failure.
-void finish_pending_removals(const std::filesystem::path& root, const std::vector<std::string>& managed);
 
 /// Writes `files` into `root` (write_mod_files), then deletes the files of `previous` that the new list no
 /// longer names (remove_stale_files). Answers the new managed list. Throws Failure as write_mod_files; a
@@ -132,8 +93,9 @@ std::vector<std::string> write_project_files(const std::filesystem::path& root,
                                              const std::vector<records::ModFilePayload>& files);
 
 /// Reads back the files named by `candidates` (or, when none are named, every regular file below `root`
-/// except what the top-level ".velkor" holds, links neither followed nor taken). nullopt when the folder cannot be read completely: a refused path or
-/// a file that exists but cannot be read. Missing entries, non-files and locations outside are left out.
+/// except what the top-level ".velkor" holds, links neither followed nor taken). nullopt when the folder
+/// cannot be read completely: a refused path or a file that exists but cannot be read. Missing entries,
+/// non-files and locations outside are left out.
 std::optional<std::vector<records::ModFilePayload>> read_project_files(const std::filesystem::path& root,
                                                                        const std::vector<std::string>& candidates);
 

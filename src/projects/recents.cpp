@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/failure.h"
+#include "base/utf8.h"
 #include "core/paths.h"
 #include "platform/files.h"
 #include "projects/text.h"
@@ -52,7 +53,7 @@ void remember_recent_project(const records::DesktopLocalProjectManifest& m) {
 }
 
 void remember_recent_workspace(std::string_view folder_text) {
-  const std::string_view trimmed = trim(folder_text);
+  const std::string_view trimmed = base::trim_white_space(folder_text);
   if (trimmed.empty()) return;
   const std::lock_guard guard(recents_lock());
   records::DesktopRecentProjectsStore store = load_recent_projects_store();

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <system_error>
 
+#include "base/failure.h"
 #include "base/path_text.h"
 #include "platform/random.h"
 #include "projects/layout.h"
 #include "projects/mod_files.h"
-#include "base/failure.h"
 
 namespace velkor::projects {
 namespace fs = std::filesystem;
@@ -18,9 +18,9 @@ constexpr std::string_view kTempPrefix = ".write-";
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::size_t kUuidLength = 36;
 
-std::string temporary_name() { return std::string(kTempPrefix) + platform::random_uuid() + std::string(kTempSuffix); }
-
 }  // namespace
+
+std::string temporary_name() { return std::string(kTempPrefix) + platform::random_uuid() + std::string(kTempSuffix); }
 
 bool is_temporary_name(std::string_view name) {
   if (name.size() != kTempPrefix.size() + kUuidLength + kTempSuffix.size()) return false;
@@ -38,7 +38,6 @@ void remove_leftover_temporaries(const fs::path& root) noexcept {
   const fs::path meta = layout::meta_folder(root);
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(meta, ec))) return;  // never through a linked metadata folder
-  platform::remove_replace_leftovers(layout::manifest_path(root));
   fs::directory_iterator it(meta, ec);
   if (ec) return;
   std::vector<fs::path> leftovers;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -19,11 +20,13 @@ namespace velkor::projects {
 
 class ContainedFolder;
 
+/// A new name for one of the writer's temporary files, ".write-<uuid>.tmp".
+std::string temporary_name();
+
 /// True for the name of one of the writer's temporary files.
 bool is_temporary_name(std::string_view name);
 
-/// Removes, from the metadata folder of `root`, the temporaries that a stopped save left there (the writer's
-/// and those of the manifest's earlier replace-in-folder form). Never fails.
+/// Removes, from the metadata folder of `root`, the temporaries that a stopped save left there. Never fails.
 void remove_leftover_temporaries(const std::filesystem::path& root) noexcept;
 
 /// The temporary files of one save. What was staged and not published is removed when the area goes, and

@@ -8,7 +8,7 @@ namespace velkor::projects {
 
 std::optional<std::string> trimmed_if_present(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  const std::string_view t = trim(*text);
+  const std::string_view t = base::trim_white_space(*text);
   if (t.empty()) return std::nullopt;
   return std::string(t);
 }

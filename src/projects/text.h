@@ -1,6 +1,7 @@
 #pragma once
-// Small text helpers shared by the project routines: trimming, the comparison of recent paths, and the clock
-// of new records. Paths as text are base/path_text.h; random identifiers are platform/random.h.
+// Small text helpers shared by the project routines: blank and trimmed fields, the comparison of recent
+// paths, and the clock of new records. Trimming itself is base::trim_white_space (base/utf8.h), paths as
+// text are base/path_text.h, random identifiers are platform/random.h.
 
 #include <cstdint>
 #include <optional>
@@ -12,11 +13,8 @@
 
 namespace velkor::projects {
 
-/// Removes characters with the Unicode White_Space property from both ends of UTF-8 text.
-constexpr std::string_view trim(std::string_view text) noexcept { return base::trim_white_space(text); }
-
-/// True when nothing but white space is in `text`.
-constexpr bool is_blank(std::string_view text) noexcept { return trim(text).empty(); }
+/// True when nothing but white space (base::trim_white_space) is in `text`.
+constexpr bool is_blank(std::string_view text) noexcept { return base::trim_white_space(text).empty(); }
 
 /// The trimmed text when one is given and it is not blank; nothing otherwise.
 std::optional<std::string> trimmed_if_present(const std::optional<std::string>& text);

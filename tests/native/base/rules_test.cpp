@@ -38,7 +38,7 @@ TEST(RelativePath, NormalFormAndFaultInCheckOrder) {
       {"\0/.."s, "", Fault::Unsafe},
   };
   for (const auto& [raw, path, fault] : cases) {
-    const RelativePath checked = check_relative_path(raw);
+    const RelativePath checked = normalize_relative_path(raw);
     EXPECT_EQ(checked.fault, fault) << raw;
     EXPECT_EQ(checked.path, path) << raw;
   }

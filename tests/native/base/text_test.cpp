@@ -86,9 +86,11 @@ TEST(Utf8, TrimsUnicodeWhiteSpaceOnly) {
        "a",
        "\xE2\x80\x8B"
        "a"},  // U+200B is not white space
+      {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},
       {"   ", ""},
       {"", ""},
       {"\xFF  ", "\xFF"},  // ill-formed bytes stay
+      {"\xFF ", "\xFF"},
       {"  \x80", "\x80"},
       {"x \xA0", "x \xA0"},  // a stray continuation byte is not U+00A0
   };

@@ -9,8 +9,8 @@
 
 #include "base/base64.h"
 #include "base/failure.h"
-#include "project_fixture.h"
 #include "platform/file_steps.h"
+#include "project_fixture.h"
 #include "projects/commands.h"
 #include "projects/manifest.h"
 #include "projects/recents.h"
@@ -172,7 +172,7 @@ TEST_F(Commands, RefusedCreateTakesBackOnlyTheFoldersItMade) {
   EXPECT_NO_THROW(project_create(payload));
 }
 
-// The metadata folder is the program's: a mod file that names it would plant a removal note, a restore point
+// The metadata folder is the program's: a mod file that names it would plant a save journal, a restore point
 // or a manifest. Such a save or create is refused before anything is written.
 TEST_F(Commands, ModFilesNeverReachTheMetadataFolder) {
   const fs::path project = root_ / "p";
@@ -181,7 +181,7 @@ TEST_F(Commands, ModFilesNeverReachTheMetadataFolder) {
   const std::string manifest = read_bytes(project / ".velkor/project.json");
   const std::size_t snapshots = snapshot_files(project).size();
   for (const std::string planted :
-       {".velkor/.pending-removals.json", ".VELKOR\\snapshots\\snapshot-x.json", "/.Velkor/project.json"}) {
+       {".velkor/.save-journal.json", ".VELKOR\\snapshots\\snapshot-x.json", "/.Velkor/project.json"}) {
     auto mod = sample_mod();
     mod.files.push_back({planted, "[\"notes.txt\"]"});
     EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), mod)); }),
@@ -193,7 +193,7 @@ TEST_F(Commands, ModFilesNeverReachTheMetadataFolder) {
   }
   EXPECT_EQ(read_bytes(project / ".velkor/project.json"), manifest);
   EXPECT_EQ(snapshot_files(project).size(), snapshots);
-  EXPECT_FALSE(fs::exists(project / ".velkor/.pending-removals.json"));
+  EXPECT_FALSE(fs::exists(project / ".velkor/.save-journal.json"));
   project_open({project.string()});
   EXPECT_EQ(read_bytes(project / "notes.txt"), "mine");
 }

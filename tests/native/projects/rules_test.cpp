@@ -1,14 +1,20 @@
-// Pure rules of the projects: path checks and their texts, the binary test, slugs, destinations, trimming.
+// Pure rules of the projects: path checks and their texts, the metadata folder, the binary types and
+// contents, slugs, destinations, the text helpers.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
-#include "projects/manifest.h"
-#include "projects/mod_files.h"
-#include "projects/recents.h"
-#include "projects/text.h"
+#include "base/ascii.h"
 #include "base/failure.h"
 #include "platform/files.h"
+#include "projects/manifest.h"
+#include "projects/mod_file_rules.h"
+#include "projects/mod_files.h"
+#include "projects/recents.h"
+#include "projects/staging.h"
+#include "projects/text.h"
 #include "records/json.h"
 
 namespace velkor::projects {
@@ -77,20 +83,47 @@ TEST(SanitizeRelativePath, RefusesWithTheRawPath) {
   }
 }
 
+json::Value shared_vectors(const char* name) {
+  return json::parse(platform::read_file(std::string(RULES_FIXTURE_DIR "/") + name));
+}
+
+// The table the page's copy of the base rule is tested against too; the project's check answers each fault
+// with its text.
+TEST(SanitizeRelativePath, SharedVectors) {
+  const json::Value vectors = shared_vectors("relative-paths.json");
+  const json::Array& cases = vectors.find("cases")->as_array();
+  ASSERT_FALSE(cases.empty());
+  for (const json::Value& entry : cases) {
+    const std::string& raw = entry.find("raw")->as_string();
+    const PathCheck check = check_relative_path(raw);
+    if (const json::Value* path = entry.find("path")) {
+      EXPECT_TRUE(check.ok()) << raw << ": " << check.error;
+      EXPECT_EQ(check.path, path->as_string()) << raw;
+      continue;
+    }
+    const std::string& fault = entry.find("fault")->as_string();
+    const std::string expected = fault == "empty"    ? "Caminho inválido detectado."
+                                 : fault == "unsafe" ? "Caminho inseguro detectado: " + raw
+                                                     : "Path traversal detectado: " + raw;
+    EXPECT_TRUE(fault == "empty" || fault == "unsafe" || fault == "traversal") << fault;
+    EXPECT_EQ(check.error, expected) << raw;
+  }
+}
+
 TEST(BinaryAssetPath, ByLastExtensionIgnoringAsciiCase) {
   const std::pair<const char*, bool> cases[] = {
-      {"x.PNG", true},        {"x.Zip", true},       {"a.b.ttf", true},   {"a/b/c.Ogg", true},
-      {"a\\b.png", true},     {"a/b.png/", true},    {"icon.jpeg", true}, {"s.webp", true},
-      {".png", false},        {".gitignore", false}, {"x.", false},       {"sound.ogg.txt", false},
+      {"x.PNG", true},      {"x.Zip", true},       {"a.b.ttf", true},   {"a/b/c.Ogg", true},
+      {"a\\b.png", true},   {"a/b.png/", true},    {"icon.jpeg", true}, {"s.webp", true},
+      {".png", false},      {".gitignore", false}, {"x.", false},       {"sound.ogg.txt", false},
       {"notes.txt", false}, {"png", false},        {"a.png/b", false},  {"dir.png\\file", false},
-      {"x.pngx", false},      {"Main.java", false},
+      {"x.pngx", false},    {"Main.java", false},
   };
   for (const auto& [path, binary] : cases) EXPECT_EQ(is_binary_asset_path(path), binary) << path;
 }
 
 // The table the page's copy of the rule is tested against too.
 TEST(BinaryAssetPath, SharedVectors) {
-  const json::Value vectors = json::parse(platform::read_file(RULES_FIXTURE_DIR "/binary-types.json"));
+  const json::Value vectors = shared_vectors("binary-types.json");
   const json::Array& cases = vectors.find("cases")->as_array();
   ASSERT_FALSE(cases.empty());
   for (const json::Value& entry : cases) {
@@ -99,13 +132,54 @@ TEST(BinaryAssetPath, SharedVectors) {
   }
 }
 
+TEST(MetaFolder, OnlyTheFirstNamedComponent) {
+  const std::pair<const char*, bool> cases[] = {
+      {".velkor", true},     {".velkor/project.json", true},
+      {".VELKOR/x", true},   {"./.velkor/x", true},
+      {"//./.velkor", true}, {".velkor. /x", true},
+      {".velkor.", true},    {"", false},
+      {"/", false},          {".", false},
+      {".velkorx/a", false}, {"sub/.velkor/a", false},
+      {"velkor/a", false},   {"..velkor", false},
+  };
+  for (const auto& [path, meta] : cases) EXPECT_EQ(names_meta_folder(path), meta) << path;
+}
+
+TEST(BinaryTypes, ExtensionsWithTheirDotAsciiCaseIgnored) {
+  static_assert(binary_types::is_binary_extension(".png") && binary_types::is_binary_extension(".LiteMatic"));
+  static_assert(!binary_types::is_binary_extension("png") && !binary_types::is_binary_extension(".pngx"));
+  static_assert(is_binary_asset_path("a/B.Jar") && !is_binary_asset_path("a.jar/b"));
+  for (const std::string_view extension : binary_types::kExtensions) {
+    EXPECT_EQ(extension.front(), '.') << extension;
+    EXPECT_EQ(base::ascii_lower(extension), extension);
+    EXPECT_TRUE(is_binary_asset_path("a/x" + base::ascii_lower(extension))) << extension;
+  }
+}
+
+TEST(BinaryContent, Base64TextDropsThePrefixThenTrims) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"AAEC", "AAEC"},
+      {"data:image/png;base64,AAEC", "AAEC"},
+      {"data:image/png;base64, AAEC\n", "AAEC"},
+      {"\xE3\x80\x80"
+       "AAEC\xC2\xA0",
+       "AAEC"},                         // U+3000, U+00A0
+      {"data:xyz", "data:xyz"},         // no comma: nothing dropped
+      {" data:x,AAEC", "data:x,AAEC"},  // the prefix only at the very start
+      {"DATA:x,AAEC", "DATA:x,AAEC"},
+      {"data:a,b,c", "b,c"},  // up to the first comma
+  };
+  for (const auto& [content, text] : cases) EXPECT_EQ(binary_content::base64_text(content), text) << content;
+  static_assert(binary_content::base64_text("data:,QQ== ") == "QQ==");
+}
+
 TEST(BinaryContent, PrefixTrimAndFailureText) {
-  EXPECT_EQ(decode_binary_content("data:image/png;base64,AAEC"), "\x00\x01\x02"s);
-  EXPECT_EQ(decode_binary_content(" AAEC\n"), "\x00\x01\x02"s);
-  EXPECT_EQ(decode_binary_content("\xE3\x80\x80"
-                                  "AAEC\xC2\xA0"),
+  EXPECT_EQ(binary_content::decode("data:image/png;base64,AAEC"), "\x00\x01\x02"s);
+  EXPECT_EQ(binary_content::decode(" AAEC\n"), "\x00\x01\x02"s);
+  EXPECT_EQ(binary_content::decode("\xE3\x80\x80"
+                                   "AAEC\xC2\xA0"),
             "\x00\x01\x02"s);  // U+3000, U+00A0
-  EXPECT_EQ(decode_binary_content(""), "");
+  EXPECT_EQ(binary_content::decode(""), "");
   const std::pair<const char*, const char*> failures[] = {
       {"data:xyz", "Invalid symbol 58, offset 4."},
       {"DATA:x,AAEC", "Invalid symbol 58, offset 4."},
@@ -114,7 +188,7 @@ TEST(BinaryContent, PrefixTrimAndFailureText) {
   };
   for (const auto& [content, text] : failures) {
     try {
-      decode_binary_content(content);
+      binary_content::decode(content);
       ADD_FAILURE() << content;
     } catch (const base::Failure& failure) {
       EXPECT_EQ(std::string(failure.what()), "Falha ao decodificar binário Base64: "s + text) << content;
@@ -135,6 +209,23 @@ TEST(ManagedFiles, NormalisedUniqueAndByteSorted) {
   } catch (const base::Failure& failure) {
     EXPECT_STREQ(failure.what(), "Path traversal detectado: ../x");
   }
+}
+
+// The writer's temporaries, made here and in the file writing alike, are the names the clean-up removes.
+TEST(TemporaryName, MadeNamesAreTheOnesRecognised) {
+  const std::string a = temporary_name();
+  EXPECT_TRUE(is_temporary_name(a)) << a;
+  EXPECT_NE(a, temporary_name());
+  const std::pair<const char*, bool> cases[] = {
+      {".write-0123abcd-0123-4567-89ab-0123456789ab.tmp", true},
+      {".write-0123ABCD-0123-4567-89ab-0123456789ab.tmp", false},  // upper-case hex is not ours
+      {".write-0123abcd-0123-4567-89ab-0123456789a.tmp", false},
+      {".write-0123abcd-0123-4567-89ab-0123456789ab.tmpx", false},
+      {"write-0123abcd-0123-4567-89ab-0123456789abc.tmp", false},
+      {".write-x.tmp", false},
+      {".project.json.tmp-abcdefghij01", false},
+  };
+  for (const auto& [name, ours] : cases) EXPECT_EQ(is_temporary_name(name), ours) << name;
 }
 
 TEST(Slug, FolderNames) {
@@ -209,11 +300,13 @@ TEST(NameMode, Normalised) {
   EXPECT_EQ(normalize_project_name_mode("indep"), "linked");
 }
 
-TEST(Text, TrimUnicodeWhiteSpace) {
-  EXPECT_EQ(trim(" \t\n\v\f\rx y\xC2\x85\xC2\xA0\xE1\x9A\x80\xE2\x80\x8A\xE2\x80\xA8\xE2\x80\xAF\xE3\x80\x80"), "x y");
-  EXPECT_EQ(trim("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");  // zero-width space is not white space
-  EXPECT_EQ(trim("   "), "");
-  EXPECT_EQ(trim("\xFF "), "\xFF");
+TEST(Text, BlankAndTrimmedFields) {
+  EXPECT_TRUE(is_blank(""));
+  EXPECT_TRUE(is_blank(" \t\xC2\xA0\xE3\x80\x80"));
+  EXPECT_FALSE(is_blank("\xE2\x80\x8B"));  // zero-width space is not white space
+  EXPECT_EQ(trimmed_if_present(std::nullopt), std::nullopt);
+  EXPECT_EQ(trimmed_if_present(std::string("\xC2\xA0 ")), std::nullopt);
+  EXPECT_EQ(trimmed_if_present(std::string(" Meu mod\n")), std::optional<std::string>("Meu mod"));
 }
 
 TEST(Text, RecentPathComparison) {

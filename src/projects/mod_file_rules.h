@@ -1,0 +1,88 @@
+#pragma once
+// The text rules for a mod's files, with no file system in them: the project's relative-path check (the
+// base rule and the metadata-folder rule), the binary file types, and the Base64 rule for binary contents.
+// Writing and reading the files themselves, links and all, is projects/mod_files.h.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "base/ascii.h"
+#include "base/utf8.h"
+
+namespace velkor::projects {
+
+/// The outcome of checking one relative path: the normalised path, or the refusal text.
+struct PathCheck {
+  std::string path;  // normalised ('\' made '/', leading '/' removed); valid when error is empty
+  // "Caminho inválido detectado.", "Caminho inseguro detectado: {raw}" or "Path traversal detectado: {raw}"
+  std::string error;
+  bool ok() const noexcept { return error.empty(); }
+};
+
+/// True when the first named component (empty and "." parts skipped) of a normalised path is the metadata
+/// folder ".velkor" (ASCII case ignored, trailing dots and spaces dropped as Windows drops them).
+bool names_meta_folder(std::string_view normalised) noexcept;
+
+/// Checks a project-relative path and puts it into its normal form: the rules of
+/// base::normalize_relative_path, and a path into the metadata folder refused as a traversal.
+PathCheck check_relative_path(std::string_view raw);
+
+/// As check_relative_path, throwing Failure with the refusal text.
+std::string sanitize_relative_path(std::string_view raw);
+
+namespace binary_types {
+
+/// The extensions (lower case, with their dot) whose files travel as Base64: what a mod folder holds besides
+/// text, that is images, sounds, fonts, archives and jars (a mod's own gradle-wrapper.jar among them),
+/// compiled classes, and the game's structure and schematic files.
+inline constexpr std::array<std::string_view, 25> kExtensions = {
+    ".png", ".jpg", ".jpeg",  ".gif", ".webp",  ".ico",       ".bmp",      ".psd", ".ogg",
+    ".mp3", ".wav", ".flac",  ".ttf", ".otf",   ".woff",      ".woff2",    ".zip", ".jar",
+    ".gz",  ".tar", ".class", ".nbt", ".schem", ".schematic", ".litematic"};
+
+/// True when `extension` (with its dot) is one of kExtensions, ASCII case ignored.
+constexpr bool is_binary_extension(std::string_view extension) noexcept {
+  for (const std::string_view known : kExtensions) {
+    if (base::ascii_iequals(extension, known)) return true;
+  }
+  return false;
+}
+
+}  // namespace binary_types
+
+/// True when the last component's extension (ASCII case ignored) is a binary one. '/' and '\' both separate,
+/// trailing separators are dropped, and a name that only starts with a dot has no extension.
+constexpr bool is_binary_asset_path(std::string_view path) noexcept {
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
+  const std::size_t sep = path.find_last_of("/\\");
+  const std::string_view name = sep == std::string_view::npos ? path : path.substr(sep + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return false;
+  return binary_types::is_binary_extension(name.substr(dot));
+}
+
+namespace binary_content {
+
+/// The Base64 text of a binary file's content: an optional "data:...," prefix dropped, then the characters
+/// with the Unicode White_Space property trimmed from both ends.
+constexpr std::string_view base64_text(std::string_view content) noexcept {
+  if (content.substr(0, 5) == "data:") {
+    const std::size_t comma = content.find(',');
+    if (comma != std::string_view::npos) content.remove_prefix(comma + 1);
+  }
+  return base::trim_white_space(content);
+}
+
+/// The bytes of a binary file from its content: base64_text strictly decoded. Throws Failure
+/// "Falha ao decodificar binário Base64: {decoder text}".
+std::string decode(std::string_view content);
+/// As decode, into `out` (its room reused).
+void decode_into(std::string_view content, std::string& out);
+
+}  // namespace binary_content
+
+/// The bytes to write for a file: decoded Base64 for a binary path, the UTF-8 text unchanged otherwise.
+std::string file_bytes(std::string_view normalised_path, std::string_view content);
+
+}  // namespace velkor::projects
