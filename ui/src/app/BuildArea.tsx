@@ -3,8 +3,10 @@
 // and the boot banner bound to them.
 import { useMemo } from 'react';
 import type { DesktopLocalProjectManifest } from '../bridge/records';
+import { dispatch } from '../lib/store';
+import * as modActions from '../mod/actions';
+import * as projectActions from '../projects/actions';
 import * as actions from './actions';
-import { dispatch } from './actions';
 import { useDispatch, useShell, useShellServices, type ShellServices } from './context';
 import { listLocalSnapshots } from '../projects/localProjects';
 import { startRuntimeFlows } from '../runtime/boot';
@@ -55,7 +57,7 @@ export function shellBuildContext(services: Services): BuildFlowContext {
     ...shellReporting(services),
     desktop: state().isDesktop,
     mod: () => state().mod,
-    replaceMod: (mod) => dispatch(store, actions.mergeMod, mod),
+    replaceMod: (mod) => dispatch(store, modActions.mergeMod, mod),
     version: () => state().gameVersion,
     loader: () => state().loader,
     icon: () => null,
@@ -70,14 +72,14 @@ export function shellBuildContext(services: Services): BuildFlowContext {
     adoptProject: (manifest: DesktopLocalProjectManifest) => {
       // The saved manifest of the current project only: a project opened meanwhile keeps its own.
       if (store.refs.currentProjectPath !== manifest.projectPath) return;
-      dispatch(store, actions.adoptProject, manifest);
+      dispatch(store, projectActions.adoptProjectManifest, manifest);
     },
     reloadSnapshots: () => {
       const path = store.refs.currentProjectPath;
       if (!path) return;
       listLocalSnapshots(path).then(
         (snapshots) => {
-          if (store.refs.currentProjectPath === path) dispatch(store, actions.setSnapshots, snapshots);
+          if (store.refs.currentProjectPath === path) dispatch(store, projectActions.setSnapshots, snapshots);
         },
         () => undefined, // The list stays as it was.
       );
@@ -227,7 +229,7 @@ export function ShellDoctor() {
         applyDoctorResult(
           {
             ...reporting,
-            replaceMod: (changed) => dispatch(services.store, actions.mergeMod, changed),
+            replaceMod: (changed) => dispatch(services.store, modActions.mergeMod, changed),
             closeDoctor: () => services.closeDialog('riziz'),
           },
           next,

@@ -22,8 +22,8 @@ import { computeProjectHealth } from '../stores/projectHealth';
 import { TestReportModal } from '../workspace/TestReportModal';
 import { VersionsModal } from '../workspace/VersionsModal';
 import { shellBuildContext, shellReporting } from './BuildArea';
+import { dispatch } from '../lib/store';
 import * as actions from './actions';
-import { dispatch } from './actions';
 import { useShell, useShellServices } from './context';
 
 function useReporting() {

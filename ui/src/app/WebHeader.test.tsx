@@ -5,7 +5,7 @@ import { ShellProvider } from './context';
 import { WebHeader } from './WebHeader';
 import { ProjectTab } from './ProjectTab';
 import * as actions from './actions';
-import { dispatch } from './actions';
+import { dispatch } from '../lib/store';
 
 afterEach(cleanup);
 

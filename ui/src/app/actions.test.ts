@@ -2,8 +2,9 @@
 import { describe, expect, it } from 'vitest';
 import type { ModFilePayload } from '../bridge/records';
 import type { PageMod } from '../mod/types';
+import { dispatch } from '../lib/store';
+import * as modActions from '../mod/actions';
 import * as actions from './actions';
-import { dispatch, type ShellAction } from './actions';
 import { createShellStore, initialShellState, type ShellState } from './state';
 
 const fileA: ModFilePayload = { path: 'a.txt', content: 'A' };
@@ -38,17 +39,6 @@ describe('the shell actions', () => {
       () => actions.openContextMenu.perform(state({ showHistory: true }), 3, 4, fileA),
       { contextMenu: { x: 3, y: 4, file: fileA }, showHistory: false },
     ],
-    ['editFile without a mod', () => actions.editFile.perform(state(), 'a.txt', 'x'), {}],
-    [
-      'replaceMod, the same path selected again',
-      () => actions.replaceMod.perform(state({ mod, selectedFile: fileB }), { ...mod, files: [{ ...fileB }] }),
-      { selectedFile: { ...fileB } },
-    ],
-    [
-      'mergeMod, the keys it lacks kept',
-      () => actions.mergeMod.perform(state({ mod: { ...mod, extra: 1 } as PageMod }), { ...mod, description: 'd' }),
-      { mod: { ...mod, extra: 1, description: 'd' } as PageMod, selectedFile: fileA },
-    ],
     [
       'signedOut',
       () => actions.signedOut.perform(state({ projectsHomeShown: false, modHistory: [mod] })),
@@ -82,7 +72,7 @@ describe('the shell actions', () => {
   it('names each action after its export, so a search for the name finds its one definition', () => {
     const named = Object.entries(actions).filter(([, value]) => typeof value === 'object' && 'perform' in value);
     expect(named.length).toBeGreaterThan(10);
-    for (const [key, value] of named) expect((value as ShellAction<never[]>).name).toBe(key);
+    for (const [key, value] of named) expect((value as { name: string }).name).toBe(key);
   });
 });
 
@@ -113,7 +103,7 @@ describe('the open file follows the mod', () => {
   it('an edit after an AI change applies to the changed text', () => {
     const store = createShellStore(state({ mod, selectedFile: fileB }));
     store.update({ mod: changed });
-    dispatch(store, actions.editFile, 'b.txt', `${store.getState().selectedFile?.content}!`);
+    dispatch(store, modActions.editFile, 'b.txt', `${store.getState().selectedFile?.content}!`);
     expect(store.getState().mod?.files[1].content).toBe('B from the AI!');
   });
 });

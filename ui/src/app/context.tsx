@@ -1,11 +1,11 @@
 import { createContext, useContext, useSyncExternalStore, type ReactNode } from 'react';
-import type { GenerationActions } from '../generation/actions';
+import type { GenerationArea } from '../generation/area';
 import { GenerationContext } from '../generation/context';
 import type { ProjectFlows } from '../projects/flows';
-import type { DialogId } from '../projects/types';
+import type { DialogId } from './dialogs';
 import type { SessionCell } from '../session/SessionGate';
 import type { WorkspaceFileActions } from '../workspace/fileActions';
-import { dispatch, type ShellAction } from './actions';
+import { dispatch, type Action } from '../lib/store';
 import type { AutosaveController } from './autosave';
 import type { DialogResults } from './dialogResults';
 import type { ShellOperations } from './operations';
@@ -19,7 +19,7 @@ export interface ShellServices {
   ops: ShellOperations;
   flows: ProjectFlows;
   /** The generation area's actions over the port the shell hands it. */
-  generation: GenerationActions;
+  generation: GenerationArea;
   /** The file context menu's rename and delete over the shell's mod. */
   files: WorkspaceFileActions;
   /** What the dialogs that change the mod hand their answers to. */
@@ -59,7 +59,7 @@ export function useShell<T>(select: (state: ShellState) => T): T {
 }
 
 /** Runs one of the shell's named actions. */
-export function useDispatch(): <Args extends unknown[]>(action: ShellAction<Args>, ...args: Args) => void {
+export function useDispatch(): <Args extends unknown[]>(action: Action<ShellState, Args>, ...args: Args) => void {
   const { store } = useShellServices();
   return (action, ...args) => dispatch(store, action, ...args);
 }
