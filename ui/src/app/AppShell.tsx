@@ -5,7 +5,7 @@ import { hasDesktopBridge } from '../bridge/detection';
 import { desktopBridge } from '../bridge/bridge';
 import { createProjectFlows } from '../projects/flows';
 import { ProjectsHome } from '../projects/ProjectsHome';
-import type { DialogId } from './dialogs';
+import type { DialogId } from './dialogHost';
 import { createGenerationArea } from '../generation/area';
 import { adoptChatSession } from '../generation/actions';
 import { showSettledLists } from '../projects/actions';
@@ -83,7 +83,8 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     adoptChatSessionId: (remoteId) => dispatch(store, adoptChatSession, remoteId),
     flag: store.refs,
   });
-  const openDialog = (id: DialogId) => dispatch(store, actions.openDialog, id);
+  const openDialog = (id: DialogId) => dispatch(store, actions.showDialog, id);
+  const queueDialog = (id: DialogId) => dispatch(store, actions.queueDialog, id);
   const closeDialog = (id: DialogId) => dispatch(store, actions.closeDialog, id);
   // The generation area's port: the shell's state in its names, the reporting and the few layout changes.
   const generation = createGenerationArea({
@@ -118,6 +119,7 @@ export function createShellServices(variant: RuntimeVariant): ShellServices {
     autosave,
     offline,
     openDialog,
+    queueDialog,
     closeDialog,
     onAuthenticated() {
       // A new account starts from the projects home; the gate opening runs the "ready" steps.

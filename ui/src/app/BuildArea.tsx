@@ -7,7 +7,7 @@ import { dispatch } from '../lib/store';
 import * as modActions from '../mod/actions';
 import * as projectActions from '../projects/actions';
 import * as actions from './actions';
-import { useDispatch, useShell, useShellServices, type ShellServices } from './context';
+import { useDispatch, useDialogOpen, useShell, useShellServices, type ShellServices } from './context';
 import { listLocalSnapshots } from '../projects/localProjects';
 import { startRuntimeFlows } from '../runtime/boot';
 import {
@@ -35,7 +35,7 @@ import { BuildDoctorModal } from '../build/DoctorDialog';
 import type { ShellReporting } from '../lib/reporting';
 import { startJarBuild, type BuildFlowContext } from '../build/startJarBuild';
 
-type Services = Pick<ShellServices, 'store' | 'ops' | 'openDialog' | 'closeDialog'>;
+type Services = Pick<ShellServices, 'store' | 'ops' | 'openDialog' | 'queueDialog' | 'closeDialog'>;
 type Reporters = Pick<ShellServices, 'store' | 'ops'>;
 
 /** The shell's reporting operations in the form the build and runtime flows call them. */
@@ -66,7 +66,7 @@ export function shellBuildContext(services: Services): BuildFlowContext {
       state().isDesktop
         ? javaBuildGate(javaState.get())
         : { available: state().buildAvailable, reason: state().buildUnavailableReason },
-    openBuildPanel: () => services.openDialog('buildJavaPanel'),
+    openBuildPanel: () => services.queueDialog('buildJavaPanel'),
     currentProject: () => state().project,
     prompt: () => state().prompt,
     adoptProject: (manifest: DesktopLocalProjectManifest) => {
@@ -184,7 +184,7 @@ export function ShellBuildTab() {
 
 export function ShellRuntimePanel() {
   const { services, reporting } = useServicesHandles();
-  const open = useShell((s) => s.dialogs.buildJavaPanel);
+  const open = useDialogOpen('buildJavaPanel');
   const isDesktop = useShell((s) => s.isDesktop);
   const runtimeLog = useShell((s) => s.runtimeLog);
   const message = useShell((s) => s.actionMessage);
@@ -212,7 +212,7 @@ export function ShellRuntimePanel() {
 
 export function ShellDoctor() {
   const { services, reporting } = useServicesHandles();
-  const open = useShell((s) => s.dialogs.riziz);
+  const open = useDialogOpen('riziz');
   const mod = useShell((s) => s.mod);
   const version = useShell((s) => s.gameVersion);
   const loader = useShell((s) => s.loader);

@@ -8,7 +8,7 @@ import type { BuilderOutputPort } from '../builders/output/ports';
 import { listModItems } from '../mod/files';
 import { dispatch } from '../lib/store';
 import { builderResultShown } from '../generation/actions';
-import { useShell, useShellServices, type ShellServices } from './context';
+import { useDialogOpen, useShell, useShellServices, type ShellServices } from './context';
 
 export function createBuilderOutputPort(services: ShellServices): BuilderOutputPort {
   const { store, ops, generation } = services;
@@ -34,7 +34,7 @@ export function createBuilderOutputPort(services: ShellServices): BuilderOutputP
 
 export function BuilderHost() {
   const services = useShellServices();
-  const open = useShell((s) => s.dialogs.builderChooser);
+  const open = useDialogOpen('builderChooser');
   const loader = useShell((s) => s.loader);
   const version = useShell((s) => s.gameVersion);
   const mod = useShell((s) => s.mod);

@@ -48,14 +48,32 @@ describe('the shell actions', () => {
     expect(perform()).toMatchObject(expected);
   });
 
-  it('opens and closes one dialog, and a reset closes them all with the advice', () => {
-    const opened = actions.openDialog.perform(state(), 'riziz');
-    expect(opened.dialogs).toMatchObject({ riziz: true, feedback: false });
-    const both = state({ dialogs: { ...opened.dialogs!, feedback: true }, actionMessage: 'm', actionHints: ['h'] });
-    expect(actions.closeDialog.perform(both, 'riziz').dialogs).toMatchObject({ riziz: false, feedback: true });
+  it('opens dialogs through the host, and a reset closes them all with the advice', () => {
+    const opened = actions.queueDialog.perform(state(), 'riziz');
+    expect(opened.dialogs).toEqual({ current: 'riziz', queue: [] });
+    const both = state({
+      dialogs: { current: 'riziz', queue: ['feedback'] },
+      actionMessage: 'm',
+      actionHints: ['h'],
+    });
+    expect(actions.closeDialog.perform(both, 'riziz').dialogs).toEqual({ current: 'feedback', queue: [] });
+    expect(actions.showDialog.perform(both, 'telemetry').dialogs).toEqual({
+      current: 'telemetry',
+      queue: ['feedback'],
+    });
+    expect(actions.previewModel.perform(both, fileA)).toEqual({
+      previewModelFile: fileA,
+      dialogs: { current: 'preview3d', queue: ['feedback'] },
+    });
     const reset = actions.resetBuildAndDialogs.perform(both);
-    expect(Object.values(reset.dialogs!).every((open) => !open)).toBe(true);
-    expect(reset).toMatchObject({ actionMessage: null, actionHints: [] });
+    expect(reset).toMatchObject({ actionMessage: null, actionHints: [], dialogs: { current: null, queue: [] } });
+  });
+
+  it('a project change closes its dialogs, the file menu and the runtime log', () => {
+    const left = actions.leaveProjectScope.perform(
+      state({ dialogs: { current: 'telemetry', queue: ['buildJavaPanel', 'riziz'] }, runtimeLog: ['x'] }),
+    );
+    expect(left).toEqual({ dialogs: { current: 'buildJavaPanel', queue: [] }, contextMenu: null, runtimeLog: [] });
   });
 
   it('changes the store through dispatch and tells its listeners only of a real change', () => {
@@ -64,7 +82,7 @@ describe('the shell actions', () => {
     store.subscribe(() => (heard += 1));
     dispatch(store, actions.openDoctor, 'cannot find symbol');
     expect(store.getState()).toMatchObject({ rizizMainCause: 'cannot find symbol' });
-    expect(store.getState().dialogs.riziz).toBe(true);
+    expect(store.getState().dialogs.current).toBe('riziz');
     dispatch(store, actions.selectTab, 'project');
     expect(heard).toBe(1);
   });

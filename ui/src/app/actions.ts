@@ -8,7 +8,14 @@ import type { ChatMessage, ModDetails, PageMod } from '../mod/types';
 import type { RestoredSession } from '../stores/sessionState';
 import { adoptChatSession } from '../generation/actions';
 import { projectLeft } from '../projects/actions';
-import { PROJECT_SCOPED_DIALOGS, type DialogId } from './dialogs';
+import {
+  NO_DIALOG,
+  PROJECT_SCOPED_DIALOGS,
+  withDialogOpened,
+  withDialogShown,
+  withDialogsClosed,
+  type DialogId,
+} from './dialogHost';
 import type { AppToast, DesktopTab, MobileView, ShellState, SideTab } from './state';
 
 export type { Action as ShellAction } from '../lib/store';
@@ -29,11 +36,17 @@ function action<Args extends unknown[] = []>(name: string, perform: (state: Shel
   return sliceAction<ShellState, Args>(name, perform);
 }
 
-export const openDialog = action('openDialog', (state, id: DialogId) => ({
-  dialogs: { ...state.dialogs, [id]: true },
+/** The page opens a dialog by itself: it shows now, or after the open one (see dialogs.ts). */
+export const queueDialog = action('queueDialog', (state, id: DialogId) => ({
+  dialogs: withDialogOpened(state.dialogs, id),
 }));
+/** The user opens a dialog on purpose: it shows at once in place of the open one. */
+export const showDialog = action('showDialog', (state, id: DialogId) => ({
+  dialogs: withDialogShown(state.dialogs, id),
+}));
+/** A dialog closes (or stops waiting); the next queued one shows. */
 export const closeDialog = action('closeDialog', (state, id: DialogId) => ({
-  dialogs: { ...state.dialogs, [id]: false },
+  dialogs: withDialogsClosed(state.dialogs, [id]),
 }));
 
 export const selectTab = action('selectTab', (_state, tab: DesktopTab) => ({ desktopTab: tab }));
@@ -64,14 +77,16 @@ export const openContextMenu = action('openContextMenu', (_state, x: number, y: 
   showHistory: false,
 }));
 export const closeContextMenu = action('closeContextMenu', () => ({ contextMenu: null }));
+/** The 3D preview of a model file, asked for from the file menu: it shows at once. */
 export const previewModel = action('previewModel', (state, file: ModFilePayload) => ({
   previewModelFile: file,
-  dialogs: { ...state.dialogs, preview3d: true },
+  dialogs: withDialogShown(state.dialogs, 'preview3d'),
 }));
 
+/** A failed build opens the doctor with its main cause, after the dialog open now if there is one. */
 export const openDoctor = action('openDoctor', (state, mainCause: string | null) => ({
   rizizMainCause: mainCause,
-  dialogs: { ...state.dialogs, riziz: true },
+  dialogs: withDialogOpened(state.dialogs, 'riziz'),
 }));
 /** A build start lets go of the last failure's main cause. */
 export const clearDoctorCause = action('clearDoctorCause', () => ({ rizizMainCause: null }));
@@ -97,17 +112,15 @@ export const setActionAdvice = action('setActionAdvice', (_state, message: strin
 }));
 
 /** A workspace reset: the action advice goes and every dialog closes. */
-export const resetBuildAndDialogs = action('resetBuildAndDialogs', (state) => ({
+export const resetBuildAndDialogs = action('resetBuildAndDialogs', () => ({
   actionMessage: null,
   actionHints: [],
-  dialogs: Object.fromEntries(Object.keys(state.dialogs).map((id) => [id, false])) as ShellState['dialogs'],
+  dialogs: NO_DIALOG,
 }));
 
 /** Another project becomes current: its dialogs, the file menu and the runtime log go with the last one. */
 export const leaveProjectScope = action('leaveProjectScope', (state) => {
-  const dialogs = { ...state.dialogs };
-  for (const id of PROJECT_SCOPED_DIALOGS) dialogs[id] = false;
-  return { dialogs, contextMenu: null, runtimeLog: [] };
+  return { dialogs: withDialogsClosed(state.dialogs, PROJECT_SCOPED_DIALOGS), contextMenu: null, runtimeLog: [] };
 });
 
 /** The web variant's last session (from the address or the autosave) becomes the workspace. */

@@ -2,7 +2,7 @@ import { createContext, useContext, useSyncExternalStore, type ReactNode } from 
 import type { GenerationArea } from '../generation/area';
 import { GenerationContext } from '../generation/context';
 import type { ProjectFlows } from '../projects/flows';
-import type { DialogId } from './dialogs';
+import { isDialogOpen, type DialogId } from './dialogHost';
 import type { SessionCell } from '../session/SessionGate';
 import type { WorkspaceFileActions } from '../workspace/fileActions';
 import { dispatch, type Action } from '../lib/store';
@@ -27,7 +27,10 @@ export interface ShellServices {
   autosave: AutosaveController;
   /** The offline queue's flush (one per shell, so two never run at once). */
   offline: { flushNow(): Promise<void>; start(): () => void };
+  /** The user opens a dialog (a button, a menu): it shows at once, in place of the one open. */
   openDialog(id: DialogId): void;
+  /** The page opens a dialog by itself: it waits behind the one open, if any. */
+  queueDialog(id: DialogId): void;
   closeDialog(id: DialogId): void;
   /** After a sign-in from the dialog. */
   onAuthenticated(): void;
@@ -56,6 +59,11 @@ export function useShellServices(): ShellServices {
 export function useShell<T>(select: (state: ShellState) => T): T {
   const { store } = useShellServices();
   return useSyncExternalStore(store.subscribe, () => select(store.getState()));
+}
+
+/** Whether the dialog host shows `id` now. */
+export function useDialogOpen(id: DialogId): boolean {
+  return useShell((s) => isDialogOpen(s.dialogs, id));
 }
 
 /** Runs one of the shell's named actions. */

@@ -10,7 +10,7 @@ import { reselectFile } from '../mod/files';
 import type { ProjectFlowState } from '../projects/types';
 import type { FileMenuPlace } from '../mod/types';
 import type { ToastType } from '../lib/reporting';
-import { closedDialogs, type DialogFlags } from './dialogs';
+import { NO_DIALOG, type DialogHost } from './dialogHost';
 import type { SessionGateState } from '../session/SessionGate';
 import { createStore, type Store } from '../lib/store';
 
@@ -38,7 +38,8 @@ export interface ShellState extends ProjectFlowState, GenerationState {
   desktopTab: DesktopTab;
   /** Where the file context menu shows, and for which file. */
   contextMenu: FileMenuPlace | null;
-  dialogs: DialogFlags;
+  /** The dialog on screen and the ones queued behind it (see dialogs.ts). */
+  dialogs: DialogHost;
 
   buildAvailable: boolean;
   buildUnavailableReason: string;
@@ -87,7 +88,7 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
     sideTab: 'logs',
     contextMenu: null,
     restored: false,
-    dialogs: closedDialogs(),
+    dialogs: NO_DIALOG,
     previewModelFile: null,
     rizizMainCause: null,
   };
