@@ -41,7 +41,7 @@ type Reporters = Pick<ShellServices, 'store' | 'ops'>;
 /** The shell's reporting operations in the form the build and runtime flows call them. */
 export function shellReporting({ store, ops }: Reporters): ShellReporting {
   return {
-    pushToast: (kind, text) => ops.pushToast(text, kind),
+    pushToast: ops.pushToast,
     appendActivity: (text) => ops.appendActivity(text),
     appendRuntimeLine: (text) => ops.appendRuntimeLine(text),
     replaceRuntimeLog: (lines) => dispatch(store, actions.replaceRuntimeLog, lines),

@@ -18,7 +18,7 @@ export function createBuilderOutputPort(services: ShellServices): BuilderOutputP
       return { details: state.details, gameVersion: state.gameVersion, loader: state.loader, mod: state.mod };
     },
     closeChooser: () => services.closeDialog('builderChooser'),
-    pushToast: (message, type) => ops.pushToast(message, type),
+    pushToast: ops.pushToast,
     appendActivity: (line) => ops.appendActivity(line),
     mappingProfile: (mod, version, loader) => effectiveMappingProfile(mod, version, loader),
     showManualResult: (mod, selected) => {

@@ -221,7 +221,7 @@ export function restoreWebSession(
         window.history.replaceState(null, '', window.location.pathname + window.location.search);
     },
     appendActivity: ops.appendActivity,
-    pushToast: (kind, text) => ops.pushToast(text, kind),
+    pushToast: ops.pushToast,
   });
   if (restored) {
     const mod = restored.generatedMod as PageMod | null;

@@ -2,7 +2,7 @@
 // and the window operations of the title bar.
 import { desktopBridge } from '../bridge/bridge';
 import type { PageQuestions } from '../lib/questions';
-import type { ToastType } from '../lib/reporting';
+import type { Reporter, ToastType } from '../lib/reporting';
 import { dispatch } from '../lib/store';
 import * as actions from './actions';
 import type { ShellStore } from './state';
@@ -16,8 +16,7 @@ export function randomId(): string {
   return Math.random().toString(36).slice(2, 11) || '0';
 }
 
-export interface ShellOperations {
-  pushToast(message: string, type?: ToastType): void;
+export interface ShellOperations extends Reporter {
   appendActivity(message: string): void;
   appendRuntimeLine(line: string): void;
   setActionAdvice(message: string | null, hints?: string[]): void;

@@ -120,7 +120,7 @@ function shellFor(patch: Partial<GenerationState> = {}) {
   const port: GenerationPort = {
     state: accessOf(store),
     scope: () => null,
-    pushToast: (message, type) => store.update((state) => ({ toasts: [...state.toasts, { message, type }] })),
+    pushToast: (message, type = 'info') => store.update((state) => ({ toasts: [...state.toasts, { message, type }] })),
     appendActivity: (message) => store.update((state) => ({ activity: [...state.activity, { message }] })),
     clearActivity: noop,
     isNarrowLayout: () => false,

@@ -77,7 +77,7 @@ function makeShell(patch: Partial<GenerationState> = {}) {
       if (next.progressPercent !== undefined) progressSeen.push(next.progressPercent);
     }) as GenerationShell['dispatch'],
     scope: () => scope,
-    pushToast: (message: string, kind: string) => toasts.push([message, kind]),
+    pushToast: (message: string, kind = 'info') => toasts.push([message, kind]),
     appendActivity: (line: string) => activity.push(line),
     clearActivity: () => activity.splice(0),
     isNarrowLayout: () => false,

@@ -7,7 +7,7 @@ import { enhanceModIdea } from './gateway';
 import { checkModPath } from './paths';
 import { chatAboutMod, editModFiles, generateModFiles } from './producers';
 import type { Dispatch } from '../lib/store';
-import type { ToastType } from '../lib/reporting';
+import type { Reporter } from '../lib/reporting';
 import * as modActions from '../mod/actions';
 import * as actions from './actions';
 import type { ModWorkState } from '../mod/types';
@@ -72,13 +72,12 @@ export interface CloudRecorder {
   saveModHistory(mod: PageMod, version: string, loader: string, prompt: string): Promise<unknown>;
 }
 
-export interface GenerationShell {
+export interface GenerationShell extends Reporter {
   get(): GenerationState;
   /** Runs the generation area's actions (and the mod's) on the shell's state. */
   dispatch: Dispatch<GenerationState>;
   /** Changes whenever another project becomes current or the workspace is reset. */
   scope(): unknown;
-  pushToast(message: string, type: ToastType): void;
   /** A line of the console log. */
   appendActivity(message: string): void;
   clearActivity(): void;

@@ -33,7 +33,7 @@ import { checkApiBaseOverride } from './runtimeSettings';
 import type { PageMod, ProjectFlowState, ModDetails } from './types';
 import type { Dispatch } from '../lib/store';
 import * as actions from './actions';
-import type { ToastType } from '../lib/reporting';
+import type { Reporter } from '../lib/reporting';
 import { freshModDetails } from '../mod/types';
 import { projectUiStateOf } from './uiState';
 
@@ -42,7 +42,7 @@ export interface ProjectFlowRefs {
   currentProjectPath: string | null;
 }
 
-export interface ProjectFlowContext {
+export interface ProjectFlowContext extends Reporter {
   read(): ProjectFlowState;
   /** Runs the project flows' actions (and the mod's) on the shell's state. */
   dispatch: Dispatch<ProjectFlowState>;
@@ -50,7 +50,6 @@ export interface ProjectFlowContext {
   isDesktop(): boolean;
   /** Whether the session gate is open (the lists are the signed-in user's). */
   sessionReady(): boolean;
-  pushToast(message: string, type?: ToastType): void;
   appendActivity(message: string): void;
   /** The shell lets go of what belonged to the last project: its dialogs, the file menu, the runtime log. */
   leaveProjectScope(): void;

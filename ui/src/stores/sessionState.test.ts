@@ -108,7 +108,7 @@ describe('restoreLastSession and copyShareLink', () => {
     });
     expect(link).toMatch(/^https:\/\/velkor\.test\/app#/);
     expect(writeClipboard).toHaveBeenCalledWith(link);
-    expect(pushToast).toHaveBeenCalledWith('success', 'Link de compartilhamento copiado!');
+    expect(pushToast).toHaveBeenCalledWith('Link de compartilhamento copiado!', 'success');
 
     localStorage.setItem(AUTOSAVE_BROWSER_KEY, encodeSharedSession({ prompt: 'do autosave' }));
     const actions = restoreActions(`#${link!.split('#')[1]}`);
@@ -116,7 +116,7 @@ describe('restoreLastSession and copyShareLink', () => {
     expect(restored?.prompt).toBe('uma picareta');
     expect(restored?.metadata.icon).toBeNull();
     expect(actions.appendActivity).toHaveBeenCalledWith('↺ Projeto restaurado.');
-    expect(actions.pushToast).toHaveBeenCalledWith('success', 'Projeto restaurado com sucesso!');
+    expect(actions.pushToast).toHaveBeenCalledWith('Projeto restaurado com sucesso!', 'success');
     expect(actions.clearFragment).toHaveBeenCalled();
 
     const fromAutosave = restoreLastSession(restoreActions());
@@ -136,7 +136,7 @@ describe('restoreLastSession and copyShareLink', () => {
     expect(restoreLastSession(actions)).toBeNull();
     expect(localStorage.getItem(AUTOSAVE_BROWSER_KEY)).toBeNull();
     expect(actions.appendActivity).toHaveBeenCalledWith('⚠️ Erro ao restaurar sessão anterior.');
-    expect(actions.pushToast).toHaveBeenCalledWith('error', 'Não foi possível restaurar a sessão.');
+    expect(actions.pushToast).toHaveBeenCalledWith('Não foi possível restaurar a sessão.', 'error');
     expect(console.error).toHaveBeenCalledWith('Falha ao restaurar estado:', expect.anything());
   });
 
@@ -151,7 +151,7 @@ describe('restoreLastSession and copyShareLink', () => {
       pushToast,
     });
     expect(link).toBeNull();
-    expect(pushToast).toHaveBeenCalledWith('error', 'Erro ao criar link.');
+    expect(pushToast).toHaveBeenCalledWith('Erro ao criar link.', 'error');
   });
 });
 

@@ -3,7 +3,7 @@
 //
 // The shell owns the state; these functions take what they read and the actions they call, so the
 // save and restore rules live in one place whatever the shell looks like.
-import type { ToastType } from '../lib/reporting';
+import type { Reporter } from '../lib/reporting';
 import type {
   DesktopLocalProjectManifest,
   DesktopProjectSnapshotSummary,
@@ -137,12 +137,11 @@ export interface RestoredSession {
   learnedLessons: string;
 }
 
-export interface RestoreActions {
+export interface RestoreActions extends Reporter {
   /** The URL fragment without "#". */
   readFragment(): string;
   clearFragment(): void;
   appendActivity(line: string): void;
-  pushToast(kind: ToastType, text: string): void;
 }
 
 const str = (value: unknown, fallback: string) => (typeof value === 'string' ? value : fallback);
@@ -179,25 +178,24 @@ export function restoreLastSession(actions: RestoreActions): RestoredSession | n
     const restored = restoredFrom(decodeSharedSession(source));
     if (restored.generatedMod) {
       actions.appendActivity('↺ Projeto restaurado.');
-      actions.pushToast('success', 'Projeto restaurado com sucesso!');
+      actions.pushToast('Projeto restaurado com sucesso!', 'success');
     }
     return restored;
   } catch (error) {
     console.error('Falha ao restaurar estado:', error);
     removeBrowserStorage(AUTOSAVE_BROWSER_KEY);
     actions.appendActivity('⚠️ Erro ao restaurar sessão anterior.');
-    actions.pushToast('error', 'Não foi possível restaurar a sessão.');
+    actions.pushToast('Não foi possível restaurar a sessão.', 'error');
     return null;
   } finally {
     actions.clearFragment();
   }
 }
 
-export interface ShareActions {
+export interface ShareActions extends Reporter {
   /** The page's origin and path, without fragment. */
   pageAddress(): string;
   writeClipboard(text: string): Promise<void>;
-  pushToast(kind: ToastType, text: string): void;
 }
 
 /** The web header's "Compartilhar": the session in the URL fragment, copied to the clipboard. */
@@ -205,11 +203,11 @@ export async function copyShareLink(state: SharedSessionState, actions: ShareAct
   try {
     const link = `${actions.pageAddress()}#${encodeSharedSession(toSharedSessionState(state))}`;
     await actions.writeClipboard(link);
-    actions.pushToast('success', 'Link de compartilhamento copiado!');
+    actions.pushToast('Link de compartilhamento copiado!', 'success');
     return link;
   } catch (error) {
     console.error('Falha ao criar link de compartilhamento:', error);
-    actions.pushToast('error', 'Erro ao criar link.');
+    actions.pushToast('Erro ao criar link.', 'error');
     return null;
   }
 }

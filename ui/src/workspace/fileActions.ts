@@ -1,7 +1,7 @@
 // The file context menu's rename and delete: each asks first (the page's prompt and its awaited yes/no), then
 // changes the mod, keeps the selection on the same file (or clears it), and reports in a toast.
 import type { PageQuestions } from '../lib/questions';
-import type { ToastType } from '../lib/reporting';
+import type { Reporter } from '../lib/reporting';
 import type { StateAccess } from '../lib/store';
 import * as modActions from '../mod/actions';
 import { renameFile } from '../mod/files';
@@ -14,11 +14,10 @@ export interface WorkspaceFilesState {
 }
 
 /** What the file actions need of the application shell; app/ implements it. */
-export interface WorkspaceFilesPort {
+export interface WorkspaceFilesPort extends Reporter {
   /** The mod and its selection, and the mod's actions (see mod/actions). */
   files: Pick<StateAccess<WorkspaceFilesState>, 'read' | 'dispatch'>;
   questions: PageQuestions;
-  pushToast(message: string, type: ToastType): void;
 }
 
 export interface WorkspaceFileActions {
