@@ -155,7 +155,7 @@ export function ShellBuildTab() {
       offlinePending={offline.pendingCount}
       tools={{
         // The button shows the main cause held from the last failure.
-        openDoctor: () => openDialog('riziz'),
+        openDoctor: () => openDialog('doctor'),
         openHistory: () => openDialog('buildHistory'),
         openDependencies: () => openDialog('dependencies'),
         openTelemetry: () => openDialog('telemetry'),
@@ -212,11 +212,11 @@ export function ShellRuntimePanel() {
 
 export function ShellDoctor() {
   const { services, reporting } = useServicesHandles();
-  const open = useDialogOpen('riziz');
+  const open = useDialogOpen('doctor');
   const mod = useShell((s) => s.mod);
   const version = useShell((s) => s.gameVersion);
   const loader = useShell((s) => s.loader);
-  const mainCause = useShell((s) => s.rizizMainCause);
+  const mainCause = useShell((s) => s.doctorMainCause);
   return (
     <BuildDoctorModal
       open={open}
@@ -224,13 +224,13 @@ export function ShellDoctor() {
       version={version}
       loader={loader}
       mainCause={mainCause}
-      onClose={() => services.closeDialog('riziz')}
+      onClose={() => services.closeDialog('doctor')}
       onApply={(next, counts) =>
         applyDoctorResult(
           {
             ...reporting,
             replaceMod: (changed) => dispatch(services.store, modActions.mergeMod, changed),
-            closeDoctor: () => services.closeDialog('riziz'),
+            closeDoctor: () => services.closeDialog('doctor'),
           },
           next,
           counts,

@@ -49,14 +49,14 @@ describe('the shell actions', () => {
   });
 
   it('opens dialogs through the host, and a reset closes them all with the advice', () => {
-    const opened = actions.queueDialog.perform(state(), 'riziz');
-    expect(opened.dialogs).toEqual({ current: 'riziz', queue: [] });
+    const opened = actions.queueDialog.perform(state(), 'doctor');
+    expect(opened.dialogs).toEqual({ current: 'doctor', queue: [] });
     const both = state({
-      dialogs: { current: 'riziz', queue: ['feedback'] },
+      dialogs: { current: 'doctor', queue: ['feedback'] },
       actionMessage: 'm',
       actionHints: ['h'],
     });
-    expect(actions.closeDialog.perform(both, 'riziz').dialogs).toEqual({ current: 'feedback', queue: [] });
+    expect(actions.closeDialog.perform(both, 'doctor').dialogs).toEqual({ current: 'feedback', queue: [] });
     expect(actions.showDialog.perform(both, 'telemetry').dialogs).toEqual({
       current: 'telemetry',
       queue: ['feedback'],
@@ -71,7 +71,7 @@ describe('the shell actions', () => {
 
   it('a project change closes its dialogs, the file menu and the runtime log', () => {
     const left = actions.leaveProjectScope.perform(
-      state({ dialogs: { current: 'telemetry', queue: ['buildJavaPanel', 'riziz'] }, runtimeLog: ['x'] }),
+      state({ dialogs: { current: 'telemetry', queue: ['buildJavaPanel', 'doctor'] }, runtimeLog: ['x'] }),
     );
     expect(left).toEqual({ dialogs: { current: 'buildJavaPanel', queue: [] }, contextMenu: null, runtimeLog: [] });
   });
@@ -81,8 +81,8 @@ describe('the shell actions', () => {
     let heard = 0;
     store.subscribe(() => (heard += 1));
     dispatch(store, actions.openDoctor, 'cannot find symbol');
-    expect(store.getState()).toMatchObject({ rizizMainCause: 'cannot find symbol' });
-    expect(store.getState().dialogs.current).toBe('riziz');
+    expect(store.getState()).toMatchObject({ doctorMainCause: 'cannot find symbol' });
+    expect(store.getState().dialogs.current).toBe('doctor');
     dispatch(store, actions.selectTab, 'project');
     expect(heard).toBe(1);
   });

@@ -85,11 +85,11 @@ export const previewModel = action('previewModel', (state, file: ModFilePayload)
 
 /** A failed build opens the doctor with its main cause, after the dialog open now if there is one. */
 export const openDoctor = action('openDoctor', (state, mainCause: string | null) => ({
-  rizizMainCause: mainCause,
-  dialogs: withDialogOpened(state.dialogs, 'riziz'),
+  doctorMainCause: mainCause,
+  dialogs: withDialogOpened(state.dialogs, 'doctor'),
 }));
 /** A build start lets go of the last failure's main cause. */
-export const clearDoctorCause = action('clearDoctorCause', () => ({ rizizMainCause: null }));
+export const clearDoctorCause = action('clearDoctorCause', () => ({ doctorMainCause: null }));
 
 export const showToast = action('showToast', (state, toast: AppToast) => ({ toasts: [...state.toasts, toast] }));
 export const dropToast = action('dropToast', (state, id: string) => ({

@@ -52,7 +52,7 @@ export interface ShellState extends ProjectFlowState, GenerationState {
   sidebarOpen: boolean;
   restored: boolean;
   previewModelFile: ModFilePayload | null;
-  rizizMainCause: string | null;
+  doctorMainCause: string | null;
 }
 
 export function initialShellState(variant: RuntimeVariant): ShellState {
@@ -90,7 +90,7 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
     restored: false,
     dialogs: NO_DIALOG,
     previewModelFile: null,
-    rizizMainCause: null,
+    doctorMainCause: null,
   };
 }
 
