@@ -1,7 +1,7 @@
 // The generation area of one shell, over the port the application shell hands it: the reads of the shell's
 // state in the names the flows use (see GenerationState), the dispatch of this area's actions, the reporting
-// operations and the few layout and dialog changes the flows ask for. Beside them, loading a saved chat session and the feedback on
-// a generated mod. The flows check `scope()` after every wait; it is the current
+// operations and the few layout and dialog changes the flows ask for. Beside them, loading a saved chat
+// session and the feedback on a generated mod. The flows check `scope()` after every wait; it is the current
 // project's path, so an answer that arrives after another project opened is dropped instead of landing in the
 // wrong project's mod.
 import { listChatMessages, type ChatSessionRecord } from '../session/cloudHistory';
