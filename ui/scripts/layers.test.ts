@@ -1,6 +1,6 @@
 // @vitest-environment node
 // The page's areas import only downward, only the bridge names the globals the shell injects, and only
-// action files write the shell's state. Parsing with the TypeScript compiler (rather than matching text)
+// action files write the shell's state or make actions. Parsing with the TypeScript compiler (rather than matching text)
 // sees every import form, type-only and dynamic ones included, every call of a store's `update`, and
 // ignores names that only appear in comments.
 import { readdirSync, readFileSync } from 'node:fs';
@@ -189,6 +189,29 @@ function stateWritesIn(source: ts.SourceFile): number[] {
   return lines;
 }
 
+/** The lines of calls of the small store's `action` (under any local name): an action is made only in an actions.ts. */
+function actionsMadeIn(source: ts.SourceFile): number[] {
+  const names = new Set<string>();
+  for (const statement of source.statements) {
+    if (!ts.isImportDeclaration(statement) || !ts.isStringLiteral(statement.moduleSpecifier)) continue;
+    if (!/(^|\/)(lib\/)?store$/.test(statement.moduleSpecifier.text)) continue;
+    const bindings = statement.importClause?.namedBindings;
+    if (!bindings || !ts.isNamedImports(bindings)) continue;
+    for (const element of bindings.elements) {
+      if ((element.propertyName ?? element.name).text === 'action') names.add(element.name.text);
+    }
+  }
+  const lines: number[] = [];
+  const visit = (node: ts.Node) => {
+    if (ts.isCallExpression(node) && ts.isIdentifier(node.expression) && names.has(node.expression.text)) {
+      lines.push(source.getLineAndCharacterOfPosition(node.getStart(source)).line + 1);
+    }
+    ts.forEachChild(node, visit);
+  };
+  visit(source);
+  return lines;
+}
+
 /** Every breach of the layering rules in the given files, one line each. */
 function findViolations(files: readonly SourceFile[], layering: Layering = MAY_IMPORT): string[] {
   const problems: string[] = [];
@@ -208,6 +231,9 @@ function findViolations(files: readonly SourceFile[], layering: Layering = MAY_I
     if (!mayWriteState(file.path)) {
       for (const line of stateWritesIn(source)) {
         problems.push(`${file.path}:${line}: writes state with update(…); a named action in an actions.ts does`);
+      }
+      for (const line of actionsMadeIn(source)) {
+        problems.push(`${file.path}:${line}: makes an action; its slice's actions.ts holds it`);
       }
     }
 
@@ -387,6 +413,29 @@ describe('findViolations', () => {
       [],
     ],
     ['the small store itself', { path: 'lib/store.ts', text: 'store.update((s) => s);' }, []],
+    [
+      'an action made outside an actions.ts, under its own name or another',
+      {
+        path: 'app/BuilderHost.tsx',
+        text: [
+          "import { action, action as named } from '../lib/store';",
+          "export const a = action('a', () => ({}));",
+          "export const b = named('b', () => ({}));",
+        ].join('\n'),
+      },
+      [
+        "app/BuilderHost.tsx:2: makes an action; its slice's actions.ts holds it",
+        "app/BuilderHost.tsx:3: makes an action; its slice's actions.ts holds it",
+      ],
+    ],
+    [
+      'an action made in an actions.ts',
+      {
+        path: 'app/actions.ts',
+        text: "import { action as a } from '../lib/store';\nexport const x = a('x', () => ({}));",
+      },
+      [],
+    ],
     ['the shell store', { path: 'app/state.ts', text: 'store.update((s) => follow(s, patch));' }, []],
     ['a persistent store', { path: 'stores/buildHistory.ts', text: 'historyStore.update((s) => s);' }, []],
     ['a test', { path: 'app/shell.test.tsx', text: 'services.store.update({ mod });' }, []],
