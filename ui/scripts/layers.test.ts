@@ -1,7 +1,8 @@
 // @vitest-environment node
-// The page's areas import only downward, and only the bridge names the globals the shell injects.
-// Parsing with the TypeScript compiler (rather than matching text) sees every import form, type-only
-// and dynamic ones included, and ignores names that only appear in comments.
+// The page's areas import only downward, only the bridge names the globals the shell injects, and only
+// action files write the shell's state or make actions. Parsing with the TypeScript compiler (rather than matching text)
+// sees every import form, type-only and dynamic ones included, every call of a store's `update`, and
+// ignores names that only appear in comments.
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -121,6 +122,96 @@ function globalsNamedIn(source: ts.SourceFile): string[] {
   return [...found].sort();
 }
 
+/**
+ * The files that may call a store's `update`: the small store itself, the shell's store (its selection rule
+ * wraps the update) and the action files, where every change of a state is a named action. The persistent
+ * stores in stores/ keep their own small stores of records (build history, telemetry, the offline queue),
+ * which their own module functions change with a function of the last value; they hold none of the
+ * shell's state, so their internal update stays.
+ */
+const STATE_WRITERS = new Set(['lib/store.ts', 'app/state.ts']);
+
+function mayWriteState(file: string): boolean {
+  return (
+    STATE_WRITERS.has(file) ||
+    path.posix.basename(file) === 'actions.ts' ||
+    areaOf(file) === 'stores' ||
+    isTestSupport(file)
+  );
+}
+
+/** Names a file declares as its own functions (a local `update` helper is not a store's). */
+function localFunctionNames(source: ts.SourceFile): Set<string> {
+  const names = new Set<string>();
+  const visit = (node: ts.Node) => {
+    if (ts.isFunctionDeclaration(node) && node.name) names.add(node.name.text);
+    else if (
+      ts.isVariableDeclaration(node) &&
+      ts.isIdentifier(node.name) &&
+      node.initializer &&
+      (ts.isArrowFunction(node.initializer) || ts.isFunctionExpression(node.initializer))
+    ) {
+      names.add(node.name.text);
+    }
+    ts.forEachChild(node, visit);
+  };
+  visit(source);
+  return names;
+}
+
+/** A patch as a store's update takes one: an object of fields, a function of the state, or a name for either. */
+function isPatchArgument(node: ts.Expression): boolean {
+  if (ts.isParenthesizedExpression(node)) return isPatchArgument(node.expression);
+  if (ts.isConditionalExpression(node)) return isPatchArgument(node.whenTrue) || isPatchArgument(node.whenFalse);
+  return (
+    ts.isObjectLiteralExpression(node) ||
+    ts.isArrowFunction(node) ||
+    ts.isFunctionExpression(node) ||
+    ts.isIdentifier(node)
+  );
+}
+
+/** The lines (1-based) of calls of a store's `update(patch)`: `x.update(…)`, or a bare `update(…)` handed in. */
+function stateWritesIn(source: ts.SourceFile): number[] {
+  const helpers = localFunctionNames(source);
+  const lines: number[] = [];
+  const visit = (node: ts.Node) => {
+    if (ts.isCallExpression(node) && node.arguments.length === 1 && isPatchArgument(node.arguments[0])) {
+      const callee = node.expression;
+      const named =
+        (ts.isPropertyAccessExpression(callee) && callee.name.text === 'update') ||
+        (ts.isIdentifier(callee) && callee.text === 'update' && !helpers.has('update'));
+      if (named) lines.push(source.getLineAndCharacterOfPosition(node.getStart(source)).line + 1);
+    }
+    ts.forEachChild(node, visit);
+  };
+  visit(source);
+  return lines;
+}
+
+/** The lines of calls of the small store's `action` (under any local name): an action is made only in an actions.ts. */
+function actionsMadeIn(source: ts.SourceFile): number[] {
+  const names = new Set<string>();
+  for (const statement of source.statements) {
+    if (!ts.isImportDeclaration(statement) || !ts.isStringLiteral(statement.moduleSpecifier)) continue;
+    if (!/(^|\/)(lib\/)?store$/.test(statement.moduleSpecifier.text)) continue;
+    const bindings = statement.importClause?.namedBindings;
+    if (!bindings || !ts.isNamedImports(bindings)) continue;
+    for (const element of bindings.elements) {
+      if ((element.propertyName ?? element.name).text === 'action') names.add(element.name.text);
+    }
+  }
+  const lines: number[] = [];
+  const visit = (node: ts.Node) => {
+    if (ts.isCallExpression(node) && ts.isIdentifier(node.expression) && names.has(node.expression.text)) {
+      lines.push(source.getLineAndCharacterOfPosition(node.getStart(source)).line + 1);
+    }
+    ts.forEachChild(node, visit);
+  };
+  visit(source);
+  return lines;
+}
+
 /** Every breach of the layering rules in the given files, one line each. */
 function findViolations(files: readonly SourceFile[], layering: Layering = MAY_IMPORT): string[] {
   const problems: string[] = [];
@@ -136,6 +227,15 @@ function findViolations(files: readonly SourceFile[], layering: Layering = MAY_I
       continue;
     }
     const source = ts.createSourceFile(file.path, file.text, ts.ScriptTarget.Latest, true);
+
+    if (!mayWriteState(file.path)) {
+      for (const line of stateWritesIn(source)) {
+        problems.push(`${file.path}:${line}: writes state with update(…); a named action in an actions.ts does`);
+      }
+      for (const line of actionsMadeIn(source)) {
+        problems.push(`${file.path}:${line}: makes an action; its slice's actions.ts holds it`);
+      }
+    }
 
     if (area !== BRIDGE_AREA) {
       for (const name of globalsNamedIn(source)) {
@@ -283,6 +383,74 @@ describe('findViolations', () => {
       'a loose module in src/',
       { path: 'mount.tsx', text: '' },
       ['mount.tsx: a module directly in src/ belongs in an area folder'],
+    ],
+    [
+      'a flow patching the state',
+      { path: 'projects/flows.ts', text: 'export const busy = (ctx) => ctx.update({ projectsBusy: true });' },
+      ['projects/flows.ts:1: writes state with update(…); a named action in an actions.ts does'],
+    ],
+    [
+      'a function patch, a handed-in update and a conditional patch',
+      {
+        path: 'app/operations.ts',
+        text: [
+          'store.update((s) => ({ toasts: [] }));',
+          'export function f({ update }, patch) {',
+          '  update(patch);',
+          '  port.store.update(ok ? { a: 1 } : { b: 2 });',
+          '}',
+        ].join('\n'),
+      },
+      [
+        'app/operations.ts:1: writes state with update(…); a named action in an actions.ts does',
+        'app/operations.ts:3: writes state with update(…); a named action in an actions.ts does',
+        'app/operations.ts:4: writes state with update(…); a named action in an actions.ts does',
+      ],
+    ],
+    [
+      'the writers: an action file, the store, the shell store, a persistent store, a test',
+      { path: 'mod/actions.ts', text: 'store.update({ mod: null });' },
+      [],
+    ],
+    ['the small store itself', { path: 'lib/store.ts', text: 'store.update((s) => s);' }, []],
+    [
+      'an action made outside an actions.ts, under its own name or another',
+      {
+        path: 'app/BuilderHost.tsx',
+        text: [
+          "import { action, action as named } from '../lib/store';",
+          "export const a = action('a', () => ({}));",
+          "export const b = named('b', () => ({}));",
+        ].join('\n'),
+      },
+      [
+        "app/BuilderHost.tsx:2: makes an action; its slice's actions.ts holds it",
+        "app/BuilderHost.tsx:3: makes an action; its slice's actions.ts holds it",
+      ],
+    ],
+    [
+      'an action made in an actions.ts',
+      {
+        path: 'app/actions.ts',
+        text: "import { action as a } from '../lib/store';\nexport const x = a('x', () => ({}));",
+      },
+      [],
+    ],
+    ['the shell store', { path: 'app/state.ts', text: 'store.update((s) => follow(s, patch));' }, []],
+    ['a persistent store', { path: 'stores/buildHistory.ts', text: 'historyStore.update((s) => s);' }, []],
+    ['a test', { path: 'app/shell.test.tsx', text: 'services.store.update({ mod });' }, []],
+    [
+      'calls that are not a patch: no argument, a local helper, a comment',
+      {
+        path: 'builders/b.tsx',
+        text: [
+          'controls.update();',
+          'const update = (change) => setRecord(change);',
+          'update((old) => old);',
+          '// store.update({ a: 1 })',
+        ].join('\n'),
+      },
+      [],
     ],
     [
       'an import leaving src/',

@@ -5,8 +5,10 @@ import { isDesktopRuntime } from '../bridge/detection';
 import { desktopBridge } from '../bridge/bridge';
 import { createProjectFlows } from '../projects/flows';
 import { ProjectsHome } from '../projects/ProjectsHome';
-import type { DialogId } from '../projects/types';
-import { createGenerationActions } from '../generation/actions';
+import type { DialogId } from './dialogHost';
+import { createGenerationArea } from '../generation/area';
+import { adoptChatSession } from '../generation/actions';
+import { showSettledLists } from '../projects/actions';
 import { createFileActions } from '../workspace/fileActions';
 import { freshModDetails } from '../mod/types';
 import { SessionGate, SessionProvider, createSessionCell, type SessionNotice } from '../session/SessionGate';
@@ -22,8 +24,8 @@ import {
 } from './boot';
 import { startModIconEffect } from '../mod/iconEffect';
 import { startModSessionEffect } from '../session/modSession';
+import { accessOf, dispatch, dispatcherOf } from '../lib/store';
 import * as actions from './actions';
-import { dispatch } from './actions';
 import { BootStatusBanner, ShellBuildTab } from './BuildArea';
 import { createDialogResults } from './dialogResults';
 import { ShellProvider, useShell, useShellServices, type ShellServices } from './context';
@@ -54,13 +56,15 @@ export function createShellServices(): ShellServices {
     beforeClose: () => autosave?.flush() ?? Promise.resolve(),
   });
   const flows = createProjectFlows({
-    getState: store.getState,
-    update: store.update,
+    read: store.getState,
+    dispatch: dispatcherOf(store),
     refs: store.refs,
     isDesktop: () => store.getState().isDesktop,
     sessionReady: () => session.get().gate === 'ready',
     pushToast: ops.pushToast,
     appendActivity: ops.appendActivity,
+    leaveProjectScope: () => dispatch(store, actions.leaveProjectScope),
+    showWorkspace: () => dispatch(store, actions.showWorkspace),
     questions: pageQuestions,
     scaffoldModProject,
     settlePendingSaves: () => autosave?.settle() ?? Promise.resolve(),
@@ -74,14 +78,15 @@ export function createShellServices(): ShellServices {
     isOnline: () => isCloudOnline(session.get().user !== null),
     appendActivity: ops.appendActivity,
     currentChatSessionId: () => store.getState().chatSessionId,
-    adoptChatSessionId: (remoteId) => dispatch(store, actions.adoptChatSessionId, remoteId),
+    adoptChatSessionId: (remoteId) => dispatch(store, adoptChatSession, remoteId),
     flag: store.refs,
   });
-  const openDialog = (id: DialogId) => dispatch(store, actions.openDialog, id);
+  const openDialog = (id: DialogId) => dispatch(store, actions.showDialog, id);
+  const queueDialog = (id: DialogId) => dispatch(store, actions.queueDialog, id);
   const closeDialog = (id: DialogId) => dispatch(store, actions.closeDialog, id);
   // The generation area's port: the shell's state in its names, the reporting and the few layout changes.
-  const generation = createGenerationActions({
-    store,
+  const generation = createGenerationArea({
+    state: accessOf(store),
     scope: () => store.refs.currentProjectPath,
     pushToast: ops.pushToast,
     appendActivity: ops.appendActivity,
@@ -107,11 +112,12 @@ export function createShellServices(): ShellServices {
     ops,
     flows,
     generation,
-    files: createFileActions({ store, questions: pageQuestions, pushToast: ops.pushToast }),
+    files: createFileActions({ files: accessOf(store), questions: pageQuestions, pushToast: ops.pushToast }),
     results: createDialogResults(store, ops, generation),
     autosave,
     offline,
     openDialog,
+    queueDialog,
     closeDialog,
     onAuthenticated() {
       // A new account starts from the projects home; the gate opening runs the "ready" steps.
@@ -132,7 +138,7 @@ export function createShellServices(): ShellServices {
 function startFromSettledAnswers(store: ShellStore, signedIn: boolean): void {
   const lists = settledReadyLists();
   if (!signedIn || !lists) return;
-  dispatch(store, actions.showSettledLists, lists);
+  dispatch(store, showSettledLists, lists);
 }
 
 function HomeScreen() {
@@ -240,8 +246,16 @@ export function AppShell() {
       followSessionGate(services),
       startStores(services),
       services.autosave.start(),
-      startModIconEffect(services.store),
-      startModSessionEffect({ store: services.store, session: services.session }),
+      startModIconEffect(accessOf(services.store)),
+      startModSessionEffect({
+        shell: {
+          read: services.store.getState,
+          subscribe: services.store.subscribe,
+          currentProjectPath: () => services.store.refs.currentProjectPath,
+          adoptChatSession: (id) => dispatch(services.store, adoptChatSession, id),
+        },
+        session: services.session,
+      }),
     ];
     void loadBuildCapability(services);
     // The web variant is "ready" from the start; the desktop program loads these once the gate opens, and

@@ -3,9 +3,11 @@
 // and the boot banner bound to them.
 import { useMemo } from 'react';
 import type { DesktopLocalProjectManifest } from '../bridge/records';
+import { dispatch } from '../lib/store';
+import * as modActions from '../mod/actions';
+import * as projectActions from '../projects/actions';
 import * as actions from './actions';
-import { dispatch } from './actions';
-import { useDispatch, useShell, useShellServices, type ShellServices } from './context';
+import { useDispatch, useDialogOpen, useShell, useShellServices, type ShellServices } from './context';
 import { listLocalSnapshots } from '../projects/localProjects';
 import { startRuntimeFlows } from '../runtime/boot';
 import {
@@ -33,13 +35,13 @@ import { BuildDoctorModal } from '../build/DoctorDialog';
 import type { ShellReporting } from '../lib/reporting';
 import { startJarBuild, type BuildFlowContext } from '../build/startJarBuild';
 
-type Services = Pick<ShellServices, 'store' | 'ops' | 'openDialog' | 'closeDialog'>;
+type Services = Pick<ShellServices, 'store' | 'ops' | 'openDialog' | 'queueDialog' | 'closeDialog'>;
 type Reporters = Pick<ShellServices, 'store' | 'ops'>;
 
 /** The shell's reporting operations in the form the build and runtime flows call them. */
 export function shellReporting({ store, ops }: Reporters): ShellReporting {
   return {
-    pushToast: (kind, text) => ops.pushToast(text, kind),
+    pushToast: ops.pushToast,
     appendActivity: (text) => ops.appendActivity(text),
     appendRuntimeLine: (text) => ops.appendRuntimeLine(text),
     replaceRuntimeLog: (lines) => dispatch(store, actions.replaceRuntimeLog, lines),
@@ -55,7 +57,7 @@ export function shellBuildContext(services: Services): BuildFlowContext {
     ...shellReporting(services),
     desktop: state().isDesktop,
     mod: () => state().mod,
-    replaceMod: (mod) => dispatch(store, actions.mergeMod, mod),
+    replaceMod: (mod) => dispatch(store, modActions.mergeMod, mod),
     version: () => state().gameVersion,
     loader: () => state().loader,
     icon: () => null,
@@ -64,20 +66,20 @@ export function shellBuildContext(services: Services): BuildFlowContext {
       state().isDesktop
         ? javaBuildGate(javaState.get())
         : { available: state().buildAvailable, reason: state().buildUnavailableReason },
-    openBuildPanel: () => services.openDialog('buildJavaPanel'),
+    openBuildPanel: () => services.queueDialog('buildJavaPanel'),
     currentProject: () => state().project,
     prompt: () => state().prompt,
     adoptProject: (manifest: DesktopLocalProjectManifest) => {
       // The saved manifest of the current project only: a project opened meanwhile keeps its own.
       if (store.refs.currentProjectPath !== manifest.projectPath) return;
-      dispatch(store, actions.adoptProject, manifest);
+      dispatch(store, projectActions.adoptProjectManifest, manifest);
     },
     reloadSnapshots: () => {
       const path = store.refs.currentProjectPath;
       if (!path) return;
       listLocalSnapshots(path).then(
         (snapshots) => {
-          if (store.refs.currentProjectPath === path) dispatch(store, actions.setSnapshots, snapshots);
+          if (store.refs.currentProjectPath === path) dispatch(store, projectActions.setSnapshots, snapshots);
         },
         () => undefined, // The list stays as it was.
       );
@@ -153,7 +155,7 @@ export function ShellBuildTab() {
       offlinePending={offline.pendingCount}
       tools={{
         // The button shows the main cause held from the last failure.
-        openDoctor: () => openDialog('riziz'),
+        openDoctor: () => openDialog('doctor'),
         openHistory: () => openDialog('buildHistory'),
         openDependencies: () => openDialog('dependencies'),
         openTelemetry: () => openDialog('telemetry'),
@@ -182,7 +184,7 @@ export function ShellBuildTab() {
 
 export function ShellRuntimePanel() {
   const { services, reporting } = useServicesHandles();
-  const open = useShell((s) => s.dialogs.buildJavaPanel);
+  const open = useDialogOpen('buildJavaPanel');
   const isDesktop = useShell((s) => s.isDesktop);
   const runtimeLog = useShell((s) => s.runtimeLog);
   const message = useShell((s) => s.actionMessage);
@@ -210,11 +212,11 @@ export function ShellRuntimePanel() {
 
 export function ShellDoctor() {
   const { services, reporting } = useServicesHandles();
-  const open = useShell((s) => s.dialogs.riziz);
+  const open = useDialogOpen('doctor');
   const mod = useShell((s) => s.mod);
   const version = useShell((s) => s.gameVersion);
   const loader = useShell((s) => s.loader);
-  const mainCause = useShell((s) => s.rizizMainCause);
+  const mainCause = useShell((s) => s.doctorMainCause);
   return (
     <BuildDoctorModal
       open={open}
@@ -222,13 +224,13 @@ export function ShellDoctor() {
       version={version}
       loader={loader}
       mainCause={mainCause}
-      onClose={() => services.closeDialog('riziz')}
+      onClose={() => services.closeDialog('doctor')}
       onApply={(next, counts) =>
         applyDoctorResult(
           {
             ...reporting,
-            replaceMod: (changed) => dispatch(services.store, actions.mergeMod, changed),
-            closeDoctor: () => services.closeDialog('riziz'),
+            replaceMod: (changed) => dispatch(services.store, modActions.mergeMod, changed),
+            closeDoctor: () => services.closeDialog('doctor'),
           },
           next,
           counts,

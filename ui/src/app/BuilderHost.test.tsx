@@ -9,6 +9,7 @@ import { clearDesktopGlobals, installTestTransport } from '../bridge/testing/glo
 import { createShellServices } from './AppShell';
 import { ShellProvider, type ShellServices } from './context';
 import { Overlays } from './Overlays';
+import { isDialogOpen } from './dialogHost';
 
 let services: ShellServices;
 
@@ -53,7 +54,7 @@ describe('the builder host', () => {
     expect(chooser.contains(document.activeElement)).toBe(true);
     act(() => fireEvent.keyDown(chooser, { key: 'Escape' }));
     expect(screen.queryByTestId('builder-chooser')).toBeNull();
-    expect(services.store.getState().dialogs.builderChooser).toBe(false);
+    expect(isDialogOpen(services.store.getState().dialogs, 'builderChooser')).toBe(false);
     expect(document.activeElement).toBe(opener);
   });
 
@@ -68,7 +69,7 @@ describe('the builder host', () => {
     expect(state.mod?.files.map((file) => file.path)).toContain('src/main/java/com/example/gemas_raras/RubiItem.java');
     expect(state.selectedFile?.path).toBe('src/main/resources/assets/gemas_raras/models/item/rubi.json');
     expect(state.generationStatus).toBe('COMPLETED');
-    expect(state.dialogs.builderChooser).toBe(false);
+    expect(isDialogOpen(state.dialogs, 'builderChooser')).toBe(false);
     expect(screen.queryByTestId('item-builder')).toBeNull();
   });
 

@@ -4,23 +4,11 @@ import { useMemo } from 'react';
 import { effectiveMappingProfile } from '../build/mapping';
 import { BuilderChooser } from '../builders/BuilderChooser';
 import { generateFromVisualBuilder } from '../builders/output/generate';
-import type { BuilderOutputPort, PendingBuilderAssets } from '../builders/output/ports';
+import type { BuilderOutputPort } from '../builders/output/ports';
 import { listModItems } from '../mod/files';
-import type { ModFile, PageMod } from '../mod/types';
-import { dispatch, type ShellAction } from './actions';
-import { useShell, useShellServices, type ShellServices } from './context';
-
-/** A builder's manual output becomes the current mod and the generation is completed. */
-export const showBuilderResult: ShellAction<[PageMod, ModFile | null]> = {
-  name: 'showBuilderResult',
-  perform: (_state, mod, selected) => ({ mod, selectedFile: selected, generationStatus: 'COMPLETED' }),
-};
-
-/** A builder's record left for the next generation (replacing an earlier one). */
-export const holdBuilderAssets: ShellAction<[PendingBuilderAssets]> = {
-  name: 'holdBuilderAssets',
-  perform: (_state, pending) => ({ pendingVisualAssets: { type: pending.type, settings: pending.settings } }),
-};
+import { dispatch } from '../lib/store';
+import { builderResultShown } from '../generation/actions';
+import { useDialogOpen, useShell, useShellServices, type ShellServices } from './context';
 
 export function createBuilderOutputPort(services: ShellServices): BuilderOutputPort {
   const { store, ops, generation } = services;
@@ -30,23 +18,23 @@ export function createBuilderOutputPort(services: ShellServices): BuilderOutputP
       return { details: state.details, gameVersion: state.gameVersion, loader: state.loader, mod: state.mod };
     },
     closeChooser: () => services.closeDialog('builderChooser'),
-    pushToast: (message, type) => ops.pushToast(message, type),
+    pushToast: ops.pushToast,
     appendActivity: (line) => ops.appendActivity(line),
     mappingProfile: (mod, version, loader) => effectiveMappingProfile(mod, version, loader),
     showManualResult: (mod, selected) => {
-      dispatch(store, showBuilderResult, mod, selected);
+      dispatch(store, builderResultShown, mod, selected);
       // Selecting through the generation area also shows the editor on a narrow window.
       if (selected) generation.selectFile(selected);
     },
     setPrompt: (prompt) => generation.setPrompt(prompt),
-    setPendingAssets: (pending) => dispatch(store, holdBuilderAssets, pending),
+    setPendingAssets: (pending) => generation.holdVisualAssets(pending),
     startGeneration: () => void generation.generate(),
   };
 }
 
 export function BuilderHost() {
   const services = useShellServices();
-  const open = useShell((s) => s.dialogs.builderChooser);
+  const open = useDialogOpen('builderChooser');
   const loader = useShell((s) => s.loader);
   const version = useShell((s) => s.gameVersion);
   const mod = useShell((s) => s.mod);

@@ -14,6 +14,7 @@ import { ReferenceCodeDialog } from '../github/ReferenceCodeDialog';
 import { FeedbackModal } from '../guide/FeedbackModal';
 import { LearnGuide } from '../guide/LearnGuide';
 import * as actions from './actions';
+import { isDialogOpen } from './dialogHost';
 import { useDispatch, useShell, useShellServices } from './context';
 import { ShellDoctor, ShellRuntimePanel, ShellUpdateDialog } from './BuildArea';
 import { BuilderHost } from './BuilderHost';
@@ -87,14 +88,16 @@ function HelpAndExportDialogs() {
   return (
     <>
       <ReferenceCodeDialog
-        open={dialogs.referenceCode}
+        open={isDialogOpen(dialogs, 'referenceCode')}
         onClose={() => closeDialog('referenceCode')}
         onSubmit={(text) => addCustomKnowledge(generation.shell, text)}
       />
-      <LearnGuide open={dialogs.learnGuide} onClose={() => closeDialog('learnGuide')} />
-      {dialogs.githubExport && mod && <GithubExportModal mod={mod} onClose={() => closeDialog('githubExport')} />}
+      <LearnGuide open={isDialogOpen(dialogs, 'learnGuide')} onClose={() => closeDialog('learnGuide')} />
+      {isDialogOpen(dialogs, 'githubExport') && mod && (
+        <GithubExportModal mod={mod} onClose={() => closeDialog('githubExport')} />
+      )}
       <FeedbackModal
-        open={dialogs.feedback}
+        open={isDialogOpen(dialogs, 'feedback')}
         onClose={() => closeDialog('feedback')}
         mod={mod}
         onSubmit={(_positive, paths, comment) => generation.submitFeedback(paths, comment)}
@@ -112,11 +115,11 @@ export function Overlays() {
     <>
       <Toasts />
       <ShellFileContextMenu />
-      {dialogs.compileGuide && <CompileGuide />}
+      {isDialogOpen(dialogs, 'compileGuide') && <CompileGuide />}
       <GenerationErrorDialog />
       <HelpAndExportDialogs />
       <BuilderHost />
-      {dialogs.preview3d && previewFile && (
+      {isDialogOpen(dialogs, 'preview3d') && previewFile && (
         <ModelPreviewDialog
           modelFile={previewFile}
           textureFiles={modTextureFiles(modFiles ?? [])}

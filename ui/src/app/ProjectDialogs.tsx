@@ -22,9 +22,9 @@ import { computeProjectHealth } from '../stores/projectHealth';
 import { TestReportModal } from '../workspace/TestReportModal';
 import { VersionsModal } from '../workspace/VersionsModal';
 import { shellBuildContext, shellReporting } from './BuildArea';
+import { dispatch } from '../lib/store';
 import * as actions from './actions';
-import { dispatch } from './actions';
-import { useShell, useShellServices } from './context';
+import { useDialogOpen, useShell, useShellServices } from './context';
 
 function useReporting() {
   const services = useShellServices();
@@ -34,7 +34,7 @@ function useReporting() {
 function ShellBuildHistory() {
   const services = useShellServices();
   const reporting = useReporting();
-  const open = useShell((s) => s.dialogs.buildHistory);
+  const open = useDialogOpen('buildHistory');
   const entries = useBuildHistory();
   return (
     <BuildHistoryModal
@@ -56,7 +56,7 @@ function ShellBuildHistory() {
 function ShellTelemetry() {
   const services = useShellServices();
   const reporting = useReporting();
-  const open = useShell((s) => s.dialogs.telemetry);
+  const open = useDialogOpen('telemetry');
   const store = useSyncExternalStore(buildTelemetryStore.subscribe, buildTelemetryStore.snapshot);
   const events = useMemo(
     () => [...store.failures].sort((a, b) => (Number(b.timestamp) || 0) - (Number(a.timestamp) || 0)),
@@ -99,14 +99,14 @@ function ShellProjectHealth() {
       }),
     [mod, java.status, version, loader, project, offline.pendingCount, message],
   );
-  const open = useShell((s) => s.dialogs.projectHealth);
+  const open = useDialogOpen('projectHealth');
   return <ProjectHealthModal open={open} report={report} onClose={() => services.closeDialog('projectHealth')} />;
 }
 
 function ShellTestClient() {
   const services = useShellServices();
   const reporting = useReporting();
-  const asked = useShell((s) => s.dialogs.testClient);
+  const asked = useDialogOpen('testClient');
   const mod = useShell((s) => s.mod);
   const loader = useShell((s) => s.loader);
   const run = useCell(testClientState);
@@ -131,7 +131,7 @@ const listCloudVersions = (id: string) => listProjectVersions(id) as Promise<Clo
 
 function ShellVersionDiff() {
   const services = useShellServices();
-  const open = useShell((s) => s.dialogs.versionDiff);
+  const open = useDialogOpen('versionDiff');
   const mod = useShell((s) => s.mod);
   const project = useShell((s) => s.project);
   const snapshots = useShell((s) => s.snapshots);
@@ -163,7 +163,7 @@ function ShellVersionDiff() {
 
 function ShellTestReport() {
   const services = useShellServices();
-  const open = useShell((s) => s.dialogs.testReport);
+  const open = useDialogOpen('testReport');
   const mod = useShell((s) => s.mod);
   const version = useShell((s) => s.gameVersion);
   const loader = useShell((s) => s.loader);
@@ -175,7 +175,7 @@ function ShellTestReport() {
 
 function ShellVersions() {
   const services = useShellServices();
-  const open = useShell((s) => s.dialogs.versions);
+  const open = useDialogOpen('versions');
   const mod = useShell((s) => s.mod);
   if (!open || !mod) return null;
   return (
@@ -190,7 +190,7 @@ function ShellVersions() {
 
 function ShellMigration() {
   const services = useShellServices();
-  const open = useShell((s) => s.dialogs.migration);
+  const open = useDialogOpen('migration');
   const mod = useShell((s) => s.mod);
   const version = useShell((s) => s.gameVersion);
   const loader = useShell((s) => s.loader);
@@ -216,7 +216,7 @@ function ShellMigration() {
 
 function ShellDependencies() {
   const services = useShellServices();
-  const open = useShell((s) => s.dialogs.dependencies);
+  const open = useDialogOpen('dependencies');
   const mod = useShell((s) => s.mod);
   const version = useShell((s) => s.gameVersion);
   const loader = useShell((s) => s.loader);

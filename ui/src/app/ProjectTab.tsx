@@ -9,6 +9,7 @@ import { GenerationLog } from '../generation/GenerationLog';
 import { GenerationSettingsPanel } from '../generation/GenerationSettingsPanel';
 import { ModHistoryMenu } from '../generation/ModHistoryMenu';
 import * as actions from './actions';
+import * as modActions from '../mod/actions';
 import { useDispatch, useShell, useShellServices } from './context';
 import './ProjectTab.css';
 
@@ -38,7 +39,7 @@ function ControlPanelSlot() {
           previousMod={previousMod}
           selectedFile={selected}
           onSelectFile={generation.selectFile}
-          onFileChange={(path, content) => dispatch(actions.editFile, path, content)}
+          onFileChange={(path, content) => dispatch(modActions.editFile, path, content)}
           version={version}
           loader={loader}
           generationCompleted={completed}

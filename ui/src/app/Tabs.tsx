@@ -1,7 +1,7 @@
 // The desktop tabs other than "Projeto" and the Build tab (which comes with the build area).
 import { BookOpen, GraduationCap } from 'lucide-react';
 import { Button } from '../ui/Button';
-import type { DialogId } from '../projects/types';
+import type { DialogId } from './dialogHost';
 import { useCell } from '../lib/cell';
 import { testClientState } from '../runtime/flows';
 import { useSession } from '../session/SessionGate';

@@ -1,11 +1,12 @@
 // The page's own title bar inside the undecorated window. The brand, the label that replaces the tabs and
 // the empty space between tabs and buttons are drag regions: the shell moves the window from a press there.
 import { Blocks, Cpu, FolderKanban, LogIn, LogOut, Minus, Square, Copy, X } from 'lucide-react';
-import type { DesktopTab } from '../projects/types';
+import type { DesktopTab } from './state';
 import { useSession } from '../session/SessionGate';
 import { Button } from '../ui/Button';
 import { Tabs } from '../ui/Tabs';
-import { showProjectsHome, selectTab } from './actions';
+import { showProjectsHome } from '../projects/actions';
+import { selectTab } from './actions';
 import { useDispatch, useShell, useShellServices } from './context';
 import './TitleBar.css';
 

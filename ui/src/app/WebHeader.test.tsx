@@ -5,7 +5,8 @@ import { ShellProvider } from './context';
 import { WebHeader } from './WebHeader';
 import { ProjectTab } from './ProjectTab';
 import * as actions from './actions';
-import { dispatch } from './actions';
+import { dispatch } from '../lib/store';
+import { isDialogOpen } from './dialogHost';
 
 afterEach(cleanup);
 
@@ -31,7 +32,7 @@ describe('WebHeader', () => {
     expect(screen.queryByRole('button', { name: 'Novo' })).toBeNull();
     act(() => services.store.update({ mod }));
     fireEvent.click(screen.getByRole('button', { name: 'Versões' }));
-    expect(services.store.getState().dialogs.versions).toBe(true);
+    expect(isDialogOpen(services.store.getState().dialogs, 'versions')).toBe(true);
     fireEvent.click(screen.getByRole('button', { name: 'Novo' }));
     expect(services.store.getState().mod).toBeNull();
   });

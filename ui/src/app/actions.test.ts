@@ -2,8 +2,9 @@
 import { describe, expect, it } from 'vitest';
 import type { ModFilePayload } from '../bridge/records';
 import type { PageMod } from '../mod/types';
+import { dispatch } from '../lib/store';
+import * as modActions from '../mod/actions';
 import * as actions from './actions';
-import { dispatch, type ShellAction } from './actions';
 import { createShellStore, initialShellState, type ShellState } from './state';
 
 const fileA: ModFilePayload = { path: 'a.txt', content: 'A' };
@@ -38,17 +39,6 @@ describe('the shell actions', () => {
       () => actions.openContextMenu.perform(state({ showHistory: true }), 3, 4, fileA),
       { contextMenu: { x: 3, y: 4, file: fileA }, showHistory: false },
     ],
-    ['editFile without a mod', () => actions.editFile.perform(state(), 'a.txt', 'x'), {}],
-    [
-      'replaceMod, the same path selected again',
-      () => actions.replaceMod.perform(state({ mod, selectedFile: fileB }), { ...mod, files: [{ ...fileB }] }),
-      { selectedFile: { ...fileB } },
-    ],
-    [
-      'mergeMod, the keys it lacks kept',
-      () => actions.mergeMod.perform(state({ mod: { ...mod, extra: 1 } as PageMod }), { ...mod, description: 'd' }),
-      { mod: { ...mod, extra: 1, description: 'd' } as PageMod, selectedFile: fileA },
-    ],
     [
       'signedOut',
       () => actions.signedOut.perform(state({ projectsHomeShown: false, modHistory: [mod] })),
@@ -58,14 +48,32 @@ describe('the shell actions', () => {
     expect(perform()).toMatchObject(expected);
   });
 
-  it('opens and closes one dialog, and a reset closes them all with the advice', () => {
-    const opened = actions.openDialog.perform(state(), 'riziz');
-    expect(opened.dialogs).toMatchObject({ riziz: true, feedback: false });
-    const both = state({ dialogs: { ...opened.dialogs!, feedback: true }, actionMessage: 'm', actionHints: ['h'] });
-    expect(actions.closeDialog.perform(both, 'riziz').dialogs).toMatchObject({ riziz: false, feedback: true });
+  it('opens dialogs through the host, and a reset closes them all with the advice', () => {
+    const opened = actions.queueDialog.perform(state(), 'doctor');
+    expect(opened.dialogs).toEqual({ current: 'doctor', queue: [] });
+    const both = state({
+      dialogs: { current: 'doctor', queue: ['feedback'] },
+      actionMessage: 'm',
+      actionHints: ['h'],
+    });
+    expect(actions.closeDialog.perform(both, 'doctor').dialogs).toEqual({ current: 'feedback', queue: [] });
+    expect(actions.showDialog.perform(both, 'telemetry').dialogs).toEqual({
+      current: 'telemetry',
+      queue: ['feedback'],
+    });
+    expect(actions.previewModel.perform(both, fileA)).toEqual({
+      previewModelFile: fileA,
+      dialogs: { current: 'preview3d', queue: ['feedback'] },
+    });
     const reset = actions.resetBuildAndDialogs.perform(both);
-    expect(Object.values(reset.dialogs!).every((open) => !open)).toBe(true);
-    expect(reset).toMatchObject({ actionMessage: null, actionHints: [] });
+    expect(reset).toMatchObject({ actionMessage: null, actionHints: [], dialogs: { current: null, queue: [] } });
+  });
+
+  it('a project change closes its dialogs, the file menu and the runtime log', () => {
+    const left = actions.leaveProjectScope.perform(
+      state({ dialogs: { current: 'telemetry', queue: ['buildJavaPanel', 'doctor'] }, runtimeLog: ['x'] }),
+    );
+    expect(left).toEqual({ dialogs: { current: 'buildJavaPanel', queue: [] }, contextMenu: null, runtimeLog: [] });
   });
 
   it('changes the store through dispatch and tells its listeners only of a real change', () => {
@@ -73,8 +81,8 @@ describe('the shell actions', () => {
     let heard = 0;
     store.subscribe(() => (heard += 1));
     dispatch(store, actions.openDoctor, 'cannot find symbol');
-    expect(store.getState()).toMatchObject({ rizizMainCause: 'cannot find symbol' });
-    expect(store.getState().dialogs.riziz).toBe(true);
+    expect(store.getState()).toMatchObject({ doctorMainCause: 'cannot find symbol' });
+    expect(store.getState().dialogs.current).toBe('doctor');
     dispatch(store, actions.selectTab, 'project');
     expect(heard).toBe(1);
   });
@@ -82,7 +90,7 @@ describe('the shell actions', () => {
   it('names each action after its export, so a search for the name finds its one definition', () => {
     const named = Object.entries(actions).filter(([, value]) => typeof value === 'object' && 'perform' in value);
     expect(named.length).toBeGreaterThan(10);
-    for (const [key, value] of named) expect((value as ShellAction<never[]>).name).toBe(key);
+    for (const [key, value] of named) expect((value as { name: string }).name).toBe(key);
   });
 });
 
@@ -113,7 +121,7 @@ describe('the open file follows the mod', () => {
   it('an edit after an AI change applies to the changed text', () => {
     const store = createShellStore(state({ mod, selectedFile: fileB }));
     store.update({ mod: changed });
-    dispatch(store, actions.editFile, 'b.txt', `${store.getState().selectedFile?.content}!`);
+    dispatch(store, modActions.editFile, 'b.txt', `${store.getState().selectedFile?.content}!`);
     expect(store.getState().mod?.files[1].content).toBe('B from the AI!');
   });
 });

@@ -1,55 +1,67 @@
-// Every change of the shell's own state, each a named action: `perform` answers the fields that change from
-// the state as it is, so "who changes this?" is one search and each action can be tested alone. Components
-// and the shell's wiring call them through `dispatch` (or the `useDispatch` hook); the areas change their own
-// state through their own actions.
-import type {
-  DesktopLocalProjectManifest,
-  DesktopProjectSnapshotSummary,
-  DesktopRecentProjectsStore,
-  GeneratedModPayload,
-  ModFilePayload,
-} from '../bridge/records';
-import { reselectFile } from '../mod/files';
-import type { PageMod } from '../mod/types';
-import type { DesktopTab, DialogId, MobileView, SideTab } from '../projects/types';
-import { withFileContent } from '../workspace/editing';
-import type { ShellState, ShellStore } from './state';
+// The shell's own changes of its state, each a named action: the layout, the dialogs, the reporting (toasts,
+// console, runtime log, advice) and the window. The areas change their own slices through their own actions
+// (mod/, generation/, projects/); the shell lays theirs into its own where one change spans slices.
+import type { ModFilePayload } from '../bridge/records';
+import { action as sliceAction } from '../lib/store';
+import { restoreSessionMod, setModHistory } from '../mod/actions';
+import type { ChatMessage, ModDetails, PageMod } from '../mod/types';
+import type { RestoredSession } from '../stores/sessionState';
+import { adoptChatSession } from '../generation/actions';
+import { projectLeft } from '../projects/actions';
+import {
+  NO_DIALOG,
+  PROJECT_SCOPED_DIALOGS,
+  withDialogOpened,
+  withDialogShown,
+  withDialogsClosed,
+  type DialogId,
+} from './dialogHost';
+import type { AppToast, DesktopTab, MobileView, ShellState, SideTab } from './state';
 
-export interface ShellAction<Args extends unknown[] = []> {
-  name: string;
-  perform(state: ShellState, ...args: Args): Partial<ShellState>;
+export type { Action as ShellAction } from '../lib/store';
+
+type Change = Partial<ShellState>;
+
+export const RUNTIME_LOG_LIMIT = 80;
+
+/** The runtime log after one more line: trimmed, no empty line, no line twice in a row, the last 80 kept. */
+export function withRuntimeLine(log: readonly string[], line: string): string[] {
+  const text = String(line ?? '').trim();
+  if (!text || log[log.length - 1] === text) return log as string[];
+  const next = [...log, text];
+  return next.length > RUNTIME_LOG_LIMIT ? next.slice(next.length - RUNTIME_LOG_LIMIT) : next;
 }
 
-function action<Args extends unknown[] = []>(
-  name: string,
-  perform: (state: ShellState, ...args: Args) => Partial<ShellState>,
-): ShellAction<Args> {
-  return { name, perform };
+function action<Args extends unknown[] = []>(name: string, perform: (state: ShellState, ...args: Args) => Change) {
+  return sliceAction<ShellState, Args>(name, perform);
 }
 
-export function dispatch<Args extends unknown[]>(store: ShellStore, act: ShellAction<Args>, ...args: Args): void {
-  store.update((state) => act.perform(state, ...args));
-}
-
-export const openDialog = action('openDialog', (state, id: DialogId) => ({
-  dialogs: { ...state.dialogs, [id]: true },
+/** The page opens a dialog by itself: it shows now, or after the open one (see dialogs.ts). */
+export const queueDialog = action('queueDialog', (state, id: DialogId) => ({
+  dialogs: withDialogOpened(state.dialogs, id),
 }));
+/** The user opens a dialog on purpose: it shows at once in place of the open one. */
+export const showDialog = action('showDialog', (state, id: DialogId) => ({
+  dialogs: withDialogShown(state.dialogs, id),
+}));
+/** A dialog closes (or stops waiting); the next queued one shows. */
 export const closeDialog = action('closeDialog', (state, id: DialogId) => ({
-  dialogs: { ...state.dialogs, [id]: false },
+  dialogs: withDialogsClosed(state.dialogs, [id]),
 }));
 
 export const selectTab = action('selectTab', (_state, tab: DesktopTab) => ({ desktopTab: tab }));
-export const showProjectsHome = action('showProjectsHome', () => ({ projectsHomeShown: true }));
+/** The project's workspace shows on its first tab. */
+export const showWorkspace = action('showWorkspace', () => ({ desktopTab: 'project' as const }));
 
 /** A narrow window hides the sidebar; a wide one shows it with the file list. */
-export const setNarrowLayout = action('setNarrowLayout', (_state, narrow: boolean): Partial<ShellState> =>
+export const setNarrowLayout = action('setNarrowLayout', (_state, narrow: boolean): Change =>
   narrow ? { narrow, sidebarOpen: false } : { narrow, sidebarOpen: true, mobileView: 'files' },
 );
 export const closeSidebar = action('closeSidebar', () => ({ sidebarOpen: false }));
 export const toggleSidebar = action('toggleSidebar', (state) => ({ sidebarOpen: !state.sidebarOpen }));
 export const setMobileView = action('setMobileView', (_state, view: MobileView) => ({ mobileView: view }));
 /** The chat side tab opens the chat drawer too. */
-export const showSideTab = action('showSideTab', (_state, tab: SideTab): Partial<ShellState> =>
+export const showSideTab = action('showSideTab', (_state, tab: SideTab): Change =>
   tab === 'chat' ? { sideTab: tab, chatOpen: true } : { sideTab: tab },
 );
 
@@ -57,6 +69,7 @@ export const toggleConsole = action('toggleConsole', (state) => ({ consoleExpand
 export const openChat = action('openChat', () => ({ chatOpen: true }));
 export const closeChat = action('closeChat', () => ({ chatOpen: false }));
 export const toggleChat = action('toggleChat', (state) => ({ chatOpen: !state.chatOpen }));
+export const setMaximized = action('setMaximized', (_state, maximized: boolean) => ({ maximized }));
 
 /** The file context menu at a point; the history list closes under it. */
 export const openContextMenu = action('openContextMenu', (_state, x: number, y: number, file: ModFilePayload) => ({
@@ -64,69 +77,81 @@ export const openContextMenu = action('openContextMenu', (_state, x: number, y: 
   showHistory: false,
 }));
 export const closeContextMenu = action('closeContextMenu', () => ({ contextMenu: null }));
+/** The 3D preview of a model file, asked for from the file menu: it shows at once. */
 export const previewModel = action('previewModel', (state, file: ModFilePayload) => ({
   previewModelFile: file,
-  dialogs: { ...state.dialogs, preview3d: true },
+  dialogs: withDialogShown(state.dialogs, 'preview3d'),
 }));
 
-/** An edit in the code editor: a new mod with the file's new content, the selection following it. */
-export const editFile = action('editFile', (state, path: string, content: string) => {
-  if (!state.mod) return {};
-  const edit = withFileContent(state.mod, state.selectedFile, path, content);
-  return { mod: edit.mod, selectedFile: edit.selectedFile };
-});
-
-/** A dialog's mod replaces the current one; the file of the same path is selected again. */
-export const replaceMod = action('replaceMod', (state, mod: PageMod) => ({
-  mod,
-  selectedFile: reselectFile(mod, state.selectedFile),
-}));
-
-/** The build's or the doctor's answer laid over the current mod (keys it does not carry stay). */
-export const mergeMod = action('mergeMod', (state, mod: GeneratedModPayload) => {
-  const next: PageMod = { ...state.mod, ...mod };
-  return { mod: next, selectedFile: reselectFile(next, state.selectedFile) };
-});
-
+/** A failed build opens the doctor with its main cause, after the dialog open now if there is one. */
 export const openDoctor = action('openDoctor', (state, mainCause: string | null) => ({
-  rizizMainCause: mainCause,
-  dialogs: { ...state.dialogs, riziz: true },
+  doctorMainCause: mainCause,
+  dialogs: withDialogOpened(state.dialogs, 'doctor'),
 }));
 /** A build start lets go of the last failure's main cause. */
-export const clearDoctorCause = action('clearDoctorCause', () => ({ rizizMainCause: null }));
+export const clearDoctorCause = action('clearDoctorCause', () => ({ doctorMainCause: null }));
+
+export const showToast = action('showToast', (state, toast: AppToast) => ({ toasts: [...state.toasts, toast] }));
+export const dropToast = action('dropToast', (state, id: string) => ({
+  toasts: state.toasts.filter((toast) => toast.id !== id),
+}));
+export const appendActivity = action('appendActivity', (state, entry: ShellState['activity'][number]) => ({
+  activity: [...state.activity, entry],
+}));
+export const clearActivity = action('clearActivity', () => ({ activity: [] }));
+/** One more runtime log line (see withRuntimeLine). */
+export const appendRuntimeLine = action('appendRuntimeLine', (state, line: string) => ({
+  runtimeLog: withRuntimeLine(state.runtimeLog, line),
+}));
 export const replaceRuntimeLog = action('replaceRuntimeLog', (_state, lines: readonly string[]) => ({
   runtimeLog: [...lines],
 }));
+export const setActionAdvice = action('setActionAdvice', (_state, message: string | null, hints: string[]) => ({
+  actionMessage: message,
+  actionHints: hints,
+}));
 
 /** A workspace reset: the action advice goes and every dialog closes. */
-export const resetBuildAndDialogs = action('resetBuildAndDialogs', (state) => ({
+export const resetBuildAndDialogs = action('resetBuildAndDialogs', () => ({
   actionMessage: null,
   actionHints: [],
-  dialogs: Object.fromEntries(Object.keys(state.dialogs).map((id) => [id, false])) as ShellState['dialogs'],
+  dialogs: NO_DIALOG,
 }));
 
-export const clearActivity = action('clearActivity', () => ({ activity: [] }));
-/** The offline queue sent a local chat session: the service's id replaces the local one. */
-export const adoptChatSessionId = action('adoptChatSessionId', (_state, id: string) => ({ chatSessionId: id }));
-/** The current project's manifest as its last save answered it. */
-export const adoptProject = action('adoptProject', (_state, project: DesktopLocalProjectManifest) => ({ project }));
-export const setSnapshots = action('setSnapshots', (_state, snapshots: DesktopProjectSnapshotSummary[]) => ({
-  snapshots,
+/** Another project becomes current: its dialogs, the file menu and the runtime log go with the last one. */
+export const leaveProjectScope = action('leaveProjectScope', (state) => {
+  return { dialogs: withDialogsClosed(state.dialogs, PROJECT_SCOPED_DIALOGS), contextMenu: null, runtimeLog: [] };
+});
+
+/** The web variant's last session (from the address or the autosave) becomes the workspace. */
+export const sessionRestored = action('sessionRestored', (state, restored: RestoredSession, mod: PageMod | null) => ({
+  prompt: restored.prompt,
+  gameVersion: restored.version,
+  loader: restored.loader,
+  details: { ...state.details, ...(restored.metadata as Partial<ModDetails>), icon: null },
+  ...restoreSessionMod.perform(state, mod, restored.modHistory as PageMod[]),
+  chatMessages: restored.chatMessages as ChatMessage[],
+  customKnowledge: restored.customKnowledge,
+  learnedLessons: restored.learnedLessons,
 }));
-/** The project lists that answered before the first render, and the projects home with them. */
-export const showSettledLists = action('showSettledLists', (_state, lists: DesktopRecentProjectsStore) => ({
-  recentProjects: lists.recentProjects,
-  recentWorkspaces: lists.recentWorkspaces,
-  projectsHomeShown: true,
+
+/** The last session is restored (or there was none to restore): the autosave may run. */
+export const markRestored = action('markRestored', () => ({ restored: true }));
+/** Whether the build may run here, and the text that says why not. */
+export const setBuildCapability = action('setBuildCapability', (_state, available: boolean, reason: string) => ({
+  buildAvailable: available,
+  buildUnavailableReason: reason,
 }));
 
 /** A new account starts from the projects home with an empty chat. */
-export const signedIn = action('signedIn', () => ({ projectsHomeShown: true, chatMessages: [], chatSessionId: null }));
-/** After a sign-out the current project and the user's lists go. */
-export const signedOut = action('signedOut', () => ({
-  project: null,
-  snapshots: [],
+export const signedIn = action('signedIn', (state) => ({
   projectsHomeShown: true,
-  modHistory: [],
+  chatMessages: [],
+  ...adoptChatSession.perform(state, null),
+}));
+/** After a sign-out the current project and the user's lists go. */
+export const signedOut = action('signedOut', (state) => ({
+  ...projectLeft.perform(state),
+  ...setModHistory.perform(state, []),
   chatSessions: [],
 }));

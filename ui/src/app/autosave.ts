@@ -5,6 +5,8 @@
 import type { DesktopLocalProjectManifest } from '../bridge/records';
 import { listLocalSnapshots, saveLocalProject } from '../projects/localProjects';
 import { AUTOSAVE_DELAY_MS, autosaveSession, type AutosaveInput } from '../stores/sessionState';
+import { dispatch } from '../lib/store';
+import { adoptProjectManifest, setSnapshots } from '../projects/actions';
 import type { ShellState, ShellStore } from './state';
 
 export interface AutosaveDeps {
@@ -88,9 +90,9 @@ export function createAutosave({ store, appendActivity, persistProjectUiState, d
     saveLocalProject,
     listLocalSnapshots,
     currentProjectPath: () => store.refs.currentProjectPath,
-    adoptProject: (manifest: DesktopLocalProjectManifest) => store.update({ project: manifest }),
+    adoptProject: (manifest: DesktopLocalProjectManifest) => dispatch(store, adoptProjectManifest, manifest),
     persistProjectUiState: (path: string) => void persistProjectUiState(path),
-    setSnapshots: (snapshots: ShellState['snapshots']) => store.update({ snapshots }),
+    setSnapshots: (snapshots: ShellState['snapshots']) => dispatch(store, setSnapshots, snapshots),
     appendActivity,
     counter: store.refs,
   };

@@ -181,7 +181,7 @@ describe("the web variant's restore", () => {
     const ops = { appendActivity: vi.fn(), pushToast: vi.fn() };
     const mod = { name: 'Ruby', modid: 'ruby', description: '', files: [{ path: 'a.txt', content: 'a' }] };
     restoreWebSession({ store, ops } as never, (actions) => {
-      actions.pushToast('success', 'Projeto restaurado com sucesso!');
+      actions.pushToast('Projeto restaurado com sucesso!', 'success');
       return {
         prompt: 'rubis',
         version: '1.21.1',

@@ -11,10 +11,14 @@ import { listChatSessions, listCloudProjects } from '../session/cloudHistory';
 import { isCloudOnline } from '../session/cloudSync';
 import { subscribeOfflineQueue } from '../stores/offlineQueue';
 import { restoreLastSession } from '../stores/sessionState';
-import type { ChatMessage, PageMod, ModDetails } from '../mod/types';
+import type { PageMod } from '../mod/types';
 import type { ShellServices } from './context';
 import type { ShellOperations } from './operations';
 import type { ShellStore } from './state';
+import { dispatch, dispatcherOf } from '../lib/store';
+import * as actions from './actions';
+import { cloudListsLoaded, setLoadingSessions } from '../generation/actions';
+import { showProjectsHome } from '../projects/actions';
 
 export interface BootServices {
   store: ShellStore;
@@ -64,13 +68,13 @@ export async function afterGateReady(services: BootServices, onHomeShown?: () =>
     ? (prefetched?.config ?? bridge.getRuntimeConfig()).then(
         (answer) => {
           const base = typeof answer?.apiBaseUrl === 'string' ? answer.apiBaseUrl : '';
-          adoptRuntimeConfig(store.update, answer, base);
+          adoptRuntimeConfig(dispatcherOf(store), answer, base);
         },
         () => undefined, // The page keeps the service base it has.
       )
     : Promise.resolve();
   await flows.loadProjectLists(prefetched?.lists);
-  store.update({ projectsHomeShown: true });
+  dispatch(store, showProjectsHome);
   onHomeShown?.();
   await config;
   // The cloud lists go to the service (the configured base) and are not needed to show the home.
@@ -83,7 +87,7 @@ export async function afterGateReady(services: BootServices, onHomeShown?: () =>
  */
 export function runDesktopBoot({ store, ops }: Pick<BootServices, 'store' | 'ops'>): void {
   // The autosave may run at once in the desktop program: nothing is restored from the address.
-  store.update({ restored: true });
+  dispatch(store, actions.markRestored);
   void ops.refreshMaximized();
   // The Java status, the test-client events, the last exit's update result and the update check.
   startShellRuntime({ store, ops });
@@ -217,24 +221,13 @@ export function restoreWebSession(
         window.history.replaceState(null, '', window.location.pathname + window.location.search);
     },
     appendActivity: ops.appendActivity,
-    pushToast: (kind, text) => ops.pushToast(text, kind),
+    pushToast: ops.pushToast,
   });
   if (restored) {
     const mod = restored.generatedMod as PageMod | null;
-    store.update((state) => ({
-      prompt: restored.prompt,
-      gameVersion: restored.version,
-      loader: restored.loader,
-      details: { ...state.details, ...(restored.metadata as Partial<ModDetails>), icon: null },
-      mod,
-      selectedFile: mod?.files?.[0] ?? null,
-      modHistory: restored.modHistory as PageMod[],
-      chatMessages: restored.chatMessages as ChatMessage[],
-      customKnowledge: restored.customKnowledge,
-      learnedLessons: restored.learnedLessons,
-    }));
+    dispatch(store, actions.sessionRestored, restored, mod);
   }
-  store.update({ restored: true });
+  dispatch(store, actions.markRestored);
 }
 
 export const BUILD_UNAVAILABLE_TEXT = 'Build .jar indisponível neste ambiente.';
@@ -248,7 +241,7 @@ export async function loadBuildCapability(
   capability: () => Promise<BuildCapability> = fetchBuildCapability,
 ): Promise<void> {
   const answer = await capability();
-  store.update({ buildAvailable: answer.supported, buildUnavailableReason: answer.reason || BUILD_UNAVAILABLE_TEXT });
+  dispatch(store, actions.setBuildCapability, answer.supported, answer.reason || BUILD_UNAVAILABLE_TEXT);
 }
 
 export const CHAT_SESSIONS_LIMIT = 10;
@@ -268,11 +261,11 @@ export async function loadCloudLists({ store, session }: Pick<ShellServices, 'st
     const now = session.get().user;
     return before ? now?.id === before.id : now === null;
   };
-  store.update({ loadingSessions: true });
+  dispatch(store, setLoadingSessions, true);
   const [sessions, projects] = await Promise.all([
-    listChatSessions(CHAT_SESSIONS_LIMIT).finally(() => store.update({ loadingSessions: false })),
+    listChatSessions(CHAT_SESSIONS_LIMIT).finally(() => dispatch(store, setLoadingSessions, false)),
     listCloudProjects(CLOUD_PROJECTS_LIMIT),
   ]);
   if (!sameUser()) return;
-  store.update(projects.length > 0 ? { chatSessions: sessions, modHistory: projects } : { chatSessions: sessions });
+  dispatch(store, cloudListsLoaded, sessions, projects);
 }

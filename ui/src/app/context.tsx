@@ -1,11 +1,11 @@
 import { createContext, useContext, useSyncExternalStore, type ReactNode } from 'react';
-import type { GenerationActions } from '../generation/actions';
+import type { GenerationArea } from '../generation/area';
 import { GenerationContext } from '../generation/context';
 import type { ProjectFlows } from '../projects/flows';
-import type { DialogId } from '../projects/types';
+import { isDialogOpen, type DialogId } from './dialogHost';
 import type { SessionCell } from '../session/SessionGate';
 import type { WorkspaceFileActions } from '../workspace/fileActions';
-import { dispatch, type ShellAction } from './actions';
+import { dispatch, type Action } from '../lib/store';
 import type { AutosaveController } from './autosave';
 import type { DialogResults } from './dialogResults';
 import type { ShellOperations } from './operations';
@@ -19,7 +19,7 @@ export interface ShellServices {
   ops: ShellOperations;
   flows: ProjectFlows;
   /** The generation area's actions over the port the shell hands it. */
-  generation: GenerationActions;
+  generation: GenerationArea;
   /** The file context menu's rename and delete over the shell's mod. */
   files: WorkspaceFileActions;
   /** What the dialogs that change the mod hand their answers to. */
@@ -27,7 +27,10 @@ export interface ShellServices {
   autosave: AutosaveController;
   /** The offline queue's flush (one per shell, so two never run at once). */
   offline: { flushNow(): Promise<void>; start(): () => void };
+  /** The user opens a dialog (a button, a menu): it shows at once, in place of the one open. */
   openDialog(id: DialogId): void;
+  /** The page opens a dialog by itself: it waits behind the one open, if any. */
+  queueDialog(id: DialogId): void;
   closeDialog(id: DialogId): void;
   /** After a sign-in from the dialog. */
   onAuthenticated(): void;
@@ -58,8 +61,13 @@ export function useShell<T>(select: (state: ShellState) => T): T {
   return useSyncExternalStore(store.subscribe, () => select(store.getState()));
 }
 
+/** Whether the dialog host shows `id` now. */
+export function useDialogOpen(id: DialogId): boolean {
+  return useShell((s) => isDialogOpen(s.dialogs, id));
+}
+
 /** Runs one of the shell's named actions. */
-export function useDispatch(): <Args extends unknown[]>(action: ShellAction<Args>, ...args: Args) => void {
+export function useDispatch(): <Args extends unknown[]>(action: Action<ShellState, Args>, ...args: Args) => void {
   const { store } = useShellServices();
   return (action, ...args) => dispatch(store, action, ...args);
 }

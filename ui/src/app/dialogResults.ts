@@ -1,10 +1,11 @@
 // What the shell does with the answer of a dialog that changes the mod: the mod is replaced, the file of the
 // same path is selected again, and the result is reported with the dialog's own texts.
-import type { GenerationActions } from '../generation/actions';
+import type { GenerationArea } from '../generation/area';
 import type { CloudVersion } from '../session/cloudHistory';
 import type { PageMod } from '../projects/types';
+import { dispatch } from '../lib/store';
+import * as modActions from '../mod/actions';
 import * as actions from './actions';
-import { dispatch } from './actions';
 import type { ShellOperations } from './operations';
 import type { ShellStore } from './state';
 
@@ -31,9 +32,9 @@ export interface VersionDiffResult {
 export function createDialogResults(
   store: ShellStore,
   ops: Pick<ShellOperations, 'appendActivity' | 'pushToast'>,
-  generation: Pick<GenerationActions, 'setGameVersion'>,
+  generation: Pick<GenerationArea, 'setGameVersion'>,
 ) {
-  const replaceMod = (mod: PageMod) => dispatch(store, actions.replaceMod, mod);
+  const replaceMod = (mod: PageMod) => dispatch(store, modActions.replaceMod, mod);
   const close = (id: 'migration' | 'versionDiff' | 'versions') => dispatch(store, actions.closeDialog, id);
 
   return {

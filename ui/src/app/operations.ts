@@ -3,22 +3,16 @@
 import { desktopBridge } from '../bridge/bridge';
 import { randomId } from '../lib/localId';
 import type { PageQuestions } from '../lib/questions';
-import type { ToastType } from '../lib/reporting';
+import type { Reporter, ToastType } from '../lib/reporting';
+import { dispatch } from '../lib/store';
+import * as actions from './actions';
 import type { ShellStore } from './state';
 
+export { RUNTIME_LOG_LIMIT, withRuntimeLine } from './actions';
+
 export const TOAST_LIFETIME_MS = 4_000;
-export const RUNTIME_LOG_LIMIT = 80;
 
-/** The runtime log after one more line: trimmed, no empty line, no line twice in a row, the last 80 kept. */
-export function withRuntimeLine(log: readonly string[], line: string): string[] {
-  const text = String(line ?? '').trim();
-  if (!text || log[log.length - 1] === text) return log as string[];
-  const next = [...log, text];
-  return next.length > RUNTIME_LOG_LIMIT ? next.slice(next.length - RUNTIME_LOG_LIMIT) : next;
-}
-
-export interface ShellOperations {
-  pushToast(message: string, type?: ToastType): void;
+export interface ShellOperations extends Reporter {
   appendActivity(message: string): void;
   appendRuntimeLine(line: string): void;
   setActionAdvice(message: string | null, hints?: string[]): void;
@@ -39,23 +33,21 @@ export interface ShellLifecycle {
 export function createShellOperations(store: ShellStore, lifecycle: ShellLifecycle = {}): ShellOperations {
   const pushToast = (message: string, type: ToastType = 'info') => {
     const id = randomId();
-    store.update((state) => ({ toasts: [...state.toasts, { id, message, type }] }));
-    setTimeout(() => {
-      store.update((state) => ({ toasts: state.toasts.filter((toast) => toast.id !== id) }));
-    }, TOAST_LIFETIME_MS);
+    dispatch(store, actions.showToast, { id, message, type });
+    setTimeout(() => dispatch(store, actions.dropToast, id), TOAST_LIFETIME_MS);
   };
 
   const appendActivity = (message: string) => {
     const entry = { id: randomId(), message, timestamp: Date.now() };
-    store.update((state) => ({ activity: [...state.activity, entry] }));
+    dispatch(store, actions.appendActivity, entry);
   };
 
   const appendRuntimeLine = (line: string) => {
-    store.update((state) => ({ runtimeLog: withRuntimeLine(state.runtimeLog, line) }));
+    dispatch(store, actions.appendRuntimeLine, line);
   };
 
   const setActionAdvice = (message: string | null, hints: string[] = []) => {
-    store.update({ actionMessage: message, actionHints: hints });
+    dispatch(store, actions.setActionAdvice, message, hints);
     if (message) appendRuntimeLine(`mensagem amigável: ${message}`);
     if (hints.length > 0) {
       appendRuntimeLine('o que fazer agora:');
@@ -68,7 +60,7 @@ export function createShellOperations(store: ShellStore, lifecycle: ShellLifecyc
     if (!win) return;
     try {
       const answer = await win.isMaximized();
-      if (typeof answer === 'boolean') store.update({ maximized: answer });
+      if (typeof answer === 'boolean') dispatch(store, actions.setMaximized, answer);
     } catch {
       // The last known state stays.
     }

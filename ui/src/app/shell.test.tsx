@@ -9,8 +9,8 @@ import { ShellProvider } from './context';
 import { canGenerate } from '../generation/GenerationSettingsPanel';
 import { startServiceStandIn, type ServiceStandIn } from '../session/testing/standIn';
 import { chatBadge, ProjectTab } from './ProjectTab';
-import * as actions from './actions';
-import { dispatch } from './actions';
+import * as modActions from '../mod/actions';
+import { dispatch } from '../lib/store';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -343,7 +343,7 @@ describe('the project tab', () => {
 
     const changed = { name: 'Ruby', modid: 'ruby', description: '', timestamp: 5 };
     await act(async () =>
-      dispatch(services.store, actions.replaceMod, {
+      dispatch(services.store, modActions.replaceMod, {
         ...changed,
         files: [files[0], { path: JAVA, content: 'class Ruby {\n  int b = 2\n}\n' }],
       }),

@@ -7,17 +7,39 @@ import type { ModFilePayload } from '../bridge/records';
 import { initialGenerationState, type GenerationState } from '../generation/flows';
 import { freshModDetails } from '../mod/types';
 import { reselectFile } from '../mod/files';
-import { closedDialogs, type AppToast, type ProjectFlowState } from '../projects/types';
+import type { ProjectFlowState } from '../projects/types';
+import type { FileMenuPlace } from '../mod/types';
+import type { ToastType } from '../lib/reporting';
+import { NO_DIALOG, type DialogHost } from './dialogHost';
 import type { SessionGateState } from '../session/SessionGate';
 import { createStore, type Store } from '../lib/store';
 
 export type RuntimeVariant = 'desktop' | 'web';
 export type { GenerationStatus } from '../generation/types';
 
+export interface AppToast {
+  id: string;
+  message: string;
+  type: ToastType;
+}
+
+/** The side panel's tabs and the narrow window's view; a project's stored panels hold them too. */
+export type SideTab = 'logs' | 'chat';
+export type MobileView = 'files' | 'editor';
+export type DesktopTab = 'project' | 'build' | 'learn' | 'integrations';
+
 export interface ShellState extends ProjectFlowState, GenerationState {
   isDesktop: boolean;
 
   toasts: AppToast[];
+  sideTab: SideTab;
+  mobileView: MobileView;
+  runtimeLog: string[];
+  desktopTab: DesktopTab;
+  /** Where the file context menu shows, and for which file. */
+  contextMenu: FileMenuPlace | null;
+  /** The dialog on screen and the ones queued behind it (see dialogs.ts). */
+  dialogs: DialogHost;
 
   buildAvailable: boolean;
   buildUnavailableReason: string;
@@ -30,7 +52,7 @@ export interface ShellState extends ProjectFlowState, GenerationState {
   sidebarOpen: boolean;
   restored: boolean;
   previewModelFile: ModFilePayload | null;
-  rizizMainCause: string | null;
+  doctorMainCause: string | null;
 }
 
 export function initialShellState(variant: RuntimeVariant): ShellState {
@@ -66,9 +88,9 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
     sideTab: 'logs',
     contextMenu: null,
     restored: false,
-    dialogs: closedDialogs(),
+    dialogs: NO_DIALOG,
     previewModelFile: null,
-    rizizMainCause: null,
+    doctorMainCause: null,
   };
 }
 

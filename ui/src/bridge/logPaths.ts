@@ -42,8 +42,8 @@ export async function openLogPath(
   try {
     if (!clipboard) throw new Error('clipboard');
     await clipboard.writeText(path);
-    shell.pushToast('info', 'Caminho do log copiado para a área de transferência.');
+    shell.pushToast('Caminho do log copiado para a área de transferência.', 'info');
   } catch {
-    shell.pushToast('error', 'Não foi possível abrir nem copiar o caminho do log.');
+    shell.pushToast('Não foi possível abrir nem copiar o caminho do log.', 'error');
   }
 }

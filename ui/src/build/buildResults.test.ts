@@ -12,7 +12,7 @@ describe('build dialog results', () => {
       replaceMod: vi.fn(),
       closeDoctor: vi.fn(),
       appendActivity: (t: string) => seen.push(t),
-      pushToast: (k: string, t: string) => seen.push(`${k}: ${t}`),
+      pushToast: (t: string, k = 'info') => seen.push(`${k}: ${t}`),
     };
     applyDoctorResult(target, mod, counts);
     expect(target.replaceMod).toHaveBeenCalledWith(mod);
@@ -25,7 +25,7 @@ describe('build dialog results', () => {
 
   it('copies a main cause, and says so only when the copy worked', async () => {
     const toasts: string[] = [];
-    const shell = { pushToast: (k: string, t: string) => void toasts.push(`${k}: ${t}`) };
+    const shell = { pushToast: (t: string, k = 'info') => void toasts.push(`${k}: ${t}`) };
     await copyMainCause(shell, 'cannot find symbol', { writeText: async () => undefined });
     await copyMainCause(shell, 'x', { writeText: () => Promise.reject(new Error('denied')) });
     await copyMainCause(shell, '', { writeText: async () => undefined });

@@ -19,7 +19,7 @@ export function applyDoctorResult(
   target.replaceMod(mod);
   target.closeDoctor();
   target.appendActivity(`🩺 Riziz Arudez aplicou ${counts.applied} correção(ões). Ignoradas: ${counts.skipped}.`);
-  target.pushToast(counts.applied > 0 ? 'success' : 'info', `Riziz Arudez aplicou ${counts.applied} correção(ões).`);
+  target.pushToast(`Riziz Arudez aplicou ${counts.applied} correção(ões).`, counts.applied > 0 ? 'success' : 'info');
 }
 
 export async function copyMainCause(
@@ -32,15 +32,15 @@ export async function copyMainCause(
   try {
     if (!mainCause || !clipboard) throw new Error('nothing to copy');
     await clipboard.writeText(mainCause);
-    shell.pushToast('success', 'Causa principal copiada.');
+    shell.pushToast('Causa principal copiada.', 'success');
   } catch {
-    shell.pushToast('error', 'Não foi possível copiar a causa principal.');
+    shell.pushToast('Não foi possível copiar a causa principal.', 'error');
   }
 }
 
 export async function clearBuildHistoryAction(shell: Pick<ShellReporting, 'pushToast'>): Promise<void> {
   await clearBuildHistory();
-  shell.pushToast('info', 'Histórico de build limpo.');
+  shell.pushToast('Histórico de build limpo.', 'info');
 }
 
 export async function clearTelemetryAction(
@@ -49,5 +49,5 @@ export async function clearTelemetryAction(
 ): Promise<void> {
   await clearTelemetry();
   emptyList();
-  shell.pushToast('info', 'Telemetria local removida.');
+  shell.pushToast('Telemetria local removida.', 'info');
 }

@@ -50,7 +50,7 @@ function recorder(overrides: Partial<BuildFlowContext> = {}): Recorder {
   const r: Recorder = { log: [], toasts: [], advice: [], doctor: [], adopted: [], ctx: undefined as never };
   r.ctx = {
     desktop: true,
-    pushToast: (kind, text) => r.toasts.push(`${kind}: ${text}`),
+    pushToast: (text, kind = 'info') => r.toasts.push(`${kind}: ${text}`),
     appendActivity: (text) => r.log.push(`A ${text}`),
     appendRuntimeLine: (text) => r.log.push(`R ${text}`),
     replaceRuntimeLog: (lines) => r.log.push(`R= ${lines.join('/')}`),

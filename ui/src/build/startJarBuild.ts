@@ -103,13 +103,13 @@ async function pickOutputPath(ctx: BuildFlowContext, mod: GeneratedModPayload): 
     const chosen = await bridge.buildPickOutputPath(request);
     if (!chosen || !chosen.trim()) {
       ctx.appendActivity('ℹ️ Build cancelado: nenhum destino de saída selecionado para o .jar.');
-      ctx.pushToast('info', 'Build cancelado. Selecione um destino para o .jar para continuar.');
+      ctx.pushToast('Build cancelado. Selecione um destino para o .jar para continuar.', 'info');
       return null;
     }
     return chosen;
   } catch (error) {
     ctx.appendActivity(`⚠️ Falha ao selecionar destino do .jar: ${errorText(error)}`);
-    ctx.pushToast('error', 'Não foi possível escolher o destino do .jar.');
+    ctx.pushToast('Não foi possível escolher o destino do .jar.', 'error');
     return null;
   }
 }
@@ -130,14 +130,14 @@ export async function startJarBuild(ctx: BuildFlowContext): Promise<void> {
           'Depois volte e tente o Build novamente.',
         ],
       });
-      ctx.pushToast('info', 'Configure o Java 21 na aba Runtime Java antes de compilar.');
+      ctx.pushToast('Configure o Java 21 na aba Runtime Java antes de compilar.', 'info');
       ctx.openBuildPanel();
     } else {
       ctx.setActionAdvice({
         message: availability.reason || 'Build .jar indisponível neste ambiente.',
         hints: ['Tente novamente em alguns instantes.', 'Confirme se o serviço de build está ativo.'],
       });
-      ctx.pushToast('error', 'Build .jar indisponível neste ambiente no momento.');
+      ctx.pushToast('Build .jar indisponível neste ambiente no momento.', 'error');
     }
     return;
   }
@@ -163,7 +163,7 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
     mod = fix.mod;
     ctx.replaceMod(mod);
     ctx.appendActivity(`🩺 Auto-fix aplicado em ${fix.changedFiles.length} arquivo(s) Java (${fix.mappingProfile}).`);
-    ctx.pushToast('info', 'Auto-fix aplicado para compatibilidade Java antes do build.');
+    ctx.pushToast('Auto-fix aplicado para compatibilidade Java antes do build.', 'info');
   }
 
   buildState.set({ ...idleBuildState(), building: true, statusText: 'Iniciando build...', percent: 2 });
@@ -244,7 +244,7 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
     : 'Build concluído! Download do .jar iniciado.';
   ctx.appendActivity(`✅ ${text}`);
   ctx.appendRuntimeLine(`completed: ${text}`);
-  ctx.pushToast('success', text);
+  ctx.pushToast(text, 'success');
   if (ctx.desktop && savedPath) rememberOutputPath(savedPath);
   if (entry) {
     await updateBuildHistoryEntry(entry.id, {
@@ -298,7 +298,7 @@ async function reportFailure(
     ctx.appendActivity(`ℹ️ Detalhe técnico: ${technical}`);
     ctx.appendRuntimeLine(`detalhe técnico: ${technical}`);
   }
-  ctx.pushToast('error', friendly);
+  ctx.pushToast(friendly, 'error');
   if (entryId) {
     await updateBuildHistoryEntry(entryId, {
       status: 'failed',

@@ -24,7 +24,7 @@ function timeOf(timestamp: number): string {
 
 export function ChatPanel({ onClose }: { onClose?: () => void }) {
   const generation = useGeneration();
-  const { store } = generation.port;
+  const { state } = generation.port;
   const messages = useGenerationState((s) => s.chatMessages);
   const input = useGenerationState((s) => s.chatInput);
   const chatting = useGenerationState((s) => s.chatting);
@@ -46,7 +46,7 @@ export function ChatPanel({ onClose }: { onClose?: () => void }) {
   };
   const send = () => {
     resetHeight();
-    if (!store.getState().chatInput.trim() || store.getState().chatting) return;
+    if (!state.read().chatInput.trim() || state.read().chatting) return;
     void generation.sendChat();
   };
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {

@@ -1,175 +1,95 @@
-// @vitest-environment node
-// The generation actions over a shell port against the gateway stand-in: the result saved into the project
-// that asked for it, and an answer for a project that is no longer current dropped. Then a saved chat session
-// loaded and the feedback on a mod, over a port that keeps what the shell would show.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-
-vi.mock('../session/cloudHistory', async (importOriginal) => ({
-  ...(await importOriginal<typeof import('../session/cloudHistory')>()),
-  listChatMessages: vi.fn(async (id: string) => [{ id: 'm1', role: 'user', text: `de ${id}`, timestamp: 1 }]),
-}));
-import { startGatewayStandIn, type GatewayStandIn } from './testing/gatewayStandIn';
-import { createStore } from '../lib/store';
+// The generation area's actions, each alone: the fields it answers from a given state.
+import { describe, expect, it } from 'vitest';
 import { freshModDetails } from '../mod/types';
-import { createGenerationActions, type GenerationPort } from './actions';
-import type { ToastType } from '../lib/reporting';
+import * as actions from './actions';
 import { initialGenerationState, type GenerationState } from './flows';
+import type { ChatMessage, PageMod } from './types';
 
-let standIn: GatewayStandIn;
-beforeAll(async () => {
-  standIn = await startGatewayStandIn();
-});
-afterAll(() => standIn.service.close());
-beforeEach(() => standIn.gateway.reset());
-
-/** A shell port over a plain store, with the project at `projectPath` current. */
-function servicesFor(projectPath: string) {
-  const store = createStore({
-    ...initialGenerationState(freshModDetails({ name: 'Ruby Mod' })),
-    prompt: 'um mod com um rubi brilhante',
-  });
-  const project = { path: projectPath };
-  const lines: string[] = [];
-  const flushCurrentProject = vi.fn(async () => {});
-  const noop = () => {};
-  const port: GenerationPort = {
-    store,
-    scope: () => project.path,
-    pushToast: noop,
-    appendActivity: (line) => lines.push(line),
-    clearActivity: () => lines.splice(0),
-    isNarrowLayout: () => false,
-    setActiveTab: noop,
-    setView: noop,
-    closeSidebar: noop,
-    resetBuildAndDialogs: noop,
-    initialDetails: () => freshModDetails(),
-    openDialog: noop,
-    closeDialog: noop,
-    openChat: noop,
-    saveCurrentProject: flushCurrentProject,
-  };
-  const activity = () => [...lines];
-  /** Another project becomes current. */
-  const switchTo = (path: string) => {
-    project.path = path;
-  };
-  return { store, port, flushCurrentProject, activity, switchTo };
-}
-
-describe('generation through the shell', () => {
-  it('lays the answer over the scaffold, saves it into the current project once and keeps the old mod', async () => {
-    const { store, port, flushCurrentProject, activity } = servicesFor('/p/a');
-    const actions = createGenerationActions(port);
-    standIn.gateway.enqueue('generateContent', standIn.answers.fabricMod('Ruby Mod'));
-    await actions.generate();
-    const first = store.getState().mod;
-    expect(store.getState().generationStatus).toBe('COMPLETED');
-    expect(first?.files.some((file) => file.path === 'src/main/resources/fabric.mod.json')).toBe(true);
-    expect(activity()).toContain('✅ Sucesso! Mod "Ruby Mod" foi gerado.');
-    expect(flushCurrentProject).toHaveBeenCalledTimes(1);
-
-    // An edit keeps the mod it started from for a restore.
-    standIn.gateway.enqueue('generateContent', standIn.answers.fabricMod('Ruby Mod 2'));
-    store.update({ prompt: 'adicione uma espada' });
-    await actions.generate();
-    expect(store.getState().previousMod).toBe(first);
-    expect(store.getState().modHistory[0]).toBe(first);
-    await actions.restore(first!);
-    expect(store.getState().mod).toBe(first);
-    expect(flushCurrentProject).toHaveBeenCalledTimes(3);
-  });
-
-  it('drops an answer that arrives after another project opened, and saves nothing', async () => {
-    const { store, port, flushCurrentProject, activity, switchTo } = servicesFor('/p/a');
-    const actions = createGenerationActions(port);
-    standIn.gateway.enqueue('generateContent', standIn.answers.fabricMod('Ruby Mod'));
-    const running = actions.generate();
-    // Another project becomes current while the gateway is answering.
-    switchTo('/p/b');
-    store.update({ mod: null });
-    await running;
-    expect(store.getState().mod).toBeNull();
-    expect(store.getState().generationStatus).toBe('IDLE');
-    expect(activity()).toContain('⚠️ Geração descartada: o projeto atual mudou antes da resposta chegar.');
-    expect(flushCurrentProject).not.toHaveBeenCalled();
-  });
-
-  it('shows a failure in the error dialog and saves nothing', async () => {
-    const { store, port, flushCurrentProject } = servicesFor('/p/a');
-    const actions = createGenerationActions(port);
-    standIn.gateway.enqueue('generateContent', standIn.answers.rateLimited());
-    await actions.generate();
-    expect(store.getState().generationStatus).toBe('ERROR');
-    expect(store.getState().generationError).toMatch(/429/);
-    expect(flushCurrentProject).not.toHaveBeenCalled();
-  });
+const mod: PageMod = { name: 'Ruby', modid: 'ruby', description: '', files: [{ path: 'a', content: '' }] };
+const line = (id: string): ChatMessage => ({ id, role: 'user', text: id, timestamp: 1 });
+const state = (patch: Partial<GenerationState> = {}): GenerationState => ({
+  ...initialGenerationState(freshModDetails({ name: 'Ruby' })),
+  ...patch,
 });
 
-/** A port over a store that also holds the toasts, the console, the chat drawer and the feedback dialog. */
-function shellFor(patch: Partial<GenerationState> = {}) {
-  const store = createStore({
-    ...initialGenerationState(freshModDetails()),
-    toasts: [] as Array<{ message: string; type: ToastType }>,
-    activity: [] as Array<{ message: string }>,
-    chatOpen: false,
-    dialogs: { feedback: false },
-    ...patch,
+describe('the generation actions', () => {
+  it.each<[string, () => Partial<GenerationState>, Partial<GenerationState>]>([
+    [
+      'progressTicked goes up by its step',
+      () => actions.progressTicked.perform(state({ progressPercent: 40 }), 3),
+      { progressPercent: 43 },
+    ],
+    [
+      'progressTicked stops at the ceiling',
+      () => actions.progressTicked.perform(state({ progressPercent: 88 }), 4),
+      { progressPercent: 90 },
+    ],
+    ['progressTicked past the ceiling', () => actions.progressTicked.perform(state({ progressPercent: 100 }), 4), {}],
+    [
+      'generationSucceeded makes the mod current and completes',
+      () => actions.generationSucceeded.perform(state({ generationStatus: 'THINKING' }), mod),
+      { mod, generationStatus: 'COMPLETED' },
+    ],
+    [
+      'generationAbandoned while thinking',
+      () => actions.generationAbandoned.perform(state({ generationStatus: 'THINKING', progressPercent: 50 })),
+      { generationStatus: 'IDLE', progressPercent: 0 },
+    ],
+    [
+      'generationAbandoned keeps another status',
+      () => actions.generationAbandoned.perform(state({ generationStatus: 'ERROR', progressPercent: 50 })),
+      { progressPercent: 0 },
+    ],
+    [
+      'chatAsked appends the question and empties the input',
+      () => actions.chatAsked.perform(state({ chatMessages: [line('a')], chatInput: 'b' }), line('b')),
+      { chatMessages: [line('a'), line('b')], chatInput: '', chatting: true },
+    ],
+    [
+      'askAboutError moves the error into the input',
+      () => actions.askAboutError.perform(state({ generationError: 'boom' })),
+      {
+        chatInput: 'Estou recebendo o seguinte erro: "boom". Poderia me ajudar a resolver?',
+        generationError: null,
+      },
+    ],
+    [
+      'cloudListsLoaded without projects keeps the earlier mods',
+      () => actions.cloudListsLoaded.perform(state({ modHistory: [mod] }), [], []),
+      { chatSessions: [] },
+    ],
+    [
+      'cloudListsLoaded with projects makes them the earlier mods',
+      () => actions.cloudListsLoaded.perform(state(), [], [mod]),
+      { chatSessions: [], modHistory: [mod] },
+    ],
+    [
+      'feedbackSubmitted with a comment adds a lesson',
+      () => actions.feedbackSubmitted.perform(state({ learnedLessons: '- old' }), 'more blue', 'today'),
+      { feedbackGiven: true, learnedLessons: '- old\n- [today] FEEDBACK: more blue' },
+    ],
+    [
+      'feedbackSubmitted without a comment',
+      () => actions.feedbackSubmitted.perform(state({ learnedLessons: '' }), '', 'today'),
+      { feedbackGiven: true, learnedLessons: '' },
+    ],
+  ])('%s', (_name, perform, expected) => {
+    expect(perform()).toEqual(expected);
   });
-  const noop = () => {};
-  const port: GenerationPort = {
-    store,
-    scope: () => null,
-    pushToast: (message, type) => store.update((state) => ({ toasts: [...state.toasts, { message, type }] })),
-    appendActivity: (message) => store.update((state) => ({ activity: [...state.activity, { message }] })),
-    clearActivity: noop,
-    isNarrowLayout: () => false,
-    setActiveTab: noop,
-    setView: noop,
-    closeSidebar: noop,
-    resetBuildAndDialogs: noop,
-    initialDetails: () => freshModDetails(),
-    openDialog: (id) => store.update((state) => ({ dialogs: { ...state.dialogs, [id]: true } })),
-    closeDialog: (id) => store.update((state) => ({ dialogs: { ...state.dialogs, [id]: false } })),
-    openChat: () => store.update({ chatOpen: true }),
-    saveCurrentProject: async () => {},
-  };
-  return { store, actions: createGenerationActions(port) };
-}
 
-describe('loadChatSession and submitFeedback', () => {
-  it('makes a saved session the chat, with its game version and loader, and opens the drawer', async () => {
-    const { store, actions } = shellFor();
-    await actions.loadChatSession({ id: 'sessao-1', mod_name: null, mod_version: '1.20.1', mod_loader: 'NeoForge' });
-    const state = store.getState();
-    expect(state.chatMessages.map((m) => m.text)).toEqual(['de sessao-1']);
-    expect([state.chatSessionId, state.gameVersion, state.loader, state.chatOpen, state.loadingSessions]).toEqual([
-      'sessao-1',
-      '1.20.1',
-      'NeoForge',
-      true,
-      false,
-    ]);
-    expect(state.toasts.map((t) => t.message)).toEqual(['Sessão "Sem nome" carregada!']);
+  it('a reset clears the mod with the form, the chat and the knowledge', () => {
+    const details = freshModDetails();
+    const reset = actions.workspaceReset.perform(
+      state({ mod, previousMod: mod, modHistory: [mod], prompt: 'p', chatSessionId: 's', learnedLessons: 'l' }),
+      details,
+    );
+    expect(reset).toMatchObject({ mod: null, previousMod: null, modHistory: [], prompt: '', details });
+    expect(reset).toMatchObject({ chatSessionId: null, learnedLessons: '', generationStatus: 'IDLE' });
   });
 
-  it('takes feedback once per mod, keeps a comment as a lesson and says it was not stored', () => {
-    const mod = { name: 'R', modid: 'r', description: '', files: [], timestamp: 1 };
-    const { store, actions } = shellFor({ learnedLessons: 'antiga' });
-    actions.submitFeedback([], 'sem mod');
-    expect(store.getState().feedbackGiven).toBe(false);
-
-    store.update({ mod, dialogs: { ...store.getState().dialogs, feedback: true } });
-    actions.submitFeedback(['a.java'], '  faltou a textura ');
-    const state = store.getState();
-    expect(state.feedbackGiven).toBe(true);
-    expect(state.dialogs.feedback).toBe(false);
-    expect(state.learnedLessons).toMatch(/^antiga\n- \[.+\] FEEDBACK: faltou a textura$/);
-    expect(state.activity.map((e) => e.message)).toEqual(['⚠️ Feedback não salvo: Supabase não configurado.']);
-    expect(state.toasts.map((t) => t.message)).toEqual([
-      'Feedback recebido, mas o Supabase não está configurado neste ambiente.',
-    ]);
-    actions.submitFeedback([], 'de novo');
-    expect(store.getState().learnedLessons).toBe(state.learnedLessons);
+  it('names each action after its export', () => {
+    for (const [key, value] of Object.entries(actions)) {
+      if (typeof value === 'object' && 'perform' in value) expect(value.name).toBe(key);
+    }
   });
 });

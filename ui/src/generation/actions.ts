@@ -1,193 +1,162 @@
-// The generation, edit and chat actions of one shell, over the port the application shell hands this area:
-// the shell's state in the names the flows use (see GenerationState), the reporting operations and the few
-// layout and dialog changes the flows ask for. Beside them, loading a saved chat session and the feedback on
-// a generated mod. The flows check `scope()` after every wait; it is the current
-// project's path, so an answer that arrives after another project opened is dropped instead of landing in the
-// wrong project's mod.
-import { listChatMessages, type ChatSessionRecord } from '../session/cloudHistory';
-import { ensureChatSession, isCloudOnline, recordChatMessage, recordModHistory } from '../session/cloudSync';
-import type { StatePatch } from '../lib/store';
-import type { ModDetails, PageMod, ModFile } from '../mod/types';
-import {
-  askAiAboutError,
-  generateMod,
-  improvePrompt,
-  restoreModVersion,
-  selectFile,
-  sendChatMessage,
-  type CloudRecorder,
-  type GenerationShell,
-  type GenerationState,
-} from './flows';
+// The generation area's changes of its state, each a named action: the form, the run's status and progress,
+// the chat, the knowledge and lessons of the session. What changes the mod itself comes from mod/actions,
+// laid into these where a change of the mod and of the run belong together.
+import { action } from '../lib/store';
+import { clearMod, forgetPreviousMod, keepEditedMod, restoreMod, setMod, setModHistory } from '../mod/actions';
+import type { ChatSessionRecord } from '../session/cloudHistory';
+import type { GenerationState } from './flows';
+import type { ChatMessage, ModDetails, PageMod, PendingVisualAssets } from './types';
 
-/** The shell's store as this area sees it. */
-export interface GenerationStore {
-  getState(): GenerationState;
-  update(patch: StatePatch<GenerationState>): void;
-  subscribe(listener: () => void): () => void;
-}
+type Change = Partial<GenerationState>;
 
-/** The dialogs this area opens and closes. */
-export type GenerationDialog = 'referenceCode' | 'compileGuide' | 'feedback';
+/** How far the progress goes by itself while the AI answers. */
+export const PROGRESS_CEILING = 90;
 
-/** What the generation area needs of the application shell; app/ implements it. */
-export interface GenerationPort extends Pick<
-  GenerationShell,
-  | 'scope'
-  | 'pushToast'
-  | 'appendActivity'
-  | 'clearActivity'
-  | 'isNarrowLayout'
-  | 'setActiveTab'
-  | 'setView'
-  | 'closeSidebar'
-  | 'resetBuildAndDialogs'
-  | 'initialDetails'
-> {
-  store: GenerationStore;
-  openDialog(id: GenerationDialog): void;
-  closeDialog(id: GenerationDialog): void;
-  /** Opens the chat drawer. */
-  openChat(): void;
-  /** Writes the current project (when there is one) after a flow changed its mod. */
-  saveCurrentProject(): Promise<void>;
-  /** Whether the service can take the cloud records now (the shell knows the signed-in user). */
-  isCloudOnline?(): boolean;
-}
+export const setPrompt = action('setPrompt', (_state: GenerationState, prompt: string): Change => ({ prompt }));
+export const setGameVersion = action('setGameVersion', (_state: GenerationState, gameVersion: string) => ({
+  gameVersion,
+}));
+export const setLoader = action('setLoader', (_state: GenerationState, loader: string) => ({ loader }));
+export const setDetail = action(
+  'setDetail',
+  <K extends keyof ModDetails>(state: GenerationState, key: K, value: ModDetails[K]): Change => ({
+    details: { ...state.details, [key]: value },
+  }),
+);
+export const setChatInput = action('setChatInput', (_state: GenerationState, chatInput: string) => ({ chatInput }));
+/** Opens or closes the list of earlier mods. */
+export const toggleHistory = action('toggleHistory', (state: GenerationState) => ({ showHistory: !state.showHistory }));
+export const closeHistory = action('closeHistory', (): Change => ({ showHistory: false }));
+export const dismissError = action('dismissError', (): Change => ({ generationError: null }));
+export const setFeedbackGiven = action('setFeedbackGiven', (_state: GenerationState, given: boolean) => ({
+  feedbackGiven: given,
+}));
+export const setCustomKnowledge = action('setCustomKnowledge', (_state: GenerationState, text: string) => ({
+  customKnowledge: text,
+}));
+export const setImprovingPrompt = action('setImprovingPrompt', (_state: GenerationState, busy: boolean) => ({
+  improvingPrompt: busy,
+}));
 
-/**
- * The cloud history as the flows record into it. While the service cannot be reached (offline, or signed out
- * in the desktop program) or a write fails, the record waits in the offline queue and is sent again later; a
- * chat session then gets a local id that the queue maps to the service's once it is sent.
- */
-export function offlineAwareRecorder(online: () => boolean): CloudRecorder {
-  return {
-    saveChatSession: (modName, version, loader) => ensureChatSession(online(), modName, version, loader),
-    saveChatMessage: (sessionId, role, text, timestamp) =>
-      recordChatMessage(online(), sessionId, role, text, timestamp),
-    saveModHistory: (mod, version, loader, prompt) => recordModHistory(online(), mod, version, loader, prompt),
-  };
-}
+/** A builder's record left for the next generation (replacing an earlier one). */
+export const holdVisualAssets = action('holdVisualAssets', (_state: GenerationState, pending: PendingVisualAssets) => ({
+  pendingVisualAssets: { type: pending.type, settings: pending.settings },
+}));
+/** A generation takes the builder's record; the next one starts without it. */
+export const takeVisualAssets = action('takeVisualAssets', (): Change => ({ pendingVisualAssets: null }));
 
-export interface GenerationActions {
-  port: GenerationPort;
-  shell: GenerationShell;
-  /** Generates (or, with a current mod, edits) the mod and saves the result into the current project. */
-  generate(): Promise<void>;
-  improvePrompt(): Promise<void>;
-  sendChat(text?: string): Promise<void>;
-  askAboutError(): void;
-  restore(mod: PageMod): Promise<void>;
-  selectFile(file: ModFile): void;
-  setPrompt(prompt: string): void;
-  setGameVersion(version: string): void;
-  setLoader(loader: string): void;
-  setDetail<K extends keyof ModDetails>(key: K, value: ModDetails[K]): void;
-  setChatInput(text: string): void;
-  /** Opens or closes the list of earlier mods. */
-  toggleHistory(): void;
-  dismissError(): void;
-  /** Makes a saved session the chat, with its game version and loader, and opens the drawer. */
-  loadChatSession(session: ChatSessionRecord): Promise<void>;
-  /** Feedback on the current mod, once per mod; a comment is kept as a lesson for the next generations. */
-  submitFeedback(markedFiles: string[], comment: string): void;
-}
+/** A run starts: thinking, no error, a little progress. */
+export const generationStarted = action('generationStarted', (): Change => ({
+  generationStatus: 'THINKING',
+  generationError: null,
+  progressPercent: 5,
+}));
+/** Before an edit, the mod being edited is kept (see mod/actions); a new mod has nothing to go back to. */
+export const editStarted = action('editStarted', (state: GenerationState, editing: PageMod) =>
+  keepEditedMod.perform(state, editing),
+);
+export const scratchStarted = action('scratchStarted', (state: GenerationState) => forgetPreviousMod.perform(state));
+/** The timer's step while the AI answers: up by `step`, never past the ceiling. */
+export const progressTicked = action('progressTicked', (state: GenerationState, step: number): Change =>
+  state.progressPercent < PROGRESS_CEILING
+    ? { progressPercent: Math.min(PROGRESS_CEILING, state.progressPercent + step) }
+    : {},
+);
+export const setProgress = action('setProgress', (_state: GenerationState, percent: number) => ({
+  progressPercent: percent,
+}));
+/** The run's mod becomes the current one. */
+export const generationSucceeded = action('generationSucceeded', (state: GenerationState, mod: PageMod): Change => ({
+  ...setMod.perform(state, mod),
+  generationStatus: 'COMPLETED',
+}));
+/** A builder's manual output becomes the current mod, its file open, and the generation is completed. */
+export const builderResultShown = action(
+  'builderResultShown',
+  (_state: GenerationState, mod: PageMod, selected: GenerationState['selectedFile']): Change => ({
+    mod,
+    selectedFile: selected,
+    generationStatus: 'COMPLETED',
+  }),
+);
+export const generationFailed = action('generationFailed', (_state: GenerationState, text: string): Change => ({
+  generationError: text,
+  generationStatus: 'ERROR',
+}));
+/** The workspace that started a run is gone and no newer run owns the status: it is not generating. */
+export const generationAbandoned = action('generationAbandoned', (state: GenerationState): Change => ({
+  ...(state.generationStatus === 'THINKING' ? { generationStatus: 'IDLE' as const } : {}),
+  progressPercent: 0,
+}));
 
-export function createGenerationActions(port: GenerationPort): GenerationActions {
-  const { store, scope } = port;
+/** The user's question joins the chat and the input empties while the answer comes. */
+export const chatAsked = action('chatAsked', (state: GenerationState, question: ChatMessage) => ({
+  chatMessages: [...state.chatMessages, question],
+  chatInput: '',
+  chatting: true,
+}));
+export const chatAnswered = action('chatAnswered', (state: GenerationState, answer: ChatMessage) => ({
+  chatMessages: [...state.chatMessages, answer],
+}));
+export const chatSettled = action('chatSettled', (): Change => ({ chatting: false }));
+/** The chat session the current mod records into (a local id until the offline queue sends it). */
+export const adoptChatSession = action('adoptChatSession', (_state: GenerationState, id: string | null) => ({
+  chatSessionId: id,
+}));
+/** The generation error becomes a question in the chat's input. */
+export const askAboutError = action('askAboutError', (state: GenerationState) => ({
+  chatInput: `Estou recebendo o seguinte erro: "${state.generationError ?? ''}". Poderia me ajudar a resolver?`,
+  generationError: null,
+}));
 
-  const shell: GenerationShell = {
-    get: store.getState,
-    update: (patch) => store.update(patch),
-    scope,
-    pushToast: port.pushToast,
-    appendActivity: port.appendActivity,
-    clearActivity: port.clearActivity,
-    isNarrowLayout: port.isNarrowLayout,
-    setActiveTab: port.setActiveTab,
-    setView: port.setView,
-    closeSidebar: port.closeSidebar,
-    closeHelp: () => port.closeDialog('compileGuide'),
-    closeHistoryList: () => store.update({ showHistory: false }),
-    closeReferenceDialog: () => port.closeDialog('referenceCode'),
-    setFeedbackGiven: (given) => store.update({ feedbackGiven: given }),
-    resetBuildAndDialogs: port.resetBuildAndDialogs,
-    initialDetails: port.initialDetails,
-    cloud: offlineAwareRecorder(() => port.isCloudOnline?.() ?? isCloudOnline(true)),
-    writeClipboard: (text) => navigator.clipboard.writeText(text),
-    pageAddress: () => `${window.location.origin}${window.location.pathname}`,
-  };
+/** An earlier mod comes back, the list of earlier mods closes and no feedback is asked of it. */
+export const versionRestored = action('versionRestored', (state: GenerationState, mod: PageMod) => ({
+  ...restoreMod.perform(state, mod),
+  showHistory: false,
+  feedbackGiven: true,
+}));
 
-  // The project's files are written by the shell; only the project that asked for the mod gets them.
-  const saveResult = async (startScope: unknown, before: PageMod | null) => {
-    const state = store.getState();
-    if (scope() !== startScope || !state.mod || state.mod === before) return;
-    try {
-      await port.saveCurrentProject();
-    } catch (error) {
-      if (scope() !== startScope) return;
-      const text = error instanceof Error ? error.message : String(error);
-      port.appendActivity(`⚠️ Falha ao salvar projeto local automaticamente: ${text}`);
-    }
-  };
+/** A fresh workspace: no mod, an empty form, chat and session knowledge. */
+export const workspaceReset = action('workspaceReset', (state: GenerationState, details: ModDetails): Change => ({
+  ...clearMod.perform(state),
+  prompt: '',
+  chatMessages: [],
+  generationError: null,
+  customKnowledge: '',
+  learnedLessons: '',
+  details,
+  generationStatus: 'IDLE',
+  chatSessionId: null,
+}));
 
-  return {
-    port,
-    shell,
-    async generate() {
-      const startScope = scope();
-      const before = store.getState().mod;
-      await generateMod(shell);
-      await saveResult(startScope, before);
-    },
-    improvePrompt: () => improvePrompt(shell),
-    sendChat: (text) => sendChatMessage(shell, text),
-    askAboutError: () => askAiAboutError(shell),
-    async restore(mod) {
-      const startScope = scope();
-      const before = store.getState().mod;
-      restoreModVersion(shell, mod);
-      await saveResult(startScope, before);
-    },
-    selectFile: (file) => selectFile(shell, file),
-    setPrompt: (prompt) => store.update({ prompt }),
-    setGameVersion: (gameVersion) => store.update({ gameVersion }),
-    setLoader: (loader) => store.update({ loader }),
-    setDetail: (key, value) => store.update((state) => ({ details: { ...state.details, [key]: value } })),
-    setChatInput: (chatInput) => store.update({ chatInput }),
-    toggleHistory: () => store.update((state) => ({ showHistory: !state.showHistory })),
-    dismissError: () => store.update({ generationError: null }),
-    async loadChatSession(session) {
-      store.update({ loadingSessions: true });
-      try {
-        const messages = await listChatMessages(session.id);
-        store.update((state) => ({
-          chatMessages: messages,
-          chatSessionId: session.id,
-          gameVersion: session.mod_version || state.gameVersion,
-          loader: session.mod_loader || state.loader,
-        }));
-      } finally {
-        store.update({ loadingSessions: false });
-      }
-      port.pushToast(`Sessão "${session.mod_name || 'Sem nome'}" carregada!`, 'success');
-      port.openChat();
-    },
-    submitFeedback(_markedFiles, comment) {
-      const state = store.getState();
-      if (!state.mod || state.feedbackGiven) return;
-      const text = comment.trim();
-      store.update((current) => ({
-        feedbackGiven: true,
-        learnedLessons: text
-          ? `${current.learnedLessons}${current.learnedLessons ? '\n' : ''}- [${new Date().toLocaleString('pt-BR')}] FEEDBACK: ${text}`
-          : current.learnedLessons,
-      }));
-      port.closeDialog('feedback');
-      if (!text) port.pushToast('Obrigado pelo feedback!', 'success');
-      // The page has no store for feedback: say so rather than pretend it was kept.
-      port.appendActivity('⚠️ Feedback não salvo: Supabase não configurado.');
-      port.pushToast('Feedback recebido, mas o Supabase não está configurado neste ambiente.', 'info');
-    },
-  };
-}
+export const setLoadingSessions = action('setLoadingSessions', (_state: GenerationState, loading: boolean) => ({
+  loadingSessions: loading,
+}));
+/** A saved session becomes the chat, with its game version and loader. */
+export const chatSessionLoaded = action(
+  'chatSessionLoaded',
+  (state: GenerationState, session: ChatSessionRecord, messages: ChatMessage[]): Change => ({
+    chatMessages: messages,
+    chatSessionId: session.id,
+    gameVersion: session.mod_version || state.gameVersion,
+    loader: session.mod_loader || state.loader,
+  }),
+);
+/** The user's cloud lists: the saved chat sessions and, when there are any, the cloud projects as earlier mods. */
+export const cloudListsLoaded = action(
+  'cloudListsLoaded',
+  (state: GenerationState, sessions: ChatSessionRecord[], projects: PageMod[]): Change =>
+    projects.length > 0
+      ? { chatSessions: sessions, ...setModHistory.perform(state, projects) }
+      : { chatSessions: sessions },
+);
+/** Feedback on the current mod, once; a comment (stamped `at`) is kept as a lesson for the next generations. */
+export const feedbackSubmitted = action(
+  'feedbackSubmitted',
+  (state: GenerationState, comment: string, at: string): Change => ({
+    feedbackGiven: true,
+    learnedLessons: comment
+      ? `${state.learnedLessons}${state.learnedLessons ? '\n' : ''}- [${at}] FEEDBACK: ${comment}`
+      : state.learnedLessons,
+  }),
+);

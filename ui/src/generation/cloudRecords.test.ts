@@ -17,7 +17,7 @@ describe("the generation area's cloud records", () => {
     ['when the service does not answer', true],
   ])('wait in the offline queue %s', async (_when, online) => {
     vi.resetModules();
-    const { offlineAwareRecorder } = await import('./actions');
+    const { offlineAwareRecorder } = await import('./area');
     const queue = await import('../stores/offlineQueue');
     const recorder = offlineAwareRecorder(() => online);
     const mod = { name: 'Gems', modid: 'gems', description: '', files: [] };

@@ -1,12 +1,12 @@
-// The generation actions of the shell the page runs in, handed down by app/, and the hook that reads the
+// The generation area of the shell the page runs in, handed down by app/, and the hook that reads the
 // shell's state in this area's names.
 import { createContext, useContext, useSyncExternalStore } from 'react';
-import type { GenerationActions } from './actions';
+import type { GenerationArea } from './area';
 import type { GenerationState } from './flows';
 
-export const GenerationContext = createContext<GenerationActions | null>(null);
+export const GenerationContext = createContext<GenerationArea | null>(null);
 
-export function useGeneration(): GenerationActions {
+export function useGeneration(): GenerationArea {
   const actions = useContext(GenerationContext);
   if (!actions) throw new Error('useGeneration outside the application shell');
   return actions;
@@ -14,6 +14,6 @@ export function useGeneration(): GenerationActions {
 
 /** One field (or a value derived from fields without making new objects) of the generation state. */
 export function useGenerationState<T>(select: (state: GenerationState) => T): T {
-  const { store } = useGeneration().port;
-  return useSyncExternalStore(store.subscribe, () => select(store.getState()));
+  const { state } = useGeneration().port;
+  return useSyncExternalStore(state.subscribe, () => select(state.read()));
 }

@@ -72,12 +72,13 @@ function makeShell(patch: Partial<GenerationState> = {}) {
   let scope = 1;
   const shell = {
     get: () => state,
-    update: (next: Partial<GenerationState>) => {
+    dispatch: ((act, ...args) => {
+      const next = act.perform(state, ...args);
       Object.assign(state, next);
       if (next.progressPercent !== undefined) progressSeen.push(next.progressPercent);
-    },
+    }) as GenerationShell['dispatch'],
     scope: () => scope,
-    pushToast: (message: string, kind: string) => toasts.push([message, kind]),
+    pushToast: (message: string, kind = 'info') => toasts.push([message, kind]),
     appendActivity: (line: string) => activity.push(line),
     clearActivity: () => activity.splice(0),
     isNarrowLayout: () => false,
@@ -85,9 +86,7 @@ function makeShell(patch: Partial<GenerationState> = {}) {
     setView: vi.fn(),
     closeSidebar: vi.fn(),
     closeHelp: vi.fn(),
-    closeHistoryList: vi.fn(),
     closeReferenceDialog: vi.fn(),
-    setFeedbackGiven: vi.fn(),
     resetBuildAndDialogs: vi.fn(),
     initialDetails,
     cloud: {
@@ -299,12 +298,12 @@ describe('generateMod', () => {
     const late = generateMod(shell);
     await vi.waitFor(() => expect(sent).toHaveLength(1));
     switchProject();
-    shell.update({ mod: null, generationStatus: 'IDLE' });
+    Object.assign(state, { mod: null, generationStatus: 'IDLE' });
     gate = new Promise((resolve) => (releaseNewer = resolve));
     answers.push(modText({ name: 'Newer', files: [{ path: 'b', content: 'b' }] }));
     const newer = generateMod(shell);
     await vi.waitFor(() => expect(sent).toHaveLength(2));
-    shell.update({ progressPercent: 42 });
+    Object.assign(state, { progressPercent: 42 });
 
     releaseLate();
     await late;
@@ -461,7 +460,7 @@ describe('smaller shell actions', () => {
     expect(state.selectedFile).toBe(old.files[0]);
     expect(activity).toContain(`↺ Versão restaurada: ${new Date(1).toLocaleTimeString()}`);
     expect(toasts).toContainEqual(['Versão anterior restaurada.', 'info']);
-    expect(shell.setFeedbackGiven).toHaveBeenCalledWith(true);
+    expect(state.feedbackGiven).toBe(true);
 
     updateFileContent(shell, 'x', '2');
     expect(state.mod).not.toBe(old);

@@ -4,9 +4,12 @@
 import { enhanceModIdea } from './gateway';
 import { checkModPath } from './paths';
 import { chatAboutMod, editModFiles, generateModFiles } from './producers';
-import type { ToastType } from '../lib/reporting';
+import type { Dispatch } from '../lib/store';
+import type { Reporter } from '../lib/reporting';
 import { encodeSharedSession } from '../lib/sharedSession';
+import * as modActions from '../mod/actions';
 import { sharedSessionOf } from '../stores/sessionState';
+import * as actions from './actions';
 import type { ModWorkState } from '../mod/types';
 import type { ChatSessionRecord } from '../session/cloudHistory';
 import type { ChatMessage, PageMod, GenerationStatus, ModDetails, ModFile, PendingVisualAssets } from './types';
@@ -69,12 +72,12 @@ export interface CloudRecorder {
   saveModHistory(mod: PageMod, version: string, loader: string, prompt: string): Promise<unknown>;
 }
 
-export interface GenerationShell {
+export interface GenerationShell extends Reporter {
   get(): GenerationState;
-  update(patch: Partial<GenerationState>): void;
+  /** Runs the generation area's actions (and the mod's) on the shell's state. */
+  dispatch: Dispatch<GenerationState>;
   /** Changes whenever another project becomes current or the workspace is reset. */
   scope(): unknown;
-  pushToast(message: string, type: ToastType): void;
   /** A line of the console log. */
   appendActivity(message: string): void;
   clearActivity(): void;
@@ -83,9 +86,7 @@ export interface GenerationShell {
   setView(view: 'files' | 'editor'): void;
   closeSidebar(): void;
   closeHelp(): void;
-  closeHistoryList(): void;
   closeReferenceDialog(): void;
-  setFeedbackGiven(given: boolean): void;
   /** Returns the build, Java and dialog state to their initial values. */
   resetBuildAndDialogs(): void;
   initialDetails(): ModDetails;
@@ -96,7 +97,6 @@ export interface GenerationShell {
 }
 
 export const progressTickMs = 800;
-const historyLimit = 10;
 
 function droppedLine(what: string): string {
   return `⚠️ ${what} descartada: o projeto atual mudou antes da resposta chegar.`;
@@ -124,8 +124,7 @@ function startProgressTimer(shell: GenerationShell, stale: () => boolean): () =>
       clearInterval(timer);
       return;
     }
-    const { progressPercent: progress } = shell.get();
-    if (progress < 90) shell.update({ progressPercent: Math.min(90, progress + Math.floor(Math.random() * 5)) });
+    shell.dispatch(actions.progressTicked, Math.floor(Math.random() * 5));
     if (Math.random() < 0.4) shell.appendActivity('Processando...');
   }, progressTickMs);
   return () => clearInterval(timer);
@@ -150,19 +149,19 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
   const { prompt, gameVersion: version, loader, details, customKnowledge, learnedLessons } = start;
   const editing = start.mod;
 
-  shell.update({ pendingVisualAssets: null });
+  shell.dispatch(actions.takeVisualAssets);
   if (shell.isNarrowLayout()) shell.closeSidebar();
-  shell.update({ generationStatus: 'THINKING', generationError: null, progressPercent: 5 });
+  shell.dispatch(actions.generationStarted);
   shell.setActiveTab('logs');
-  shell.setFeedbackGiven(false);
+  shell.dispatch(actions.setFeedbackGiven, false);
   shell.closeHelp();
 
   if (editing) {
     shell.appendActivity('--- INICIANDO ATUALIZAÇÃO ---');
-    shell.update({ modHistory: [editing, ...start.modHistory].slice(0, historyLimit), previousMod: editing });
+    shell.dispatch(actions.editStarted, editing);
   } else {
     shell.clearActivity();
-    shell.update({ previousMod: null });
+    shell.dispatch(actions.scratchStarted);
   }
 
   const run = ++latestRun;
@@ -187,7 +186,7 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
       shell.appendActivity(droppedLine('Geração'));
       return;
     }
-    shell.update({ progressPercent: 100 });
+    shell.dispatch(actions.setProgress, 100);
 
     const log = (line: string) => shell.appendActivity(line);
     const scaffold = scaffoldModProject(details, version, loader);
@@ -217,7 +216,7 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
       return;
     }
 
-    shell.update({ mod: result, generationStatus: 'COMPLETED' });
+    shell.dispatch(actions.generationSucceeded, result);
     const { chatSessionId, selectedFile } = shell.get();
     if (chatSessionId) {
       shell.cloud.saveModHistory(result, version, loader, prompt).catch((error: unknown) => {
@@ -226,8 +225,8 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
     }
 
     const preferred = preferredFile ? result.files.find((file) => file.path === preferredFile) : undefined;
-    if (preferred) shell.update({ selectedFile: preferred });
-    else if (!selectedFile) shell.update({ selectedFile: result.files[0] ?? null });
+    if (preferred) shell.dispatch(modActions.selectFile, preferred);
+    else if (!selectedFile) shell.dispatch(modActions.selectFile, result.files[0] ?? null);
     else if (shell.isNarrowLayout()) shell.setView('files');
 
     shell.appendActivity(`✅ Sucesso! Mod "${result.name}" foi gerado.`);
@@ -239,17 +238,12 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
       shell.appendActivity(`${droppedLine('Falha da geração')} (${text})`);
       return;
     }
-    shell.update({ generationError: text, generationStatus: 'ERROR' });
+    shell.dispatch(actions.generationFailed, text);
     shell.appendActivity(`❌ Erro: ${text}`);
   } finally {
     stop();
-    if (!stale()) {
-      shell.update({ progressPercent: 0 });
-    } else if (run === latestRun) {
-      // The workspace that started this run is gone and no newer run owns the status: it is not generating.
-      if (shell.get().generationStatus === 'THINKING') shell.update({ generationStatus: 'IDLE' });
-      shell.update({ progressPercent: 0 });
-    }
+    if (!stale()) shell.dispatch(actions.setProgress, 0);
+    else if (run === latestRun) shell.dispatch(actions.generationAbandoned);
   }
 }
 
@@ -262,7 +256,7 @@ export async function sendChatMessage(shell: GenerationShell, text?: string): Pr
   const chatRun = ++latestChat;
   const history = start.chatMessages;
   const userMessage: ChatMessage = { id: randomId(), role: 'user', text: question, timestamp: Date.now() };
-  shell.update({ chatMessages: [...history, userMessage], chatInput: '', chatting: true });
+  shell.dispatch(actions.chatAsked, userMessage);
 
   try {
     let sessionId = start.chatSessionId;
@@ -271,7 +265,7 @@ export async function sendChatMessage(shell: GenerationShell, text?: string): Pr
         const mod = start.mod;
         sessionId = await shell.cloud.saveChatSession(mod.name, start.gameVersion, start.loader);
         if (stale()) return;
-        shell.update({ chatSessionId: sessionId });
+        shell.dispatch(actions.adoptChatSession, sessionId);
         await shell.cloud.saveModHistory(mod, start.gameVersion, start.loader, start.prompt);
         if (stale()) return;
       }
@@ -297,11 +291,11 @@ export async function sendChatMessage(shell: GenerationShell, text?: string): Pr
         return;
       }
       answer = { id: randomId(), role: 'model', text: reply, timestamp: Date.now() };
-      shell.update({ chatMessages: [...shell.get().chatMessages, answer] });
+      shell.dispatch(actions.chatAnswered, answer);
     } catch {
       if (stale()) return;
       answer = { id: randomId(), role: 'model', text: 'Erro ao processar mensagem.', timestamp: Date.now() };
-      shell.update({ chatMessages: [...shell.get().chatMessages, answer] });
+      shell.dispatch(actions.chatAnswered, answer);
       return;
     }
     if (sessionId) {
@@ -311,18 +305,18 @@ export async function sendChatMessage(shell: GenerationShell, text?: string): Pr
     }
   } finally {
     // A late question of another workspace clears the flag only when no newer question is in flight.
-    if (!stale() || chatRun === latestChat) shell.update({ chatting: false });
+    if (!stale() || chatRun === latestChat) shell.dispatch(actions.chatSettled);
   }
 }
 
 export async function improvePrompt(shell: GenerationShell): Promise<void> {
   const { prompt } = shell.get();
   if (!prompt.trim()) return;
-  shell.update({ improvingPrompt: true });
+  shell.dispatch(actions.setImprovingPrompt, true);
   try {
     const improved = await enhanceModIdea(prompt);
     if (improved !== prompt) {
-      shell.update({ prompt: improved });
+      shell.dispatch(actions.setPrompt, improved);
       shell.pushToast('✨ Descrição do mod melhorada!', 'success');
     } else {
       shell.pushToast('A descrição não foi alterada.', 'info');
@@ -330,12 +324,12 @@ export async function improvePrompt(shell: GenerationShell): Promise<void> {
   } catch {
     shell.appendActivity('⚠️ Erro ao melhorar o prompt.');
   } finally {
-    shell.update({ improvingPrompt: false });
+    shell.dispatch(actions.setImprovingPrompt, false);
   }
 }
 
 export function addCustomKnowledge(shell: GenerationShell, text: string): void {
-  shell.update({ customKnowledge: text });
+  shell.dispatch(actions.setCustomKnowledge, text);
   shell.appendActivity('🧠 Novo conhecimento foi adicionado à sessão.');
   shell.pushToast('Base de conhecimento atualizada.', 'success');
   shell.closeReferenceDialog();
@@ -352,37 +346,22 @@ export function generationErrorHint(errorText: string | null | undefined): strin
 }
 
 export function askAiAboutError(shell: GenerationShell): void {
-  const error = shell.get().generationError ?? '';
   shell.setActiveTab('chat');
-  shell.update({
-    chatInput: `Estou recebendo o seguinte erro: "${error}". Poderia me ajudar a resolver?`,
-    generationError: null,
-  });
+  shell.dispatch(actions.askAboutError);
 }
 
 export function restoreModVersion(shell: GenerationShell, mod: PageMod): void {
-  const { mod: current } = shell.get();
-  shell.update({ previousMod: current, mod });
-  if (mod.files.length > 0) shell.update({ selectedFile: mod.files[0] });
-  shell.closeHistoryList();
+  shell.dispatch(actions.versionRestored, mod);
   shell.appendActivity(`↺ Versão restaurada: ${new Date(mod.timestamp ?? Date.now()).toLocaleTimeString()}`);
   shell.pushToast('Versão anterior restaurada.', 'info');
-  shell.setFeedbackGiven(true);
 }
 
 export function updateFileContent(shell: GenerationShell, path: string, content: string): void {
-  const { mod } = shell.get();
-  if (!mod) return;
-  shell.update({
-    mod: {
-      ...mod,
-      files: mod.files.map((file) => (file.path === path ? { ...file, content } : file)),
-    },
-  });
+  shell.dispatch(modActions.replaceFileContent, path, content);
 }
 
 export function selectFile(shell: GenerationShell, file: ModFile): void {
-  shell.update({ selectedFile: file });
+  shell.dispatch(modActions.selectFile, file);
   if (shell.isNarrowLayout()) shell.setView('editor');
 }
 
@@ -398,24 +377,12 @@ export async function copyShareLink(shell: GenerationShell): Promise<void> {
 }
 
 export function resetWorkspace(shell: GenerationShell): void {
-  shell.update({
-    mod: null,
-    previousMod: null,
-    modHistory: [],
-    prompt: '',
-    chatMessages: [],
-    generationError: null,
-    customKnowledge: '',
-    learnedLessons: '',
-    details: shell.initialDetails(),
-    generationStatus: 'IDLE',
-    chatSessionId: null,
-  });
+  shell.dispatch(actions.workspaceReset, shell.initialDetails());
   shell.clearActivity();
   shell.appendActivity('Sistema reiniciado. Crie um novo mod.');
   shell.pushToast('Novo projeto iniciado.', 'info');
   shell.setActiveTab('logs');
-  shell.setFeedbackGiven(false);
+  shell.dispatch(actions.setFeedbackGiven, false);
   shell.setView('files');
   if (shell.isNarrowLayout()) shell.closeSidebar();
   shell.resetBuildAndDialogs();

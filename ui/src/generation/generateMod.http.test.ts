@@ -19,7 +19,7 @@ function shellFor(version: string, loader: string, name: string) {
   const noop = () => {};
   const shell: GenerationShell = {
     get: () => state,
-    update: (patch) => Object.assign(state, patch),
+    dispatch: (act, ...args) => Object.assign(state, act.perform(state, ...args)),
     scope: () => 1,
     pushToast: noop,
     appendActivity: (line) => activity.push(line),
@@ -29,9 +29,7 @@ function shellFor(version: string, loader: string, name: string) {
     setView: noop,
     closeSidebar: noop,
     closeHelp: noop,
-    closeHistoryList: noop,
     closeReferenceDialog: noop,
-    setFeedbackGiven: noop,
     resetBuildAndDialogs: noop,
     initialDetails: () => ({ name: '', author: '', website: '', license: 'MIT', description: '' }) as ModDetails,
     cloud: { saveChatSession: vi.fn(), saveChatMessage: vi.fn(), saveModHistory: vi.fn() },

@@ -17,8 +17,15 @@ export interface ActivityEntry {
   timestamp: number;
 }
 
-export interface ShellReporting {
-  pushToast(kind: ToastType, text: string): void;
+/**
+ * The page's one reporter of toasts: the message first, then its kind ('info' when none is given). Every
+ * port that reports takes it from here.
+ */
+export interface Reporter {
+  pushToast(message: string, type?: ToastType): void;
+}
+
+export interface ShellReporting extends Reporter {
   appendActivity(text: string): void;
   appendRuntimeLine(text: string): void;
   /** Replaces the whole runtime log (a build starts it again with one line). */

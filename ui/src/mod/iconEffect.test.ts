@@ -1,12 +1,20 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, type Deferred } from '../bridge/testing/fakeTransport';
-import { createStore } from '../lib/store';
+import { accessOf, createStore, type Store } from '../lib/store';
 import { injectModIcon } from './icon';
-import { startModIconEffect, type IconEffectStore } from './iconEffect';
-import { freshModDetails, type PageMod } from './types';
+import { startModIconEffect } from './iconEffect';
+import { freshModDetails, type ModWorkState, type PageMod } from './types';
 
-type ShellStore = IconEffectStore;
-const newStore = (): ShellStore => createStore({ details: freshModDetails(), mod: null as PageMod | null });
+type IconState = Pick<ModWorkState, 'details' | 'mod' | 'selectedFile' | 'previousMod' | 'modHistory'>;
+type ShellStore = Store<IconState>;
+const newStore = (): ShellStore =>
+  createStore<IconState>({
+    details: freshModDetails(),
+    mod: null,
+    selectedFile: null,
+    previousMod: null,
+    modHistory: [],
+  });
 
 const mod = (description: string): PageMod => ({
   name: 'Ruby',
@@ -30,7 +38,7 @@ describe('the icon of the mod details', () => {
   afterEach(() => stop());
 
   it('is laid into the current mod whenever it changes, and only with a mod', async () => {
-    stop = startModIconEffect(store);
+    stop = startModIconEffect(accessOf(store));
     setIcon(store, png([1, 2, 3]));
     await new Promise((done) => setTimeout(done, 20));
     expect(store.getState().mod).toBeNull();
@@ -44,7 +52,7 @@ describe('the icon of the mod details', () => {
 
   it('keeps only the newest icon when an older one answers last, and follows a mod changed meanwhile', async () => {
     const answers: Array<{ icon: Blob | null; base: PageMod; answer: Deferred<void> }> = [];
-    stop = startModIconEffect(store, async (base, icon) => {
+    stop = startModIconEffect(accessOf(store), async (base, icon) => {
       const answer = deferred<void>();
       answers.push({ icon, base, answer });
       await answer.promise;
@@ -73,7 +81,7 @@ describe('the icon of the mod details', () => {
 
   it('leaves the mod as it was and says so in the console when the icon cannot be applied', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    stop = startModIconEffect(store, async () => {
+    stop = startModIconEffect(accessOf(store), async () => {
       throw new Error('arquivo ilegível');
     });
     const before = mod('m');

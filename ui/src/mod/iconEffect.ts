@@ -1,17 +1,18 @@
 // The mod details' icon follows into the current mod: whenever the icon changes while a mod exists, it is laid
 // into that mod's files and the result becomes the current mod.
-import type { Store } from '../lib/store';
+import type { StateAccess } from '../lib/store';
+import { setMod, type ModState } from './actions';
 import { injectModIcon } from './icon';
 import type { ModWorkState, PageMod } from './types';
 
-/** The shell's store as far as the icon's effect reads and changes it. */
-export type IconEffectStore = Store<Pick<ModWorkState, 'details' | 'mod'>>;
+/** The shell's state as far as the icon's effect reads it, and the mod's actions it runs. */
+export type IconEffectPort = StateAccess<Pick<ModWorkState, 'details'> & ModState>;
 
 type Inject = (mod: PageMod, icon: Blob | null) => Promise<PageMod>;
 
 /** Starts following the icon; answers the function that stops it. */
-export function startModIconEffect(store: IconEffectStore, inject: Inject = injectModIcon): () => void {
-  let icon = store.getState().details.icon ?? null;
+export function startModIconEffect(shell: IconEffectPort, inject: Inject = injectModIcon): () => void {
+  let icon = shell.read().details.icon ?? null;
   // Each change of the icon takes a new ticket; an answer whose ticket is no longer the newest is dropped.
   let ticket = 0;
   let stopped = false;
@@ -25,16 +26,16 @@ export function startModIconEffect(store: IconEffectStore, inject: Inject = inje
       return;
     }
     if (stopped || mine !== ticket) return;
-    const current = store.getState().mod;
+    const current = shell.read().mod;
     if (!current) return;
     // The mod changed while the icon was being read (a generation, an edit): lay the icon into that one
     // instead, so the newer files are not replaced by the older ones.
     if (current !== base) return apply(mine, chosen, current);
-    store.update({ mod: result });
+    shell.dispatch(setMod, result);
   };
 
-  const unsubscribe = store.subscribe(() => {
-    const state = store.getState();
+  const unsubscribe = shell.subscribe(() => {
+    const state = shell.read();
     const next = state.details.icon ?? null;
     if (Object.is(next, icon)) return;
     icon = next;

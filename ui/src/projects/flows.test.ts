@@ -7,7 +7,7 @@ import type { PageQuestions } from '../lib/questions';
 import { MIRROR_QUESTION, askProjectName } from './askProjectName';
 import { createProjectFlows, type ProjectFlowContext } from './flows';
 import { OVERRIDE_INVALID_TEXT, OVERRIDE_PLAIN_HTTP_WARNING, checkApiBaseOverride } from './runtimeSettings';
-import { closedDialogs, type ActivityEntry, type PageMod, type ProjectFlowState, type StatePatch } from './types';
+import type { ActivityEntry, PageMod, ProjectFlowState } from './types';
 import { freshModDetails } from '../mod/types';
 import { projectUiStateKey } from '../stores/projectUiState';
 import { mergeRestoredActivity } from './uiState';
@@ -37,7 +37,10 @@ const manifest = (path: string, overrides: Partial<DesktopLocalProjectManifest> 
   ...overrides,
 });
 
-function initialState(): ProjectFlowState {
+/** The flows' state, with the shell's tab that `showWorkspace` sets. */
+type HarnessState = ProjectFlowState & { desktopTab: 'build' | 'project' };
+
+function initialState(): HarnessState {
   return {
     project: null,
     snapshots: [],
@@ -61,7 +64,6 @@ function initialState(): ProjectFlowState {
     customKnowledge: '',
     learnedLessons: '',
     activity: [],
-    runtimeLog: [],
     chatOpen: false,
     chatMessages: [],
     chatInput: '',
@@ -69,14 +71,16 @@ function initialState(): ProjectFlowState {
     desktopTab: 'build',
     sideTab: 'logs',
     mobileView: 'files',
-    contextMenu: null,
-    dialogs: closedDialogs(),
   };
 }
 
 interface Harness {
   ctx: ProjectFlowContext;
-  state(): ProjectFlowState;
+  state(): HarnessState;
+  /** Sets fields as an earlier flow would have. */
+  set(patch: Partial<HarnessState>): void;
+  /** How often the flows had the shell let go of the last project's dialogs, menu and runtime log. */
+  scopesLeft(): number;
   toasts: Array<[string, string | undefined]>;
   activity: string[];
   prompts: Array<[string, string]>;
@@ -86,6 +90,7 @@ interface Harness {
 /** The flows over a plain state object, with scripted answers to the page's questions. */
 function harness(answers: { prompts?: Array<string | null>; confirms?: boolean[] } = {}): Harness {
   let state = initialState();
+  let scopesLeft = 0;
   const toasts: Harness['toasts'] = [];
   const activity: string[] = [];
   const prompts: Harness['prompts'] = [];
@@ -103,9 +108,15 @@ function harness(answers: { prompts?: Array<string | null>; confirms?: boolean[]
     },
   };
   const ctx: ProjectFlowContext = {
-    getState: () => state,
-    update: (patch: StatePatch<ProjectFlowState>) => {
-      state = { ...state, ...(typeof patch === 'function' ? patch(state) : patch) };
+    read: () => state,
+    dispatch: (act, ...args) => {
+      state = { ...state, ...act.perform(state, ...args) };
+    },
+    leaveProjectScope: () => {
+      scopesLeft += 1;
+    },
+    showWorkspace: () => {
+      state = { ...state, desktopTab: 'project' };
     },
     refs: { currentProjectPath: null },
     isDesktop: () => true,
@@ -128,7 +139,10 @@ function harness(answers: { prompts?: Array<string | null>; confirms?: boolean[]
     }),
     now: () => 1_700_000_000_000,
   };
-  return { ctx, state: () => state, toasts, activity, prompts, confirms };
+  const set = (patch: Partial<HarnessState>) => {
+    state = { ...state, ...patch };
+  };
+  return { ctx, state: () => state, set, scopesLeft: () => scopesLeft, toasts, activity, prompts, confirms };
 }
 
 /** A workspace member recording calls, with answers per command. */
@@ -241,7 +255,7 @@ describe('creating a project', () => {
     const bridge = workspaceBridge();
     installTestBridge({ workspace: bridge.workspace, storage: bridge.storage });
     const previous = manifest('/old/project', { remoteProjectId: 'remote-1', projectNameMode: 'independent' });
-    h.ctx.update({ project: previous, mod: previous.mod, prompt: 'deixe azul', gameVersion: '1.21.4' });
+    h.set({ project: previous, mod: previous.mod, prompt: 'deixe azul', gameVersion: '1.21.4' });
     h.ctx.refs.currentProjectPath = previous.projectPath;
 
     await createProjectFlows(h.ctx).createProjectInWorkspace();
@@ -268,7 +282,7 @@ describe('creating a project', () => {
     const h = harness();
     const bridge = workspaceBridge({ pickWorkspace: () => null });
     installTestBridge({ workspace: bridge.workspace, storage: bridge.storage });
-    h.ctx.update({ project: manifest('/old'), mod: mod('Old') });
+    h.set({ project: manifest('/old'), mod: mod('Old') });
     await createProjectFlows(h.ctx).createProjectInWorkspace();
     expect(bridge.calls.map((c) => c[0])).toEqual(['pickWorkspace']);
     expect(h.toasts).toEqual([]);
@@ -279,7 +293,7 @@ describe('creating a project', () => {
     const h = harness({ prompts: ['Projeto Azul', 'Ruby Tools'], confirms: [false] });
     const bridge = workspaceBridge();
     installTestBridge({ workspace: bridge.workspace, storage: bridge.storage });
-    h.ctx.update({
+    h.set({
       chatMessages: [{ id: 'm1', role: 'user', text: 'oi', timestamp: 1 }],
       activity: [{ id: 'a', message: 'x', timestamp: 1 }],
     });
@@ -306,6 +320,7 @@ describe('creating a project', () => {
     expect(state.details.name).toBe('Ruby Tools');
     expect(state.selectedFile?.path).toBe('build.gradle');
     expect(state.desktopTab).toBe('project');
+    expect(h.scopesLeft()).toBe(1);
     expect(state.projectsHomeShown).toBe(false);
     expect(state.chatMessages).toEqual([]);
     expect(state.activity.map((e) => e.message)).toEqual([

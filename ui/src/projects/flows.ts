@@ -30,25 +30,31 @@ import {
   saveLocalProject,
 } from './localProjects';
 import { checkApiBaseOverride } from './runtimeSettings';
-import { PROJECT_SCOPED_DIALOGS, type PageMod, type ProjectFlowState, type ModDetails, type StatePatch } from './types';
-import type { ToastType } from '../lib/reporting';
+import type { PageMod, ProjectFlowState, ModDetails } from './types';
+import type { Dispatch } from '../lib/store';
+import * as actions from './actions';
+import type { Reporter } from '../lib/reporting';
 import { freshModDetails } from '../mod/types';
-import { projectUiStateOf, restoredPatch } from './uiState';
+import { projectUiStateOf } from './uiState';
 
 export interface ProjectFlowRefs {
   /** The current project's path, kept outside rendering and compared after every await. */
   currentProjectPath: string | null;
 }
 
-export interface ProjectFlowContext {
-  getState(): ProjectFlowState;
-  update(patch: StatePatch<ProjectFlowState>): void;
+export interface ProjectFlowContext extends Reporter {
+  read(): ProjectFlowState;
+  /** Runs the project flows' actions (and the mod's) on the shell's state. */
+  dispatch: Dispatch<ProjectFlowState>;
   refs: ProjectFlowRefs;
   isDesktop(): boolean;
   /** Whether the session gate is open (the lists are the signed-in user's). */
   sessionReady(): boolean;
-  pushToast(message: string, type?: ToastType): void;
   appendActivity(message: string): void;
+  /** The shell lets go of what belonged to the last project: its dialogs, the file menu, the runtime log. */
+  leaveProjectScope(): void;
+  /** The shell shows the project's workspace (its first tab). */
+  showWorkspace(): void;
   questions: PageQuestions;
   scaffoldModProject(details: ModDetails, version: string, loader: string): PageMod;
   /** Waits for the autosaves under way, so the flush's save is the last one to reach the folder. */
@@ -89,24 +95,24 @@ export function normalizeChannel(value: unknown): DesktopApiChannel {
  * owns the base every request goes to.
  */
 export function adoptRuntimeConfig(
-  update: ProjectFlowContext['update'],
+  dispatch: Dispatch<ProjectFlowState>,
   answer: DesktopRuntimeConfig | null | undefined,
   shownOverride: string,
 ): void {
-  update({ runtimeChannel: normalizeChannel(answer?.channel), apiBaseOverride: shownOverride });
+  dispatch(actions.runtimeConfigShown, normalizeChannel(answer?.channel), shownOverride);
   setApiBaseOverride(typeof answer?.apiBaseUrl === 'string' ? answer.apiBaseUrl : '');
 }
 
 export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
   const now = ctx.now ?? Date.now;
   const isCurrent = (path: string) => ctx.refs.currentProjectPath === path;
-  const setBusy = (busy: boolean) => ctx.update({ projectsBusy: busy });
+  const setBusy = (busy: boolean) => ctx.dispatch(actions.setProjectsBusy, busy);
 
   async function loadProjectLists(prefetched?: Promise<DesktopRecentProjectsStore>): Promise<void> {
     if (!ctx.isDesktop() || !ctx.sessionReady()) return;
     try {
       const store = await (prefetched ?? listRecentLocalProjects());
-      ctx.update({ recentProjects: store.recentProjects, recentWorkspaces: store.recentWorkspaces });
+      ctx.dispatch(actions.projectListsLoaded, store);
     } catch (error) {
       ctx.appendActivity(`⚠️ Falha ao carregar projetos locais: ${errorText(error)}`);
     }
@@ -114,7 +120,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
 
   async function persistProjectUiState(path: string): Promise<void> {
     if (!ctx.isDesktop() || !path.trim()) return;
-    writeProjectUiState(projectUiStateOf(path, ctx.getState(), now()));
+    writeProjectUiState(projectUiStateOf(path, ctx.read(), now()));
   }
 
   async function clearProjectUiState(path: string): Promise<void> {
@@ -127,12 +133,12 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
     if (!ctx.isDesktop() || !path || !path.trim()) return;
     const stored = await readProjectUiState(path);
     if (!stored || !isCurrent(path)) return;
-    ctx.update((state) => restoredPatch(stored as Record<string, unknown>, state, manifest));
+    ctx.dispatch(actions.projectUiStateRestored, stored as Record<string, unknown>, manifest);
   }
 
   async function flushCurrentProject(): Promise<void> {
     await ctx.settlePendingSaves?.();
-    const state = ctx.getState();
+    const state = ctx.read();
     const project = state.project;
     if (!project) return;
     if (state.mod) {
@@ -146,56 +152,21 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
   }
 
   function resetProjectScopedState(): void {
-    ctx.update((state) => {
-      const dialogs = { ...state.dialogs };
-      for (const id of PROJECT_SCOPED_DIALOGS) dialogs[id] = false;
-      return {
-        chatMessages: [],
-        chatInput: '',
-        chatSessionId: null,
-        customKnowledge: '',
-        learnedLessons: '',
-        selectedFile: null,
-        showHistory: false,
-        contextMenu: null,
-        activity: [],
-        generationError: null,
-        runtimeLog: [],
-        sideTab: 'logs',
-        mobileView: 'files',
-        chatOpen: false,
-        dialogs,
-      };
-    });
+    ctx.dispatch(actions.projectScopeReset);
+    ctx.leaveProjectScope();
   }
 
   function adoptProject(manifest: DesktopLocalProjectManifest): void {
     ctx.refs.currentProjectPath = manifest.projectPath;
-    const mod = manifest.mod ?? null;
-    ctx.update((state) => ({
-      project: manifest,
-      mod,
-      previousMod: null,
-      prompt: manifest.prompt || '',
-      gameVersion: manifest.version || state.gameVersion,
-      loader: manifest.loader || state.loader,
-      details: freshModDetails({
-        name: mod?.name || manifest.name || '',
-        description: mod?.description || manifest.description || '',
-      }),
-      selectedFile: mod?.files?.[0] ?? null,
-      desktopTab: 'project',
-      projectsHomeShown: false,
-      feedbackGiven: false,
-      chatSessionId: null,
-    }));
+    ctx.dispatch(actions.projectOpened, manifest);
+    ctx.showWorkspace();
     ctx.appendActivity(`📁 Projeto local aberto: ${manifest.name} (${manifest.projectPath})`);
     ctx.pushToast('Projeto local carregado.', 'success');
   }
 
   async function loadSnapshotsOf(path: string): Promise<void> {
     const snapshots = await listLocalSnapshots(path);
-    if (isCurrent(path)) ctx.update({ snapshots });
+    if (isCurrent(path)) ctx.dispatch(actions.setSnapshots, snapshots);
   }
 
   async function openLocalProject(rawPath: string): Promise<void> {
@@ -253,7 +224,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
         plan.names[1],
       );
       if (!choice) return;
-      const state = ctx.getState();
+      const state = ctx.read();
       const mod = plan.makeMod(choice, state);
       const manifest = await createLocalProject({
         mode: plan.mode,
@@ -318,7 +289,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
   };
 
   async function revealCurrentProject(): Promise<void> {
-    const project = ctx.getState().project;
+    const project = ctx.read().project;
     if (!project) return;
     try {
       const opened = await revealLocalProject(project.projectPath);
@@ -344,7 +315,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
         channel: input.channel,
         apiBaseUrlOverride: override,
       });
-      adoptRuntimeConfig(ctx.update, answer, override);
+      adoptRuntimeConfig(ctx.dispatch, answer, override);
       ctx.pushToast('Configuração de runtime desktop atualizada.', 'success');
       if (check.warning) {
         ctx.appendActivity(`⚠️ ${check.warning}`);
@@ -365,7 +336,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
     cloneCloudProject,
     revealCurrentProject,
     saveRuntimeSettings,
-    continueCurrentProject: () => ctx.update({ projectsHomeShown: false }),
+    continueCurrentProject: () => ctx.dispatch(actions.continueCurrentProject),
     persistProjectUiState,
     restoreProjectUiState,
     flushCurrentProject,

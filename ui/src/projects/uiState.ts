@@ -1,7 +1,8 @@
 // The interface state kept per project (stored by stores/projectUiState under a hash of the path): what the
 // user had open (chat, side tab, selected file, activity, details) comes back when the project opens again.
 import type { ModFilePayload } from '../bridge/records';
-import type { ActivityEntry, ChatMessage, MobileView, ProjectFlowState, ModDetails, SideTab } from './types';
+import type { ActivityEntry, ChatMessage, ProjectFlowState, ModDetails, ProjectPanels } from './types';
+import { selectFile } from '../mod/actions';
 
 export const STORED_ACTIVITY_ENTRIES = 240;
 
@@ -20,8 +21,8 @@ export interface ProjectUiState {
   chatMessages: ChatMessage[];
   customKnowledge: string;
   learnedLessons: string;
-  activeTab: SideTab;
-  mobileView: MobileView;
+  activeTab: ProjectPanels['sideTab'];
+  mobileView: ProjectPanels['mobileView'];
   selectedFilePath: string | null;
   isChatPanelOpen: boolean;
   showHistory: boolean;
@@ -111,7 +112,7 @@ export function restoredPatch(
   const selectedPath = stored.selectedFilePath;
   if (typeof selectedPath === 'string' && selectedPath) {
     const file: ModFilePayload | undefined = state.mod?.files.find((entry) => entry.path === selectedPath);
-    if (file) patch.selectedFile = file;
+    if (file) Object.assign(patch, selectFile.perform(state, file));
   }
   return patch;
 }

@@ -12,7 +12,7 @@ function shell() {
   const toasts: string[] = [];
   const advice: unknown[] = [];
   const reporting: ShellReporting = {
-    pushToast: (kind, text) => toasts.push(`${kind}: ${text}`),
+    pushToast: (text, kind = 'info') => toasts.push(`${kind}: ${text}`),
     appendActivity: (text) => log.push(`A ${text}`),
     appendRuntimeLine: (text) => log.push(`R ${text}`),
     replaceRuntimeLog: () => undefined,

@@ -135,13 +135,13 @@ export async function downloadJavaRuntime(shell: ShellReporting): Promise<void> 
     });
     patch(javaState, { status });
     shell.setActionAdvice(null);
-    shell.pushToast('success', 'Java 21 instalado e validado com sucesso.');
+    shell.pushToast('Java 21 instalado e validado com sucesso.', 'success');
     shell.appendActivity(`✅ Java instalado. Em uso: ${status?.inUse?.path || 'não definido'}`);
   } catch (error) {
     const message = failureMessage(error, 'Falha ao baixar Java 21.');
     patch(javaState, { error: message });
     shell.setActionAdvice({ message, hints: javaFailureHints(error) });
-    shell.pushToast('error', message);
+    shell.pushToast(message, 'error');
     shell.appendActivity(`❌ ${message}`);
     shell.appendRuntimeLine(`❌ Java download: ${message}`);
   } finally {
@@ -153,7 +153,7 @@ export async function downloadJavaRuntime(shell: ShellReporting): Promise<void> 
 export async function selectJavaFolder(shell: ShellReporting, rawPath: string): Promise<void> {
   const path = (rawPath ?? '').trim();
   if (!path) {
-    shell.pushToast('error', 'Informe um caminho válido para o Java.');
+    shell.pushToast('Informe um caminho válido para o Java.', 'error');
     return;
   }
   patch(javaState, { error: '' });
@@ -162,14 +162,14 @@ export async function selectJavaFolder(shell: ShellReporting, rawPath: string): 
     const status = await selectJavaRuntime(path);
     patch(javaState, { status });
     shell.setActionAdvice(null);
-    shell.pushToast('success', 'Java selecionado e validado.');
+    shell.pushToast('Java selecionado e validado.', 'success');
     shell.appendActivity(`✅ Java manual selecionado: ${status?.inUse?.path || path}`);
     shell.appendRuntimeLine(`Java manual selecionado: ${path}`);
   } catch (error) {
     const message = failureMessage(error, 'Falha ao selecionar Java.');
     patch(javaState, { error: message });
     shell.setActionAdvice({ message, hints: javaFailureHints(error) });
-    shell.pushToast('error', message);
+    shell.pushToast(message, 'error');
     shell.appendActivity(`❌ ${message}`);
     shell.appendRuntimeLine(`❌ Java manual inválido: ${path}`);
   } finally {
@@ -216,11 +216,11 @@ export interface TestClientRequest {
 export async function startTestClient(shell: ShellReporting, request: TestClientRequest): Promise<void> {
   if (!desktopBridge()) return;
   if (!request.mod) {
-    shell.pushToast('error', 'Gere ou carregue um mod antes de executar runClient.');
+    shell.pushToast('Gere ou carregue um mod antes de executar runClient.', 'error');
     return;
   }
   if ((request.loader ?? '').trim().toLowerCase() !== 'fabric') {
-    shell.pushToast('error', 'Run Test Client está disponível apenas para Fabric nesta versão.');
+    shell.pushToast('Run Test Client está disponível apenas para Fabric nesta versão.', 'error');
     return;
   }
   if (testClientState.get().running) return;
@@ -233,14 +233,14 @@ export async function startTestClient(shell: ShellReporting, request: TestClient
     }
     if (answer?.success) {
       shell.appendActivity(`🧪 Run Test Client concluído. job=${answer.jobId}`);
-      shell.pushToast('success', 'Run Test Client concluído com sucesso.');
+      shell.pushToast('Run Test Client concluído com sucesso.', 'success');
     } else {
       shell.appendActivity(`⚠️ Falha no Run Test Client.${answer?.details ? ` | ${answer.details}` : ''}`);
-      shell.pushToast('error', answer?.message || 'Falha ao executar Run Test Client.');
+      shell.pushToast(answer?.message || 'Falha ao executar Run Test Client.', 'error');
     }
   } catch (error) {
     shell.appendActivity(`⚠️ Falha ao executar Run Test Client: ${errorText(error)}`);
-    shell.pushToast('error', 'Não foi possível iniciar Run Test Client.');
+    shell.pushToast('Não foi possível iniciar Run Test Client.', 'error');
   } finally {
     patch(testClientState, { running: false });
   }
@@ -261,10 +261,10 @@ export async function reportBootStatus(shell: ShellReporting): Promise<void> {
   patch(updateState, { bootStatus: boot });
   if (boot.status === 'completed' && boot.targetVersion) {
     shell.appendActivity(`✅ Atualização confirmada após reinício: ${boot.targetVersion}`);
-    shell.pushToast('success', 'Atualização desktop concluída com sucesso.');
+    shell.pushToast('Atualização desktop concluída com sucesso.', 'success');
   } else if (boot.status === 'not_completed' && boot.targetVersion) {
     shell.appendActivity(`⚠️ Atualização pendente não concluída: alvo=${boot.targetVersion}`);
-    shell.pushToast('error', 'A atualização não concluiu após reinício. Verifique o log do instalador.');
+    shell.pushToast('A atualização não concluiu após reinício. Verifique o log do instalador.', 'error');
   }
 }
 
@@ -281,7 +281,7 @@ export async function checkForUpdate(shell: ShellReporting): Promise<void> {
     if (!result?.hasUpdate || !result.latestVersion) return;
     patch(updateState, { result, mode: 'update', errorText: '', statusText: '', dialogOpen: true });
     shell.appendActivity(`⬆️ Atualização desktop disponível: ${result.latestVersion}`);
-    shell.pushToast('info', `Atualização ${result.latestVersion} disponível no desktop.`);
+    shell.pushToast(`Atualização ${result.latestVersion} disponível no desktop.`, 'info');
   } catch (error) {
     const text = errorText(error);
     if (!isUpdateNotFound(text)) shell.appendActivity(`⚠️ Falha ao checar update desktop: ${text}`);
@@ -316,10 +316,10 @@ export async function installUpdate(shell: ShellReporting): Promise<void> {
     await updater.installOnQuit(mode);
     if (mode === 'reinstall') {
       shell.appendActivity('⬆️ Reinstalação autorizada. O app será fechado para executar desinstalação + instalação.');
-      shell.pushToast('info', 'Reinstalação agendada. O app será fechado para aplicar.');
+      shell.pushToast('Reinstalação agendada. O app será fechado para aplicar.', 'info');
     } else {
       shell.appendActivity('⬆️ Atualização autorizada. O app será fechado para instalar a nova versão.');
-      shell.pushToast('info', 'Atualização pronta. O app será fechado para instalar.');
+      shell.pushToast('Atualização pronta. O app será fechado para instalar.', 'info');
     }
     patch(updateState, { statusText: 'Fechando o app para iniciar o instalador...' });
     await bridge.window.close();
@@ -327,7 +327,7 @@ export async function installUpdate(shell: ShellReporting): Promise<void> {
     const text = errorText(error);
     patch(updateState, { errorText: text, statusText: '' });
     shell.appendActivity(`⚠️ Falha ao atualizar desktop: ${text}`);
-    shell.pushToast('error', 'Falha ao instalar atualização desktop.');
+    shell.pushToast('Falha ao instalar atualização desktop.', 'error');
   } finally {
     patch(updateState, { installing: false });
   }

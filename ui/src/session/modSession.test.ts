@@ -19,13 +19,29 @@ function shellFor(variant: 'desktop' | 'web') {
     loader: 'Fabric',
     prompt: '',
   });
-  const store: ModSessionPort['store'] = { ...state, refs: { currentProjectPath: null } };
+  const store = {
+    ...state,
+    refs: { currentProjectPath: null as string | null },
+  };
   const session: SessionCell = createCell<SessionSnapshot>(() => ({ gate: 'ready', user: null }));
   return { store, session };
 }
 
+/** The effect's port over the test's store, as the shell hands it. */
+function portOf(store: ReturnType<typeof shellFor>['store'], session: SessionCell): ModSessionPort {
+  return {
+    shell: {
+      read: store.getState,
+      subscribe: store.subscribe,
+      currentProjectPath: () => store.refs.currentProjectPath,
+      adoptChatSession: (id) => store.update({ chatSessionId: id }),
+    },
+    session,
+  };
+}
+
 describe("the mod's chat session", () => {
-  let store: ModSessionPort['store'];
+  let store: ReturnType<typeof shellFor>['store'];
   let session: SessionCell;
   const signIn = () => session.set({ gate: 'ready', user });
   let stop: () => void = () => undefined;
@@ -49,7 +65,7 @@ describe("the mod's chat session", () => {
   });
 
   it('is made once for a mod without one when signed in, and the mod is recorded in the history', async () => {
-    stop = startModSessionEffect({ store, session }, deps);
+    stop = startModSessionEffect(portOf(store, session), deps);
     store.update({ mod: mod('Ruby') });
     await new Promise((done) => setTimeout(done, 10));
     expect(deps.ensureChatSession).not.toHaveBeenCalled(); // the desktop program without a user
@@ -71,7 +87,7 @@ describe("the mod's chat session", () => {
     signIn();
     store.update({ mod: mod('Ruby') });
     store.refs.currentProjectPath = '/p/ruby';
-    stop = startModSessionEffect({ store, session }, deps);
+    stop = startModSessionEffect(portOf(store, session), deps);
     store.refs.currentProjectPath = '/p/safira';
     store.update({ mod: mod('Safira') });
     first.resolve('sessao-velha');
@@ -84,7 +100,7 @@ describe("the mod's chat session", () => {
     deps.ensureChatSession.mockRejectedValue(new Error('falhou'));
     signIn();
     store.update({ mod: mod('Ruby') });
-    stop = startModSessionEffect({ store, session }, deps);
+    stop = startModSessionEffect(portOf(store, session), deps);
     await new Promise((done) => setTimeout(done, 10));
     store.update({ prompt: 'outro' });
     store.update({ prompt: 'mais outro' });
@@ -95,7 +111,7 @@ describe("the mod's chat session", () => {
 
   it('is made in the web variant without a user', async () => {
     ({ store, session } = shellFor('web'));
-    stop = startModSessionEffect({ store, session }, deps);
+    stop = startModSessionEffect(portOf(store, session), deps);
     store.update({ mod: mod('Ruby') });
     await vi.waitFor(() => expect(store.getState().chatSessionId).toBe('sessao-1'));
   });

@@ -2,17 +2,24 @@
 // service for its user (the web variant always, the desktop program once signed in): the service's session
 // when online, otherwise a local one that the offline queue sends later. A generation, an opened project or a
 // restored session all bring such a mod; the chat and the later generations then record into that session.
-import type { Store } from '../lib/store';
+import type { StateAccess } from '../lib/store';
 import type { ModWorkState, PageMod } from '../mod/types';
 import { ensureChatSession, isCloudOnline, recordModHistory } from './cloudSync';
 import type { SessionCell } from './SessionGate';
 
-/** What the effect reads of the shell: its state, the current project's path, and the session's user. */
+/** The fields of the shell's state the effect reads. */
+export type ModSessionView = Pick<ModWorkState, 'mod' | 'chatSessionId' | 'gameVersion' | 'loader' | 'prompt'> & {
+  isDesktop: boolean;
+};
+
+/**
+ * What the effect needs of the shell: the reads of its state and of the current project's path, the
+ * adoption of the session it made for the mod, and the session's user.
+ */
 export interface ModSessionPort {
-  store: Store<
-    Pick<ModWorkState, 'mod' | 'chatSessionId' | 'gameVersion' | 'loader' | 'prompt'> & { isDesktop: boolean }
-  > & {
-    refs: { currentProjectPath: string | null };
+  shell: Pick<StateAccess<ModSessionView>, 'read' | 'subscribe'> & {
+    currentProjectPath(): string | null;
+    adoptChatSession(id: string): void;
   };
   session: SessionCell;
 }
@@ -25,22 +32,22 @@ export interface ModSessionDeps {
 const defaults: ModSessionDeps = { ensureChatSession, recordModHistory };
 
 /** Starts following the mod; answers the function that stops it. */
-export function startModSessionEffect({ store, session }: ModSessionPort, deps: ModSessionDeps = defaults): () => void {
+export function startModSessionEffect({ shell, session }: ModSessionPort, deps: ModSessionDeps = defaults): () => void {
   let working = false; // one session is made at a time
   let failed: PageMod | null = null; // the mod whose session could not be made: not asked again
   let stopped = false;
 
   const run = async (mod: PageMod): Promise<void> => {
-    const state = store.getState();
-    const project = store.refs.currentProjectPath;
+    const state = shell.read();
+    const project = shell.currentProjectPath();
     const online = isCloudOnline(session.get().user !== null);
     working = true;
     try {
       const id = await deps.ensureChatSession(online, mod.name, state.gameVersion, state.loader);
-      const now = store.getState();
+      const now = shell.read();
       // Another project became current, or a session came meanwhile: this one is not needed.
-      if (stopped || store.refs.currentProjectPath !== project || !now.mod || now.chatSessionId) return;
-      store.update({ chatSessionId: id });
+      if (stopped || shell.currentProjectPath() !== project || !now.mod || now.chatSessionId) return;
+      shell.adoptChatSession(id);
       await deps.recordModHistory(online, mod, state.gameVersion, state.loader, state.prompt);
     } catch (error) {
       failed = mod;
@@ -52,13 +59,13 @@ export function startModSessionEffect({ store, session }: ModSessionPort, deps: 
   };
 
   const check = () => {
-    const state = store.getState();
+    const state = shell.read();
     if (stopped || working || !state.mod || state.chatSessionId || state.mod === failed) return;
     if (state.isDesktop && session.get().user === null) return;
     void run(state.mod);
   };
 
-  const stops = [store.subscribe(check), session.subscribe(check)];
+  const stops = [shell.subscribe(check), session.subscribe(check)];
   check();
   return () => {
     stopped = true;

@@ -109,7 +109,7 @@ describe('restoreLastSession', () => {
     expect(restored?.prompt).toBe('uma picareta');
     expect(restored?.metadata.icon).toBeNull();
     expect(actions.appendActivity).toHaveBeenCalledWith('↺ Projeto restaurado.');
-    expect(actions.pushToast).toHaveBeenCalledWith('success', 'Projeto restaurado com sucesso!');
+    expect(actions.pushToast).toHaveBeenCalledWith('Projeto restaurado com sucesso!', 'success');
     expect(actions.clearFragment).toHaveBeenCalled();
 
     const fromAutosave = restoreLastSession(restoreActions());
@@ -129,7 +129,7 @@ describe('restoreLastSession', () => {
     expect(restoreLastSession(actions)).toBeNull();
     expect(localStorage.getItem(AUTOSAVE_BROWSER_KEY)).toBeNull();
     expect(actions.appendActivity).toHaveBeenCalledWith('⚠️ Erro ao restaurar sessão anterior.');
-    expect(actions.pushToast).toHaveBeenCalledWith('error', 'Não foi possível restaurar a sessão.');
+    expect(actions.pushToast).toHaveBeenCalledWith('Não foi possível restaurar a sessão.', 'error');
     expect(console.error).toHaveBeenCalledWith('Falha ao restaurar estado:', expect.anything());
   });
 });

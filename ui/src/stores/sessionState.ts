@@ -3,7 +3,7 @@
 //
 // The shell owns the state; these functions take what they read and the actions they call, so the
 // save and restore rules live in one place whatever the shell looks like.
-import type { ToastType } from '../lib/reporting';
+import type { Reporter } from '../lib/reporting';
 import type {
   DesktopLocalProjectManifest,
   DesktopProjectSnapshotSummary,
@@ -162,12 +162,11 @@ export interface RestoredSession {
   learnedLessons: string;
 }
 
-export interface RestoreActions {
+export interface RestoreActions extends Reporter {
   /** The URL fragment without "#". */
   readFragment(): string;
   clearFragment(): void;
   appendActivity(line: string): void;
-  pushToast(kind: ToastType, text: string): void;
 }
 
 const str = (value: unknown, fallback: string) => (typeof value === 'string' ? value : fallback);
@@ -204,14 +203,14 @@ export function restoreLastSession(actions: RestoreActions): RestoredSession | n
     const restored = restoredFrom(decodeSharedSession(source));
     if (restored.generatedMod) {
       actions.appendActivity('↺ Projeto restaurado.');
-      actions.pushToast('success', 'Projeto restaurado com sucesso!');
+      actions.pushToast('Projeto restaurado com sucesso!', 'success');
     }
     return restored;
   } catch (error) {
     console.error('Falha ao restaurar estado:', error);
     removeBrowserStorage(AUTOSAVE_BROWSER_KEY);
     actions.appendActivity('⚠️ Erro ao restaurar sessão anterior.');
-    actions.pushToast('error', 'Não foi possível restaurar a sessão.');
+    actions.pushToast('Não foi possível restaurar a sessão.', 'error');
     return null;
   } finally {
     actions.clearFragment();

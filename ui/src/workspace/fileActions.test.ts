@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { deferred } from '../bridge/testing/fakeTransport';
 import type { PageQuestions } from '../lib/questions';
 import type { ToastType } from '../lib/reporting';
-import { createStore } from '../lib/store';
+import { accessOf, createStore } from '../lib/store';
 import type { ModFile, PageMod } from '../mod/types';
 import { createFileActions } from './fileActions';
 import { twoFileMod } from '../mod/testing/twoFileMod';
@@ -23,7 +23,7 @@ function filesOver(mod: PageMod, selectedFile: ModFile | null, answers: PageQues
   });
   const pushToast = (message: string, type: ToastType) =>
     store.update((state) => ({ toasts: [...state.toasts, { message, type }] }));
-  return { store, files: createFileActions({ store, questions: answers, pushToast }) };
+  return { store, files: createFileActions({ files: accessOf(store), questions: answers, pushToast }) };
 }
 
 describe('the file context menu', () => {

@@ -1,9 +1,10 @@
 // The file context menu's rename and delete: each asks first (the page's prompt and its awaited yes/no), then
 // changes the mod, keeps the selection on the same file (or clears it), and reports in a toast.
 import type { PageQuestions } from '../lib/questions';
-import type { ToastType } from '../lib/reporting';
-import type { StatePatch } from '../lib/store';
-import { renameFile, withoutFile } from '../mod/files';
+import type { Reporter } from '../lib/reporting';
+import type { StateAccess } from '../lib/store';
+import * as modActions from '../mod/actions';
+import { renameFile } from '../mod/files';
 import type { ModFile, PageMod } from '../mod/types';
 
 /** The mod and its selected file as these actions read and change them. */
@@ -13,13 +14,10 @@ export interface WorkspaceFilesState {
 }
 
 /** What the file actions need of the application shell; app/ implements it. */
-export interface WorkspaceFilesPort {
-  store: {
-    getState(): WorkspaceFilesState;
-    update(patch: StatePatch<WorkspaceFilesState>): void;
-  };
+export interface WorkspaceFilesPort extends Reporter {
+  /** The mod and its selection, and the mod's actions (see mod/actions). */
+  files: Pick<StateAccess<WorkspaceFilesState>, 'read' | 'dispatch'>;
   questions: PageQuestions;
-  pushToast(message: string, type: ToastType): void;
 }
 
 export interface WorkspaceFileActions {
@@ -27,23 +25,18 @@ export interface WorkspaceFileActions {
   renameFileInteractively(file: ModFile): Promise<void>;
 }
 
-export function createFileActions({ store, questions, pushToast }: WorkspaceFilesPort): WorkspaceFileActions {
+export function createFileActions({ files, questions, pushToast }: WorkspaceFilesPort): WorkspaceFileActions {
   return {
     async deleteFile(file) {
       const confirmed = await questions.confirm(`Tem certeza de que deseja excluir ${file.path}?`);
       if (!confirmed) return;
-      const mod = store.getState().mod;
-      if (!mod) return;
-      const next = withoutFile(mod, file.path);
-      store.update((state) => ({
-        mod: next,
-        selectedFile: state.selectedFile?.path === file.path ? null : state.selectedFile,
-      }));
+      if (!files.read().mod) return;
+      files.dispatch(modActions.deleteFile, file.path);
       pushToast(`Arquivo ${file.path} excluído.`, 'info');
     },
     async renameFileInteractively(file) {
       const answer = await questions.prompt('Novo nome para o arquivo:', file.path);
-      const mod = store.getState().mod;
+      const mod = files.read().mod;
       if (!mod) return;
       const outcome = renameFile(mod, file.path, answer);
       if (outcome.kind === 'collision') {
@@ -51,10 +44,7 @@ export function createFileActions({ store, questions, pushToast }: WorkspaceFile
         return;
       }
       if (outcome.kind !== 'renamed') return;
-      store.update((state) => ({
-        mod: outcome.mod,
-        selectedFile: state.selectedFile?.path === file.path ? outcome.file : state.selectedFile,
-      }));
+      files.dispatch(modActions.fileRenamed, file.path, outcome.mod, outcome.file);
       pushToast(`Arquivo renomeado para ${outcome.file.path}.`, 'info');
     },
   };

@@ -3,7 +3,7 @@ import { cleanup, render } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { PageMod, ModFile } from '../mod/types';
 import { ControlPanel } from './ControlPanel';
-import { withFileContent } from './editing';
+import { withFileContent } from '../mod/editing';
 
 afterEach(() => {
   cleanup();

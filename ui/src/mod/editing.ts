@@ -1,6 +1,6 @@
 // The workspace's change of one file: a new mod object with a new time, so everything that follows the
 // shell's mod (the autosave above all) sees the edit, and the selected file that is exactly the mod's file.
-import type { PageMod, ModFile } from '../mod/types';
+import type { PageMod, ModFile } from './types';
 
 export interface FileEditResult {
   mod: PageMod;

@@ -1,0 +1,181 @@
+// The generation area of one shell, over the port the application shell hands it: the reads of the shell's
+// state in the names the flows use (see GenerationState), the dispatch of this area's actions, the reporting
+// operations and the few layout and dialog changes the flows ask for. Beside them, loading a saved chat
+// session and the feedback on a generated mod. The flows check `scope()` after every wait; it is the current
+// project's path, so an answer that arrives after another project opened is dropped instead of landing in the
+// wrong project's mod.
+import { listChatMessages, type ChatSessionRecord } from '../session/cloudHistory';
+import { ensureChatSession, isCloudOnline, recordChatMessage, recordModHistory } from '../session/cloudSync';
+import type { StateAccess } from '../lib/store';
+import * as actions from './actions';
+import type { ModDetails, PageMod, ModFile } from '../mod/types';
+import type { PendingVisualAssets } from './types';
+import {
+  askAiAboutError,
+  generateMod,
+  improvePrompt,
+  restoreModVersion,
+  selectFile,
+  sendChatMessage,
+  type CloudRecorder,
+  type GenerationShell,
+  type GenerationState,
+} from './flows';
+
+/** The dialogs this area opens and closes. */
+export type GenerationDialog = 'referenceCode' | 'compileGuide' | 'feedback';
+
+/** What the generation area needs of the application shell; app/ implements it. */
+export interface GenerationPort extends Pick<
+  GenerationShell,
+  | 'scope'
+  | 'pushToast'
+  | 'appendActivity'
+  | 'clearActivity'
+  | 'isNarrowLayout'
+  | 'setActiveTab'
+  | 'setView'
+  | 'closeSidebar'
+  | 'resetBuildAndDialogs'
+  | 'initialDetails'
+> {
+  /** The shell's state as this area reads it, and the actions it may run on it. */
+  state: StateAccess<GenerationState>;
+  openDialog(id: GenerationDialog): void;
+  closeDialog(id: GenerationDialog): void;
+  /** Opens the chat drawer. */
+  openChat(): void;
+  /** Writes the current project (when there is one) after a flow changed its mod. */
+  saveCurrentProject(): Promise<void>;
+  /** Whether the service can take the cloud records now (the shell knows the signed-in user). */
+  isCloudOnline?(): boolean;
+}
+
+/**
+ * The cloud history as the flows record into it. While the service cannot be reached (offline, or signed out
+ * in the desktop program) or a write fails, the record waits in the offline queue and is sent again later; a
+ * chat session then gets a local id that the queue maps to the service's once it is sent.
+ */
+export function offlineAwareRecorder(online: () => boolean): CloudRecorder {
+  return {
+    saveChatSession: (modName, version, loader) => ensureChatSession(online(), modName, version, loader),
+    saveChatMessage: (sessionId, role, text, timestamp) =>
+      recordChatMessage(online(), sessionId, role, text, timestamp),
+    saveModHistory: (mod, version, loader, prompt) => recordModHistory(online(), mod, version, loader, prompt),
+  };
+}
+
+export interface GenerationArea {
+  port: GenerationPort;
+  shell: GenerationShell;
+  /** Generates (or, with a current mod, edits) the mod and saves the result into the current project. */
+  generate(): Promise<void>;
+  improvePrompt(): Promise<void>;
+  sendChat(text?: string): Promise<void>;
+  askAboutError(): void;
+  restore(mod: PageMod): Promise<void>;
+  selectFile(file: ModFile): void;
+  setPrompt(prompt: string): void;
+  setGameVersion(version: string): void;
+  setLoader(loader: string): void;
+  setDetail<K extends keyof ModDetails>(key: K, value: ModDetails[K]): void;
+  setChatInput(text: string): void;
+  /** Opens or closes the list of earlier mods. */
+  toggleHistory(): void;
+  dismissError(): void;
+  /** A visual builder's record left for the next generation. */
+  holdVisualAssets(pending: PendingVisualAssets): void;
+  /** Makes a saved session the chat, with its game version and loader, and opens the drawer. */
+  loadChatSession(session: ChatSessionRecord): Promise<void>;
+  /** Feedback on the current mod, once per mod; a comment is kept as a lesson for the next generations. */
+  submitFeedback(markedFiles: string[], comment: string): void;
+}
+
+export function createGenerationArea(port: GenerationPort): GenerationArea {
+  const { scope } = port;
+  const { read, dispatch } = port.state;
+
+  const shell: GenerationShell = {
+    get: read,
+    dispatch,
+    scope,
+    pushToast: port.pushToast,
+    appendActivity: port.appendActivity,
+    clearActivity: port.clearActivity,
+    isNarrowLayout: port.isNarrowLayout,
+    setActiveTab: port.setActiveTab,
+    setView: port.setView,
+    closeSidebar: port.closeSidebar,
+    closeHelp: () => port.closeDialog('compileGuide'),
+    closeReferenceDialog: () => port.closeDialog('referenceCode'),
+    resetBuildAndDialogs: port.resetBuildAndDialogs,
+    initialDetails: port.initialDetails,
+    cloud: offlineAwareRecorder(() => port.isCloudOnline?.() ?? isCloudOnline(true)),
+    writeClipboard: (text) => navigator.clipboard.writeText(text),
+    pageAddress: () => `${window.location.origin}${window.location.pathname}`,
+  };
+
+  // The project's files are written by the shell; only the project that asked for the mod gets them.
+  const saveResult = async (startScope: unknown, before: PageMod | null) => {
+    const state = read();
+    if (scope() !== startScope || !state.mod || state.mod === before) return;
+    try {
+      await port.saveCurrentProject();
+    } catch (error) {
+      if (scope() !== startScope) return;
+      const text = error instanceof Error ? error.message : String(error);
+      port.appendActivity(`⚠️ Falha ao salvar projeto local automaticamente: ${text}`);
+    }
+  };
+
+  return {
+    port,
+    shell,
+    async generate() {
+      const startScope = scope();
+      const before = read().mod;
+      await generateMod(shell);
+      await saveResult(startScope, before);
+    },
+    improvePrompt: () => improvePrompt(shell),
+    sendChat: (text) => sendChatMessage(shell, text),
+    askAboutError: () => askAiAboutError(shell),
+    async restore(mod) {
+      const startScope = scope();
+      const before = read().mod;
+      restoreModVersion(shell, mod);
+      await saveResult(startScope, before);
+    },
+    selectFile: (file) => selectFile(shell, file),
+    setPrompt: (prompt) => dispatch(actions.setPrompt, prompt),
+    setGameVersion: (version) => dispatch(actions.setGameVersion, version),
+    setLoader: (loader) => dispatch(actions.setLoader, loader),
+    setDetail: (key, value) => dispatch(actions.setDetail, key, value),
+    setChatInput: (text) => dispatch(actions.setChatInput, text),
+    toggleHistory: () => dispatch(actions.toggleHistory),
+    dismissError: () => dispatch(actions.dismissError),
+    holdVisualAssets: (pending) => dispatch(actions.holdVisualAssets, pending),
+    async loadChatSession(session) {
+      dispatch(actions.setLoadingSessions, true);
+      try {
+        const messages = await listChatMessages(session.id);
+        dispatch(actions.chatSessionLoaded, session, messages);
+      } finally {
+        dispatch(actions.setLoadingSessions, false);
+      }
+      port.pushToast(`Sessão "${session.mod_name || 'Sem nome'}" carregada!`, 'success');
+      port.openChat();
+    },
+    submitFeedback(_markedFiles, comment) {
+      const state = read();
+      if (!state.mod || state.feedbackGiven) return;
+      const text = comment.trim();
+      dispatch(actions.feedbackSubmitted, text, new Date().toLocaleString('pt-BR'));
+      port.closeDialog('feedback');
+      if (!text) port.pushToast('Obrigado pelo feedback!', 'success');
+      // The page has no store for feedback: say so rather than pretend it was kept.
+      port.appendActivity('⚠️ Feedback não salvo: Supabase não configurado.');
+      port.pushToast('Feedback recebido, mas o Supabase não está configurado neste ambiente.', 'info');
+    },
+  };
+}

@@ -1,0 +1,102 @@
+// The project flows' actions, each alone: the fields they answer from a given state.
+import { describe, expect, it } from 'vitest';
+import type { DesktopLocalProjectManifest } from '../bridge/records';
+import { freshModDetails } from '../mod/types';
+import * as actions from './actions';
+import type { PageMod, ProjectFlowState } from './types';
+
+const mod: PageMod = { name: 'Ruby', modid: 'ruby', description: 'gems', files: [{ path: 'a', content: '' }] };
+const manifest: DesktopLocalProjectManifest = {
+  projectPath: '/p/ruby',
+  name: 'Projeto Ruby',
+  description: '',
+  projectNameMode: 'linked',
+  remoteProjectId: null,
+  lastBuildStatus: null,
+  prompt: null,
+  version: '',
+  loader: 'NeoForge',
+  mod,
+};
+
+const state = (patch: Partial<ProjectFlowState> = {}): ProjectFlowState => ({
+  project: null,
+  snapshots: [],
+  recentProjects: [],
+  recentWorkspaces: [],
+  projectsHomeShown: true,
+  projectsBusy: false,
+  runtimeChannel: 'stable',
+  apiBaseOverride: '',
+  prompt: 'old',
+  gameVersion: '1.21.11',
+  loader: 'Fabric',
+  details: freshModDetails({ name: 'Old' }),
+  mod: null,
+  previousMod: mod,
+  selectedFile: null,
+  modHistory: [],
+  showHistory: true,
+  generationError: 'e',
+  feedbackGiven: true,
+  customKnowledge: 'k',
+  learnedLessons: 'l',
+  chatMessages: [{ id: 'm', role: 'user', text: 'oi', timestamp: 1 }],
+  chatInput: 'x',
+  chatSessionId: 's',
+  activity: [{ id: 'a', message: 'x', timestamp: 1 }],
+  chatOpen: true,
+  sideTab: 'chat',
+  mobileView: 'editor',
+  ...patch,
+});
+
+describe('the project actions', () => {
+  it('opening a project brings its mod, its form and the workspace', () => {
+    expect(actions.projectOpened.perform(state(), manifest)).toEqual({
+      mod,
+      previousMod: null,
+      selectedFile: mod.files[0],
+      project: manifest,
+      prompt: '',
+      gameVersion: '1.21.11',
+      loader: 'NeoForge',
+      details: freshModDetails({ name: 'Ruby', description: 'gems' }),
+      projectsHomeShown: false,
+      feedbackGiven: false,
+      chatSessionId: null,
+    });
+  });
+
+  it('a new scope starts with an empty chat, knowledge and panels', () => {
+    expect(actions.projectScopeReset.perform(state())).toEqual({
+      chatMessages: [],
+      chatInput: '',
+      chatSessionId: null,
+      customKnowledge: '',
+      learnedLessons: '',
+      selectedFile: null,
+      showHistory: false,
+      activity: [],
+      generationError: null,
+      sideTab: 'logs',
+      mobileView: 'files',
+      chatOpen: false,
+    });
+  });
+
+  it('settled lists show the home with them', () => {
+    const lists = { recentProjects: [], recentWorkspaces: ['/ws'] };
+    expect(actions.showSettledLists.perform(state({ projectsHomeShown: false }), lists)).toEqual({
+      recentProjects: [],
+      recentWorkspaces: ['/ws'],
+      projectsHomeShown: true,
+    });
+  });
+
+  it('names each action after its export', () => {
+    for (const [key, value] of Object.entries(actions)) {
+      if (typeof value === 'object' && 'perform' in value) expect(value.name).toBe(key);
+    }
+  });
+});

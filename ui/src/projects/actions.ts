@@ -1,0 +1,113 @@
+// The project flows' changes of the shell's state, each a named action: the current project, the lists of
+// the projects home, the runtime settings it shows, and what opening a project brings (its mod through
+// mod/actions, its form and its stored panels).
+import type {
+  DesktopApiChannel,
+  DesktopLocalProjectManifest,
+  DesktopProjectSnapshotSummary,
+  DesktopRecentProjectsStore,
+} from '../bridge/records';
+import { action } from '../lib/store';
+import { loadMod, selectFile } from '../mod/actions';
+import { freshModDetails } from '../mod/types';
+import type { ProjectFlowState } from './types';
+import { restoredPatch } from './uiState';
+
+type Change = Partial<ProjectFlowState>;
+
+export const setProjectsBusy = action('setProjectsBusy', (_state: ProjectFlowState, busy: boolean) => ({
+  projectsBusy: busy,
+}));
+
+export const projectListsLoaded = action(
+  'projectListsLoaded',
+  (_state: ProjectFlowState, lists: DesktopRecentProjectsStore): Change => ({
+    recentProjects: lists.recentProjects,
+    recentWorkspaces: lists.recentWorkspaces,
+  }),
+);
+
+/** The project lists that answered before the first render, and the projects home with them. */
+export const showSettledLists = action(
+  'showSettledLists',
+  (state: ProjectFlowState, lists: DesktopRecentProjectsStore): Change => ({
+    ...projectListsLoaded.perform(state, lists),
+    projectsHomeShown: true,
+  }),
+);
+
+export const showProjectsHome = action('showProjectsHome', (): Change => ({ projectsHomeShown: true }));
+/** Back from the projects home to the project already open. */
+export const continueCurrentProject = action('continueCurrentProject', (): Change => ({ projectsHomeShown: false }));
+
+/** The channel and the override text the projects home shows, as the native side answered them. */
+export const runtimeConfigShown = action(
+  'runtimeConfigShown',
+  (_state: ProjectFlowState, channel: DesktopApiChannel, override: string): Change => ({
+    runtimeChannel: channel,
+    apiBaseOverride: override,
+  }),
+);
+
+/** The current project's manifest as its last save answered it. */
+export const adoptProjectManifest = action(
+  'adoptProjectManifest',
+  (_state: ProjectFlowState, project: DesktopLocalProjectManifest): Change => ({ project }),
+);
+
+export const setSnapshots = action(
+  'setSnapshots',
+  (_state: ProjectFlowState, snapshots: DesktopProjectSnapshotSummary[]): Change => ({ snapshots }),
+);
+
+/** Another project is about to become current: the chat, the session's knowledge and the panels start empty. */
+export const projectScopeReset = action('projectScopeReset', (state: ProjectFlowState): Change => ({
+  chatMessages: [],
+  chatInput: '',
+  chatSessionId: null,
+  customKnowledge: '',
+  learnedLessons: '',
+  ...selectFile.perform(state, null),
+  showHistory: false,
+  activity: [],
+  generationError: null,
+  sideTab: 'logs',
+  mobileView: 'files',
+  chatOpen: false,
+}));
+
+/** An opened (or created) project becomes current: its mod, its form, and the workspace instead of the home. */
+export const projectOpened = action(
+  'projectOpened',
+  (state: ProjectFlowState, manifest: DesktopLocalProjectManifest): Change => {
+    const mod = manifest.mod ?? null;
+    return {
+      ...loadMod.perform(state, mod),
+      project: manifest,
+      prompt: manifest.prompt || '',
+      gameVersion: manifest.version || state.gameVersion,
+      loader: manifest.loader || state.loader,
+      details: freshModDetails({
+        name: mod?.name || manifest.name || '',
+        description: mod?.description || manifest.description || '',
+      }),
+      projectsHomeShown: false,
+      feedbackGiven: false,
+      chatSessionId: null,
+    };
+  },
+);
+
+/** A project's stored interface state laid over the shell (see restoredPatch). */
+export const projectUiStateRestored = action(
+  'projectUiStateRestored',
+  (state: ProjectFlowState, stored: Record<string, unknown>, project: { name: string; description: string }) =>
+    restoredPatch(stored, state, project),
+);
+
+/** After a sign-out the current project and its snapshots go, and the home shows. */
+export const projectLeft = action('projectLeft', (): Change => ({
+  project: null,
+  snapshots: [],
+  projectsHomeShown: true,
+}));
