@@ -44,7 +44,7 @@ function recordingPort(state: Partial<BuilderOutputState> = {}, profile: Mapping
     closeChooser: () => {
       rec.closed += 1;
     },
-    pushToast: (message, type) => rec.toasts.push([message, type]),
+    pushToast: (message, type) => rec.toasts.push([message, type ?? 'info']),
     appendActivity: (line) => rec.activity.push(line),
     mappingProfile: () => profile,
     showManualResult: (mod, selected) => {

@@ -1,8 +1,8 @@
 // What the builders' output needs of the application shell; app/ implements it (see app/BuilderHost.tsx).
+import type { Reporter } from '../../lib/reporting';
 import type { ModDetails, ModFile, PageMod } from '../../mod/types';
 
 export type MappingProfileName = 'mojang' | 'yarn';
-export type OutputToastType = 'error' | 'info' | 'success';
 
 /** The workspace as the output reads it when it runs. */
 export interface BuilderOutputState {
@@ -18,10 +18,9 @@ export interface PendingBuilderAssets {
   settings: unknown;
 }
 
-export interface BuilderOutputPort {
+export interface BuilderOutputPort extends Reporter {
   get(): BuilderOutputState;
   closeChooser(): void;
-  pushToast(message: string, type: OutputToastType): void;
   appendActivity(line: string): void;
   /** The Fabric mapping profile of a mod (the pre-validation's; "mojang" for other loaders). */
   mappingProfile(mod: PageMod, version: string, loader: string): MappingProfileName;
