@@ -8,7 +8,7 @@
 #include <string>
 
 #include "build/build_state.h"
-#include "records/records.h"
+#include "records/build_records.h"
 
 namespace velkor::build {
 

@@ -10,7 +10,7 @@
 #include "build/build_slot.h"
 #include "build/build_state.h"
 #include "core/window_port.h"
-#include "records/records.h"
+#include "records/build_records.h"
 
 namespace velkor::build {
 
@@ -53,13 +53,14 @@ records::DesktopTestClientResult run_test_client(core::AppHandle& app, BuildStat
 std::string queue_build_jar(core::AppHandle& app, BuildState& state);
 records::DesktopBuildJarResult build_jar_holding_slot(const BuildSlotHold& slot, core::AppHandle& app,
                                                       const records::BuildJarPayload& payload,
-                                                      const std::string& job_id,
-                                                      const LocalBuildPipeline& pipeline,
+                                                      const std::string& job_id, const LocalBuildPipeline& pipeline,
                                                       const SlotCleanup& cleanup = {});
 std::string queue_test_client(core::AppHandle& app, BuildState& state);
-records::DesktopTestClientResult run_test_client_holding_slot(
-    const BuildSlotHold& slot, core::AppHandle& app, const records::BuildJarPayload& payload, const std::string& job_id,
-    const TestClientPipeline& pipeline, const SlotCleanup& cleanup = {});
+records::DesktopTestClientResult run_test_client_holding_slot(const BuildSlotHold& slot, core::AppHandle& app,
+                                                              const records::BuildJarPayload& payload,
+                                                              const std::string& job_id,
+                                                              const TestClientPipeline& pipeline,
+                                                              const SlotCleanup& cleanup = {});
 
 /// The failed answer of a run, from its failure text and what the run knows of it.
 records::DesktopBuildJarResult failed_build_result(const std::string& failure_text,

@@ -5,7 +5,7 @@
 
 #include "base/failure.h"
 #include "main/task_pool.h"
-#include "records/records.h"
+#include "records/codec.h"
 
 namespace velkor::app {
 namespace {

@@ -14,8 +14,8 @@
 #include "build/build_slot.h"
 #include "core/window_port.h"
 #include "main/app_state.h"
+#include "records/codec.h"
 #include "records/json.h"
-#include "records/records.h"
 #include "shell/shell.h"
 
 namespace velkor::app {
