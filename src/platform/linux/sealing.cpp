@@ -1,4 +1,4 @@
-// AES-256-GCM sealing and the key files of the Linux protectors (see sealing.h).
+// AES-256-GCM sealing and the key file of the Linux protector (see sealing.h).
 
 #include "platform/linux/sealing.h"
 
