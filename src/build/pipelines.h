@@ -47,7 +47,7 @@ records::DesktopTestClientResult run_test_client(core::AppHandle& app, BuildStat
                                                  const records::BuildJarPayload& payload,
                                                  const TestClientPipeline& pipeline, const SlotCleanup& cleanup = {});
 
-/// The two halves of each run, for a caller that waits for the slot without a thread (park_for_build_slot):
+/// The two halves of each run, for a caller that waits for the slot without a thread (wait_for_build_slot):
 /// the first joins the queue and tells the page its place, answering the run's job id; the second runs with
 /// the slot held by `slot`. build_jar and run_test_client are both halves with a blocking wait between.
 std::string queue_build_jar(core::AppHandle& app, BuildState& state);

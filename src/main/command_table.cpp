@@ -45,32 +45,30 @@ const std::vector<CommandEntry>& command_table() {
        [](const CommandCall& c) {
          auto payload = c.payload<records::BuildJarPayload>();
          std::string job_id = build::queue_build_jar(c.app(), c.state());
-         return c.after_build_slot(
-             [&app = c.app(), payload = std::move(payload), job_id = std::move(job_id),
-              environment = build::program_build_environment()](const build::BuildSlotHold& slot) {
-               return to_compact_json(build::build_jar_holding_slot(
-                   slot, app, payload, job_id,
-                   [&](const records::BuildJarPayload& p, core::AppHandle& a, const std::string& id) {
-                     return build::run_local_build(p, a, id, environment);
-                   },
-                   build::build_cache_cleanup_task));
-             });
+         return AfterBuildSlot{[&app = c.app(), payload = std::move(payload), job_id = std::move(job_id),
+                                environment = build::program_build_environment()](const build::BuildSlotHold& slot) {
+           return to_compact_json(build::build_jar_holding_slot(
+               slot, app, payload, job_id,
+               [&](const records::BuildJarPayload& p, core::AppHandle& a, const std::string& id) {
+                 return build::run_local_build(p, a, id, environment);
+               },
+               build::build_cache_cleanup_task));
+         }};
        },
        answers_in_record(build::failed_build_answer)},
       {"run_test_client",
        [](const CommandCall& c) {
          auto payload = c.payload<records::BuildJarPayload>();
          std::string job_id = build::queue_test_client(c.app(), c.state());
-         return c.after_build_slot(
-             [&app = c.app(), payload = std::move(payload), job_id = std::move(job_id),
-              environment = build::program_build_environment()](const build::BuildSlotHold& slot) {
-               return to_compact_json(build::run_test_client_holding_slot(
-                   slot, app, payload, job_id,
-                   [&](const records::BuildJarPayload& p, core::AppHandle& a, const std::string& id) {
-                     return build::run_test_client_pipeline(p, a, id, environment);
-                   },
-                   build::build_cache_cleanup_task));
-             });
+         return AfterBuildSlot{[&app = c.app(), payload = std::move(payload), job_id = std::move(job_id),
+                                environment = build::program_build_environment()](const build::BuildSlotHold& slot) {
+           return to_compact_json(build::run_test_client_holding_slot(
+               slot, app, payload, job_id,
+               [&](const records::BuildJarPayload& p, core::AppHandle& a, const std::string& id) {
+                 return build::run_test_client_pipeline(p, a, id, environment);
+               },
+               build::build_cache_cleanup_task));
+         }};
        },
        answers_in_record(build::failed_test_client_answer)},
       {"build_pick_output_path",
