@@ -120,4 +120,11 @@ constexpr std::string_view trim_white_space(std::string_view text) noexcept {
   return text.substr(begin, end - begin);
 }
 
+/// `text` without white space (is_white_space) at its end; its start is kept as it is.
+constexpr std::string_view trim_white_space_end(std::string_view text) noexcept {
+  const std::string_view trimmed = trim_white_space(text);
+  if (trimmed.empty()) return {};
+  return text.substr(0, static_cast<std::size_t>(trimmed.data() - text.data()) + trimmed.size());
+}
+
 }  // namespace velkor::base

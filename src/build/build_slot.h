@@ -8,32 +8,38 @@
 #include <string>
 
 #include "build/build_state.h"
-#include "records/records.h"
+#include "records/build_records.h"
 
 namespace velkor::build {
 
 /// Counts a run as waiting for the slot; answers its 1-based place in the queue.
 std::uint64_t join_build_queue(BuildState& state) noexcept;
 
-/// Holds the build slot for one run. Taking it blocks until the runs that arrived earlier are done, then the
-/// run no longer counts as waiting.
+/// The build slot, held by one run; freed when the hold goes. The run no longer counts as waiting once it
+/// holds the slot. A hold moves with its run (to the thread that goes on with it), never copies.
 class BuildSlotHold {
  public:
+  /// Takes the slot, blocking until the runs that arrived earlier are done.
   explicit BuildSlotHold(BuildState& state);
-  /// Holds a slot that a parked wait (park_for_build_slot) was handed; the run no longer counts as waiting.
-  BuildSlotHold(BuildState& state, std::adopt_lock_t);
+  BuildSlotHold(BuildSlotHold&& other) noexcept;
+  BuildSlotHold& operator=(BuildSlotHold&&) = delete;
   ~BuildSlotHold();
-  BuildSlotHold(const BuildSlotHold&) = delete;
-  BuildSlotHold& operator=(const BuildSlotHold&) = delete;
 
  private:
-  BuildState& state_;
+  friend void wait_for_build_slot(BuildState& state, std::function<void(std::function<void()>)> hand_on,
+                                  std::function<void(BuildSlotHold)> granted);
+  /// The hold of a slot that was handed to a waiting run.
+  BuildSlotHold(BuildState& state, std::adopt_lock_t) noexcept;
+
+  BuildState* state_;  // null once moved from
 };
 
-/// Waits for the slot without holding a thread: true when the slot was free and the caller now holds it
-/// (adopt it with BuildSlotHold); otherwise `resume` is called, by the run that frees the slot, once the slot
-/// has been handed to this one (`resume` adopts it, and should only hand the run on to a thread).
-bool park_for_build_slot(BuildState& state, std::function<void()> resume);
+/// Waits for the slot without holding a thread, and gives the run the held slot: `granted` is called with
+/// it at once, on this thread, when the slot is free. Otherwise the run waits in order of arrival; the run
+/// that frees the slot hands it to this one and passes the call of `granted` to `hand_on`, which queues it
+/// for another thread (the freeing run's thread must not run it).
+void wait_for_build_slot(BuildState& state, std::function<void(std::function<void()>)> hand_on,
+                         std::function<void(BuildSlotHold)> granted);
 
 /// The "queue" progress event of a run that is about to wait for the build slot.
 records::DesktopBuildProgressEvent queue_event(const char* message, std::int32_t eta_seconds, const std::string& job_id,

@@ -11,7 +11,8 @@
 #include <string_view>
 
 #include "core/window_port.h"
-#include "records/records.h"
+#include "records/build_records.h"
+#include "records/java_records.h"
 
 namespace velkor::build {
 

@@ -10,7 +10,7 @@
 #include "build/build_slot.h"
 #include "build/build_state.h"
 #include "core/window_port.h"
-#include "records/records.h"
+#include "records/build_records.h"
 
 namespace velkor::build {
 
@@ -47,19 +47,20 @@ records::DesktopTestClientResult run_test_client(core::AppHandle& app, BuildStat
                                                  const records::BuildJarPayload& payload,
                                                  const TestClientPipeline& pipeline, const SlotCleanup& cleanup = {});
 
-/// The two halves of each run, for a caller that waits for the slot without a thread (park_for_build_slot):
+/// The two halves of each run, for a caller that waits for the slot without a thread (wait_for_build_slot):
 /// the first joins the queue and tells the page its place, answering the run's job id; the second runs with
 /// the slot held by `slot`. build_jar and run_test_client are both halves with a blocking wait between.
 std::string queue_build_jar(core::AppHandle& app, BuildState& state);
 records::DesktopBuildJarResult build_jar_holding_slot(const BuildSlotHold& slot, core::AppHandle& app,
                                                       const records::BuildJarPayload& payload,
-                                                      const std::string& job_id,
-                                                      const LocalBuildPipeline& pipeline,
+                                                      const std::string& job_id, const LocalBuildPipeline& pipeline,
                                                       const SlotCleanup& cleanup = {});
 std::string queue_test_client(core::AppHandle& app, BuildState& state);
-records::DesktopTestClientResult run_test_client_holding_slot(
-    const BuildSlotHold& slot, core::AppHandle& app, const records::BuildJarPayload& payload, const std::string& job_id,
-    const TestClientPipeline& pipeline, const SlotCleanup& cleanup = {});
+records::DesktopTestClientResult run_test_client_holding_slot(const BuildSlotHold& slot, core::AppHandle& app,
+                                                              const records::BuildJarPayload& payload,
+                                                              const std::string& job_id,
+                                                              const TestClientPipeline& pipeline,
+                                                              const SlotCleanup& cleanup = {});
 
 /// The failed answer of a run, from its failure text and what the run knows of it.
 records::DesktopBuildJarResult failed_build_result(const std::string& failure_text,

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "records/records.h"
+#include "records/build_records.h"
+#include "records/mod_records.h"
 
 namespace velkor::build {
 

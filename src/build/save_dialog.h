@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/window_port.h"
-#include "records/records.h"
+#include "records/build_records.h"
 
 namespace velkor::build {
 

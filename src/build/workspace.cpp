@@ -4,13 +4,13 @@
 #include <system_error>
 
 #include "base/ascii.h"
+#include "base/failure.h"
 #include "base/path_text.h"
 #include "base/utf8.h"
 #include "base/windows_command_line.h"
 #include "build/gradle_template.h"
 #include "platform/files.h"
 #include "projects/mod_files.h"
-#include "base/failure.h"
 
 namespace velkor::build {
 namespace fs = std::filesystem;
@@ -108,14 +108,9 @@ platform::ProcessRequest gradle_request(const fs::path& workspace, const std::ve
 }
 
 std::string gradle_log_text(std::string_view stdout_text, std::string_view stderr_text) {
-  auto trim_end = [](std::string_view text) {
-    const std::string_view trimmed = base::trim_white_space(text);
-    if (trimmed.empty()) return std::string_view{};
-    return text.substr(0, static_cast<std::size_t>(trimmed.data() - text.data()) + trimmed.size());
-  };
   std::string log;
-  const std::string_view out = trim_end(stdout_text);
-  const std::string_view err = trim_end(stderr_text);
+  const std::string_view out = base::trim_white_space_end(stdout_text);
+  const std::string_view err = base::trim_white_space_end(stderr_text);
   log.reserve(out.size() + err.size() + 48);
   log.append("===== STDOUT =====\n").append(out).append("\n\n===== STDERR =====\n").append(err).append("\n");
   return log;

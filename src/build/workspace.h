@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/process.h"
-#include "records/records.h"
+#include "records/mod_records.h"
 
 namespace velkor::build {
 

@@ -3,7 +3,8 @@
 #include "core/capabilities.h"
 
 #include "base/build_info.h"
-#include "records/records.h"
+#include "records/app_records.h"
+#include "records/codec.h"
 
 namespace velkor::core {
 

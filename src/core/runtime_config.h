@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/records.h"
+#include "records/app_records.h"
 
 namespace velkor::core {
 

@@ -1,10 +1,6 @@
 // Bodies of the protected-entry commands: the sign-in session and the GitHub access token, each in a file
-// of its own in the data folder's auth folder holding exactly the protector's output.
-//
-// Entries protected in an older form (Protector::is_current) are protected anew, all of them at once, the
-// first time any entry is read or written; once none is left, the protector retires what only the older
-// form needed. The entry commands run one at a time, so that no command reads an entry in its older form
-// while another one rewrites it and retires the older key.
+// of its own in the data folder's auth folder holding exactly the protector's output. The entry commands run
+// one at a time.
 //
 // Nothing here logs or reports a secret: failure texts name the failing step, never the data.
 
@@ -40,37 +36,6 @@ void remove_quietly(const std::filesystem::path& path) noexcept {
   }
 }
 
-/// Protects anew every stored entry of an older form, then retires the older form when none is left. An
-/// entry whose data the protector refuses is unusable and removed, as a read would; when the protector
-/// cannot run, or a file cannot be read or replaced, the older form stays for the next time.
-void protect_older_entries_anew(platform::Protector& protector) noexcept {
-  const std::pair<std::filesystem::path, std::string_view> entries[] = {
-      {session_file_path(), kSessionEntry},
-      {github_token_file_path(), kGithubTokenEntry},
-  };
-  bool all_current = true;
-  for (const auto& [path, entry] : entries) {
-    try {
-      if (!metadata_readable(path)) continue;
-      const std::string sealed = platform::read_file(path);
-      if (sealed.empty() || protector.is_current(sealed)) continue;
-      std::string plain;
-      try {
-        plain = protector.unprotect(entry, sealed);
-      } catch (const platform::ProtectorUnavailable&) {
-        throw;
-      } catch (const base::Failure&) {
-        remove_quietly(path);
-        continue;
-      }
-      platform::replace_file(path, protector.protect(entry, plain), 0600);
-    } catch (...) {
-      all_current = false;
-    }
-  }
-  if (all_current) protector.retire_older_forms();
-}
-
 /// Protects `plain` and replaces the entry's file with the result. The folder is created first, closed to
 /// other users; a protection failure leaves the file as it was.
 void write_entry(const std::filesystem::path& path, std::string_view entry, std::string_view plain) {
@@ -78,30 +43,21 @@ void write_entry(const std::filesystem::path& path, std::string_view entry, std:
   std::error_code ignored;
   std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace, ignored);
-  const auto protector = current_protector();
-  const std::string sealed = protector->protect(entry, plain);
-  platform::replace_file(path, sealed, 0600);
-  protect_older_entries_anew(*protector);
+  platform::replace_file(path, current_protector()->protect(entry, plain), 0600);
 }
 
 /// The unprotected bytes of the entry's file; nullopt when there is no usable file. An unusable file
 /// (empty, or data the protector refuses) is deleted; when the protector could not run at all the file
 /// is kept, since nothing is known to be wrong with it. A file that exists but cannot be read fails.
 std::optional<std::string> read_entry(const std::filesystem::path& path, std::string_view entry) {
-  const auto protector = current_protector();
-  if (!metadata_readable(path)) {
-    protect_older_entries_anew(*protector);
-    return std::nullopt;
-  }
+  if (!metadata_readable(path)) return std::nullopt;
   const std::string sealed = platform::read_file(path);
   if (sealed.empty()) {
     remove_quietly(path);
     return std::nullopt;
   }
   try {
-    std::string plain = protector->unprotect(entry, sealed);
-    if (!protector->is_current(sealed)) protect_older_entries_anew(*protector);
-    return plain;
+    return current_protector()->unprotect(entry, sealed);
   } catch (const platform::ProtectorUnavailable&) {
     return std::nullopt;
   } catch (const base::Failure&) {

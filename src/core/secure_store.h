@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "records/records.h"
+#include "records/app_records.h"
 
 namespace velkor::core {
 

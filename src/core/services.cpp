@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include "core/paths.h"
-
 namespace velkor::core {
 
 namespace {
@@ -33,8 +31,8 @@ std::shared_ptr<platform::Protector> current_protector() {
     std::lock_guard guard(services_mutex());
     if (protector_slot()) return protector_slot();
   }
-  // Built per use: the data folder follows LOCALAPPDATA, which is read at every use.
-  return platform::make_system_protector(app_data_dir() / "auth");
+  // Built per use: the key file's place follows XDG_CONFIG_HOME and HOME, which are read at every use.
+  return platform::make_system_protector();
 }
 
 void set_opener(std::shared_ptr<platform::Opener> opener) {

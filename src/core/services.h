@@ -11,7 +11,7 @@ namespace velkor::core {
 
 /// The data protection used for the session and the GitHub token. Default: the Windows data-protection
 /// API on Windows; on Linux the user key protector (key in the Secret Service, else in the user's
-/// configuration folder), which still reads entries protected under the data folder's older key file.
+/// configuration folder).
 void set_protector(std::shared_ptr<platform::Protector> protector);
 std::shared_ptr<platform::Protector> current_protector();
 

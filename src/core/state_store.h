@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "records/records.h"
+#include "records/app_records.h"
 
 namespace velkor::core {
 

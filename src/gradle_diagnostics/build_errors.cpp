@@ -9,6 +9,7 @@ namespace velkor::gradle_diagnostics {
 namespace {
 
 using base::ascii_lower;
+using base::trim_white_space;
 
 bool contains_any(std::string_view haystack, std::initializer_list<std::string_view> needles) {
   for (std::string_view needle : needles) {
@@ -16,8 +17,6 @@ bool contains_any(std::string_view haystack, std::initializer_list<std::string_v
   }
   return false;
 }
-
-std::string_view trim(std::string_view text) { return base::trim_white_space(text); }
 
 }  // namespace
 
@@ -51,10 +50,10 @@ std::optional<std::string> find_summary_field(std::string_view failure_text, std
   std::size_t start = 0;
   while (start <= failure_text.size()) {
     std::size_t bar = failure_text.find('|', start);
-    std::string_view part =
-        trim(failure_text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    std::string_view part = trim_white_space(
+        failure_text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
     if (part.size() >= marker.size() && ascii_lower(part.substr(0, marker.size())) == lowered_marker) {
-      std::string_view rest = trim(part.substr(marker.size()));
+      std::string_view rest = trim_white_space(part.substr(marker.size()));
       if (!rest.empty()) return std::string(rest);
     }
     if (bar == std::string_view::npos) break;

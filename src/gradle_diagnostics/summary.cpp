@@ -11,6 +11,9 @@
 namespace velkor::gradle_diagnostics {
 namespace {
 
+using base::trim_white_space;
+using base::trim_white_space_end;
+
 // RE2's \s and \d are ASCII only; these stand for the Unicode White_Space and Nd classes that the patterns
 // are written against.
 #define VELKOR_WS "[\\t\\n\\x{0B}\\f\\r\\x{85}\\p{Z}]"
@@ -30,9 +33,10 @@ const RE2& kotlin_error_regex() {
 
 // A compiler error (not a warning) of a source file, in javac's English or in one of its translations.
 const RE2& compile_error_only_regex() {
-  static const RE2* regex = new RE2("(?m)^(?:[A-Za-z]:)?[^:\\r\\n]+?\\.(?i:java|kt|kts|groovy|gradle)(?::" VELKOR_DIGIT
-                                    "+){1,2}:" VELKOR_WS "*(?i:error|erro|fehler|erreur|errore|错误|錯誤|エラー|오류|ошибка|"
-                                    "błąd|hata|chyba|fout|fel):" VELKOR_WS "+.+$");
+  static const RE2* regex =
+      new RE2("(?m)^(?:[A-Za-z]:)?[^:\\r\\n]+?\\.(?i:java|kt|kts|groovy|gradle)(?::" VELKOR_DIGIT "+){1,2}:" VELKOR_WS
+              "*(?i:error|erro|fehler|erreur|errore|错误|錯誤|エラー|오류|ошибка|"
+              "błąd|hata|chyba|fout|fel):" VELKOR_WS "+.+$");
   return *regex;
 }
 
@@ -52,14 +56,6 @@ const RE2& plugin_not_found_regex() {
 
 #undef VELKOR_WS
 #undef VELKOR_DIGIT
-
-std::string_view trim(std::string_view text) { return base::trim_white_space(text); }
-
-std::string_view trim_end(std::string_view text) {
-  const std::string_view trimmed = base::trim_white_space(text);
-  if (trimmed.empty()) return {};
-  return text.substr(0, static_cast<std::size_t>(trimmed.data() - text.data()) + trimmed.size());
-}
 
 // Lines split at LF, a CR before the LF dropped. A last LF ends the last line: it does not open an empty one.
 std::vector<std::string_view> split_lines(std::string_view text) {
@@ -87,7 +83,7 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
 
 std::optional<std::string> failure_line(const std::vector<std::string_view>& lines) {
   for (std::string_view line : lines) {
-    const std::string_view trimmed = trim(line);
+    const std::string_view trimmed = trim_white_space(line);
     if (trimmed.starts_with("FAILURE: Build failed with an exception")) return collapse_whitespace(trimmed);
   }
   return std::nullopt;
@@ -98,7 +94,7 @@ std::optional<std::string> what_went_wrong(const std::vector<std::string_view>& 
   bool inside = false;
   std::vector<std::string> taken;
   for (std::string_view raw : lines) {
-    const std::string_view line = trim_end(raw);
+    const std::string_view line = trim_white_space_end(raw);
     if (!inside) {
       if (line.starts_with(kHeader)) inside = true;
       continue;
@@ -108,7 +104,7 @@ std::optional<std::string> what_went_wrong(const std::vector<std::string_view>& 
         line.starts_with("Deprecated Gradle features were used")) {
       break;
     }
-    if (trim(line).empty()) {
+    if (trim_white_space(line).empty()) {
       if (!taken.empty()) break;
       continue;
     }
@@ -121,7 +117,7 @@ std::optional<std::string> what_went_wrong(const std::vector<std::string_view>& 
 
 std::optional<std::string> caused_by(const std::vector<std::string_view>& lines) {
   for (std::string_view line : lines) {
-    const std::string_view trimmed = trim(line);
+    const std::string_view trimmed = trim_white_space(line);
     if (trimmed.starts_with("Caused by:")) return collapse_whitespace(trimmed);
   }
   return std::nullopt;
@@ -130,7 +126,7 @@ std::optional<std::string> caused_by(const std::vector<std::string_view>& lines)
 std::optional<std::string> compile_errors(const std::vector<std::string_view>& lines) {
   std::vector<std::string> taken;
   for (std::string_view line : lines) {
-    const std::string_view trimmed = trim(line);
+    const std::string_view trimmed = trim_white_space(line);
     if (trimmed.empty()) continue;
     const re2::StringPiece piece(trimmed.data(), trimmed.size());
     if (!RE2::PartialMatch(piece, compile_error_regex()) && !RE2::PartialMatch(piece, kotlin_error_regex()) &&
@@ -148,7 +144,6 @@ std::optional<std::string> compile_errors(const std::vector<std::string_view>& l
   return "Erros de compilação: " + join(taken, " | ");
 }
 
-
 // What made the run fail, told in the words of the line that says it, with what the user can do about it.
 struct Cause {
   std::string text;
@@ -158,7 +153,7 @@ struct Cause {
 };
 
 std::string cause_line(std::string_view line) {
-  std::string_view text = trim(line);
+  std::string_view text = trim_white_space(line);
   while (!text.empty() && (text.front() == '>' || text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   return collapse_whitespace(text);
 }
@@ -180,7 +175,7 @@ std::optional<std::string> first_line_with(const std::vector<std::string_view>& 
 std::optional<std::string> compile_error_cause(const std::vector<std::string_view>& lines) {
   std::vector<std::string> taken;
   for (std::string_view line : lines) {
-    const std::string_view trimmed = trim(line);
+    const std::string_view trimmed = trim_white_space(line);
     if (trimmed.empty()) continue;
     const re2::StringPiece piece(trimmed.data(), trimmed.size());
     if (!RE2::PartialMatch(piece, compile_error_only_regex()) && !RE2::PartialMatch(piece, kotlin_error_regex()) &&
@@ -214,9 +209,9 @@ constexpr std::string_view kDownloadHint =
 
 std::optional<Cause> find_cause(const std::vector<std::string_view>& lines) {
   if (auto errors = compile_error_cause(lines)) return Cause{std::move(*errors), std::nullopt, std::nullopt, true};
-  if (auto line = first_line_with(lines, {"OutOfMemoryError", "GC overhead limit exceeded",
-                                          "JVM heap space is exhausted", "running out of JVM memory",
-                                          "Not enough memory to run compilation", "Java heap space"})) {
+  if (auto line = first_line_with(
+          lines, {"OutOfMemoryError", "GC overhead limit exceeded", "JVM heap space is exhausted",
+                  "running out of JVM memory", "Not enough memory to run compilation", "Java heap space"})) {
     return Cause{std::move(*line), std::string(kMemoryHint), std::nullopt};
   }
   if (auto line = first_line_with(lines, {"Unsupported class file major version"})) {
@@ -239,7 +234,7 @@ std::optional<Cause> find_cause(const std::vector<std::string_view>& lines) {
   std::optional<std::string> download;
   std::optional<std::string> exception;
   for (std::string_view line : lines) {
-    const std::string_view trimmed = trim(line);
+    const std::string_view trimmed = trim_white_space(line);
     if (!download && !exception && trimmed.starts_with("Downloading http")) {
       download = collapse_whitespace(trimmed);
     } else if (!exception && trimmed.starts_with("Exception in thread ")) {
@@ -279,10 +274,10 @@ std::string collapse_whitespace(std::string_view text) {
 GradleSummary summarize_gradle(std::string_view stdout_text, std::string_view stderr_text) {
   std::string joined;
   joined.reserve(stdout_text.size() + stderr_text.size() + 1);
-  joined.append(trim(stdout_text));
+  joined.append(trim_white_space(stdout_text));
   joined.push_back('\n');
-  joined.append(trim(stderr_text));
-  if (trim(joined).empty()) return {"Sem logs disponíveis.", std::nullopt};
+  joined.append(trim_white_space(stderr_text));
+  if (trim_white_space(joined).empty()) return {"Sem logs disponíveis.", std::nullopt};
 
   const std::vector<std::string_view> lines = split_lines(joined);
   std::vector<std::string> parts;

@@ -20,7 +20,8 @@
 #include "platform/file_transfer.h"
 #include "platform/random.h"
 #include "platform/sha256.h"
-#include "records/records.h"
+#include "records/codec.h"
+#include "records/java_records.h"
 
 namespace velkor::java_runtime {
 
@@ -258,7 +259,8 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
   const net::Url query = net::check_download_url(assets_query_url(settings.api_base_url, settings.os));
   const net::HttpClient::Response answer = metadata_client.get(query.text);
   if (answer.head.status < 200 || answer.head.status > 299) {
-    throw base::Failure("Falha ao consultar metadata do Adoptium (status " + net::status_text(answer.head.status) + ").");
+    throw base::Failure("Falha ao consultar metadata do Adoptium (status " + net::status_text(answer.head.status) +
+                        ").");
   }
   std::vector<records::AdoptiumAsset> assets;
   try {

@@ -9,7 +9,8 @@
 #include "java_runtime/examination.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "records/records.h"
+#include "records/codec.h"
+#include "records/java_records.h"
 
 namespace velkor::java_runtime {
 

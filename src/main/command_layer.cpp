@@ -5,7 +5,7 @@
 
 #include "base/failure.h"
 #include "main/task_pool.h"
-#include "records/records.h"
+#include "records/codec.h"
 
 namespace velkor::app {
 namespace {
@@ -95,18 +95,18 @@ Outcome run_step(const shell::Invocation& invocation, const CommandEntry& comman
   }
 }
 
-/// A run parked until the build slot is handed to it.
-struct ParkedRun {
+/// A run waiting for the build slot: what it needs once the slot is granted.
+struct WaitingRun {
   shell::Invocation invocation;
-  CommandCall::SlotRest rest;
+  AfterBuildSlot after;
   const CommandEntry* command;
-  std::shared_ptr<AppState> state;
+  std::shared_ptr<AppState> state;  // alive while the run waits and runs
 
-  void resume() {
+  void run_holding(build::BuildSlotHold granted) {
     Outcome outcome;
     {
-      const build::BuildSlotHold slot(*state, std::adopt_lock);
-      outcome = run_step(invocation, *command, [&] { return rest(slot); });
+      const build::BuildSlotHold slot(std::move(granted));
+      outcome = run_step(invocation, *command, [&] { return after.rest(slot); });
     }
     // The slot is free again before the page hears the answer, as for a run that waited with a thread.
     std::move(outcome).answer(invocation);
@@ -120,12 +120,21 @@ void run_command(shell::Invocation& invocation, const CommandEntry& command, cor
   json::Value empty_args{json::Object{}};
   json::Value& args = invocation.args.is_object() ? invocation.args : empty_args;
   CommandCall call(invocation.command, args, app, *state);
-  Outcome outcome = run_step(invocation, command, [&] { return command.body(call); });
-  CommandCall::SlotRest rest = call.take_slot_rest();
-  if (!outcome.returned || !rest) return std::move(outcome).answer(invocation);
+  if (const CommandBody* body = std::get_if<CommandBody>(&command.body)) {
+    return run_step(invocation, command, [&] { return (*body)(call); }).answer(invocation);
+  }
+  AfterBuildSlot after;
+  Outcome outcome = run_step(invocation, command, [&] {
+    after = std::get<SlotCommandBody>(command.body)(call);
+    return std::string();
+  });
+  if (!outcome.returned) return std::move(outcome).answer(invocation);
 
-  auto run = std::make_shared<ParkedRun>(ParkedRun{std::move(invocation), std::move(rest), &command, state});
-  if (build::park_for_build_slot(*state, [run] { spawn_task_first([run] { run->resume(); }); })) run->resume();
+  // The run waits holding no thread; the slot, once granted, goes on a worker with it.
+  auto run = std::make_shared<WaitingRun>(WaitingRun{std::move(invocation), std::move(after), &command, state});
+  build::wait_for_build_slot(
+      *state, [](std::function<void()> go_on) { spawn_task_first(std::move(go_on)); },
+      [run](build::BuildSlotHold slot) { run->run_holding(std::move(slot)); });
 }
 
 bool command_invoke_handler(shell::Invocation&& invocation, core::AppHandle& app, std::shared_ptr<AppState> state) {

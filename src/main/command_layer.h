@@ -8,14 +8,15 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/failure.h"
 #include "build/build_slot.h"
 #include "core/window_port.h"
 #include "main/app_state.h"
+#include "records/codec.h"
 #include "records/json.h"
-#include "records/records.h"
 #include "shell/shell.h"
 
 namespace velkor::app {
@@ -34,18 +35,6 @@ class CommandCall {
   std::string text(std::string_view key) const;
   /// An optional text argument: an absent key or null gives no value.
   std::optional<std::string> optional_text(std::string_view key) const;
-  /// The rest of a run that waits for the build slot, called with the slot held. It owns what it uses: the
-  /// call and its arguments are gone by the time it runs.
-  using SlotRest = std::function<std::string(const build::BuildSlotHold& slot)>;
-  /// Ends the body here (return what this answers): the layer waits for the build slot without holding a
-  /// thread, then runs `rest` on a worker with the slot held, and `rest`'s answer is the command's answer.
-  std::string after_build_slot(SlotRest rest) const {
-    after_slot_ = std::move(rest);
-    return {};
-  }
-  /// What after_build_slot left to run, taken out of the call.
-  SlotRest take_slot_rest() const { return std::exchange(after_slot_, nullptr); }
-
   /// The required `payload` argument read as its record.
   template <class T>
   T payload() const {
@@ -77,12 +66,22 @@ class CommandCall {
   json::Value& args_;
   core::AppHandle& app_;
   AppState& state_;
-  mutable SlotRest after_slot_;
 };
 
 /// A command body as the table runs it: reads its arguments, runs, and answers compact JSON. Throws
 /// velkor::base::Failure with the text the page receives.
 using CommandBody = std::string (*)(const CommandCall& call);
+
+/// The answer of a body that ends before the build slot: the layer waits for the slot without holding a
+/// thread, then runs `rest` on a worker with the slot held, and `rest`'s answer is the command's answer.
+/// `rest` owns what it uses: the call and its arguments are gone by the time it runs.
+struct AfterBuildSlot {
+  std::function<std::string(const build::BuildSlotHold& slot)> rest;
+};
+
+/// The body of a command that runs with the build slot held: reads its arguments and does what comes
+/// before the slot, then answers the rest. Throws as CommandBody does.
+using SlotCommandBody = AfterBuildSlot (*)(const CommandCall& call);
 
 /// How a command answers an error that is no failure text of its body (an exception of another kind):
 /// rejected with the internal-error text, or answered with the command's failed record made from that text.
@@ -102,7 +101,7 @@ enum class Lane { Workers, Window, Network };
 
 struct CommandEntry {
   std::string_view name;
-  CommandBody body;
+  std::variant<CommandBody, SlotCommandBody> body;
   FailureRule failures;
   Lane lane = Lane::Workers;
 };

@@ -15,7 +15,10 @@
 #include "java_runtime/java_status.h"
 #include "main/command_layer.h"
 #include "projects/commands.h"
-#include "records/records.h"
+#include "records/app_records.h"
+#include "records/build_records.h"
+#include "records/codec.h"
+#include "records/project_records.h"
 #include "updater/install_at_exit.h"
 #include "updater/update_check.h"
 
@@ -42,30 +45,30 @@ const std::vector<CommandEntry>& command_table() {
        [](const CommandCall& c) {
          auto payload = c.payload<records::BuildJarPayload>();
          std::string job_id = build::queue_build_jar(c.app(), c.state());
-         return c.after_build_slot([&app = c.app(), payload = std::move(payload), job_id = std::move(job_id),
-                                    environment = build::program_build_environment()](const build::BuildSlotHold& slot) {
+         return AfterBuildSlot{[&app = c.app(), payload = std::move(payload), job_id = std::move(job_id),
+                                environment = build::program_build_environment()](const build::BuildSlotHold& slot) {
            return to_compact_json(build::build_jar_holding_slot(
                slot, app, payload, job_id,
                [&](const records::BuildJarPayload& p, core::AppHandle& a, const std::string& id) {
                  return build::run_local_build(p, a, id, environment);
                },
                build::build_cache_cleanup_task));
-         });
+         }};
        },
        answers_in_record(build::failed_build_answer)},
       {"run_test_client",
        [](const CommandCall& c) {
          auto payload = c.payload<records::BuildJarPayload>();
          std::string job_id = build::queue_test_client(c.app(), c.state());
-         return c.after_build_slot([&app = c.app(), payload = std::move(payload), job_id = std::move(job_id),
-                                    environment = build::program_build_environment()](const build::BuildSlotHold& slot) {
+         return AfterBuildSlot{[&app = c.app(), payload = std::move(payload), job_id = std::move(job_id),
+                                environment = build::program_build_environment()](const build::BuildSlotHold& slot) {
            return to_compact_json(build::run_test_client_holding_slot(
                slot, app, payload, job_id,
                [&](const records::BuildJarPayload& p, core::AppHandle& a, const std::string& id) {
                  return build::run_test_client_pipeline(p, a, id, environment);
                },
                build::build_cache_cleanup_task));
-         });
+         }};
        },
        answers_in_record(build::failed_test_client_answer)},
       {"build_pick_output_path",
@@ -75,8 +78,8 @@ const std::vector<CommandEntry>& command_table() {
        },
        kRejects, Lane::Window},
       {"java_status", [](const CommandCall&) { return to_compact_json(java_runtime::java_status()); }, kRejects},
-      {"java_select",
-       [](const CommandCall& c) { return to_compact_json(java_runtime::java_select(c.text("path"))); }, kRejects},
+      {"java_select", [](const CommandCall& c) { return to_compact_json(java_runtime::java_select(c.text("path"))); },
+       kRejects},
       {"java_download", [](const CommandCall& c) { return to_compact_json(java_runtime::java_download(c.app())); },
        kRejects, Lane::Network},
       {"project_create",
@@ -130,8 +133,8 @@ const std::vector<CommandEntry>& command_table() {
        kRejects, Lane::Network},
       {"updater_download",
        [](const CommandCall& c) {
-         return to_compact_json(updater::updater_download(c.state(), c.app().package_version(),
-                                                          updater::this_platform_publisher_check()));
+         return to_compact_json(
+             updater::updater_download(c.state(), c.app().package_version(), updater::this_platform_publisher_check()));
        },
        kRejects, Lane::Network},
       {"updater_install_on_quit",

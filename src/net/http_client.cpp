@@ -19,12 +19,16 @@ void global_init() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string_view trim_line(std::string_view line) {
+// A header line as curl hands it, without its CR LF. Only the line break goes: a line of blanks is no empty
+// line, which would end the head.
+std::string_view without_line_break(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   return line;
 }
 
-std::string_view trim_blanks(std::string_view text) {
+// HTTP's optional white space around a header's name and value is spaces and tabs only; other bytes (a
+// no-break space of a value, say) belong to the value.
+std::string_view trim_spaces_and_tabs(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
@@ -80,7 +84,7 @@ struct HttpClient::Impl {
   static size_t on_header(char* data, size_t size, size_t count, void* self_ptr) {
     auto* self = static_cast<Impl*>(self_ptr);
     const size_t total = size * count;
-    const std::string_view line = trim_line(std::string_view(data, total));
+    const std::string_view line = without_line_break(std::string_view(data, total));
     try {
       if (line.substr(0, 5) == "HTTP/") {
         // A new answer starts (an interim 1xx answer came before): its headers replace any earlier ones.
@@ -93,8 +97,8 @@ struct HttpClient::Impl {
           if (self->body_declined) return 0;
         }
       } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        self->head.headers.emplace_back(std::string(trim_blanks(line.substr(0, colon))),
-                                        std::string(trim_blanks(line.substr(colon + 1))));
+        self->head.headers.emplace_back(std::string(trim_spaces_and_tabs(line.substr(0, colon))),
+                                        std::string(trim_spaces_and_tabs(line.substr(colon + 1))));
       }
     } catch (...) {
       self->sink_error = std::current_exception();

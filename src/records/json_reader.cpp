@@ -6,8 +6,9 @@
 #include <system_error>
 
 #include "base/hex.h"
+#include "base/utf8.h"
 #include "records/json_writer.h"
-#include "records/utf8.h"
+#include "records/string_scan.h"
 
 // GCC 12 reports a false "may be used uninitialized" inside std::variant's move of an empty vector when
 // a container value is assigned in read_value.
@@ -248,7 +249,7 @@ void TextReader::scan_string(std::string* out, bool& plain) {
   plain = true;
   bool bad_utf8 = false;
   for (;;) {
-    while (end_ - p_ >= 8 && !utf8::word_needs_care(p_)) p_ += 8;
+    while (end_ - p_ >= 8 && !string_scan::word_needs_care(p_)) p_ += 8;
     if (p_ == end_) fail_consumed("EOF while parsing a string");
     const auto c = static_cast<unsigned char>(*p_);
     if (c == '"') {

@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "base/hex.h"
-#include "records/utf8.h"
+#include "base/utf8.h"
+#include "records/string_scan.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -35,7 +36,7 @@ inline const char* skip_plain(const char* p, const char* end) {
     p += 16;
   }
 #endif
-  while (end - p >= 8 && !utf8::word_needs_care(p)) p += 8;
+  while (end - p >= 8 && !string_scan::word_needs_care(p)) p += 8;
   while (p < end) {
     const auto c = static_cast<unsigned char>(*p);
     if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;

@@ -1,6 +1,7 @@
 // Named readers and writers used by the command bodies.
 
-#include "records/records.h"
+#include "records/java_records.h"
+#include "records/project_records.h"
 
 namespace velkor::records {
 

@@ -1,10 +1,7 @@
 #pragma once
-// Every record with its JSON forms, and the four operations:
-//   from_json_text<T>(text)   record files, remote answers; throws Failure (json::ParseError) with position
-//   from_json_value<T>(value) command payloads; throws Failure without position
-//   to_compact_json<T>(v)     answers, events
-//   to_pretty_json<T>(v)      record files (no trailing newline)
-//   to_json_value<T>(v)
+// Every record with its JSON forms at once, for the records' own tests, which go over all of them. Code that
+// uses some records includes their headers (app_records.h, build_records.h, ...), and codec.h for the
+// operations on them.
 
 #include "records/app_records.h"
 #include "records/build_records.h"

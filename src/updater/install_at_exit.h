@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/records.h"
+#include "records/updater_records.h"
 #include "updater/updater_state.h"
 
 namespace velkor::updater {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/records.h"
+#include "records/updater_records.h"
 #include "updater/updater_state.h"
 
 namespace velkor::updater {

@@ -25,7 +25,9 @@
 #include "core/paths.h"
 #include "platform/files.h"
 #include "platform/random.h"
-#include "records/records.h"
+#include "records/build_records.h"
+#include "records/codec.h"
+#include "records/java_records.h"
 
 namespace fs = std::filesystem;
 using velkor::records::BuildJarPayload;

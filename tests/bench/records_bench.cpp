@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "records/records.h"
+#include "records/codec.h"
+#include "records/project_records.h"
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "records/records.h"
+#include "records/codec.h"
+#include "records/java_records.h"
+#include "records/project_records.h"
 
 namespace {
 

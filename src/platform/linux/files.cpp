@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <system_error>
 
 #include "platform/file_steps.h"
+#include "platform/linux/fd_io.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/system_error.h"
 
@@ -21,29 +21,9 @@ namespace velkor::platform {
 namespace {
 
 constexpr std::string_view kReplaceMarker = ".tmp-";
-constexpr std::size_t kReplaceSuffixLength = 12;
+constexpr std::size_t kReplaceSuffixLength = kRandomSuffixLength;
 
 [[noreturn]] void throw_errno(int code) { throw FileError(system_error_text(code), code); }
-
-std::string random_suffix() {
-  static thread_local std::mt19937_64 engine{std::random_device{}()};
-  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string suffix;
-  for (std::size_t i = 0; i < kReplaceSuffixLength; ++i) suffix.push_back(kDigits[engine() % 36]);
-  return suffix;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 void write_and_close(std::FILE* file, std::string_view bytes) {
   const bool wrote = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

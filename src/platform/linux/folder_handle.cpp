@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "platform/file_steps.h"
+#include "platform/linux/fd_io.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/system_error.h"
 
@@ -58,23 +59,13 @@ int open_child_folder(int parent, const std::string& name) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0 && errno == ENOTDIR) {
     // O_NOFOLLOW with O_DIRECTORY answers ENOTDIR for a link: say which it was.
-    struct stat st{};
-    if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) errno = ELOOP;
-    else errno = ENOTDIR;
+    struct stat st {};
+    if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+      errno = ELOOP;
+    else
+      errno = ENOTDIR;
   }
   return fd;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 }  // namespace
@@ -124,7 +115,7 @@ FolderHandle FolderHandle::open_folder(std::string_view relative, bool create) c
 
 fs::path FolderHandle::stable_path(std::string_view name) const {
   static const bool have_proc = [] {
-    struct stat st{};
+    struct stat st {};
     return ::stat("/proc/self/fd", &st) == 0 && S_ISDIR(st.st_mode);
   }();
   if (!have_proc) return path_ / component(name);
@@ -132,7 +123,7 @@ fs::path FolderHandle::stable_path(std::string_view name) const {
 }
 
 EntryKind FolderHandle::kind(std::string_view name) const noexcept {
-  struct stat st{};
+  struct stat st {};
   if (::fstatat(native_->fd.get(), component(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::None;
   if (S_ISREG(st.st_mode)) return EntryKind::File;
   if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
@@ -141,7 +132,7 @@ EntryKind FolderHandle::kind(std::string_view name) const noexcept {
 }
 
 std::optional<FileIdentity> FolderHandle::identity(std::string_view name) const noexcept {
-  struct stat st{};
+  struct stat st {};
   if (::fstatat(native_->fd.get(), component(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
@@ -157,7 +148,7 @@ std::optional<std::string> FolderHandle::read_regular_file(std::string_view name
     throw_errno(errno);
   }
   UniqueFd file(fd);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(file.get(), &st) != 0) throw_errno(errno);
   if (!S_ISREG(st.st_mode)) return std::nullopt;
   std::string bytes;

@@ -2,6 +2,7 @@
 // process group of its own so that a deadline can end the whole tree, and the output drained with poll.
 
 #include "platform/process.h"
+#include "platform/linux/fd_io.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/system_error.h"
 
@@ -152,17 +153,7 @@ void feed_stdin(Fd fd, std::string data) {
   sigaddset(&pipe_only, SIGPIPE);
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &pipe_only, &previous);
-  std::string_view rest(data);
-  bool broken = false;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd.get(), rest.data(), rest.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      broken = errno == EPIPE;
-      break;
-    }
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  const bool broken = !write_all(fd.get(), data) && errno == EPIPE;
   fd.reset();
   if (broken) {
     // Take the pending SIGPIPE off this thread before unblocking it.

@@ -1,4 +1,4 @@
-// AES-256-GCM sealing and the key files of the Linux protectors (see sealing.h).
+// AES-256-GCM sealing and the key file of the Linux protector (see sealing.h).
 
 #include "platform/linux/sealing.h"
 
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "base/hex.h"
+#include "platform/linux/fd_io.h"
 #include "platform/protector.h"
 #include "platform/random.h"
 #include "platform/system_error.h"
@@ -134,24 +134,11 @@ void create_key_file(const std::filesystem::path& file, Key& key) {
   const std::filesystem::path folder = file.parent_path();
   prepare_folder(folder);
   random_key(key);
-  unsigned char suffix[8];
-  (void)fill_random(suffix);
-  std::string temp_name = "." + file.filename().string() + ".new-";
-  for (unsigned char byte : suffix) temp_name += base::hex_digit(byte);
-  const std::filesystem::path temp = folder / temp_name;
+  const std::filesystem::path temp = folder / ("." + file.filename().string() + ".new-" + random_suffix());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) unavailable(system_text(errno));
   int code = 0;
-  std::size_t done = 0;
-  while (done < kKeySize) {
-    const ssize_t put = ::write(fd, key.bytes + done, kKeySize - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      code = put < 0 ? errno : EIO;
-      break;
-    }
-    done += static_cast<std::size_t>(put);
-  }
+  if (!write_all(fd, std::string_view(reinterpret_cast<const char*>(key.bytes), kKeySize))) code = errno;
   if (code == 0 && ::fsync(fd) != 0) code = errno;
   ::close(fd);
   if (code == 0 && ::link(temp.c_str(), file.c_str()) != 0) code = errno;

@@ -1,5 +1,6 @@
 #pragma once
-// AES-256-GCM sealing under a 32-byte key, shared by the Linux protectors. The sealed form is
+// AES-256-GCM sealing under a 32-byte key, and the key file, for the Linux protector (user_key_protector.h).
+// The sealed form is
 //   magic (4 bytes) | 12-byte nonce | ciphertext | 16-byte tag
 // with the entry name as additional authenticated data. Failure texts follow the data-protection route's
 // ("DPAPI falhou: ..."), so the page sees one family of texts on every system.

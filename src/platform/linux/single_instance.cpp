@@ -56,7 +56,9 @@ bool wait_ready(int fd, short events, Clock::time_point deadline) {
   }
 }
 
-bool write_all(int fd, const void* data, std::size_t size, Clock::time_point deadline) {
+// Sends all of `data` on the non-blocking socket `fd` before the deadline; false when it passes or the peer
+// is gone. (Not fd_io.h's write_all, which waits without a limit.)
+bool send_all(int fd, const void* data, std::size_t size, Clock::time_point deadline) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     if (!wait_ready(fd, POLLOUT, deadline)) return false;
@@ -71,7 +73,8 @@ bool write_all(int fd, const void* data, std::size_t size, Clock::time_point dea
   return true;
 }
 
-bool read_all(int fd, void* data, std::size_t size, Clock::time_point deadline) {
+// Receives exactly `size` bytes before the deadline; false when it passes or the peer closes first.
+bool receive_all(int fd, void* data, std::size_t size, Clock::time_point deadline) {
   char* p = static_cast<char*>(data);
   while (size > 0) {
     if (!wait_ready(fd, POLLIN, deadline)) return false;
@@ -266,7 +269,7 @@ bool try_hand_over(const fs::path& socket_path, const std::string& wire) {
   }
   const auto deadline = Clock::now() + kAttemptLimit;
   unsigned char ack = 0;
-  return write_all(fd.get(), wire.data(), wire.size(), deadline) && read_all(fd.get(), &ack, 1, deadline) &&
+  return send_all(fd.get(), wire.data(), wire.size(), deadline) && receive_all(fd.get(), &ack, 1, deadline) &&
          ack == kAck;
 }
 

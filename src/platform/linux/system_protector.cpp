@@ -2,9 +2,8 @@
 
 namespace velkor::platform {
 
-std::unique_ptr<Protector> make_system_protector(const std::filesystem::path& older_key_folder) {
-  return make_user_key_protector(make_secret_service_vault(), user_key_file().value_or(std::filesystem::path()),
-                                 older_key_folder / "protector.key");
+std::unique_ptr<Protector> make_system_protector() {
+  return make_user_key_protector(make_secret_service_vault(), user_key_file().value_or(std::filesystem::path()));
 }
 
 }  // namespace velkor::platform

@@ -1,7 +1,5 @@
 #include "platform/linux/user_key_protector.h"
 
-#include <unistd.h>
-
 #include <span>
 
 #include "base/hex.h"
@@ -15,7 +13,6 @@ namespace {
 
 constexpr std::string_view kVaultMagic = "VKS1";
 constexpr std::string_view kFileMagic = "VKF1";
-constexpr std::string_view kOlderMagic = "VKP1";
 
 [[noreturn]] void key_missing() { throw base::Failure("DPAPI falhou: chave de proteção ausente"); }
 
@@ -37,8 +34,8 @@ void key_from_text(std::string text, sealing::Key& key) {
 
 class UserKeyProtector final : public Protector {
  public:
-  UserKeyProtector(std::shared_ptr<KeyVault> vault, std::filesystem::path key_file, std::filesystem::path older)
-      : vault_(std::move(vault)), key_file_(std::move(key_file)), older_key_file_(std::move(older)) {}
+  UserKeyProtector(std::shared_ptr<KeyVault> vault, std::filesystem::path key_file)
+      : vault_(std::move(vault)), key_file_(std::move(key_file)) {}
 
   std::string protect(std::string_view entry, std::string_view plain) override {
     sealing::Key key;
@@ -63,17 +60,11 @@ class UserKeyProtector final : public Protector {
     } else if (magic == kFileMagic) {
       if (key_file_.empty()) sealing::unavailable("pasta de configuração do usuário não encontrada");
       if (!sealing::read_key_file(key_file_, key)) key_missing();
-    } else if (magic == kOlderMagic) {
-      if (!sealing::read_key_file(older_key_file_, key)) key_missing();
     } else {
       throw base::Failure("DPAPI falhou: formato de dados protegidos desconhecido");
     }
     return sealing::open(magic, key, entry, sealed);
   }
-
-  bool is_current(std::string_view sealed) override { return sealed.substr(0, sealing::kMagicSize) != kOlderMagic; }
-
-  void retire_older_forms() noexcept override { ::unlink(older_key_file_.c_str()); }
 
  private:
   /// The vault's key, made and kept there first when it has none. What the vault holds after keeping is
@@ -94,14 +85,12 @@ class UserKeyProtector final : public Protector {
 
   std::shared_ptr<KeyVault> vault_;
   std::filesystem::path key_file_;
-  std::filesystem::path older_key_file_;
 };
 
 }  // namespace
 
-std::unique_ptr<Protector> make_user_key_protector(std::shared_ptr<KeyVault> vault, std::filesystem::path key_file,
-                                                   std::filesystem::path older_key_file) {
-  return std::make_unique<UserKeyProtector>(std::move(vault), std::move(key_file), std::move(older_key_file));
+std::unique_ptr<Protector> make_user_key_protector(std::shared_ptr<KeyVault> vault, std::filesystem::path key_file) {
+  return std::make_unique<UserKeyProtector>(std::move(vault), std::move(key_file));
 }
 
 std::optional<std::filesystem::path> user_key_file() {

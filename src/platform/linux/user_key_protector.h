@@ -6,8 +6,6 @@
 // which key sealed them:
 //   "VKS1"  the Secret Service's key
 //   "VKF1"  the configuration folder's key file
-//   "VKP1"  the key file that older releases kept in the data folder: still read, never written; such
-//           bytes are not current (Protector::is_current), and retire_older_forms() removes that key file.
 
 #include <filesystem>
 #include <memory>
@@ -39,10 +37,8 @@ class KeyVault {
 /// The Secret Service of the session bus, through libsecret, in its default collection.
 std::unique_ptr<KeyVault> make_secret_service_vault();
 
-/// `key_file`: the key file used where the vault does not answer; `older_key_file`: the data folder's key
-/// file of older releases.
-std::unique_ptr<Protector> make_user_key_protector(std::shared_ptr<KeyVault> vault, std::filesystem::path key_file,
-                                                   std::filesystem::path older_key_file);
+/// `key_file`: the key file used where the vault does not answer.
+std::unique_ptr<Protector> make_user_key_protector(std::shared_ptr<KeyVault> vault, std::filesystem::path key_file);
 
 /// The key file of the user's configuration folder: `$XDG_CONFIG_HOME` when absolute, else `~/.config`,
 /// then `VelkorAI/protector.key`. nullopt when no home folder can be found.

@@ -98,6 +98,24 @@ TEST(Utf8, TrimsUnicodeWhiteSpaceOnly) {
   static_assert(trim_white_space(" a ") == "a");
 }
 
+TEST(Utf8, TrimsWhiteSpaceAtTheEndOnly) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"  a b  ", "  a b"},
+      {"\r\n  log line\r\n\t", "\r\n  log line"},
+      {"\xC2\xA0"
+       "a"
+       "\xE3\x80\x80\xC2\x85",
+       "\xC2\xA0"
+       "a"},                               // U+3000 and U+0085 at the end go, U+00A0 at the start stays
+      {"a\xE2\x80\x8B", "a\xE2\x80\x8B"},  // U+200B is not white space
+      {" \t\r\n", ""},
+      {"", ""},
+      {"x \xA0", "x \xA0"},  // a stray continuation byte is not U+00A0
+  };
+  for (const auto& [text, trimmed] : cases) EXPECT_EQ(trim_white_space_end(text), trimmed) << text;
+  static_assert(trim_white_space_end(" a ") == " a");
+}
+
 TEST(AsciiCase, FoldsOnlyAsciiLetters) {
   EXPECT_EQ(ascii_lower("AUTH/CallBack-Z_9 \xC3\x80\xC3\x87"), "auth/callback-z_9 \xC3\x80\xC3\x87");  // À and Ç stay
   const std::tuple<std::string_view, std::string_view, bool> pairs[] = {

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "build/local_build.h"
+#include "records/build_records.h"
+#include "records/java_records.h"
 #include "records/json.h"
-#include "records/records.h"
 #include "support/fake_app.h"
 #include "support/temp_folder.h"
 

@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -34,6 +36,73 @@ bool wait_until(const std::function<bool()>& condition) {
     std::this_thread::sleep_for(10ms);
   }
   return condition();
+}
+
+/// Waits for the slot as a run of the command layer does, its hand-on kept here to run when the test says.
+struct Waiter {
+  std::vector<std::function<void()>> handed_on;
+  std::vector<int> served;
+  std::vector<BuildSlotHold> holds;
+
+  void wait(BuildState& state, int run) {
+    (void)join_build_queue(state);
+    wait_for_build_slot(
+        state, [this](std::function<void()> go_on) { handed_on.push_back(std::move(go_on)); },
+        [this, run](BuildSlotHold slot) {
+          served.push_back(run);
+          holds.push_back(std::move(slot));
+        });
+  }
+};
+
+TEST(BuildSlot, AFreeSlotIsGrantedAtOnceOnTheCallersThread) {
+  BuildState state;
+  Waiter waiter;
+  waiter.wait(state, 1);
+  EXPECT_EQ(waiter.served, std::vector<int>{1});
+  EXPECT_TRUE(waiter.handed_on.empty());
+  EXPECT_EQ(state.build_queue_waiting.load(), 0u);
+  EXPECT_EQ(state.build_slot.occupancy(), 1u);
+
+  // The hold moves with its run and frees the slot once, when the last holder goes.
+  BuildSlotHold moved(std::move(waiter.holds.back()));
+  waiter.holds.clear();
+  EXPECT_EQ(state.build_slot.occupancy(), 1u);
+  { const BuildSlotHold gone(std::move(moved)); }
+  EXPECT_EQ(state.build_slot.occupancy(), 0u);
+}
+
+TEST(BuildSlot, WaitingRunsHoldNoThreadAndAreHandedTheSlotInOrderOfArrival) {
+  BuildState state;
+  Waiter waiter;
+  std::optional<BuildSlotHold> running;
+  (void)join_build_queue(state);
+  running.emplace(state);  // a run in progress holds the slot
+  for (int run = 1; run <= 3; ++run) waiter.wait(state, run);
+  EXPECT_TRUE(waiter.served.empty());
+  EXPECT_TRUE(waiter.handed_on.empty());
+  EXPECT_EQ(state.build_queue_waiting.load(), 3u);
+  EXPECT_EQ(state.build_slot.occupancy(), 4u);
+
+  // Freeing the slot hands it to the first waiter through its hand-on, not on the freeing thread; the run
+  // counts as waiting until it goes on.
+  running.reset();
+  ASSERT_EQ(waiter.handed_on.size(), 1u);
+  EXPECT_TRUE(waiter.served.empty());
+  EXPECT_EQ(state.build_queue_waiting.load(), 3u);
+  waiter.handed_on[0]();
+  EXPECT_EQ(waiter.served, std::vector<int>{1});
+  EXPECT_EQ(state.build_queue_waiting.load(), 2u);
+
+  for (std::size_t next = 1; next < 3; ++next) {
+    waiter.holds.clear();  // the serving run ends
+    ASSERT_EQ(waiter.handed_on.size(), next + 1);
+    waiter.handed_on[next]();
+  }
+  EXPECT_EQ(waiter.served, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(state.build_queue_waiting.load(), 0u);
+  waiter.holds.clear();
+  EXPECT_EQ(state.build_slot.occupancy(), 0u);
 }
 
 TEST(BuildSlot, RunsAreServedFirstComeFirstServedWithTheirQueuePositions) {

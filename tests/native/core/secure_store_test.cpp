@@ -103,42 +103,6 @@ TEST_F(SecureStoreTest, ACopyOfTheDataFolderAloneRevealsNothing) {
   EXPECT_EQ(auth_secure_get_session(), std::nullopt);
   EXPECT_EQ(auth_secure_get_github_token(), std::nullopt);
 }
-
-TEST_F(SecureStoreTest, EntriesProtectedTheOlderWayAreReadOnceAndProtectedAnew) {
-  const auto older_key = data() / "auth" / "protector.key";
-  const auto older = platform::make_local_key_protector(older_key);
-  std::filesystem::create_directories(data() / "auth");
-  testing::write_bytes(session_file(), older->protect("session", "{\"accessToken\":\"a\",\"refreshToken\":\"r\"}"));
-  testing::write_bytes(token_file(), older->protect("github-token", "ghp_old"));
-
-  // The protection cannot be renewed now (the Secret Service answers with a failure): both entries and the
-  // older key stay as they are, and the session is still answered.
-  class FailingVault final : public platform::KeyVault {
-    std::optional<std::string> load() override { throw platform::ProtectorUnavailable("DPAPI falhou: locked"); }
-    void store(std::string_view) override { throw platform::ProtectorUnavailable("DPAPI falhou: locked"); }
-  };
-  const std::string session_before = testing::read_bytes(session_file());
-  set_protector(platform::make_user_key_protector(std::make_shared<FailingVault>(), key_file(), older_key));
-  EXPECT_EQ(auth_secure_get_session(), (DesktopSecureSessionState{"a", "r", std::nullopt}));
-  EXPECT_EQ(testing::read_bytes(session_file()), session_before);
-  EXPECT_TRUE(std::filesystem::exists(older_key));
-  set_protector(nullptr);
-
-  // Reading one entry protects both anew and removes the older key from the data folder.
-  EXPECT_EQ(auth_secure_get_session(), (DesktopSecureSessionState{"a", "r", std::nullopt}));
-  EXPECT_EQ(testing::read_bytes(session_file()).substr(0, 4), "VKF1");
-  EXPECT_EQ(testing::read_bytes(token_file()).substr(0, 4), "VKF1");
-  EXPECT_FALSE(std::filesystem::exists(older_key));
-  EXPECT_EQ(auth_secure_get_session(), (DesktopSecureSessionState{"a", "r", std::nullopt}));
-  EXPECT_EQ(auth_secure_get_github_token(), "ghp_old");
-
-  // An older key left behind with nothing protected under it goes at the next use of the entries.
-  auth_secure_clear_session();
-  (void)older->protect("session", "unused");
-  ASSERT_TRUE(std::filesystem::exists(older_key));
-  EXPECT_EQ(auth_secure_get_session(), std::nullopt);
-  EXPECT_FALSE(std::filesystem::exists(older_key));
-}
 #endif
 
 TEST_F(SecureStoreTest, BlankTokensAreRefusedAndTheStoredSessionStays) {
@@ -165,8 +129,13 @@ TEST_F(SecureStoreTest, UnusableSessionFilesAreDeletedAndAnswerNull) {
   VELKOR_SKIP_ON_WINDOWS("the other user's file is made with the Linux local-key stand-in");
 #ifndef _WIN32
   // Protected by another key: what another user's file looks like here.
+  class NoVault final : public platform::KeyVault {
+    std::optional<std::string> load() override { throw platform::NoKeyVault("DPAPI falhou: no bus"); }
+    void store(std::string_view) override { throw platform::NoKeyVault("DPAPI falhou: no bus"); }
+  };
   const std::string foreign =
-      platform::make_local_key_protector(root_ / "elsewhere" / "protector.key")->protect("session", "{}");
+      platform::make_user_key_protector(std::make_shared<NoVault>(), root_ / "elsewhere" / "protector.key")
+          ->protect("session", "{}");
   ASSERT_TRUE(current_protector());
   store_protected_session("{}");  // makes the key exist
   const std::pair<std::string, std::string> files[] = {

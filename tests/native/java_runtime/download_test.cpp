@@ -13,7 +13,8 @@
 #include "java_runtime/download.h"
 #include "java_runtime/java_status.h"
 #include "platform/files.h"
-#include "records/records.h"
+#include "records/codec.h"
+#include "records/java_records.h"
 #include "support/download_stand_in.h"
 #include "support/failure_text.h"
 #include "support/fake_app.h"
@@ -461,7 +462,9 @@ TEST(ArchiveEntries, ZipAndTarAreReadAlike) {
 std::string dos_zip(const std::vector<std::string>& names) {
   std::string local;
   std::string directory;
-  const auto u16 = [](std::string& out, unsigned v) { out += static_cast<char>(v & 0xFF), out += static_cast<char>(v >> 8); };
+  const auto u16 = [](std::string& out, unsigned v) {
+    out += static_cast<char>(v & 0xFF), out += static_cast<char>(v >> 8);
+  };
   const auto u32 = [&](std::string& out, std::uint32_t v) { u16(out, v & 0xFFFF), u16(out, v >> 16); };
   for (const std::string& name : names) {
     const auto offset = static_cast<std::uint32_t>(local.size());
@@ -497,8 +500,7 @@ TEST(ArchiveEntries, ExpansionIsBounded) {
     SCOPED_TRACE(format);
     const fs::path archive = temp / (std::string("bomb.") + format);
     // Zeros compress to almost nothing: 8 MiB from a few KiB.
-    make_archive(archive, format,
-                 {{"jdk/bin/java", "x", 0755}, {"jdk/lib/zeros", std::string(8u << 20, '\0')}});
+    make_archive(archive, format, {{"jdk/bin/java", "x", 0755}, {"jdk/lib/zeros", std::string(8u << 20, '\0')}});
     const ExtractLimits small{.max_total_bytes = 4u << 20, .max_entries = 100};
     fs::create_directories(temp / format);
     EXPECT_EQ(failure_text([&] { extract_archive(archive, temp / format, small); }),

@@ -9,7 +9,8 @@
 
 #include "java_fixture.h"
 #include "java_runtime/java_status.h"
-#include "records/records.h"
+#include "records/codec.h"
+#include "records/java_records.h"
 #include "support/failure_text.h"
 
 namespace velkor::java_runtime {

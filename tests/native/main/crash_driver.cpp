@@ -27,7 +27,10 @@
 #include "platform/files.h"
 #include "projects/mod_files.h"
 #include "projects/staging.h"
+#include "records/codec.h"
 #include "records/json.h"
+#include "records/mod_records.h"
+#include "records/project_records.h"
 #include "support/fake_app.h"
 
 namespace fs = std::filesystem;

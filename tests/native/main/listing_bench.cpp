@@ -18,7 +18,9 @@
 #include "base/base64.h"
 #include "main/command_layer.h"
 #include "platform/memory.h"
+#include "records/codec.h"
 #include "records/json.h"
+#include "records/project_records.h"
 #include "support/fake_app.h"
 
 namespace fs = std::filesystem;

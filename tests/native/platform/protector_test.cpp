@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "base/base64.h"
 #include "platform/powershell_dpapi.h"
@@ -10,72 +9,8 @@
 namespace velkor::platform {
 namespace {
 
-unsigned mode_of(const std::filesystem::path& path) {
-  struct stat info {};
-  ::stat(path.c_str(), &info);
-  return info.st_mode & 0777;
-}
-
 using testing::failure_text;
 namespace base64 = base::base64;
-
-TEST(LocalKeyProtector, RoundTripsAndCreatesAPrivateKeyOnFirstUse) {
-  testing::TempFolder dir;
-  const auto key = dir / "data" / "auth" / "protector.key";
-  auto protector = make_local_key_protector(key);
-  const std::string plain = std::string("{\"accessToken\":\"a\"}") + std::string(50000, 'u');
-  const std::string sealed = protector->protect("session", plain);
-  EXPECT_EQ(sealed.substr(0, 4), "VKP1");
-  EXPECT_EQ(sealed.find("accessToken"), std::string::npos);
-  EXPECT_EQ(protector->unprotect("session", sealed), plain);
-  EXPECT_EQ(mode_of(key), 0600u);
-  EXPECT_EQ(mode_of(key.parent_path()), 0700u);
-  EXPECT_EQ(std::filesystem::file_size(key), 32u);
-  // A second protector over the same key file reads what the first wrote; each sealing is fresh.
-  EXPECT_EQ(make_local_key_protector(key)->unprotect("session", sealed), plain);
-  EXPECT_NE(protector->protect("session", plain), sealed);
-}
-
-TEST(LocalKeyProtector, RefusesDataThatIsNotItsOwn) {
-  testing::TempFolder dir;
-  auto protector = make_local_key_protector(dir / "auth" / "protector.key");
-  const std::string sealed = protector->protect("session", "secret");
-  std::string tampered = sealed;
-  tampered[tampered.size() / 2] ^= 1;
-  const std::string other_key = make_local_key_protector(dir / "other" / "protector.key")->protect("session", "secret");
-  for (const std::string& bad : {tampered, other_key, std::string("{\"accessToken\":\"a\"}"), sealed.substr(0, 20)}) {
-    EXPECT_EQ(failure_text<base::Failure>([&] { protector->unprotect("session", bad); }).rfind("DPAPI falhou: ", 0),
-              0u);
-  }
-  // Bytes sealed for one entry do not open as another.
-  EXPECT_THROW(protector->unprotect("github-token", sealed), base::Failure);
-  try {
-    protector->unprotect("github-token", sealed);
-  } catch (const ProtectorUnavailable&) {
-    ADD_FAILURE() << "a data failure must not look like an unavailable protector";
-  } catch (const base::Failure&) {
-  }
-}
-
-TEST(LocalKeyProtector, MissingKeyIsADataFailureAndABrokenKeyIsUnavailable) {
-  testing::TempFolder dir;
-  const auto key = dir / "auth" / "protector.key";
-  auto protector = make_local_key_protector(key);
-  const std::string sealed = protector->protect("session", "secret");
-  std::filesystem::remove(key);
-  EXPECT_THROW(
-      {
-        try {
-          protector->unprotect("session", sealed);
-        } catch (const ProtectorUnavailable&) {
-          FAIL() << "missing key reported as unavailable";
-        }
-      },
-      base::Failure);
-  testing::write_bytes(key, "short");
-  EXPECT_THROW(protector->unprotect("session", sealed), ProtectorUnavailable);
-  EXPECT_THROW(protector->protect("session", "x"), ProtectorUnavailable);
-}
 
 TEST(PowerShellDpapi, BuildsTheExactCommandLineAndScripts) {
   EXPECT_EQ(dpapi::powershell_arguments("S"),

@@ -143,11 +143,10 @@ TEST_F(SecretServiceVaultTest, AnUnlockedKeyringKeepsTheKey) {
   vault->store(key);
   EXPECT_EQ(make_secret_service_vault()->load(), key);
 
-  const auto older = dir_ / "auth" / "protector.key";
-  auto protector = make_user_key_protector(make_secret_service_vault(), dir_ / "config" / "protector.key", older);
+  auto protector = make_user_key_protector(make_secret_service_vault(), dir_ / "config" / "protector.key");
   const std::string sealed = protector->protect("session", "secret");
   EXPECT_EQ(sealed.substr(0, 4), "VKS1");
-  EXPECT_EQ(make_user_key_protector(make_secret_service_vault(), {}, older)->unprotect("session", sealed), "secret");
+  EXPECT_EQ(make_user_key_protector(make_secret_service_vault(), {})->unprotect("session", sealed), "secret");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "config"));
 }
 
@@ -155,8 +154,7 @@ TEST_F(SecretServiceVaultTest, AnUnlockedKeyringKeepsTheKey) {
 /// is an unavailable vault, so what it protected is kept, never taken for data without a key.
 TEST_F(SecretServiceVaultTest, ALockedKeyringIsUnavailableAndTheDataIsKept) {
   start_keyring();
-  auto protector = make_user_key_protector(make_secret_service_vault(), dir_ / "config" / "protector.key",
-                                           dir_ / "auth" / "protector.key");
+  auto protector = make_user_key_protector(make_secret_service_vault(), dir_ / "config" / "protector.key");
   const std::string sealed = protector->protect("session", "secret");
   ASSERT_EQ(sealed.substr(0, 4), "VKS1");
   const std::string locked = command_output(
@@ -183,8 +181,7 @@ TEST_F(SecretServiceVaultTest, AKeyringWithoutACollectionIsNoVault) {
   EXPECT_EQ(vault->load(), std::nullopt);
   EXPECT_THROW(vault->store(std::string(64, 'c')), NoKeyVault);
 
-  auto protector = make_user_key_protector(make_secret_service_vault(), dir_ / "config" / "protector.key",
-                                           dir_ / "auth" / "protector.key");
+  auto protector = make_user_key_protector(make_secret_service_vault(), dir_ / "config" / "protector.key");
   const std::string sealed = protector->protect("session", "secret");
   EXPECT_EQ(sealed.substr(0, 4), "VKF1");
   EXPECT_EQ(protector->unprotect("session", sealed), "secret");

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "support/failure_text.h"
 #include "support/temp_folder.h"
 
@@ -59,8 +64,7 @@ class UserKeyProtectorTest : public ::testing::Test {
   std::shared_ptr<FakeVault> vault_ = std::make_shared<FakeVault>();
   testing::TempFolder dir_;
   std::filesystem::path key_file() const { return dir_ / "config" / "VelkorAI" / "protector.key"; }
-  std::filesystem::path older_key_file() const { return dir_ / "data" / "auth" / "protector.key"; }
-  std::unique_ptr<Protector> protector() { return make_user_key_protector(vault_, key_file(), older_key_file()); }
+  std::unique_ptr<Protector> protector() { return make_user_key_protector(vault_, key_file()); }
 };
 
 TEST_F(UserKeyProtectorTest, TheKeyIsKeptByTheVaultAndNoFileIsWritten) {
@@ -71,8 +75,6 @@ TEST_F(UserKeyProtectorTest, TheKeyIsKeptByTheVaultAndNoFileIsWritten) {
   ASSERT_TRUE(vault_->kept);
   EXPECT_EQ(vault_->kept->size(), 64u);
   EXPECT_FALSE(std::filesystem::exists(key_file()));
-  EXPECT_FALSE(std::filesystem::exists(older_key_file()));
-  EXPECT_TRUE(protector->is_current(sealed));
 
   // The kept key serves every later protector; sealing for one entry does not open as another.
   EXPECT_EQ(outcome(*this->protector(), "session", sealed, "{\"accessToken\":\"a\"}"), "");
@@ -83,9 +85,9 @@ TEST_F(UserKeyProtectorTest, TheKeyIsKeptByTheVaultAndNoFileIsWritten) {
 
   // Another user's vault (another key), or a vault that lost the key: the data cannot be opened.
   auto other = std::make_shared<FakeVault>();
-  EXPECT_EQ(outcome(*make_user_key_protector(other, key_file(), older_key_file()), "session", sealed), "data");
+  EXPECT_EQ(outcome(*make_user_key_protector(other, key_file()), "session", sealed), "data");
   other->kept = std::string(64, 'x');
-  EXPECT_EQ(outcome(*make_user_key_protector(other, key_file(), older_key_file()), "session", sealed), "unavailable");
+  EXPECT_EQ(outcome(*make_user_key_protector(other, key_file()), "session", sealed), "unavailable");
 
   // A vault that cannot be asked now says nothing about the data.
   for (const auto mode : {FakeVault::Mode::Absent, FakeVault::Mode::Fails}) {
@@ -102,8 +104,6 @@ TEST_F(UserKeyProtectorTest, WithoutAVaultTheKeyLivesInTheConfigurationFolder) {
   EXPECT_EQ(mode_of(key_file()), 0600u);
   EXPECT_EQ(mode_of(key_file().parent_path()), 0700u);
   EXPECT_EQ(std::filesystem::file_size(key_file()), 32u);
-  EXPECT_FALSE(std::filesystem::exists(older_key_file()));
-  EXPECT_TRUE(protector->is_current(sealed));
   EXPECT_EQ(outcome(*protector, "session", sealed, "secret"), "");
 
   // A vault that answers later: what the key file sealed still opens, new data goes to the vault.
@@ -112,7 +112,7 @@ TEST_F(UserKeyProtectorTest, WithoutAVaultTheKeyLivesInTheConfigurationFolder) {
   EXPECT_EQ(protector->protect("session", "secret").substr(0, 4), "VKS1");
 
   // Another machine's configuration folder has another key (or none).
-  const auto elsewhere = make_user_key_protector(vault_, dir_ / "other-config" / "protector.key", older_key_file());
+  const auto elsewhere = make_user_key_protector(vault_, dir_ / "other-config" / "protector.key");
   EXPECT_EQ(outcome(*elsewhere, "session", sealed), "data");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "other-config"));
 }
@@ -128,22 +128,51 @@ TEST_F(UserKeyProtectorTest, AVaultThatAnswersWithAFailureIsNotReplacedByTheFile
   EXPECT_THROW(protector()->protect("session", "secret"), ProtectorUnavailable);
 }
 
-TEST_F(UserKeyProtectorTest, TheOlderFormIsReadButNotCurrentAndItsKeyIsRetired) {
-  const std::string older = make_local_key_protector(older_key_file())->protect("session", "old secret");
-  ASSERT_EQ(older.substr(0, 4), "VKP1");
+TEST_F(UserKeyProtectorTest, TheKeyFileServesLargeDataAndEverySealingIsFresh) {
+  vault_->mode = FakeVault::Mode::Absent;
   auto protector = this->protector();
-  EXPECT_EQ(outcome(*protector, "session", older, "old secret"), "");
-  EXPECT_FALSE(protector->is_current(older));
-  EXPECT_TRUE(protector->is_current(protector->protect("session", "old secret")));
+  const std::string plain = std::string("{\"accessToken\":\"a\"}") + std::string(50000, 'u');
+  const std::string sealed = protector->protect("session", plain);
+  EXPECT_EQ(sealed.substr(0, 4), "VKF1");
+  EXPECT_EQ(sealed.find("accessToken"), std::string::npos);
+  EXPECT_EQ(outcome(*protector, "session", sealed, plain), "");
+  // A second protector over the same key file reads what the first wrote; each sealing is fresh.
+  EXPECT_EQ(outcome(*this->protector(), "session", sealed, plain), "");
+  EXPECT_NE(protector->protect("session", plain), sealed);
+}
 
-  protector->retire_older_forms();
-  EXPECT_FALSE(std::filesystem::exists(older_key_file()));
-  EXPECT_EQ(outcome(*protector, "session", older), "data");
-  protector->retire_older_forms();  // nothing left to retire
-
-  for (const std::string& unknown : {std::string("VKX1") + std::string(40, 'x'), std::string("{}"), std::string()}) {
-    EXPECT_EQ(outcome(*protector, "session", unknown), "data") << unknown;
+TEST_F(UserKeyProtectorTest, DataThatIsNotItsOwnIsRefusedAsData) {
+  vault_->mode = FakeVault::Mode::Absent;
+  auto protector = this->protector();
+  const std::string sealed = protector->protect("session", "secret");
+  std::string tampered = sealed;
+  tampered[tampered.size() / 2] ^= 1;
+  const std::string other_key =
+      make_user_key_protector(vault_, dir_ / "other" / "protector.key")->protect("session", "secret");
+  // Bytes of a form this protector does not write: an unknown magic, the data folder key file's form
+  // ("VKP1"), which it does not read either, bytes never protected, nothing.
+  const std::string unknown_forms[] = {std::string("VKX1") + std::string(40, 'x'), "VKP1" + sealed.substr(4),
+                                       "{\"accessToken\":\"a\"}", std::string("{}"), std::string()};
+  std::vector<std::string> refused = {tampered, other_key, sealed.substr(0, 20)};
+  refused.insert(refused.end(), std::begin(unknown_forms), std::end(unknown_forms));
+  for (const std::string& bad : refused) {
+    EXPECT_EQ(outcome(*protector, "session", bad), "data") << bad;
+    EXPECT_EQ(failure_text<base::Failure>([&] { protector->unprotect("session", bad); }).rfind("DPAPI falhou: ", 0), 0u)
+        << bad;
   }
+  // Bytes sealed for one entry do not open as another.
+  EXPECT_EQ(outcome(*protector, "github-token", sealed), "data");
+}
+
+TEST_F(UserKeyProtectorTest, AMissingKeyFileIsADataFailureAndABrokenOneIsUnavailable) {
+  vault_->mode = FakeVault::Mode::Absent;
+  auto protector = this->protector();
+  const std::string sealed = protector->protect("session", "secret");
+  std::filesystem::remove(key_file());
+  EXPECT_EQ(outcome(*protector, "session", sealed), "data");
+  testing::write_bytes(key_file(), "short");
+  EXPECT_EQ(outcome(*protector, "session", sealed), "unavailable");
+  EXPECT_THROW(protector->protect("session", "x"), ProtectorUnavailable);
 }
 
 /// The real Secret Service vault where the session bus does not exist: nobody answers, so the system
@@ -155,13 +184,18 @@ TEST(SystemProtector, WithoutASessionBusTheKeyIsInTheConfigurationFolder) {
   testing::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
 
   EXPECT_THROW(make_secret_service_vault()->load(), NoKeyVault);
-  const auto auth = dir / "data" / "auth";
-  auto protector = make_system_protector(auth);
+  auto protector = make_system_protector();
   const std::string sealed = protector->protect("session", "secret");
   EXPECT_EQ(sealed.substr(0, 4), "VKF1");
   EXPECT_EQ(mode_of(dir / "config" / "VelkorAI" / "protector.key"), 0600u);
-  EXPECT_FALSE(std::filesystem::exists(auth));
-  EXPECT_EQ(make_system_protector(auth)->unprotect("session", sealed), "secret");
+  // The key file is all that the protector wrote.
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    written.push_back(entry.path().lexically_relative(dir.path()).generic_string());
+  }
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"config", "config/VelkorAI", "config/VelkorAI/protector.key"}));
+  EXPECT_EQ(make_system_protector()->unprotect("session", sealed), "secret");
 
   {
     testing::ScopedEnv relative("XDG_CONFIG_HOME", "relative/config");

@@ -6,7 +6,7 @@
 
 #include "base/path_text.h"
 #include "platform/sha256.h"
-#include "records/records.h"
+#include "records/codec.h"
 #include "support/failure_text.h"
 #include "updater/windows_commands.h"
 #include "updater_fixture.h"

@@ -1,13 +1,11 @@
 #pragma once
-// The fast string scan shared by the JSON reader and writer (the sequence decoding is base/utf8.h).
+// The fast string scan shared by the JSON reader and writer: a word of 8 bytes at a time that needs none of
+// their care is stepped over at once (the UTF-8 sequence decoding is base/utf8.h).
 
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "base/utf8.h"
-
-namespace velkor::json::utf8 {
+namespace velkor::json::string_scan {
 
 // True when one of the 8 bytes at p is '"', '\\', a control character or a non-ASCII byte. The string
 // reader and writer step over runs of 8 bytes that need none of their care at once.
@@ -21,4 +19,4 @@ inline bool word_needs_care(const char* p) {
   return ((((q - ones) & ~q) | ((b - ones) & ~b) | ((x - ones * 0x20) & ~x) | x) & high) != 0;
 }
 
-}  // namespace velkor::json::utf8
+}  // namespace velkor::json::string_scan
