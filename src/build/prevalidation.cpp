@@ -9,7 +9,7 @@
 
 #include "base/ascii.h"
 #include "base/utf8.h"
-#include "projects/mod_files.h"
+#include "projects/mod_file_rules.h"
 #include "records/json.h"
 
 namespace velkor::build {
