@@ -24,19 +24,24 @@ function click(href: string, explicit?: string): boolean {
   return prevented;
 }
 
-it('hands an http or https address to the system browser in the desktop program', () => {
+it('hands an http, https or mailto address to the system browser in the desktop program', () => {
   const openExternal = vi.fn(async () => true);
   installTestBridge({ auth: { openExternal } });
   expect(click('https://github.com/ana/ruby')).toBe(true);
   expect(click('http://example.org/a', 'http://example.org/a')).toBe(true);
-  expect(openExternal.mock.calls).toEqual([['https://github.com/ana/ruby'], ['http://example.org/a']]);
+  expect(click('mailto:a@b.c')).toBe(true);
+  expect(openExternal.mock.calls).toEqual([
+    ['https://github.com/ana/ruby'],
+    ['http://example.org/a'],
+    ['mailto:a@b.c'],
+  ]);
 });
 
 it('lets every other click go on: no desktop program, or an address it does not open', () => {
   expect(click('https://example.org/')).toBe(false);
   const openExternal = vi.fn(async () => true);
   installTestBridge({ auth: { openExternal } });
-  expect(click('mailto:a@b.c')).toBe(false);
+  expect(click('velkor://x')).toBe(false);
   expect(click('https://example.org/', 'javascript:alert(1)')).toBe(false);
   expect(openExternal).not.toHaveBeenCalled();
 });

@@ -6,7 +6,7 @@ it.each<[string | undefined, boolean]>([
   ['http://x', true],
   ['https://x', true],
   ['HTTPS://example.org/a?b#c', true],
-  ['mailto:x', false],
+  ['mailto:x', true],
   ['javascript:alert(1)', false],
   ['data:text/html,<b>x</b>', false],
   ['file:///etc/passwd', false],

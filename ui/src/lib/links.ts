@@ -1,8 +1,9 @@
 // Which addresses a link may hand to the system browser.
 
-const OPENABLE_PROTOCOLS = new Set(['http:', 'https:']);
+const OPENABLE_PROTOCOLS = new Set(['http:', 'https:', 'mailto:']);
 
-/** Whether a link's address is one the page opens: an absolute http or https address, nothing else. */
+/** Whether a link's address is one the page opens: an absolute http, https or mailto address, nothing else
+ * (the native opener refuses a mailto address that names an attachment). */
 export function isOpenableLink(href: string | undefined): href is string {
   if (!href) return false;
   try {

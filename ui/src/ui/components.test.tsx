@@ -126,7 +126,7 @@ describe('Markdown', () => {
 
   it('hands openable links to the opener, shows the rest as text and renders code through the caller', () => {
     const onOpenLink = vi.fn((event: { preventDefault(): void }) => event.preventDefault());
-    const text = '[a](https://example.org/a) [b](mailto:a@b.c) <i>x</i> `um`\n\n```java\nint a;\n```';
+    const text = '[a](https://example.org/a) [b](velkor://x) <i>x</i> `um`\n\n```java\nint a;\n```';
     const { container, rerender } = render(
       <Markdown
         text={text}

@@ -2,6 +2,7 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { clearDesktopGlobals, installTestBridge } from '../../bridge/testing/globals';
 import { ChatMarkdown } from './ChatMarkdown';
+import { isOpenableLink } from '../../lib/links';
 
 afterEach(() => {
   cleanup();
@@ -30,15 +31,16 @@ describe('ChatMarkdown', () => {
     expect((window as unknown as { __pwned?: number }).__pwned).toBeUndefined();
   });
 
-  it('sends http and https links to the system browser and shows a mailto link as text', () => {
+  it('sends http, https and mailto links to the system browser', () => {
     const openExternal = vi.fn(async () => true);
     installTestBridge({ auth: { openExternal } });
     render(<ChatMarkdown text="[a](https://example.org) [h](http://example.org/x) [m](mailto:a@b.c)" />);
     fireEvent.click(screen.getByText('a'));
     fireEvent.click(screen.getByText('h'));
     fireEvent.click(screen.getByText('m'));
-    expect(openExternal.mock.calls).toEqual([['https://example.org'], ['http://example.org/x']]);
-    expect(screen.getByText('m').tagName).toBe('SPAN');
+    expect(openExternal.mock.calls).toEqual([['https://example.org'], ['http://example.org/x'], ['mailto:a@b.c']]);
+    expect(['http://x', 'https://x', 'mailto:x'].every(isOpenableLink)).toBe(true);
+    expect(['javascript:alert(1)', 'file:///etc/passwd', 'velkor://x', '', undefined].some(isOpenableLink)).toBe(false);
   });
 
   it('highlights fenced code through Prism, escaping markup, and keeps one-line code inline', () => {

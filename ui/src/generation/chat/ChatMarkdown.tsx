@@ -1,5 +1,5 @@
 // The model's answers in the chat: the page's Markdown (ui/Markdown keeps raw HTML as text and opens only
-// http and https links, in the system browser), its code blocks highlighted with a copy button.
+// http, https and mailto links, in the system browser), its code blocks highlighted with a copy button.
 import { useEffect, useRef, useState } from 'react';
 import { openInBrowser } from '../../bridge/openLink';
 import { highlight } from '../../lib/prism';
