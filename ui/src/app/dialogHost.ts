@@ -63,22 +63,8 @@ export function withDialogsClosed(host: DialogHost, ids: readonly DialogId[]): D
   return { current: queue[0] ?? null, queue: queue.slice(1) };
 }
 
+/** The dialogs that stay open across a change of project: the build guide, the Java panel and the update. */
+const SHELL_DIALOGS: readonly DialogId[] = ['compileGuide', 'buildJavaPanel', 'update'];
+
 /** The dialogs that belong to one project and close when another becomes current. */
-export const PROJECT_SCOPED_DIALOGS: readonly DialogId[] = [
-  'builderChooser',
-  'versions',
-  'githubExport',
-  'testReport',
-  'preview3d',
-  'doctor',
-  'buildHistory',
-  'dependencies',
-  'versionDiff',
-  'telemetry',
-  'migration',
-  'projectHealth',
-  'testClient',
-  'referenceCode',
-  'learnGuide',
-  'feedback',
-];
+export const PROJECT_SCOPED_DIALOGS: readonly DialogId[] = DIALOG_IDS.filter((id) => !SHELL_DIALOGS.includes(id));
