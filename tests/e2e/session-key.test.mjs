@@ -1,11 +1,9 @@
 // Where the key of the protected session lives: in the Secret Service of the session bus (the keyring
-// daemon that tests/e2e/run starts), never in the data folder; a session protected under the key file that
-// older releases kept in the data folder is read once and protected anew.
+// daemon that tests/e2e/run starts), never in the data folder.
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { createCipheriv, randomBytes } from 'node:crypto';
 import { mkdir, readFile, readdir, writeFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
@@ -66,31 +64,4 @@ test('the key is kept by the Secret Service, and the data folder alone opens not
   assert.equal(resolved(await elsewhere.bridge('auth.secureGetSession')), null);
   assert.equal(resolved(await elsewhere.bridge('auth.secureGetGithubToken')), null);
   assert.equal(existsSync(path.join(copy, 'session.dpapi')), true, 'kept for when the keyring answers');
-});
-
-/** What older releases wrote: "VKP1" | nonce | AES-256-GCM ciphertext | tag, the entry name as AAD. */
-function sealTheOlderWay(key, entry, plain) {
-  const nonce = randomBytes(12);
-  const cipher = createCipheriv('aes-256-gcm', key, nonce);
-  cipher.setAAD(Buffer.from(entry));
-  const body = Buffer.concat([cipher.update(Buffer.from(plain)), cipher.final()]);
-  return Buffer.concat([Buffer.from('VKP1'), nonce, body, cipher.getAuthTag()]);
-}
-
-test('a session protected under the data folder key is read once and protected anew', async (t) => {
-  const program = await startProgram(t, { name: 'session key older form' });
-  await program.waitForBridge();
-  const auth = path.join(program.appDataDir, 'auth');
-  const key = randomBytes(32);
-  await mkdir(auth, { recursive: true, mode: 0o700 });
-  await writeFile(path.join(auth, 'protector.key'), key, { mode: 0o600 });
-  await writeFile(path.join(auth, 'session.dpapi'), sealTheOlderWay(key, 'session', JSON.stringify(SESSION)));
-  await writeFile(path.join(auth, 'github-token.dpapi'), sealTheOlderWay(key, 'github-token', GITHUB));
-
-  assert.deepEqual(resolved(await program.bridge('auth.secureGetSession')), SESSION);
-  assert.equal(await head(path.join(auth, 'session.dpapi')), 'VKS1');
-  assert.equal(await head(path.join(auth, 'github-token.dpapi')), 'VKS1');
-  assert.equal(existsSync(path.join(auth, 'protector.key')), false, 'the older key is gone from the data folder');
-  assert.equal(resolved(await program.bridge('auth.secureGetGithubToken')), GITHUB);
-  assert.deepEqual(resolved(await program.bridge('auth.secureGetSession')), SESSION);
 });
