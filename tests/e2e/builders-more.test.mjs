@@ -1,6 +1,6 @@
-// The recipe and armour builders in the real window: items dragged from the list onto the slots (a mod item
+// The recipe and armor builders in the real window: items dragged from the list onto the slots (a mod item
 // and a vanilla item each drop, an id the list does not hold does not), a recipe handed over "manual" written
-// under the version's recipe folder of the open project, and a horse armour written with its files.
+// under the version's recipe folder of the open project, and a horse armor written with its files.
 //
 // WebKitWebDriver has no native HTML5 drag and drop, so the drags are DragEvents with a real DataTransfer
 // dispatched from the test's script, in the order the web view sends them: dragstart on the tile, dragover
@@ -61,7 +61,7 @@ async function openBuilder(program, tile) {
   await click(program, `[data-testid=builder-tile-${tile}]`);
 }
 
-test('recipe and horse armour builders: drag and drop, and their files written into the project', async (t) => {
+test('recipe and horse armor builders: drag and drop, and their files written into the project', async (t) => {
   const { service } = await startServiceWithGateway();
   t.after(() => service.close());
   service.addUser(EMAIL, PASSWORD);
@@ -113,21 +113,21 @@ test('recipe and horse armour builders: drag and drop, and their files written i
     result: { id: 'rubymod:ruby', count: 1 },
   });
 
-  // The horse armour of the armour builder is written by the manual road.
+  // The horse armor of the armor builder is written by the manual road.
   await openBuilder(program, 'armor');
-  await shown(program, '[data-testid=armour-builder]');
+  await shown(program, '[data-testid=armor-builder]');
   await program.session.executeSync(
-    `const field = Array.from(document.querySelectorAll('[data-testid=armour-builder] input[type=text]'))[0];
+    `const field = Array.from(document.querySelectorAll('[data-testid=armor-builder] input[type=text]'))[0];
      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, 'Rubi Guard');
      field.dispatchEvent(new Event('input', { bubbles: true }));`,
   );
-  await clickButton(program, 'Armadura de CavaloPeça única para equipar no cavalo', '[data-testid=armour-builder]');
+  await clickButton(program, 'Armadura de CavaloPeça única para equipar no cavalo', '[data-testid=armor-builder]');
   await waitFor(
-    'the horse armour id',
-    async () => (await textOf(program, '[data-testid=armour-id]')) === 'ID base: rubi_guard_horse_armor',
+    'the horse armor id',
+    async () => (await textOf(program, '[data-testid=armor-id]')) === 'ID base: rubi_guard_horse_armor',
   );
   for (let step = 0; step < 3; step += 1) await click(program, '[data-testid=wizard-forward]:not([disabled])');
-  await clickButton(program, 'Gerar Código', '[data-testid=armour-builder]');
+  await clickButton(program, 'Gerar Código', '[data-testid=armor-builder]');
   const written = [
     'src/main/java/com/example/rubymod/RubiGuardHorseArmorItem.java',
     'src/main/resources/assets/rubymod/models/item/rubi_guard_horse_armor.json',
@@ -136,7 +136,7 @@ test('recipe and horse armour builders: drag and drop, and their files written i
     'src/main/resources/data/rubymod/recipe/rubi_guard_horse_armor.json',
   ].map((file) => path.join(project.projectPath, file));
   await waitFor(
-    'the horse armour files on disk',
+    'the horse armor files on disk',
     async () => {
       const missing = written.filter((file) => !existsSync(file));
       if (missing.length === 0) return true;

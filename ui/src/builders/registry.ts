@@ -1,6 +1,6 @@
 // The builder chooser's tiles, in order, and the builder each one opens.
 import type { ComponentType } from 'react';
-import { ArmourBuilder } from './armour/ArmourBuilder';
+import { ArmorBuilder } from './armor/ArmorBuilder';
 import { BlockBuilder } from './block/BlockBuilder';
 import { CommandBuilder } from './command/CommandBuilder';
 import { EntityBuilder } from './entity/EntityBuilder';
@@ -90,7 +90,7 @@ export const BUILDERS: Readonly<Record<BuilderKind, BuilderComponent>> = {
   tool: ToolBuilder,
   // The weapon tile opens the tool builder with the same defaults.
   weapon: ToolBuilder,
-  armor: ArmourBuilder,
+  armor: ArmorBuilder,
   recipe: RecipeBuilder,
   entity: EntityBuilder,
   command: CommandBuilder,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
-  armourMaterialRequirement,
+  armorMaterialRequirement,
   builderAvailability,
   catalogueFeatureAvailable,
   compareGameVersions,
@@ -98,8 +98,8 @@ describe('version gates', () => {
     expect(toolTierRequirement('netherite', '1.12.2')).toBe('Tier Netherite disponível a partir de 1.16.');
     expect(toolTierRequirement('netherite', '1.16.5')).toBeNull();
     expect(toolTierRequirement('diamond', '1.12.2')).toBeNull();
-    expect(armourMaterialRequirement('netherite', '1.12.2')).toBe('Material Netherite disponível a partir de 1.16.');
-    expect(armourMaterialRequirement('leather', '1.12.2')).toBeNull();
+    expect(armorMaterialRequirement('netherite', '1.12.2')).toBe('Material Netherite disponível a partir de 1.16.');
+    expect(armorMaterialRequirement('leather', '1.12.2')).toBeNull();
     expect(catalogueFeatureAvailable('1.21.9', 'copperTierItems')).toBe(false);
     expect(catalogueFeatureAvailable('1.21.10', 'copperTierItems')).toBe(true);
     expect(catalogueFeatureAvailable('1.21.10', 'nautilusAndSpearItems')).toBe(false);

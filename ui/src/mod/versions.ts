@@ -201,7 +201,7 @@ export function recipeTypeRequirement(type: RecipeType, version: string): string
 }
 
 export type ToolTier = 'wood' | 'stone' | 'iron' | 'gold' | 'diamond' | 'netherite' | 'custom';
-export type ArmourMaterial = 'leather' | 'chainmail' | 'iron' | 'gold' | 'diamond' | 'netherite' | 'custom';
+export type ArmorMaterial = 'leather' | 'chainmail' | 'iron' | 'gold' | 'diamond' | 'netherite' | 'custom';
 
 const NETHERITE_MIN: GameVersionTriple = [1, 16, 0];
 
@@ -220,11 +220,11 @@ export function toolTierRequirement(tier: ToolTier, version: string): string | n
   return `Tier ${tier} disponível a partir de ${formatGameVersion(min)}.`;
 }
 
-export function armourMaterialAvailable(material: ArmourMaterial, version: string): boolean {
+export function armorMaterialAvailable(material: ArmorMaterial, version: string): boolean {
   return atLeast(version, netheriteGateMin(material));
 }
 
-export function armourMaterialRequirement(material: ArmourMaterial, version: string): string | null {
+export function armorMaterialRequirement(material: ArmorMaterial, version: string): string | null {
   const min = netheriteGateMin(material);
   if (atLeast(version, min)) return null;
   if (material === 'netherite') return 'Material Netherite disponível a partir de 1.16.';

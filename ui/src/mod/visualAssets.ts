@@ -8,7 +8,7 @@ export interface VisualAssetKeys {
   id?: string;
   name?: string;
   textureColor?: string;
-  /** The armour builder's colour. */
+  /** The armor builder's colour. */
   primaryColor?: string;
   textureBase64?: string;
   textureFileName?: string;
@@ -50,7 +50,7 @@ export function textureContent(config: VisualAssetKeys, fallback: string): strin
   return text(config.textureColor) || text(config.primaryColor) || fallback;
 }
 
-/** The item model of an item, tool or horse armour: generated, or handheld when the 3D switch is on. */
+/** The item model of an item, tool or horse armor: generated, or handheld when the 3D switch is on. */
 export function defaultItemModel(modid: string, name: string, handheld: boolean): unknown {
   return {
     parent: handheld ? 'minecraft:item/handheld' : 'minecraft:item/generated',

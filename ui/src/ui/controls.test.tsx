@@ -60,11 +60,11 @@ describe('summary lists', () => {
   });
 
   it('puts each pair in its own row element when asked', () => {
-    const { container } = render(<SummaryList rows={rows} rowClassName="armour-summary__row" />);
+    const { container } = render(<SummaryList rows={rows} rowClassName="armor-summary__row" />);
     const list = container.querySelector('dl')!;
     expect([...list.children].map((child) => `${child.className}:${child.textContent}`)).toEqual([
-      'armour-summary__row:Nome:Rubi',
-      'armour-summary__row:Raridade:Raro',
+      'armor-summary__row:Nome:Rubi',
+      'armor-summary__row:Raridade:Raro',
     ]);
   });
 });

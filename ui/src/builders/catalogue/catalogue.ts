@@ -1,5 +1,5 @@
 // The vanilla item table as the pickers see it: the rows a game version has, each with its icon address, and
-// the two search rules of the recipe list and the armour picker.
+// the two search rules of the recipe list and the armor picker.
 import { apiUrl } from '../../service/api';
 import { catalogueFeatureAvailable } from '../../mod/versions';
 import { baseItems, copperTierItems, nautilusAndSpearItems } from './catalogueData';
@@ -57,7 +57,7 @@ export function catalogueForVersion(version: string): CatalogueRow[] {
 }
 
 export const RECIPE_LIST_LIMIT = 50;
-export const ARMOUR_PICKER_LIMIT = 90;
+export const ARMOR_PICKER_LIMIT = 90;
 
 /**
  * The recipe list: the rows of the category ("Todos": all), then, for a search that is not blank, those whose
@@ -77,13 +77,13 @@ export function filterRecipeItems(rows: readonly CatalogueRow[], category: strin
   return matches;
 }
 
-/** The armour picker: the trimmed, lower-cased search in the name or id (all rows when empty); the first 90. */
+/** The armor picker: the trimmed, lower-cased search in the name or id (all rows when empty); the first 90. */
 export function filterPickerItems(rows: readonly CatalogueRow[], search: string): CatalogueRow[] {
   const needle = search.trim().toLowerCase();
   const matches = needle
     ? rows.filter((row) => row.name.toLowerCase().includes(needle) || row.id.toLowerCase().includes(needle))
     : rows;
-  return matches.slice(0, ARMOUR_PICKER_LIMIT);
+  return matches.slice(0, ARMOR_PICKER_LIMIT);
 }
 
 /** The name of an id: its row's, else the part after ":" with "_" as blanks, else the id itself. */

@@ -20,7 +20,7 @@ export interface MobBuilderConfig {
   movementSpeed: number;
   followRange: number;
   knockbackResistance: number;
-  armour: number;
+  armor: number;
   width: number;
   height: number;
   eyeHeight: number;
@@ -55,7 +55,7 @@ export function defaultEntityConfig(): MobBuilderConfig {
     movementSpeed: 0.3,
     followRange: 16,
     knockbackResistance: 0,
-    armour: 0,
+    armor: 0,
     width: 0.6,
     height: 1.8,
     eyeHeight: 1.6,

@@ -47,7 +47,7 @@ export function entityPreview(config: MobBuilderConfig, loader: string, version:
     `            .add(Attributes.MOVEMENT_SPEED, ${config.movementSpeed})`,
     `            .add(Attributes.ATTACK_DAMAGE, ${config.attackDamage})`,
     `            .add(Attributes.FOLLOW_RANGE, ${config.followRange})`,
-    `            .add(Attributes.ARMOR, ${config.armour})`,
+    `            .add(Attributes.ARMOR, ${config.armor})`,
     `            .add(Attributes.KNOCKBACK_RESISTANCE, ${config.knockbackResistance});`,
     '    }',
     '',

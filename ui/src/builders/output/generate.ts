@@ -9,7 +9,7 @@ import type { PageMod } from '../../mod/types';
 import { builderAvailability, recipeTypeAvailable, recipeTypeRequirement, type RecipeType } from '../../mod/versions';
 import type { GenerationMode } from '../types';
 import { javaNamesFor, registryKeySetting } from './javaNames';
-import { blockRoad, horseArmourRoad, itemRoad, toolRoad, type ManualContext, type ManualOutput } from './manual';
+import { blockRoad, horseArmorRoad, itemRoad, toolRoad, type ManualContext, type ManualOutput } from './manual';
 import type { BuilderOutputPort, MappingProfileName, PendingBuilderAssets } from './ports';
 import { objectPrompt, recipePrompt } from './prompt';
 import { recipeFilesFor, type RecipeEntry } from './recipeFiles';
@@ -128,7 +128,7 @@ async function manualRoad(
 ): Promise<void> {
   const { details } = port.get();
   const modid = base.modid;
-  if (kind === 'armor' && record.armourTarget !== 'horse') {
+  if (kind === 'armor' && record.armorTarget !== 'horse') {
     refuse(
       port,
       "No modo manual, armadura de jogador ainda não está pronta. Use 'Expandir com IA'.",
@@ -176,7 +176,7 @@ async function manualRoad(
         ? blockRoad(ctx, record)
         : kind === 'tool'
           ? toolRoad(ctx, record)
-          : horseArmourRoad(ctx, record);
+          : horseArmorRoad(ctx, record);
 
   const merged = mergeGeneratedFiles(base, road.files);
   const description = typeof record.description === 'string' && record.description ? record.description : '';
@@ -207,7 +207,7 @@ function aiRoad(
       ? recipePrompt(modName, version, loader, entries)
       : objectPrompt(modName, kind, record, version, mapping);
   const carriesAssets =
-    kind === 'item' || kind === 'block' || kind === 'tool' || (kind === 'armor' && record.armourTarget === 'horse');
+    kind === 'item' || kind === 'block' || kind === 'tool' || (kind === 'armor' && record.armorTarget === 'horse');
   if (carriesAssets) {
     port.setPendingAssets({ type: kind as PendingBuilderAssets['type'], settings: record });
     port.appendActivity('🖼️ Textura/modelo importado será aplicado ao resultado gerado com IA.');

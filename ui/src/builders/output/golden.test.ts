@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import type { ModFilePayload } from '../../bridge/records';
 import { javaNamesFor, registryKeySetting } from './javaNames';
-import { blockRoad, horseArmourRoad, itemRoad, toolRoad, type ManualContext } from './manual';
+import { blockRoad, horseArmorRoad, itemRoad, toolRoad, type ManualContext } from './manual';
 import type { MappingProfileName } from './ports';
 import { objectPrompt, recipePrompt } from './prompt';
 import { recipeFilesFor, type RecipeEntry } from './recipeFiles';
@@ -99,7 +99,7 @@ const RECORDS: Record<'item' | 'block' | 'tool' | 'armor', Record<string, unknow
     id: 'custom_armor_horse_armor',
     name: '!!!',
     setName: '!!! Set',
-    armourTarget: 'horse',
+    armorTarget: 'horse',
     material: 'diamond',
     horseProtection: 14,
     fireResistant: true,
@@ -158,7 +158,7 @@ function manualContext(profile: MappingProfileName, version: string): ManualCont
 
 function computeCases(): GoldenCase[] {
   const cases: GoldenCase[] = [];
-  const roads = { item: itemRoad, block: blockRoad, tool: toolRoad, armor: horseArmourRoad };
+  const roads = { item: itemRoad, block: blockRoad, tool: toolRoad, armor: horseArmorRoad };
   for (const kind of ['item', 'block', 'tool', 'armor'] as const) {
     for (const profile of PROFILES) {
       for (const version of VERSIONS) {

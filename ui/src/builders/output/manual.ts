@@ -352,8 +352,8 @@ export function toolRoad(ctx: ManualContext, config: Loose): ManualOutput {
   };
 }
 
-/** The item name of a horse armour record: its id made a safe name ending in "_horse_armor". */
-export function horseArmourName(id: unknown): string {
+/** The item name of a horse armor record: its id made a safe name ending in "_horse_armor". */
+export function horseArmorName(id: unknown): string {
   const base =
     str(id)
       .trim()
@@ -364,15 +364,15 @@ export function horseArmourName(id: unknown): string {
   return base.endsWith('_horse_armor') ? base : `${base}_horse_armor`;
 }
 
-function horseArmourClass(name: unknown): string {
+function horseArmorClass(name: unknown): string {
   const cleaned = (str(name).trim() || 'Custom Horse Armor').replace(/[^A-Za-z0-9]/g, '');
   return /^[A-Za-z]/.test(cleaned) ? cleaned : 'CustomHorseArmor';
 }
 
-export function horseArmourRoad(ctx: ManualContext, config: Loose): ManualOutput {
+export function horseArmorRoad(ctx: ManualContext, config: Loose): ManualOutput {
   const { modid, names } = ctx;
-  const name = horseArmourName(config.id);
-  const className = horseArmourClass(config.name);
+  const name = horseArmorName(config.id);
+  const className = horseArmorClass(config.name);
   const protection =
     typeof config.horseProtection === 'number' && Number.isFinite(config.horseProtection) ? config.horseProtection : 11;
   const display = str(config.name).trim() || 'Custom Horse Armor';

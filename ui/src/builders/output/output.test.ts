@@ -116,10 +116,10 @@ describe('generateFromVisualBuilder refusals', () => {
       "❌ Geração manual do Construtor Visual está disponível apenas para Fabric no momento. Use 'Melhorar com IA'.",
     ],
     [
-      'a player armour set in manual mode',
+      'a player armor set in manual mode',
       {},
       'armor',
-      { armourTarget: 'player', name: 'Set' },
+      { armorTarget: 'player', name: 'Set' },
       'manual',
       ["No modo manual, armadura de jogador ainda não está pronta. Use 'Expandir com IA'.", 'info'],
       'ℹ️ Armadura de cavalo já está disponível no modo manual. Armadura de jogador segue no modo IA.',
@@ -212,10 +212,10 @@ describe('the AI road', () => {
     expect(rec.started).toBe(1);
   });
 
-  it('leaves no pending assets for recipes and player armour', async () => {
+  it('leaves no pending assets for recipes and player armor', async () => {
     for (const [kind, config] of [
       ['recipe', { type: 'shaped', result: 'gemas:a', ingredients: [] }],
-      ['armor', { armourTarget: 'player', name: 'Set' }],
+      ['armor', { armorTarget: 'player', name: 'Set' }],
     ] as const) {
       const rec = recordingPort();
       await generateFromVisualBuilder(rec.port, kind, config, 'ai');

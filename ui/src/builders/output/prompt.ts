@@ -71,7 +71,7 @@ function itemPieces(config: Loose): string {
   return text;
 }
 
-function horseArmourPieces(config: Loose, version: string): string {
+function horseArmorPieces(config: Loose, version: string): string {
   let text = `. Deve ser armadura de cavalo (item único), com ID base ${str(config.id) || 'custom_horse_armor'}`;
   text += `, proteção alvo ${orDefault(config.horseProtection, 11)}, material ${str(config.material) || 'iron'}`;
   if (config.hasRecipe === true) {
@@ -84,7 +84,7 @@ function horseArmourPieces(config: Loose, version: string): string {
   return text;
 }
 
-function playerArmourPieces(config: Loose, version: string): string {
+function playerArmorPieces(config: Loose, version: string): string {
   const material = str(config.material) || 'iron';
   const pieces = Array.isArray(config.pieces)
     ? config.pieces.map(String).join(', ')
@@ -119,7 +119,7 @@ export function objectPrompt(
   else if (mapping === 'yarn') text += YARN_HINT;
   if (kind === 'item') text += itemPieces(config);
   if (kind === 'armor') {
-    text += config.armourTarget === 'horse' ? horseArmourPieces(config, version) : playerArmourPieces(config, version);
+    text += config.armorTarget === 'horse' ? horseArmorPieces(config, version) : playerArmorPieces(config, version);
   }
   if (str(config.textureBase64)) {
     text += '. O usuário importou uma textura PNG; use essa textura como base e gere arquivo PNG final real.';

@@ -1,7 +1,7 @@
-// The armour builder: a player set of up to four pieces or a single horse armour, in four steps.
+// The armor builder: a player set of up to four pieces or a single horse armor, in four steps.
 import { useMemo, useState } from 'react';
 import { Shield } from 'lucide-react';
-import type { ArmourMaterial } from '../../mod/versions';
+import type { ArmorMaterial } from '../../mod/versions';
 import { Button } from '../../ui/Button';
 import { Checkbox } from '../../ui/Checkbox';
 import { TextCard } from '../../ui/Choices';
@@ -18,8 +18,8 @@ import {
   MATERIALS,
   PIECES,
   SET_BONUS_EFFECTS,
-  armourCanForward,
-  defaultArmourConfig,
+  armorCanForward,
+  defaultArmorConfig,
   materialRefusal,
   materialRow,
   totalProtection,
@@ -27,11 +27,11 @@ import {
   withMaterial,
   withName,
   withTarget,
-  type ArmourBuilderConfig,
-  type ArmourPiece,
-} from './armourConfig';
-import { armourPreview } from './armourPreview';
-import './armour.css';
+  type ArmorBuilderConfig,
+  type ArmorPiece,
+} from './armorConfig';
+import { armorPreview } from './armorPreview';
+import './armor.css';
 
 const STEPS: readonly WizardStep[] = [
   { title: 'Informações Básicas', subtitle: 'Nome do set e quais peças criar' },
@@ -46,16 +46,16 @@ const MODEL_PLACEHOLDER =
 function Bar({ value, max }: { value: number; max: number }) {
   const share = Math.max(0, Math.min(1, value / max));
   return (
-    <span className="armour-bar" aria-hidden="true">
-      <span className="armour-bar__fill" style={{ width: `${share * 100}%` }} />
+    <span className="armor-bar" aria-hidden="true">
+      <span className="armor-bar__fill" style={{ width: `${share * 100}%` }} />
     </span>
   );
 }
 
 /** The 80 × 120 figure: each chosen piece in the primary colour, the others dark grey. */
-function ArmourFigure({ pieces, colour }: { pieces: readonly ArmourPiece[]; colour: string }) {
-  const fill = (piece: ArmourPiece) => (pieces.includes(piece) ? colour : '#333');
-  const stroke = (piece: ArmourPiece) => (pieces.includes(piece) ? colour : '#555');
+function ArmorFigure({ pieces, colour }: { pieces: readonly ArmorPiece[]; colour: string }) {
+  const fill = (piece: ArmorPiece) => (pieces.includes(piece) ? colour : '#333');
+  const stroke = (piece: ArmorPiece) => (pieces.includes(piece) ? colour : '#555');
   return (
     <svg width={80} height={120} viewBox="0 0 80 120" role="img" aria-label="Figura da armadura">
       <ellipse cx={40} cy={14} rx={12} ry={12} fill={fill('helmet')} stroke={stroke('helmet')} />
@@ -67,16 +67,16 @@ function ArmourFigure({ pieces, colour }: { pieces: readonly ArmourPiece[]; colo
   );
 }
 
-function texturedStyle(config: ArmourBuilderConfig) {
+function texturedStyle(config: ArmorBuilderConfig) {
   return {
     background: config.primaryColor,
     backgroundImage: config.textureBase64 ? `url(data:image/png;base64,${config.textureBase64})` : undefined,
   };
 }
 
-export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ArmourBuilderConfig>) {
+export function ArmorBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ArmorBuilderConfig>) {
   const { record, setRecord, merge, step, setStep } = useWizardState(() =>
-    withAllowedMaterial(defaultArmourConfig(), version),
+    withAllowedMaterial(defaultArmorConfig(), version),
   );
   const [checkedVersion, setCheckedVersion] = useState(version);
   const [search, setSearch] = useState('');
@@ -88,15 +88,15 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
   }
 
   const config = record;
-  const horse = config.armourTarget === 'horse';
+  const horse = config.armorTarget === 'horse';
   const custom = config.material === 'custom';
   const catalogue = useMemo(() => catalogueForVersion(version), [version]);
   const matches = useMemo(() => filterPickerItems(catalogue, search), [catalogue, search]);
-  const preview = useMemo(() => armourPreview(config, loader, version), [config, loader, version]);
+  const preview = useMemo(() => armorPreview(config, loader, version), [config, loader, version]);
   const total = totalProtection(config);
-  const update = (change: (config: ArmourBuilderConfig) => ArmourBuilderConfig) => setRecord((old) => change(old));
+  const update = (change: (config: ArmorBuilderConfig) => ArmorBuilderConfig) => setRecord((old) => change(old));
 
-  const togglePiece = (piece: ArmourPiece) =>
+  const togglePiece = (piece: ArmorPiece) =>
     merge((old) => ({
       pieces: old.pieces.includes(piece)
         ? old.pieces.filter((candidate) => candidate !== piece)
@@ -104,7 +104,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
     }));
 
   const stepOne = (
-    <div className="armour-step">
+    <div className="armor-step">
       <Field label="Nome do Set">
         <input
           type="text"
@@ -116,8 +116,8 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           }}
         />
       </Field>
-      <p className="armour-id" data-testid="armour-id">{`ID base: ${config.id}`}</p>
-      <fieldset className="armour-cards">
+      <p className="armor-id" data-testid="armor-id">{`ID base: ${config.id}`}</p>
+      <fieldset className="armor-cards">
         <legend>Tipo de Armadura</legend>
         {(
           [
@@ -129,19 +129,19 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
             key={target}
             label={label}
             text={text}
-            active={config.armourTarget === target}
+            active={config.armorTarget === target}
             onClick={() => update((old) => withTarget(old, target))}
           />
         ))}
       </fieldset>
       {horse ? (
-        <div className="armour-horse">
+        <div className="armor-horse">
           <p>Armadura de cavalo usa item único e não precisa selecionar peças.</p>
-          <span className="armour-plate" style={texturedStyle(config)} />
+          <span className="armor-plate" style={texturedStyle(config)} />
         </div>
       ) : (
-        <div className="armour-pieces">
-          <fieldset className="armour-pieces__list">
+        <div className="armor-pieces">
+          <fieldset className="armor-pieces__list">
             <legend>Peças do Set</legend>
             {PIECES.map((piece) => (
               <Checkbox
@@ -153,15 +153,15 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
             ))}
             <p>{`${config.pieces.length} peças selecionadas`}</p>
           </fieldset>
-          <ArmourFigure pieces={config.pieces} colour={config.primaryColor} />
+          <ArmorFigure pieces={config.pieces} colour={config.primaryColor} />
         </div>
       )}
     </div>
   );
 
   const stepTwo = (
-    <div className="armour-step">
-      <div className="armour-materials" role="group" aria-label="Material">
+    <div className="armor-step">
+      <div className="armor-materials" role="group" aria-label="Material">
         {MATERIALS.map((material) => {
           const refusal = materialRefusal(material.id, version);
           return (
@@ -172,12 +172,12 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
               title={refusal ?? undefined}
               data-material={material.id}
               style={{ background: `color-mix(in srgb, ${material.colour} 20%, transparent)` }}
-              onClick={() => update((old) => withMaterial(old, material.id as ArmourMaterial))}
+              onClick={() => update((old) => withMaterial(old, material.id as ArmorMaterial))}
             >
               {material.iconItem ? (
                 <ItemIcon src={itemIconUrl(material.iconItem)} size={20} />
               ) : (
-                <span className="armour-swatch" style={{ background: material.colour }} />
+                <span className="armor-swatch" style={{ background: material.colour }} />
               )}
               {material.label}
             </Button>
@@ -187,20 +187,20 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
       {horse ? (
         <>
           <RangeInput
-            className="armour-range"
+            className="armor-range"
             label="Proteção da Armadura de Cavalo"
             value={config.horseProtection}
             min={1}
             max={20}
             onChange={(horseProtection) => merge({ horseProtection })}
           />
-          <p className="armour-note">Referência vanilla: ferro 5, ouro 7, diamante 11.</p>
+          <p className="armor-note">Referência vanilla: ferro 5, ouro 7, diamante 11.</p>
         </>
       ) : (
-        <section className="armour-protection">
+        <section className="armor-protection">
           <h4>Proteção por Peça</h4>
           {PIECES.filter((piece) => config.pieces.includes(piece.id)).map((piece) => (
-            <div key={piece.id} className="armour-protection__row">
+            <div key={piece.id} className="armor-protection__row">
               <span>{piece.label}</span>
               <Bar value={config.protection[piece.id]} max={8} />
               {custom ? (
@@ -220,17 +220,17 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
               )}
             </div>
           ))}
-          <div className="armour-protection__row">
+          <div className="armor-protection__row">
             <span>Proteção Total</span>
             <Bar value={total} max={20} />
-            <output data-testid="armour-total">{`${total} / 20`}</output>
+            <output data-testid="armor-total">{`${total} / 20`}</output>
           </div>
         </section>
       )}
-      <section className="armour-stats">
+      <section className="armor-stats">
         <h4>Resistência</h4>
         <RangeInput
-          className="armour-range"
+          className="armor-range"
           label="Dureza"
           value={config.toughness}
           min={0}
@@ -240,7 +240,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           onChange={(toughness) => merge({ toughness })}
         />
         <RangeInput
-          className="armour-range"
+          className="armor-range"
           label="Resist. Knockback"
           value={config.knockbackResistance}
           min={0}
@@ -251,7 +251,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
         />
         <h4>Durabilidade</h4>
         <RangeInput
-          className="armour-range"
+          className="armor-range"
           label="Multiplicador"
           value={config.durabilityMultiplier}
           min={5}
@@ -261,7 +261,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           onChange={(durabilityMultiplier) => merge({ durabilityMultiplier })}
         />
         <RangeInput
-          className="armour-range"
+          className="armor-range"
           label="Encantabilidade"
           value={config.enchantability}
           min={1}
@@ -274,10 +274,10 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
   );
 
   const stepThree = (
-    <div className="armour-step">
+    <div className="armor-step">
       <FireAndGlint value={config} glintText="Efeito visual" onChange={(patch) => merge(patch)} />
       {!horse && (
-        <section className="armour-bonus">
+        <section className="armor-bonus">
           <Checkbox
             label="Bonus de Set Completo"
             text="Efeito ao usar múltiplas peças"
@@ -313,7 +313,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
                   }}
                 />
               </Field>
-              <div className="armour-min-pieces" role="group" aria-label="Peças Mínimas">
+              <div className="armor-min-pieces" role="group" aria-label="Peças Mínimas">
                 <span>Peças Mínimas</span>
                 {[2, 3, 4].map((minPieces) => (
                   <Button
@@ -330,7 +330,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
           )}
         </section>
       )}
-      <section className="armour-look">
+      <section className="armor-look">
         <h4>Aparência</h4>
         <ColourInput
           label="Cor Primária"
@@ -348,7 +348,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
 
   const ingredient = config.recipeIngredient;
   const stepFour = (
-    <div className="armour-step">
+    <div className="armor-step">
       <Checkbox
         label="Incluir Receitas"
         text="Gerar receitas padrão para cada peça"
@@ -356,12 +356,12 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
         onChange={(hasRecipe) => merge({ hasRecipe })}
       />
       {config.hasRecipe && (
-        <section className="armour-ingredient">
+        <section className="armor-ingredient">
           <Button size="sm" variant="link" onClick={() => merge({ hasRecipe: false })}>
             Pular receita
           </Button>
           <h4>Ingrediente Principal</h4>
-          <div className="armour-ingredient__chosen" data-testid="armour-ingredient">
+          <div className="armor-ingredient__chosen" data-testid="armor-ingredient">
             <ItemIcon src={itemIconUrl(ingredient)} size={32} />
             <span>{itemDisplayName(catalogue, ingredient)}</span>
             <code>{ingredient}</code>
@@ -375,9 +375,9 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
             />
           </Field>
           {matches.length === 0 ? (
-            <p className="armour-note">Nenhum item encontrado.</p>
+            <p className="armor-note">Nenhum item encontrado.</p>
           ) : (
-            <ul className="armour-picker" data-testid="armour-picker">
+            <ul className="armor-picker" data-testid="armor-picker">
               {matches.map((item) => (
                 <li key={item.id}>
                   <Button
@@ -398,29 +398,29 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
         </section>
       )}
       {horse && (
-        <section className="armour-horse-assets">
+        <section className="armor-horse-assets">
           <p>
             Armadura de cavalo gera item único com sufixo recomendado <code>_horse_armor</code>.
           </p>
           <h4>Textura e Modelo do Item</h4>
-          <PngFileField label="Textura PNG (item)" testId="armour-texture" onChange={(patch) => merge(patch)} />
-          <p className="armour-note">
+          <PngFileField label="Textura PNG (item)" testId="armor-texture" onChange={(patch) => merge(patch)} />
+          <p className="armor-note">
             {config.textureFileName
               ? `Textura importada: ${config.textureFileName}`
               : 'Sem textura importada (usa cor primária).'}
           </p>
-          <div className="armour-texture-preview">
+          <div className="armor-texture-preview">
             <h4>Preview da Textura</h4>
             <figure>
-              <span className="armour-texture-square" style={texturedStyle(config)} />
+              <span className="armor-texture-square" style={texturedStyle(config)} />
               <figcaption>Item normal</figcaption>
             </figure>
             <figure>
-              <span className="armour-horse-outline" aria-hidden="true">
-                <span className="armour-horse-outline__head" />
-                <span className="armour-horse-outline__body" />
-                <span className="armour-horse-outline__cloth" style={texturedStyle(config)} />
-                <span className="armour-horse-outline__legs" />
+              <span className="armor-horse-outline" aria-hidden="true">
+                <span className="armor-horse-outline__head" />
+                <span className="armor-horse-outline__body" />
+                <span className="armor-horse-outline__cloth" style={texturedStyle(config)} />
+                <span className="armor-horse-outline__legs" />
               </span>
               <figcaption>No cavalo</figcaption>
             </figure>
@@ -441,7 +441,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
               <Field label="Model JSON">
                 <textarea
                   rows={6}
-                  className="armour-model"
+                  className="armor-model"
                   placeholder={MODEL_PLACEHOLDER}
                   value={config.customModelJson}
                   onChange={(event) => merge({ customModelJson: event.currentTarget.value })}
@@ -452,11 +452,11 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
         </section>
       )}
       <CodePreview code={preview} />
-      <section className="armour-set-summary" data-testid="armour-summary">
+      <section className="armor-set-summary" data-testid="armor-summary">
         <h4>Resumo do Set</h4>
         <SummaryList
-          className="armour-summary"
-          rowClassName="armour-summary__row"
+          className="armor-summary"
+          rowClassName="armor-summary__row"
           rows={[
             ['Nome:', config.name || '-'],
             ['Peças:', horse ? '1 (cavalo)' : String(config.pieces.length)],
@@ -473,7 +473,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
   );
 
   const bodies = [stepOne, stepTwo, stepThree, stepFour];
-  const canForward = armourCanForward(config);
+  const canForward = armorCanForward(config);
   return (
     <Wizard
       icon={<Shield size={18} aria-hidden="true" />}
@@ -486,7 +486,7 @@ export function ArmourBuilder({ onGenerate, onClose, loader, version }: BuilderP
       canForward={canForward}
       onClose={onClose}
       cancelLabel="Cancelar"
-      testId="armour-builder"
+      testId="armor-builder"
       footerOutputs={{ blocked: !canForward, onOutput: (mode) => onGenerate(config, mode) }}
     >
       {bodies[step - 1]}

@@ -1,10 +1,10 @@
-// The armour builder's code preview (display only): a horse armour item, or a player set's material and
+// The armor builder's code preview (display only): a horse armor item, or a player set's material and
 // pieces, in the Fabric form or the form every other loader shares.
 import { previewClassName, previewConstant } from '../previewNames';
-import type { ArmourBuilderConfig, ArmourPiece } from './armourConfig';
+import type { ArmorBuilderConfig, ArmorPiece } from './armorConfig';
 
-const BASE_DURABILITY: Record<ArmourPiece, number> = { helmet: 11, chestplate: 16, leggings: 15, boots: 13 };
-const ORDER: readonly ArmourPiece[] = ['boots', 'leggings', 'chestplate', 'helmet'];
+const BASE_DURABILITY: Record<ArmorPiece, number> = { helmet: 11, chestplate: 16, leggings: 15, boots: 13 };
+const ORDER: readonly ArmorPiece[] = ['boots', 'leggings', 'chestplate', 'helmet'];
 const EQUIP_SOUND: Record<string, string> = {
   leather: 'LEATHER',
   chainmail: 'CHAIN',
@@ -14,7 +14,7 @@ const EQUIP_SOUND: Record<string, string> = {
   netherite: 'NETHERITE',
 };
 
-function horsePreview(config: ArmourBuilderConfig, fabric: boolean, version: string): string {
+function horsePreview(config: ArmorBuilderConfig, fabric: boolean, version: string): string {
   const id = config.id || 'custom_horse_armor';
   const constant = previewConstant(id);
   const settings = fabric ? 'new Item.Settings().maxCount(1)' : 'new Item.Properties().stacksTo(1)';
@@ -42,7 +42,7 @@ function horsePreview(config: ArmourBuilderConfig, fabric: boolean, version: str
   return lines.join('\n');
 }
 
-function playerFabric(config: ArmourBuilderConfig, version: string): string {
+function playerFabric(config: ArmorBuilderConfig, version: string): string {
   const name = previewClassName(config.name);
   const id = config.id || 'custom_armor';
   const durability = ORDER.map((piece) => BASE_DURABILITY[piece] * config.durabilityMultiplier).join(', ');
@@ -77,7 +77,7 @@ function playerFabric(config: ArmourBuilderConfig, version: string): string {
   return lines.join('\n');
 }
 
-function playerOther(config: ArmourBuilderConfig, version: string): string {
+function playerOther(config: ArmorBuilderConfig, version: string): string {
   const name = previewClassName(config.name);
   const id = config.id || 'custom_armor';
   const constant = previewConstant(id);
@@ -108,8 +108,8 @@ function playerOther(config: ArmourBuilderConfig, version: string): string {
   return lines.join('\n');
 }
 
-export function armourPreview(config: ArmourBuilderConfig, loader: string, version: string): string {
+export function armorPreview(config: ArmorBuilderConfig, loader: string, version: string): string {
   const fabric = loader.toLowerCase() === 'fabric';
-  if (config.armourTarget === 'horse') return horsePreview(config, fabric, version);
+  if (config.armorTarget === 'horse') return horsePreview(config, fabric, version);
   return fabric ? playerFabric(config, version) : playerOther(config, version);
 }

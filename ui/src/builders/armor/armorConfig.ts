@@ -1,34 +1,34 @@
-// The armour builder's record: a player set (up to four pieces) or a single horse armour, its id rule, the
+// The armor builder's record: a player set (up to four pieces) or a single horse armor, its id rule, the
 // materials and what choosing one copies, and the version gate over them.
-import { armourMaterialAvailable, armourMaterialRequirement, type ArmourMaterial } from '../../mod/versions';
+import { armorMaterialAvailable, armorMaterialRequirement, type ArmorMaterial } from '../../mod/versions';
 import type { TextureAndModel } from '../types';
 
-export type ArmourPiece = 'helmet' | 'chestplate' | 'leggings' | 'boots';
-export type ArmourTarget = 'player' | 'horse';
+export type ArmorPiece = 'helmet' | 'chestplate' | 'leggings' | 'boots';
+export type ArmorTarget = 'player' | 'horse';
 
-export const PIECES: readonly { id: ArmourPiece; label: string }[] = [
+export const PIECES: readonly { id: ArmorPiece; label: string }[] = [
   { id: 'helmet', label: 'Capacete' },
   { id: 'chestplate', label: 'Peitoral' },
   { id: 'leggings', label: 'Calças' },
   { id: 'boots', label: 'Botas' },
 ];
 
-export type PieceProtection = Record<ArmourPiece, number>;
+export type PieceProtection = Record<ArmorPiece, number>;
 
-export interface ArmourBuilderConfig extends TextureAndModel {
+export interface ArmorBuilderConfig extends TextureAndModel {
   id: string;
   name: string;
   setName: string;
   description: string;
-  armourTarget: ArmourTarget;
-  material: ArmourMaterial;
+  armorTarget: ArmorTarget;
+  material: ArmorMaterial;
   protection: PieceProtection;
   durabilityMultiplier: number;
   enchantability: number;
   toughness: number;
   knockbackResistance: number;
   horseProtection: number;
-  pieces: ArmourPiece[];
+  pieces: ArmorPiece[];
   fireResistant: boolean;
   glint: boolean;
   hasSetBonus: boolean;
@@ -39,15 +39,15 @@ export interface ArmourBuilderConfig extends TextureAndModel {
   recipeIngredient: string;
 }
 
-const ALL_PIECES: ArmourPiece[] = ['helmet', 'chestplate', 'leggings', 'boots'];
+const ALL_PIECES: ArmorPiece[] = ['helmet', 'chestplate', 'leggings', 'boots'];
 
-export function defaultArmourConfig(): ArmourBuilderConfig {
+export function defaultArmorConfig(): ArmorBuilderConfig {
   return {
     id: '',
     name: '',
     setName: '',
     description: '',
-    armourTarget: 'player',
+    armorTarget: 'player',
     material: 'iron',
     protection: { helmet: 2, chestplate: 6, leggings: 5, boots: 2 },
     durabilityMultiplier: 15,
@@ -73,10 +73,10 @@ const HORSE_SUFFIX = '_horse_armor';
 
 /**
  * The id of a name for a target: lower-cased, white-space runs made "_", everything but a–z, 0–9 and "_"
- * removed, leading "_" removed and "_" runs joined ("custom_armor" when nothing is left); a horse armour then
+ * removed, leading "_" removed and "_" runs joined ("custom_armor" when nothing is left); a horse armor then
  * ends with "_horse_armor", a player set does not.
  */
-export function armourId(name: string, target: ArmourTarget): string {
+export function armorId(name: string, target: ArmorTarget): string {
   let id = name
     .toLowerCase()
     .replace(/\s+/g, '_')
@@ -89,31 +89,31 @@ export function armourId(name: string, target: ArmourTarget): string {
 }
 
 /** A name change: the set name and the id follow it. */
-export function withName(config: ArmourBuilderConfig, name: string): ArmourBuilderConfig {
-  return { ...config, name, setName: `${name} Set`, id: armourId(name, config.armourTarget) };
+export function withName(config: ArmorBuilderConfig, name: string): ArmorBuilderConfig {
+  return { ...config, name, setName: `${name} Set`, id: armorId(name, config.armorTarget) };
 }
 
-/** A target change: the id follows the target; a horse armour has no pieces and no set bonus. */
-export function withTarget(config: ArmourBuilderConfig, target: ArmourTarget): ArmourBuilderConfig {
+/** A target change: the id follows the target; a horse armor has no pieces and no set bonus. */
+export function withTarget(config: ArmorBuilderConfig, target: ArmorTarget): ArmorBuilderConfig {
   if (target === 'horse') {
     return {
       ...config,
-      armourTarget: 'horse',
-      id: armourId(config.id || 'custom_horse_armor', 'horse'),
+      armorTarget: 'horse',
+      id: armorId(config.id || 'custom_horse_armor', 'horse'),
       hasSetBonus: false,
       pieces: [],
     };
   }
   return {
     ...config,
-    armourTarget: 'player',
-    id: armourId(config.id || 'custom_armor', 'player'),
+    armorTarget: 'player',
+    id: armorId(config.id || 'custom_armor', 'player'),
     pieces: config.pieces.length === 0 ? [...ALL_PIECES] : config.pieces,
   };
 }
 
 export interface MaterialRow {
-  id: ArmourMaterial;
+  id: ArmorMaterial;
   label: string;
   colour: string;
   durabilityMultiplier: number;
@@ -125,7 +125,7 @@ export interface MaterialRow {
 }
 
 const row = (
-  id: ArmourMaterial,
+  id: ArmorMaterial,
   label: string,
   colour: string,
   durabilityMultiplier: number,
@@ -158,13 +158,13 @@ export function materialRow(id: string): MaterialRow | undefined {
   return MATERIALS.find((candidate) => candidate.id === id);
 }
 
-/** The horse armour protection a material suggests: its chestplate and leggings, at least 5. */
+/** The horse armor protection a material suggests: its chestplate and leggings, at least 5. */
 export function horseProtection(protection: PieceProtection): number {
   return Math.max(5, protection.chestplate + protection.leggings);
 }
 
 /** Choosing a material: a listed one copies its statistics and colour; custom changes only the material. */
-export function withMaterial(config: ArmourBuilderConfig, material: ArmourMaterial): ArmourBuilderConfig {
+export function withMaterial(config: ArmorBuilderConfig, material: ArmorMaterial): ArmorBuilderConfig {
   const chosen = materialRow(material);
   if (!chosen || material === 'custom') return { ...config, material };
   return {
@@ -179,18 +179,18 @@ export function withMaterial(config: ArmourBuilderConfig, material: ArmourMateri
   };
 }
 
-export function materialRefusal(material: ArmourMaterial, version: string): string | null {
-  return armourMaterialAvailable(material, version) ? null : armourMaterialRequirement(material, version);
+export function materialRefusal(material: ArmorMaterial, version: string): string | null {
+  return armorMaterialAvailable(material, version) ? null : armorMaterialRequirement(material, version);
 }
 
 /** A material the version refuses is replaced by the first one it allows (else iron). */
-export function withAllowedMaterial(config: ArmourBuilderConfig, version: string): ArmourBuilderConfig {
-  if (armourMaterialAvailable(config.material, version)) return config;
-  const allowed = MATERIALS.find((candidate) => armourMaterialAvailable(candidate.id, version));
+export function withAllowedMaterial(config: ArmorBuilderConfig, version: string): ArmorBuilderConfig {
+  if (armorMaterialAvailable(config.material, version)) return config;
+  const allowed = MATERIALS.find((candidate) => armorMaterialAvailable(candidate.id, version));
   return { ...config, material: allowed?.id ?? 'iron' };
 }
 
-export function totalProtection(config: ArmourBuilderConfig): number {
+export function totalProtection(config: ArmorBuilderConfig): number {
   return config.pieces.reduce((sum, piece) => sum + (config.protection[piece] ?? 0), 0);
 }
 
@@ -206,6 +206,6 @@ export const SET_BONUS_EFFECTS: readonly { id: string; label: string }[] = [
 ];
 
 /** Whether the wizard may go forward: a name, and for a player set at least one piece. */
-export function armourCanForward(config: ArmourBuilderConfig): boolean {
-  return config.name.trim() !== '' && (config.armourTarget === 'horse' || config.pieces.length > 0);
+export function armorCanForward(config: ArmorBuilderConfig): boolean {
+  return config.name.trim() !== '' && (config.armorTarget === 'horse' || config.pieces.length > 0);
 }

@@ -1,12 +1,12 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { ArmourBuilder } from './ArmourBuilder';
-import { armourId, defaultArmourConfig, withAllowedMaterial, withMaterial, withName, withTarget } from './armourConfig';
-import { armourPreview } from './armourPreview';
+import { ArmorBuilder } from './ArmorBuilder';
+import { armorId, defaultArmorConfig, withAllowedMaterial, withMaterial, withName, withTarget } from './armorConfig';
+import { armorPreview } from './armorPreview';
 
 afterEach(cleanup);
 
-describe('the armour record', () => {
+describe('the armor record', () => {
   it.each([
     ['Crystal  Armour', 'player', 'crystal_armour'],
     ['  _Crystal__Armour!', 'horse', 'crystal_armour_horse_armor'],
@@ -15,11 +15,11 @@ describe('the armour record', () => {
     ['!!!', 'horse', 'custom_armor_horse_armor'],
     ['', 'player', 'custom_armor'],
   ] as const)('derives the id of %j for a %s target', (name, target, id) => {
-    expect(armourId(name, target)).toBe(id);
+    expect(armorId(name, target)).toBe(id);
   });
 
   it('switches target: the suffix comes and goes, and the pieces come back', () => {
-    const named = withName(defaultArmourConfig(), 'Ruby');
+    const named = withName(defaultArmorConfig(), 'Ruby');
     expect(named).toMatchObject({ id: 'ruby', setName: 'Ruby Set' });
     const horse = withTarget({ ...named, hasSetBonus: true }, 'horse');
     expect(horse).toMatchObject({ id: 'ruby_horse_armor', pieces: [], hasSetBonus: false });
@@ -27,11 +27,11 @@ describe('the armour record', () => {
       id: 'ruby',
       pieces: ['helmet', 'chestplate', 'leggings', 'boots'],
     });
-    expect(withTarget(defaultArmourConfig(), 'horse').id).toBe('custom_horse_armor');
+    expect(withTarget(defaultArmorConfig(), 'horse').id).toBe('custom_horse_armor');
   });
 
   it('copies a material’s statistics; custom keeps every value', () => {
-    const diamond = withMaterial(defaultArmourConfig(), 'diamond');
+    const diamond = withMaterial(defaultArmorConfig(), 'diamond');
     expect(diamond).toMatchObject({
       horseProtection: 14,
       primaryColor: '#00CED1',
@@ -39,43 +39,43 @@ describe('the armour record', () => {
       durabilityMultiplier: 33,
       protection: { helmet: 3, chestplate: 8, leggings: 6, boots: 3 },
     });
-    expect(withMaterial(defaultArmourConfig(), 'leather').horseProtection).toBe(5);
+    expect(withMaterial(defaultArmorConfig(), 'leather').horseProtection).toBe(5);
     const custom = withMaterial(diamond, 'custom');
     expect(custom).toEqual({ ...diamond, material: 'custom' });
     expect(withAllowedMaterial({ ...diamond, material: 'netherite' }, '1.15.2').material).toBe('leather');
     expect(withAllowedMaterial({ ...diamond, material: 'netherite' }, '1.16').material).toBe('netherite');
   });
 
-  it('previews a horse armour and a player set for Fabric and the other loaders', () => {
-    const horse = withTarget(withName(defaultArmourConfig(), 'Ruby'), 'horse');
-    expect(armourPreview(horse, 'Fabric', '1.21.1')).toContain('Registry.register(');
-    expect(armourPreview(horse, 'NeoForge', '1.21.1')).toContain('DeferredItem<Item> RUBY_HORSE_ARMOR');
-    const player = { ...withName(defaultArmourConfig(), 'Ruby'), pieces: ['helmet' as const, 'boots' as const] };
-    const fabric = armourPreview(player, 'Fabric', '1.21.1');
+  it('previews a horse armor and a player set for Fabric and the other loaders', () => {
+    const horse = withTarget(withName(defaultArmorConfig(), 'Ruby'), 'horse');
+    expect(armorPreview(horse, 'Fabric', '1.21.1')).toContain('Registry.register(');
+    expect(armorPreview(horse, 'NeoForge', '1.21.1')).toContain('DeferredItem<Item> RUBY_HORSE_ARMOR');
+    const player = { ...withName(defaultArmorConfig(), 'Ruby'), pieces: ['helmet' as const, 'boots' as const] };
+    const fabric = armorPreview(player, 'Fabric', '1.21.1');
     expect(fabric).toContain('RubyArmorMaterial implements ArmorMaterial');
     expect(fabric).toContain('DURABILITY = {195, 225, 240, 165}');
     expect(fabric).toContain('PROTECTION = {2, 5, 6, 2}');
     expect(fabric).toContain('SoundEvents.ITEM_ARMOR_EQUIP_IRON');
     expect(fabric).toContain('RUBY_HELMET');
     expect(fabric).not.toContain('RUBY_LEGGINGS');
-    expect(armourPreview(player, 'NeoForge', '1.21.1')).toContain(
+    expect(armorPreview(player, 'NeoForge', '1.21.1')).toContain(
       'ResourceLocation.fromNamespaceAndPath("mymod", "ruby")',
     );
   });
 });
 
-describe('the armour builder', () => {
-  it('needs a piece for a player set, goes on without one for a horse armour and hands the record over', () => {
+describe('the armor builder', () => {
+  it('needs a piece for a player set, goes on without one for a horse armor and hands the record over', () => {
     const onGenerate = vi.fn();
-    render(<ArmourBuilder onGenerate={onGenerate} onClose={() => undefined} loader="Fabric" version="1.21.1" />);
+    render(<ArmorBuilder onGenerate={onGenerate} onClose={() => undefined} loader="Fabric" version="1.21.1" />);
     const forward = () => screen.getByTestId('wizard-forward') as HTMLButtonElement;
     fireEvent.change(screen.getByLabelText('Nome do Set'), { target: { value: 'Ruby Guard' } });
-    expect(screen.getByTestId('armour-id').textContent).toBe('ID base: ruby_guard');
+    expect(screen.getByTestId('armor-id').textContent).toBe('ID base: ruby_guard');
     for (const piece of ['Capacete', 'Peitoral', 'Calças', 'Botas']) fireEvent.click(screen.getByLabelText(piece));
     expect(screen.getByText('0 peças selecionadas')).toBeTruthy();
     expect(forward().disabled).toBe(true);
     fireEvent.click(screen.getByText('Armadura de Cavalo'));
-    expect(screen.getByTestId('armour-id').textContent).toBe('ID base: ruby_guard_horse_armor');
+    expect(screen.getByTestId('armor-id').textContent).toBe('ID base: ruby_guard_horse_armor');
     expect(forward().disabled).toBe(false);
     fireEvent.click(forward());
     fireEvent.click(document.querySelector('[data-material="diamond"]')!);
@@ -90,11 +90,11 @@ describe('the armour builder', () => {
       target: { value: 'emerald' },
     });
     fireEvent.click(screen.getByRole('button', { name: /^Emerald ?minecraft:emerald$/ }));
-    expect(screen.getByTestId('armour-summary').textContent).toContain('Peças:1 (cavalo)');
+    expect(screen.getByTestId('armor-summary').textContent).toContain('Peças:1 (cavalo)');
     fireEvent.click(screen.getByText('Gerar Código'));
     expect(onGenerate).toHaveBeenCalledWith(
       expect.objectContaining({
-        armourTarget: 'horse',
+        armorTarget: 'horse',
         id: 'ruby_guard_horse_armor',
         horseProtection: 14,
         recipeIngredient: 'minecraft:emerald',
@@ -104,10 +104,10 @@ describe('the armour builder', () => {
   });
 
   it('lists the first 90 catalogue rows in the ingredient picker and says when nothing matches', () => {
-    render(<ArmourBuilder onGenerate={() => undefined} onClose={() => undefined} loader="Fabric" version="1.21.11" />);
+    render(<ArmorBuilder onGenerate={() => undefined} onClose={() => undefined} loader="Fabric" version="1.21.11" />);
     fireEvent.change(screen.getByLabelText('Nome do Set'), { target: { value: 'Ruby' } });
     for (let i = 0; i < 3; i += 1) fireEvent.click(screen.getByTestId('wizard-forward'));
-    expect(screen.getByTestId('armour-picker').querySelectorAll('li')).toHaveLength(90);
+    expect(screen.getByTestId('armor-picker').querySelectorAll('li')).toHaveLength(90);
     fireEvent.change(screen.getByPlaceholderText('Buscar qualquer item (ex: esmeralda, obsidian, pão)'), {
       target: { value: 'nothing like this' },
     });
