@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { MALFORMED_MODS } from '../mod/testing/malformedMods';
 import type { ModFilePayload } from '../bridge/records';
 import { applyBuildDoctorPatches, buildDoctorReport, previewText, type BuildDoctorReport } from './doctor';
 import { fixMappingBeforeBuild } from './mapping';
@@ -273,14 +274,7 @@ describe('the doctor on real mods', () => {
 
 describe('malformed mods', () => {
   it('are diagnosed and mapped, never thrown', () => {
-    const odd = [
-      { path: 'build.gradle', content: undefined },
-      { path: 7, content: 'x' },
-      null,
-      { path: 'src/main/resources/data/m/recipe/r.json', content: undefined },
-      { path: 'A.java', content: null },
-    ] as unknown as ModFilePayload[];
-    for (const value of [null, undefined, { files: 'x' }, { files: odd }]) {
+    for (const value of MALFORMED_MODS) {
       const input = value as unknown as ReturnType<typeof mod>;
       expect(() =>
         buildDoctorReport({ mod: input, version: '1.21.11', loader: 'Fabric', mainCause: 'x' }),

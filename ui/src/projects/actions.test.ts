@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 import type { DesktopLocalProjectManifest } from '../bridge/records';
 import { freshModDetails } from '../mod/types';
 import * as actions from './actions';
+import { blankProjectFlowState } from './testing/flowState';
 import type { PageMod, ProjectFlowState } from './types';
 
 const mod: PageMod = { name: 'Ruby', modid: 'ruby', description: 'gems', files: [{ path: 'a', content: '' }] };
@@ -19,23 +20,12 @@ const manifest: DesktopLocalProjectManifest = {
   mod,
 };
 
+/** A shell with a used form, chat and panels, so an action's answer shows what it resets. */
 const state = (patch: Partial<ProjectFlowState> = {}): ProjectFlowState => ({
-  project: null,
-  snapshots: [],
-  recentProjects: [],
-  recentWorkspaces: [],
-  projectsHomeShown: true,
-  projectsBusy: false,
-  runtimeChannel: 'stable',
-  apiBaseOverride: '',
+  ...blankProjectFlowState(),
   prompt: 'old',
-  gameVersion: '1.21.11',
-  loader: 'Fabric',
   details: freshModDetails({ name: 'Old' }),
-  mod: null,
   previousMod: mod,
-  selectedFile: null,
-  modHistory: [],
   showHistory: true,
   generationError: 'e',
   feedbackGiven: true,

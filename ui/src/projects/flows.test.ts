@@ -8,8 +8,8 @@ import { MIRROR_QUESTION, askProjectName } from './askProjectName';
 import { createProjectFlows, type ProjectFlowContext } from './flows';
 import { OVERRIDE_INVALID_TEXT, OVERRIDE_PLAIN_HTTP_WARNING, checkApiBaseOverride } from './runtimeSettings';
 import type { ActivityEntry, PageMod, ProjectFlowState } from './types';
-import { freshModDetails } from '../mod/types';
 import { projectUiStateKey } from '../stores/projectUiState';
+import { blankProjectFlowState } from './testing/flowState';
 import { mergeRestoredActivity } from './uiState';
 
 const mod = (name: string, modid = name.toLowerCase()): PageMod => ({
@@ -41,37 +41,7 @@ const manifest = (path: string, overrides: Partial<DesktopLocalProjectManifest> 
 type HarnessState = ProjectFlowState & { desktopTab: 'build' | 'project' };
 
 function initialState(): HarnessState {
-  return {
-    project: null,
-    snapshots: [],
-    recentProjects: [],
-    recentWorkspaces: [],
-    projectsHomeShown: true,
-    projectsBusy: false,
-    runtimeChannel: 'stable',
-    apiBaseOverride: '',
-    prompt: '',
-    gameVersion: '1.21.11',
-    loader: 'Fabric',
-    details: freshModDetails(),
-    modHistory: [],
-    mod: null,
-    previousMod: null,
-    selectedFile: null,
-    showHistory: false,
-    generationError: null,
-    feedbackGiven: false,
-    customKnowledge: '',
-    learnedLessons: '',
-    activity: [],
-    chatOpen: false,
-    chatMessages: [],
-    chatInput: '',
-    chatSessionId: null,
-    desktopTab: 'build',
-    sideTab: 'logs',
-    mobileView: 'files',
-  };
+  return { ...blankProjectFlowState(), desktopTab: 'build' };
 }
 
 interface Harness {

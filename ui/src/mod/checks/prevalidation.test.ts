@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { MALFORMED_FILES, MALFORMED_MODS } from '../testing/malformedMods';
 import type { ModFilePayload } from '../../bridge/records';
 import { scaffoldModProject } from '../scaffold';
 import {
@@ -519,14 +520,8 @@ describe('loaders, properties and the mapping profile', () => {
 
 describe('malformed mods', () => {
   it('are reported, never thrown', () => {
-    const odd = [
-      { path: 'build.gradle', content: undefined },
-      { path: 7, content: 'x' },
-      null,
-      { path: 'src/main/resources/data/m/recipe/r.json', content: undefined },
-      { path: 'A.java', content: null },
-    ] as unknown as ModFilePayload[];
-    for (const value of [null, undefined, { files: 'x' }, { files: odd }]) {
+    const odd = MALFORMED_FILES;
+    for (const value of MALFORMED_MODS) {
       const input = value as unknown as ReturnType<typeof mod>;
       expect(() =>
         prevalidateBuild({ mod: input, requestedVersion: '1.21.11', requestedLoader: 'Fabric' }),
