@@ -22,22 +22,15 @@ beforeAll(async () => {
 afterAll(() => standIn.service.close());
 beforeEach(() => standIn.gateway.reset());
 
-/** A shell port over a plain store, with the project at `projectPath` current. */
-function servicesFor(projectPath: string) {
-  const store = createStore({
-    ...initialGenerationState(freshModDetails({ name: 'Ruby Mod' })),
-    prompt: 'um mod com um rubi brilhante',
-  });
-  const project = { path: projectPath };
-  const lines: string[] = [];
-  const flushCurrentProject = vi.fn(async () => {});
+/** A port whose shell does nothing but read and dispatch through `state`; `overrides` give the parts a test watches. */
+function idlePort(state: GenerationPort['state'], overrides: Partial<GenerationPort>): GenerationPort {
   const noop = () => {};
-  const port: GenerationPort = {
-    state: accessOf(store),
-    scope: () => project.path,
+  return {
+    state,
+    scope: () => null,
     pushToast: noop,
-    appendActivity: (line) => lines.push(line),
-    clearActivity: () => lines.splice(0),
+    appendActivity: noop,
+    clearActivity: noop,
     isNarrowLayout: () => false,
     setActiveTab: noop,
     setView: noop,
@@ -47,8 +40,26 @@ function servicesFor(projectPath: string) {
     openDialog: noop,
     closeDialog: noop,
     openChat: noop,
-    saveCurrentProject: flushCurrentProject,
+    saveCurrentProject: async () => {},
+    ...overrides,
   };
+}
+
+/** A shell port over a plain store, with the project at `projectPath` current. */
+function servicesFor(projectPath: string) {
+  const store = createStore({
+    ...initialGenerationState(freshModDetails({ name: 'Ruby Mod' })),
+    prompt: 'um mod com um rubi brilhante',
+  });
+  const project = { path: projectPath };
+  const lines: string[] = [];
+  const flushCurrentProject = vi.fn(async () => {});
+  const port = idlePort(accessOf(store), {
+    scope: () => project.path,
+    appendActivity: (line) => lines.push(line),
+    clearActivity: () => lines.splice(0),
+    saveCurrentProject: flushCurrentProject,
+  });
   const activity = () => [...lines];
   /** Another project becomes current. */
   const switchTo = (path: string) => {
@@ -116,24 +127,13 @@ function shellFor(patch: Partial<GenerationState> = {}) {
     dialogs: { feedback: false },
     ...patch,
   });
-  const noop = () => {};
-  const port: GenerationPort = {
-    state: accessOf(store),
-    scope: () => null,
+  const port = idlePort(accessOf(store), {
     pushToast: (message, type = 'info') => store.update((state) => ({ toasts: [...state.toasts, { message, type }] })),
     appendActivity: (message) => store.update((state) => ({ activity: [...state.activity, { message }] })),
-    clearActivity: noop,
-    isNarrowLayout: () => false,
-    setActiveTab: noop,
-    setView: noop,
-    closeSidebar: noop,
-    resetBuildAndDialogs: noop,
-    initialDetails: () => freshModDetails(),
     openDialog: (id) => store.update((state) => ({ dialogs: { ...state.dialogs, [id]: true } })),
     closeDialog: (id) => store.update((state) => ({ dialogs: { ...state.dialogs, [id]: false } })),
     openChat: () => store.update({ chatOpen: true }),
-    saveCurrentProject: async () => {},
-  };
+  });
   return { store, actions: createGenerationArea(port) };
 }
 
