@@ -13,6 +13,7 @@ import {
   hasTemplatePlaceholder,
   isUnresolvedProjectReference,
   parseGradleProperties,
+  prevalidateBuild,
 } from '../mod/checks/prevalidation';
 
 function vectors<T>(name: string): T {
@@ -30,6 +31,7 @@ interface MappingCase {
 interface PlaceholderVectors {
   templateTokens: { name: string; text: string; placeholder: boolean }[];
   gradleReferences: { reference: string; properties: string; unresolved: boolean }[];
+  buildScriptNames: { name: string; buildScript: string; reference: string; unresolved: boolean }[];
 }
 
 const mappingCases = vectors<{ cases: MappingCase[] }>('mapping-profile.json').cases;
@@ -57,6 +59,24 @@ describe('placeholders', () => {
 
   it.each(placeholders.gradleReferences)('$reference with $properties', ({ reference, properties, unresolved }) => {
     expect(isUnresolvedProjectReference(reference, parseGradleProperties(properties))).toBe(unresolved);
+  });
+
+  it.each(placeholders.buildScriptNames)('$name', ({ buildScript, reference, unresolved }) => {
+    const result = prevalidateBuild({
+      mod: {
+        name: 'M',
+        modid: 'm',
+        description: '',
+        files: [
+          { path: 'gradle.properties', content: 'minecraft_version=1.21.1\n' },
+          { path: 'build.gradle', content: `${buildScript}jar { archiveBaseName = "\${${reference}}" }\n` },
+        ],
+      },
+      requestedVersion: '1.21.1',
+      requestedLoader: 'Fabric',
+    });
+    const codes = result.issues.map((entry) => entry.code);
+    expect(codes.includes('PREVAL_PLACEHOLDER_UNRESOLVED')).toBe(unresolved);
   });
 });
 

@@ -128,7 +128,7 @@ describe('runProjectTests', () => {
       f('src/main/java/A.java', 'public class A\n'),
       f('build.gradle.kts', 'version = "1.0"\n'),
       f('assets/x/textures/a.png', '#ff00aa'),
-      f('data/x/recipes/r.json', '{}'),
+      f('data/x/recipes/r.json', '{"type":"minecraft:crafting_shapeless"}'),
     ];
     const suite = runProjectTests(files, '1.19.2', 'NeoForge');
     const failed = suite.tests.filter((t) => !t.passed).length;

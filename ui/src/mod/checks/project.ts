@@ -278,7 +278,9 @@ export function runProjectTests(files: readonly ModFilePayload[], version: strin
   );
 
   const javaFiles = files.filter((file) => file.path.endsWith('.java'));
-  const javaErrors = javaFiles.flatMap((file) => checkJavaSource(file.content)).filter((i) => i.severity === 'error');
+  const javaErrors = javaFiles
+    .flatMap((file) => checkJavaSource(file.content, { gameVersion: version }))
+    .filter((i) => i.severity === 'error');
   test(
     'java',
     'Validação Java',
@@ -362,11 +364,7 @@ export function runProjectTests(files: readonly ModFilePayload[], version: strin
   };
 }
 
-export function simulateCompile(
-  files: readonly ModFilePayload[],
-  _version: string,
-  loader: string,
-): CompileCheckResult {
+export function simulateCompile(files: readonly ModFilePayload[], version: string, loader: string): CompileCheckResult {
   const started = performance.now();
   const errors: string[] = [];
   const warnings: string[] = [];
@@ -379,7 +377,7 @@ export function simulateCompile(
     }
   }
   for (const file of files.filter((f) => f.path.endsWith('.java'))) {
-    for (const issue of checkJavaSource(file.content)) {
+    for (const issue of checkJavaSource(file.content, { gameVersion: version })) {
       const text = `${file.path}:${issue.line} - ${issue.message}`;
       if (issue.severity === 'error') errors.push(text);
       else if (issue.severity === 'warning') warnings.push(text);
