@@ -293,5 +293,32 @@ TEST(PrepareBuildFiles, RealShapedModsPass) {
   EXPECT_NE(mods, 0u);
 }
 
+
+TEST(SharedRules, GradleWrapper) {
+  const json::Value vectors = rules("gradle-wrapper.json");
+  const json::Array& cases = vectors.find("cases")->as_array();
+  ASSERT_FALSE(cases.empty());
+  for (const json::Value& entry : cases) {
+    const std::string& name = entry.find("name")->as_string();
+    const std::vector<ModFilePayload> files =
+        with({{"gradle/wrapper/gradle-wrapper.properties", entry.find("properties")->as_string()}});
+    const json::Value* version = entry.find("version");
+    const std::optional<std::string> found = wrapper_gradle_version(files);
+    if (version->is_null()) {
+      EXPECT_EQ(found, std::nullopt) << name;
+    } else {
+      EXPECT_EQ(found, version->as_string()) << name;
+    }
+    // A wrapper that cannot start on Java 21 is refused before Gradle runs, naming its version.
+    const std::optional<std::string> fault = prepare_build_files(payload(files));
+    EXPECT_EQ(fault.has_value(), entry.find("tooOld")->as_bool()) << name << ": " << fault.value_or("");
+    if (fault) {
+      EXPECT_NE(fault->find("Gradle " + *found + ","), std::string::npos) << *fault;
+    }
+  }
+  // Without wrapper properties the program's own wrapper runs.
+  EXPECT_EQ(wrapper_gradle_version(with({})), std::nullopt);
+}
+
 }  // namespace
 }  // namespace velkor::build

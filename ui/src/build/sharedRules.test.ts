@@ -14,6 +14,7 @@ import {
   isUnresolvedProjectReference,
   parseGradleProperties,
   prevalidateBuild,
+  wrapperGradleVersion,
 } from '../mod/checks/prevalidation';
 
 function vectors<T>(name: string): T {
@@ -40,6 +41,9 @@ const recipeCases = vectors<{ cases: { version: string; folder: 'recipe' | 'reci
   'recipe-folders.json',
 ).cases;
 const binaryCases = vectors<{ cases: { path: string; binary: boolean }[] }>('binary-types.json').cases;
+const wrapperCases = vectors<{
+  cases: { name: string; properties: string; version: string | null; tooOld: boolean }[];
+}>('gradle-wrapper.json').cases;
 
 describe('mapping profile', () => {
   it.each(mappingCases)('$name', ({ version, properties, buildFile, profile }) => {
@@ -112,5 +116,27 @@ describe('recipe folders', () => {
 describe('binary file types', () => {
   it.each(binaryCases)('$path', ({ path, binary }) => {
     expect(isBinaryFilePath(path)).toBe(binary);
+  });
+});
+
+describe('the Gradle wrapper on Java 21', () => {
+  const ready = { status: 'ready', message: '', managedRuntimeDir: '', buildCacheDir: '', detected: [] };
+  it.each(wrapperCases)('$name', ({ properties, version, tooOld }) => {
+    const files: ModFilePayload[] = [
+      { path: 'gradle.properties', content: 'minecraft_version=1.21.1\n' },
+      { path: 'gradle/wrapper/gradle-wrapper.properties', content: properties },
+    ];
+    expect(wrapperGradleVersion(files)).toBe(version);
+    const mod = { name: 'M', modid: 'm', description: '', files };
+    // Said before the run: by the pre-validation, naming the version, and by the Build tab's checklist.
+    const found = prevalidateBuild({ mod, requestedVersion: '1.21.1', requestedLoader: 'Fabric' }).issues.find(
+      (entry) => entry.code === 'PREVAL_GRADLE_WRAPPER_TOO_OLD',
+    );
+    expect(Boolean(found)).toBe(tooOld);
+    if (found) expect(found.message).toContain(`Gradle ${version},`);
+    const check = computeBuildChecklist(mod, ready as DesktopJavaStatus, '1.21.1', 'Fabric').checks.find(
+      (entry) => entry.id === 'wrapper',
+    );
+    expect(check?.ok).toBe(!tooOld);
   });
 });

@@ -38,7 +38,8 @@ export type PrevalidationCode =
   | 'PREVAL_RECIPE_INGREDIENTS_INVALID'
   | 'PREVAL_SMITHING_INGREDIENT_ENCODING_INCOMPATIBLE'
   | 'PREVAL_SMITHING_RESULT_ENCODING_INCOMPATIBLE'
-  | 'PREVAL_FABRIC_MAPPING_MISMATCH';
+  | 'PREVAL_FABRIC_MAPPING_MISMATCH'
+  | 'PREVAL_GRADLE_WRAPPER_TOO_OLD';
 
 export interface PrevalidationIssue {
   severity: IssueSeverity;
@@ -176,12 +177,20 @@ export function buildScriptAssignedNames(buildFiles: readonly ModFilePayload[]):
   return names;
 }
 
-/** Whether a `${project.…}` reference of a build file names a key that gradle.properties lacks. */
-export function isUnresolvedProjectReference(reference: string, properties: Record<string, string>): boolean {
+/**
+ * Whether a `${project.…}` reference of a build file names a key that gradle.properties lacks, that Gradle
+ * does not give and that the build scripts do not assign themselves.
+ */
+export function isUnresolvedProjectReference(
+  reference: string,
+  properties: Record<string, string>,
+  assigned: ReadonlySet<string> = new Set(),
+): boolean {
   if (!reference.startsWith('project.') || UNCHECKED_PROJECT_REFERENCES.has(reference)) return false;
   const rest = reference.slice('project.'.length);
   if (rest in properties) return false;
-  return !GRADLE_PROJECT_PROPERTIES.has(rest.split('.')[0]);
+  const first = rest.split('.')[0];
+  return !GRADLE_PROJECT_PROPERTIES.has(first) && !assigned.has(first);
 }
 
 const FABRIC_METADATA = 'src/main/resources/fabric.mod.json';
@@ -589,7 +598,7 @@ function checkBuildPlaceholders(
       const name = match[1];
       if (name.startsWith('project.')) {
         const rest = name.slice('project.'.length);
-        if (assigned.has(rest.split('.')[0]) || !isUnresolvedProjectReference(name, properties)) continue;
+        if (!isUnresolvedProjectReference(name, properties, assigned)) continue;
         issues.push(
           issue(
             'error',
@@ -650,6 +659,41 @@ function checkFileTokens(files: readonly ModFilePayload[], issues: Prevalidation
       );
     }
   }
+}
+
+export const GRADLE_WRAPPER_PROPERTIES_PATH = 'gradle/wrapper/gradle-wrapper.properties';
+/** The oldest Gradle that runs on Java 21, the Java every build of the program runs on. */
+export const MIN_GRADLE_FOR_JAVA_21: readonly [number, number] = [8, 5];
+
+/** The Gradle version the mod's own wrapper downloads (`distributionUrl=…/gradle-8.4-bin.zip` → "8.4"), or none. */
+export function wrapperGradleVersion(files: readonly ModFilePayload[]): string | null {
+  const wrapper = files.find(
+    (file) => normalizePrevalidationPath(file.path).toLowerCase() === GRADLE_WRAPPER_PROPERTIES_PATH,
+  );
+  if (!wrapper) return null;
+  const url = parseGradleProperties(contentOf(wrapper)).distributionUrl ?? '';
+  const found = /gradle-(\d+(?:\.\d+)*)(?:-[A-Za-z0-9.-]+?)?-(?:bin|all)\.zip\s*$/.exec(url);
+  return found ? found[1] : null;
+}
+
+/** Whether a Gradle version ("8.4", "7.6.1", "9") is older than the one Java 21 needs. */
+export function gradleTooOldForJava21(version: string): boolean {
+  const [major = 0, minor = 0] = version.split('.').map((part) => Number.parseInt(part, 10) || 0);
+  const [needMajor, needMinor] = MIN_GRADLE_FOR_JAVA_21;
+  return major < needMajor || (major === needMajor && minor < needMinor);
+}
+
+function checkWrapperVersion(files: readonly ModFilePayload[], issues: PrevalidationIssue[]) {
+  const version = wrapperGradleVersion(files);
+  if (!version || !gradleTooOldForJava21(version)) return;
+  issues.push(
+    issue(
+      'error',
+      'PREVAL_GRADLE_WRAPPER_TOO_OLD',
+      `O wrapper do projeto usa Gradle ${version}, que não roda no Java 21 (o build sempre usa Java 21 e precisa de Gradle ${MIN_GRADLE_FOR_JAVA_21.join('.')} ou mais novo).`,
+      GRADLE_WRAPPER_PROPERTIES_PATH,
+    ),
+  );
 }
 
 export const VERSION_CATALOG = 'gradle/libs.versions.toml';
@@ -814,6 +858,7 @@ export function prevalidateBuild({ mod, requestedVersion, requestedLoader }: Pre
     issues.push(issue('warning', 'PREVAL_MISSING_MINECRAFT_VERSION', 'gradle.properties sem chave minecraft_version.'));
   }
 
+  checkWrapperVersion(files, issues);
   checkBuildPlaceholders(buildFiles, properties, issues);
   checkFileTokens(files, issues);
   checkRecipeFiles(files, version, issues);
