@@ -77,10 +77,8 @@ std::string mapping_profile(const std::unordered_map<std::string, std::string>& 
     std::string_view profile;
   };
   static constexpr Marker kMarkers[] = {
-      {"officialmojangmappings()", "mojang"},
-      {"velkor.mapping.profile=mojang", "mojang"},
-      {"net.fabricmc:yarn", "yarn"},
-      {":v2\"", "yarn"},
+      {"officialmojangmappings()", "mojang"},  {"velkor.mapping.profile=mojang", "mojang"},
+      {"net.fabricmc:yarn", "yarn"},           {":v2\"", "yarn"},
       {"velkor.mapping.profile=yarn", "yarn"},
   };
   for (const Marker& marker : kMarkers) {

@@ -79,10 +79,11 @@ TEST(PrepareBuildFiles, FirstFaultWins) {
       {"a NeoForge mod needs no Fabric metadata",
        payload({kBuild, kProps, {"src/main/resources/META-INF/neoforge.mods.toml", ""}}, "1.21.1", "NeoForge"), none},
       {"NeoForge metadata expanded from the templates folder, with Gradle's own references",
-       payload({{"build.gradle", "plugins { id 'net.neoforged.moddev' version '2.0.107' }\n"
-                                 "var generateModMetadata = tasks.register('generateModMetadata', ProcessResources) {\n"
-                                 "    from 'src/main/templates'\n    into 'build/generated/sources/modMetadata'\n}\n"
-                                 "javadoc { destinationDir = file(\"${project.buildDir}/docs\") }\n"},
+       payload({{"build.gradle",
+                 "plugins { id 'net.neoforged.moddev' version '2.0.107' }\n"
+                 "var generateModMetadata = tasks.register('generateModMetadata', ProcessResources) {\n"
+                 "    from 'src/main/templates'\n    into 'build/generated/sources/modMetadata'\n}\n"
+                 "javadoc { destinationDir = file(\"${project.buildDir}/docs\") }\n"},
                 kProps,
                 {"src/main/templates/META-INF/neoforge.mods.toml",
                  "modLoader=\"javafml\"\nloaderVersion=\"${loader_version_range}\"\n[[mods]]\nmodId=\"${mod_id}\"\n"}},
@@ -160,7 +161,9 @@ TEST(PrepareBuildFiles, MappingProfileAndMismatch) {
        mismatch("yarn", "src/B.java", "net.minecraft.world.item.", "net.minecraft.item.")},
       {"officialMojangMappings() beats a kept yarn_mappings",
        payload({{"build.gradle", "mappings loom.officialMojangMappings()"},
-                {"gradle.properties", "yarn_mappings=1.21.1+build.3"}, kFabric, item}),
+                {"gradle.properties", "yarn_mappings=1.21.1+build.3"},
+                kFabric,
+                item}),
        none},
       {"the v2 classifier in the build file gives yarn",
        payload({{"build.gradle", "mappings \"net.fabricmc:yarn:1.21.1+build.3:v2\""}, kProps, kFabric, item}),
@@ -171,9 +174,12 @@ TEST(PrepareBuildFiles, MappingProfileAndMismatch) {
        payload({kBuild, {"gradle.properties", "yarn_mappings=x"}, kFabric, location, item}),
        mismatch("yarn", "src/C.java", "net.minecraft.resources.ResourceLocation", "net.minecraft.util.Identifier")},
       {"1.21.11 suggests Mojang's Identifier", payload(with({identifier}), "1.21.11"),
-       mismatch("mojang", "src/main/java/A.java", "net.minecraft.util.Identifier", "net.minecraft.resources.Identifier")},
+       mismatch("mojang", "src/main/java/A.java", "net.minecraft.util.Identifier",
+                "net.minecraft.resources.Identifier")},
       {"1.21.11 under yarn names Mojang's Identifier",
-       payload({kBuild, {"gradle.properties", "yarn_mappings=1.21.11+build.1"}, kFabric,
+       payload({kBuild,
+                {"gradle.properties", "yarn_mappings=1.21.11+build.1"},
+                kFabric,
                 {"src/D.java", "import net.minecraft.resources.Identifier;"}},
                "1.21.11"),
        mismatch("yarn", "src/D.java", "net.minecraft.resources.Identifier", "net.minecraft.util.Identifier")},
@@ -211,8 +217,8 @@ TEST(SharedRules, MappingProfile) {
     // The pre-validation refuses exactly the names of the other profile.
     if (files.size() == 1) files.push_back(kBuild);
     files.push_back(kFabric);
-    files.push_back({"src/main/java/m/M.java", profile == "yarn" ? "import net.minecraft.world.item.Item;"
-                                                                 : "import net.minecraft.item.Item;"});
+    files.push_back({"src/main/java/m/M.java",
+                     profile == "yarn" ? "import net.minecraft.world.item.Item;" : "import net.minecraft.item.Item;"});
     const std::optional<std::string> fault = prepare_build_files(payload(files, entry.find("version")->as_string()));
     EXPECT_TRUE(fault && fault->find("Perfil ativo: " + profile + ".") != std::string::npos) << name;
   }
@@ -292,7 +298,6 @@ TEST(PrepareBuildFiles, RealShapedModsPass) {
   }
   EXPECT_NE(mods, 0u);
 }
-
 
 TEST(SharedRules, GradleWrapper) {
   const json::Value vectors = rules("gradle-wrapper.json");
