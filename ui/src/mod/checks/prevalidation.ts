@@ -836,7 +836,8 @@ export function prevalidateBuild({ mod, requestedVersion, requestedLoader }: Pre
       ),
     );
   }
-  if (!files.some((file) => normalizePrevalidationPath(file.path).endsWith('.java'))) {
+  // A Kotlin mod's sources are .kt files.
+  if (!files.some((file) => /\.(?:java|kt)$/.test(normalizePrevalidationPath(file.path)))) {
     issues.push(issue('warning', 'PREVAL_NO_JAVA_SOURCES', 'Nenhum arquivo .java encontrado no projeto.'));
   }
   const fromProperties = (properties.minecraft_version ?? '').trim();
