@@ -77,10 +77,8 @@ std::string mapping_profile(const std::unordered_map<std::string, std::string>& 
     std::string_view profile;
   };
   static constexpr Marker kMarkers[] = {
-      {"officialmojangmappings()", "mojang"},
-      {"velkor.mapping.profile=mojang", "mojang"},
-      {"net.fabricmc:yarn", "yarn"},
-      {":v2\"", "yarn"},
+      {"officialmojangmappings()", "mojang"},  {"velkor.mapping.profile=mojang", "mojang"},
+      {"net.fabricmc:yarn", "yarn"},           {":v2\"", "yarn"},
       {"velkor.mapping.profile=yarn", "yarn"},
   };
   for (const Marker& marker : kMarkers) {
@@ -159,6 +157,34 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
+std::optional<std::string> wrapper_gradle_version(const std::vector<records::ModFilePayload>& files) {
+  for (const records::ModFilePayload& file : files) {
+    if (slashed_lower(file.path) != "gradle/wrapper/gradle-wrapper.properties") continue;
+    const auto properties = read_properties(file.content);
+    const auto url = properties.find("distributionUrl");
+    if (url == properties.end()) return std::nullopt;
+    std::string_view text = url->second;
+    const std::size_t name = text.rfind("gradle-");
+    if (name == std::string_view::npos) return std::nullopt;
+    text.remove_prefix(name + 7);
+    std::size_t end = 0;
+    while (end < text.size() && (base::ascii_is_digit(text[end]) || text[end] == '.')) ++end;
+    const std::string_view version = text.substr(0, end);
+    if (version.empty() || !base::ascii_is_digit(version.front()) || version.back() == '.') return std::nullopt;
+    const std::string_view rest = text.substr(end);
+    if (!rest.ends_with("-bin.zip") && !rest.ends_with("-all.zip")) return std::nullopt;
+    return std::string(version);
+  }
+  return std::nullopt;
+}
+
+bool gradle_too_old_for_java_21(std::string_view version) {
+  const std::vector<std::int32_t> numbers = version_numbers(version);
+  const std::int32_t major = numbers.empty() ? 0 : numbers[0];
+  const std::int32_t minor = numbers.size() > 1 ? numbers[1] : 0;
+  return major < 8 || (major == 8 && minor < 5);
+}
+
 bool uses_singular_recipe_folder(std::string_view version) {
   const std::vector<std::int32_t> numbers = version_numbers(version);
   if (numbers.empty()) return false;
@@ -236,6 +262,13 @@ std::optional<std::string> prepare_build_files(const records::BuildJarPayload& p
   const bool fabric = is_fabric(payload.loader);
   if (fabric && !keys.contains("src/main/resources/fabric.mod.json")) {
     return "Arquivo obrigatório ausente: src/main/resources/fabric.mod.json.";
+  }
+
+  // The build always runs the mod's own wrapper on Java 21: a Gradle older than 8.5 cannot start there.
+  if (const auto gradle = wrapper_gradle_version(files); gradle && gradle_too_old_for_java_21(*gradle)) {
+    return "O wrapper do projeto usa Gradle " + *gradle +
+           ", que não roda no Java 21 (o build sempre usa Java 21 e precisa de Gradle 8.5 ou mais novo). "
+           "Arquivo: gradle/wrapper/gradle-wrapper.properties";
   }
 
   const bool singular = uses_singular_recipe_folder(payload.version);

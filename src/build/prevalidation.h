@@ -37,6 +37,13 @@ std::string mapping_profile_of(const std::vector<records::ModFilePayload>& files
 /// then letters, digits, '_', '.', '-'), optional blanks, "}}", with no '$' right before it.
 bool has_template_placeholder(std::string_view text);
 
+/// The Gradle version the mod's own wrapper downloads: the `gradle-VERSION-bin.zip` (or `-all.zip`) that
+/// `distributionUrl` of gradle/wrapper/gradle-wrapper.properties names, or nothing.
+std::optional<std::string> wrapper_gradle_version(const std::vector<records::ModFilePayload>& files);
+
+/// True when a Gradle version ("8.4", "7.6.1") is older than 8.5, the first that runs on Java 21.
+bool gradle_too_old_for_java_21(std::string_view version);
+
 /// True when the game version's recipes live in `recipe/` (1.21 and later), false for `recipes/`.
 bool uses_singular_recipe_folder(std::string_view version);
 

@@ -1,6 +1,7 @@
 #include "build/workspace.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <system_error>
 
 #include "base/ascii.h"
@@ -92,6 +93,14 @@ WindowsCommand windows_gradle_command(std::string_view system_folder, const std:
   return command;
 }
 
+std::string gradle_opts(std::string_view user_options) {
+  const std::string_view own = base::trim_white_space(user_options);
+  std::string options;
+  if (!own.empty()) options.append(own).push_back(' ');
+  options.append(kGradleUtf8Options);
+  return options;
+}
+
 platform::ProcessRequest gradle_request(const fs::path& workspace, const std::vector<std::string>& tasks,
                                         const std::string& java_home, const fs::path& gradle_home,
                                         std::chrono::milliseconds deadline) {
@@ -100,7 +109,10 @@ platform::ProcessRequest gradle_request(const fs::path& workspace, const std::ve
   request.program = std::move(command.program);
   request.args = std::move(command.args);
   request.working_dir = workspace;
-  request.env_set = {{"JAVA_HOME", java_home}, {"GRADLE_USER_HOME", gradle_home.string()}};
+  const char* user_options = std::getenv("GRADLE_OPTS");
+  request.env_set = {{"JAVA_HOME", java_home},
+                     {"GRADLE_USER_HOME", gradle_home.string()},
+                     {"GRADLE_OPTS", gradle_opts(user_options ? user_options : "")}};
   request.deadline = deadline;
   request.streams = platform::Streams::Capture;
   request.end_group_on_exit = true;

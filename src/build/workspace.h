@@ -69,9 +69,18 @@ struct WindowsCommand {
 };
 WindowsCommand windows_gradle_command(std::string_view system_folder, const std::vector<std::string>& tasks);
 
+/// The JVM options that make Gradle's console write UTF-8 whatever the system's console encoding (a Chinese,
+/// Japanese or Russian Windows would otherwise garble the compiler's messages).
+inline constexpr std::string_view kGradleUtf8Options =
+    "-Dfile.encoding=UTF-8 -Dstdout.encoding=UTF-8 -Dstderr.encoding=UTF-8 -Dsun.stdout.encoding=UTF-8 "
+    "-Dsun.stderr.encoding=UTF-8";
+
+/// GRADLE_OPTS for a run: the user's own options, if any, then the UTF-8 options (the later ones win).
+std::string gradle_opts(std::string_view user_options);
+
 /// The process request of a Gradle run: the wrapper in the workspace, no standard input, both streams
-/// captured, JAVA_HOME and GRADLE_USER_HOME set, the deadline, and whatever the run leaves behind in its
-/// process group ended once it exits.
+/// captured, JAVA_HOME, GRADLE_USER_HOME and GRADLE_OPTS set, the deadline, and whatever the run leaves
+/// behind in its process group ended once it exits.
 platform::ProcessRequest gradle_request(const std::filesystem::path& workspace, const std::vector<std::string>& tasks,
                                         const std::string& java_home, const std::filesystem::path& gradle_home,
                                         std::chrono::milliseconds deadline);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 
 namespace velkor::gradle_diagnostics {
@@ -38,6 +39,27 @@ const RE2& compile_error_only_regex() {
               "*(?i:error|erro|fehler|erreur|errore|错误|錯誤|エラー|오류|ошибка|"
               "błąd|hata|chyba|fout|fel):" VELKOR_WS "+.+$");
   return *regex;
+}
+
+// A message of a source file's line whatever its kind's word: in a console of another encoding the word
+// ("错误", "ошибка") arrives garbled, but the file and the line still stand. The word is captured so that a
+// warning in any of javac's languages is left out.
+const RE2& compile_message_any_word_regex() {
+  static const RE2* regex = new RE2("(?m)^(?:[A-Za-z]:)?[^:\\r\\n]+?\\.(?i:java|kt|kts|groovy|gradle)(?::" VELKOR_DIGIT
+                                    "+){1,2}:" VELKOR_WS "*([^:\\r\\n]{1,40}):" VELKOR_WS "+.+$");
+  return *regex;
+}
+
+bool is_warning_word(std::string_view word) {
+  static constexpr std::string_view kWarnings[] = {
+      "warning",  "warnung",      "avertissement", "avvertenza",     "advertencia", "advertência",
+      "aviso",    "警告",         "경고",          "предупреждение", "ostrzeżenie", "uyarı",
+      "varování", "waarschuwing", "varning",       "note",           "hinweis"};
+  const std::string lowered = base::ascii_lower(base::trim_white_space(word));
+  for (std::string_view warning : kWarnings) {
+    if (lowered == warning) return true;
+  }
+  return false;
 }
 
 // A Kotlin compiler error with a file URI: "e: file:///path/build.gradle.kts:12:5: message" from a build
@@ -129,8 +151,11 @@ std::optional<std::string> compile_errors(const std::vector<std::string_view>& l
     const std::string_view trimmed = trim_white_space(line);
     if (trimmed.empty()) continue;
     const re2::StringPiece piece(trimmed.data(), trimmed.size());
-    if (!RE2::PartialMatch(piece, compile_error_regex()) && !RE2::PartialMatch(piece, kotlin_error_regex()) &&
-        !RE2::PartialMatch(piece, compile_error_only_regex()) && !RE2::PartialMatch(piece, kotlin_file_error_regex())) {
+    std::string word;
+    const bool any_word = RE2::PartialMatch(piece, compile_message_any_word_regex(), &word) && !is_warning_word(word);
+    if (!any_word && !RE2::PartialMatch(piece, compile_error_regex()) &&
+        !RE2::PartialMatch(piece, kotlin_error_regex()) && !RE2::PartialMatch(piece, compile_error_only_regex()) &&
+        !RE2::PartialMatch(piece, kotlin_file_error_regex())) {
       continue;
     }
     std::string collapsed = collapse_whitespace(trimmed);
@@ -178,8 +203,10 @@ std::optional<std::string> compile_error_cause(const std::vector<std::string_vie
     const std::string_view trimmed = trim_white_space(line);
     if (trimmed.empty()) continue;
     const re2::StringPiece piece(trimmed.data(), trimmed.size());
-    if (!RE2::PartialMatch(piece, compile_error_only_regex()) && !RE2::PartialMatch(piece, kotlin_error_regex()) &&
-        !RE2::PartialMatch(piece, kotlin_file_error_regex())) {
+    std::string word;
+    const bool any_word = RE2::PartialMatch(piece, compile_message_any_word_regex(), &word) && !is_warning_word(word);
+    if (!any_word && !RE2::PartialMatch(piece, compile_error_only_regex()) &&
+        !RE2::PartialMatch(piece, kotlin_error_regex()) && !RE2::PartialMatch(piece, kotlin_file_error_regex())) {
       continue;
     }
     std::string collapsed = collapse_whitespace(trimmed);

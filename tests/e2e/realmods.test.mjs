@@ -1,9 +1,12 @@
 // Real-shaped mods (tests/fixtures/real-mods) opened and built in the real window: a Mojang-mapped Fabric
 // mod that keeps `yarn_mappings`, a Kotlin-scripted Fabric mod with array initialisers and a CI workflow,
-// a NeoForge mod whose metadata is among the templates, and a mod with its own Gradle wrapper jar. Each
+// a NeoForge mod whose metadata is among the templates, a mod with its own Gradle wrapper jar, and a Groovy
+// 1.20.6 mod in Kotlin with data-generation output, Loom's other configurations, names its build script
+// assigns itself (`${project.archivesBaseName}`) and a recipe of another mod's type. Each
 // passes the Build tab's checks and reaches Gradle whole: the stand-in wrapper keeps a copy of the build
 // folder as it found it, and every file of the mod must be there byte for byte, untouched by the page's
-// auto-fix. The wrapper jar stays byte-identical through save and reopen.
+// auto-fix. The wrapper jar stays byte-identical through save and reopen. A wrapper older than Gradle 8.5,
+// which cannot start on Java 21, is named by the checklist before any run.
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
@@ -181,13 +184,14 @@ test('real mods open and build whole from the Build tab', async (t) => {
 
   async function build(name) {
     await rm(tree, { recursive: true, force: true });
-    const before = (await toasts(program)).filter((m) => m.startsWith('Build concluído!')).length;
-    await bus.choose(path.join(program.dirs.work, 'saida', `${name}.jar`));
+    const jar = path.join(program.dirs.work, 'saida', `${name}.jar`);
+    await bus.choose(jar);
     await clickBuild(program);
+    // This build's own toast, which names its jar: an earlier build's toast may leave as this one comes.
     await waitFor(
       `the build of ${name} to succeed`,
       async () =>
-        (await toasts(program)).filter((m) => m.startsWith('Build concluído!')).length > before ? true : null,
+        (await toasts(program)).some((m) => m.startsWith('Build concluído!') && m.includes(jar)) ? true : null,
       LONG,
     ).catch(async (error) => {
       throw new Error(`${error.message}; logs: ${await text(program, '[data-testid=build-logs]')}`);
@@ -200,6 +204,7 @@ test('real mods open and build whole from the Build tab', async (t) => {
     'fabric-mojang-keeps-yarn',
     'fabric-kotlin-arrays-workflow',
     'neoforge-templates-metadata',
+    'fabric-groovy-kotlin-datagen',
   ]) {
     await t.test(`${name} reaches Gradle whole`, async () => {
       const fixture = await fixtureMod(name);
@@ -236,6 +241,37 @@ test('real mods open and build whole from the Build tab', async (t) => {
     await click(program, '[data-testid=titlebar-projects]');
     await waitFor('the projects home', () => program.session.findElement('[data-testid=projects-home]'));
     assert.ok((await readFile(path.join(folder, WRAPPER_JAR))).equals(wrapperJar));
+  });
+
+  await t.test('a wrapper older than Gradle 8.5 is named before the run', async () => {
+    const fixture = await fixtureMod('fabric-mojang-keeps-yarn');
+    fixture.mod.files.push({
+      path: 'gradle/wrapper/gradle-wrapper.properties',
+      content: 'distributionUrl=https\\://services.gradle.org/distributions/gradle-8.1.1-bin.zip\n',
+    });
+    const folder = path.join(projects, 'old-wrapper');
+    await mkdir(folder, { recursive: true });
+    resolved(
+      await program.bridge('workspace.create', {
+        mode: 'exact',
+        basePath: folder,
+        projectName: 'old-wrapper',
+        projectNameMode: 'linked',
+        version: fixture.version,
+        loader: fixture.loader,
+        prompt: '',
+        mod: fixture.mod,
+      }),
+      'workspace.create',
+    );
+    await open(folder);
+    const said = await waitFor('the wrapper check', async () => {
+      const ok = await program.session.executeSync(
+        'const item = document.querySelector("[data-check=wrapper]"); return item && item.dataset.ok;',
+      );
+      return ok === 'false' ? text(program, '[data-check=wrapper]') : null;
+    });
+    assert.match(said, /O wrapper usa Gradle 8\.1\.1; o Java 21 precisa de Gradle 8\.5 ou mais novo/);
   });
 
   await t.test('the version picker says when no project of a loader and version can be had', async () => {

@@ -79,10 +79,11 @@ TEST(PrepareBuildFiles, FirstFaultWins) {
       {"a NeoForge mod needs no Fabric metadata",
        payload({kBuild, kProps, {"src/main/resources/META-INF/neoforge.mods.toml", ""}}, "1.21.1", "NeoForge"), none},
       {"NeoForge metadata expanded from the templates folder, with Gradle's own references",
-       payload({{"build.gradle", "plugins { id 'net.neoforged.moddev' version '2.0.107' }\n"
-                                 "var generateModMetadata = tasks.register('generateModMetadata', ProcessResources) {\n"
-                                 "    from 'src/main/templates'\n    into 'build/generated/sources/modMetadata'\n}\n"
-                                 "javadoc { destinationDir = file(\"${project.buildDir}/docs\") }\n"},
+       payload({{"build.gradle",
+                 "plugins { id 'net.neoforged.moddev' version '2.0.107' }\n"
+                 "var generateModMetadata = tasks.register('generateModMetadata', ProcessResources) {\n"
+                 "    from 'src/main/templates'\n    into 'build/generated/sources/modMetadata'\n}\n"
+                 "javadoc { destinationDir = file(\"${project.buildDir}/docs\") }\n"},
                 kProps,
                 {"src/main/templates/META-INF/neoforge.mods.toml",
                  "modLoader=\"javafml\"\nloaderVersion=\"${loader_version_range}\"\n[[mods]]\nmodId=\"${mod_id}\"\n"}},
@@ -160,7 +161,9 @@ TEST(PrepareBuildFiles, MappingProfileAndMismatch) {
        mismatch("yarn", "src/B.java", "net.minecraft.world.item.", "net.minecraft.item.")},
       {"officialMojangMappings() beats a kept yarn_mappings",
        payload({{"build.gradle", "mappings loom.officialMojangMappings()"},
-                {"gradle.properties", "yarn_mappings=1.21.1+build.3"}, kFabric, item}),
+                {"gradle.properties", "yarn_mappings=1.21.1+build.3"},
+                kFabric,
+                item}),
        none},
       {"the v2 classifier in the build file gives yarn",
        payload({{"build.gradle", "mappings \"net.fabricmc:yarn:1.21.1+build.3:v2\""}, kProps, kFabric, item}),
@@ -171,9 +174,12 @@ TEST(PrepareBuildFiles, MappingProfileAndMismatch) {
        payload({kBuild, {"gradle.properties", "yarn_mappings=x"}, kFabric, location, item}),
        mismatch("yarn", "src/C.java", "net.minecraft.resources.ResourceLocation", "net.minecraft.util.Identifier")},
       {"1.21.11 suggests Mojang's Identifier", payload(with({identifier}), "1.21.11"),
-       mismatch("mojang", "src/main/java/A.java", "net.minecraft.util.Identifier", "net.minecraft.resources.Identifier")},
+       mismatch("mojang", "src/main/java/A.java", "net.minecraft.util.Identifier",
+                "net.minecraft.resources.Identifier")},
       {"1.21.11 under yarn names Mojang's Identifier",
-       payload({kBuild, {"gradle.properties", "yarn_mappings=1.21.11+build.1"}, kFabric,
+       payload({kBuild,
+                {"gradle.properties", "yarn_mappings=1.21.11+build.1"},
+                kFabric,
                 {"src/D.java", "import net.minecraft.resources.Identifier;"}},
                "1.21.11"),
        mismatch("yarn", "src/D.java", "net.minecraft.resources.Identifier", "net.minecraft.util.Identifier")},
@@ -211,8 +217,8 @@ TEST(SharedRules, MappingProfile) {
     // The pre-validation refuses exactly the names of the other profile.
     if (files.size() == 1) files.push_back(kBuild);
     files.push_back(kFabric);
-    files.push_back({"src/main/java/m/M.java", profile == "yarn" ? "import net.minecraft.world.item.Item;"
-                                                                 : "import net.minecraft.item.Item;"});
+    files.push_back({"src/main/java/m/M.java",
+                     profile == "yarn" ? "import net.minecraft.world.item.Item;" : "import net.minecraft.item.Item;"});
     const std::optional<std::string> fault = prepare_build_files(payload(files, entry.find("version")->as_string()));
     EXPECT_TRUE(fault && fault->find("Perfil ativo: " + profile + ".") != std::string::npos) << name;
   }
@@ -291,6 +297,32 @@ TEST(PrepareBuildFiles, RealShapedModsPass) {
     EXPECT_EQ(prepare_build_files(p), std::nullopt) << folder.path() << " (" << p.loader << " " << p.version << ")";
   }
   EXPECT_NE(mods, 0u);
+}
+
+TEST(SharedRules, GradleWrapper) {
+  const json::Value vectors = rules("gradle-wrapper.json");
+  const json::Array& cases = vectors.find("cases")->as_array();
+  ASSERT_FALSE(cases.empty());
+  for (const json::Value& entry : cases) {
+    const std::string& name = entry.find("name")->as_string();
+    const std::vector<ModFilePayload> files =
+        with({{"gradle/wrapper/gradle-wrapper.properties", entry.find("properties")->as_string()}});
+    const json::Value* version = entry.find("version");
+    const std::optional<std::string> found = wrapper_gradle_version(files);
+    if (version->is_null()) {
+      EXPECT_EQ(found, std::nullopt) << name;
+    } else {
+      EXPECT_EQ(found, version->as_string()) << name;
+    }
+    // A wrapper that cannot start on Java 21 is refused before Gradle runs, naming its version.
+    const std::optional<std::string> fault = prepare_build_files(payload(files));
+    EXPECT_EQ(fault.has_value(), entry.find("tooOld")->as_bool()) << name << ": " << fault.value_or("");
+    if (fault) {
+      EXPECT_NE(fault->find("Gradle " + *found + ","), std::string::npos) << *fault;
+    }
+  }
+  // Without wrapper properties the program's own wrapper runs.
+  EXPECT_EQ(wrapper_gradle_version(with({})), std::nullopt);
 }
 
 }  // namespace

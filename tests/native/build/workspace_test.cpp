@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "build/save_dialog.h"
 #include "support/failure_text.h"
 #include "support/fake_app.h"
@@ -69,6 +71,20 @@ TEST(Workspace, CommandLinesCarryNoPayload) {
   EXPECT_EQ(windows_gradle_command("D:\\Win Dir\\system32", run_client_task_arguments()).command_line(),
             "\"D:\\Win Dir\\system32\\cmd.exe\" /d /s /c gradlew.bat runClient --no-daemon --stacktrace "
             "--console=plain");
+}
+
+TEST(Workspace, GradleWritesUtf8WhateverTheConsole) {
+  EXPECT_EQ(gradle_opts(""), std::string(kGradleUtf8Options));
+  // The user's own options stay, before ours, so that the encoding is always the one read back.
+  EXPECT_EQ(gradle_opts(" -Dhttps.proxyHost=p -Dfile.encoding=GBK "),
+            "-Dhttps.proxyHost=p -Dfile.encoding=GBK " + std::string(kGradleUtf8Options));
+  const platform::ProcessRequest request =
+      gradle_request("/w", build_task_arguments(), "/java", "/gradle-home", std::chrono::milliseconds(1000));
+  const auto opts = std::find_if(request.env_set.begin(), request.env_set.end(),
+                                 [](const auto& entry) { return entry.first == "GRADLE_OPTS"; });
+  ASSERT_NE(opts, request.env_set.end());
+  EXPECT_TRUE(opts->second.ends_with("-Dstdout.encoding=UTF-8 -Dstderr.encoding=UTF-8 -Dsun.stdout.encoding=UTF-8 "
+                                     "-Dsun.stderr.encoding=UTF-8"));
 }
 
 TEST(Workspace, TheWindowsArgumentListRunsThroughACmdStandIn) {

@@ -6,6 +6,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import type { DesktopJavaStatus, ModFilePayload } from '../bridge/records';
+import { checkModSemantics } from '../mod/checks/project';
 import { checkFile } from '../mod/checks/static';
 import { checklistPasses, computeBuildChecklist } from '../build/checklist';
 import { buildDoctorReport } from '../build/doctor';
@@ -40,6 +41,7 @@ const mods = readdirSync(ROOT)
 describe('real-shaped mods', () => {
   it('are all there', () => {
     expect(mods.map((mod) => mod.name).sort()).toEqual([
+      'fabric-groovy-kotlin-datagen',
       'fabric-kotlin-arrays-workflow',
       'fabric-mojang-keeps-yarn',
       'fabric-own-wrapper-jar',
@@ -53,6 +55,7 @@ describe('real-shaped mods', () => {
       const mod = { name: 'M', modid: 'm', description: '', timestamp: 1, files };
       const result = prevalidateBuild({ mod, requestedVersion: version, requestedLoader: loader });
       expect(result.errors).toEqual([]);
+      expect(result.warnings).toEqual([]);
       expect(checklistPasses(computeBuildChecklist(mod, ready, version, loader))).toBe(true);
       const fixed = fixMappingBeforeBuild(mod, version, loader);
       expect(fixed.changedFiles).toEqual([]);
@@ -61,11 +64,19 @@ describe('real-shaped mods', () => {
     },
   );
 
-  it.each(mods)('$name has no error in the editor checks', ({ files }) => {
+  it.each(mods)('$name has no error in the editor checks', ({ files, version }) => {
     const found = files.flatMap((file) =>
-      checkFile(file.path, file.content).map((issue) => `${file.path}:${issue.line} ${issue.code} ${issue.severity}`),
+      checkFile(file.path, file.content, { gameVersion: version }).map(
+        (issue) => `${file.path}:${issue.line} ${issue.code} ${issue.severity}`,
+      ),
     );
     expect(found.filter((line) => line.endsWith(' error'))).toEqual([]);
     expect(found.filter((line) => line.endsWith(' warning'))).toEqual([]);
+  });
+
+  it.each(mods)('$name has nothing to report across its files', ({ files, loader }) => {
+    expect(checkModSemantics(files, loader).map((issue) => `${issue.code} ${issue.file}: ${issue.message}`)).toEqual(
+      [],
+    );
   });
 });

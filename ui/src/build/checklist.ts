@@ -1,11 +1,14 @@
-// The Build tab's six checks before a local build. The manifest check follows the mod's loader, as the
+// The Build tab's seven checks before a local build. The manifest check follows the mod's loader, as the
 // native build does, so a NeoForge or Forge mod with its own manifest can pass.
 import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
 import { isBinaryFilePath } from '../mod/binaryTypes';
 import { recipeFolderFor } from '../mod/versions';
 import {
+  MIN_GRADLE_FOR_JAVA_21,
   NEOFORGE_METADATA,
+  buildScriptAssignedNames,
   findRootGradleProperties,
+  gradleTooOldForJava21,
   hasTemplatePlaceholder,
   isUnresolvedProjectReference,
   normalizeLoaderName,
@@ -13,9 +16,10 @@ import {
   parseGradleProperties,
   recipeFolderOfPath,
   slashPath,
+  wrapperGradleVersion,
 } from '../mod/checks/prevalidation';
 
-export type BuildCheckId = 'project' | 'java' | 'gradle' | 'fabric' | 'recipes' | 'placeholders';
+export type BuildCheckId = 'project' | 'java' | 'gradle' | 'wrapper' | 'fabric' | 'recipes' | 'placeholders';
 
 export interface BuildCheck {
   id: BuildCheckId;
@@ -42,13 +46,20 @@ const PROJECT_REFERENCE = /\$\{(project\.[A-Za-z0-9_.-]+)\}/g;
  * neither gradle.properties nor Gradle itself provides; in any other file every `${project.…}` (resource
  * expansion knows no `project`). Binary files hold Base64 and are never searched.
  */
-function hasPlaceholder(path: string, content: string, properties: Record<string, string>): boolean {
+function hasPlaceholder(
+  path: string,
+  content: string,
+  properties: Record<string, string>,
+  assigned: ReadonlySet<string>,
+): boolean {
   if (isBinaryFilePath(path)) return false;
   if (hasTemplatePlaceholder(content)) return true;
   if (!content.includes('${project.')) return false;
   const name = baseName(path);
   if (!name.endsWith('.gradle') && !name.endsWith('.gradle.kts')) return true;
-  return [...content.matchAll(PROJECT_REFERENCE)].some((match) => isUnresolvedProjectReference(match[1], properties));
+  return [...content.matchAll(PROJECT_REFERENCE)].some((match) =>
+    isUnresolvedProjectReference(match[1], properties, assigned),
+  );
 }
 
 function manifestCheck(loader: string, names: Set<string>, paths: string[]): Omit<BuildCheck, 'id'> {
@@ -85,9 +96,18 @@ export function computeBuildChecklist(
   });
   const propertiesFile = findRootGradleProperties(files);
   const properties = parseGradleProperties(typeof propertiesFile?.content === 'string' ? propertiesFile.content : '');
+  const textOf = (content: unknown) => (typeof content === 'string' ? content : '');
+  const assigned = buildScriptAssignedNames(
+    files
+      .filter((file) => /(?:^|\/)build\.gradle(?:\.kts)?$/i.test(slashPath(file.path)))
+      .map((file) => ({ path: file.path, content: textOf(file.content) })),
+  );
   const placeholderFile =
-    files.find((file) => hasPlaceholder(file.path, typeof file.content === 'string' ? file.content : '', properties))
-      ?.path ?? null;
+    files.find((file) => hasPlaceholder(file.path, textOf(file.content), properties, assigned))?.path ?? null;
+  const wrapperVersion = wrapperGradleVersion(
+    files.map((file) => ({ path: file.path, content: textOf(file.content) })),
+  );
+  const wrapperTooOld = wrapperVersion !== null && gradleTooOldForJava21(wrapperVersion);
   const modid = mod?.modid || 'modid';
   const checks: BuildCheck[] = [
     {
@@ -110,6 +130,14 @@ export function computeBuildChecklist(
         (names.has('settings.gradle') || names.has('settings.gradle.kts')) &&
         names.has('gradle.properties'),
       hint: 'Garanta build.gradle, settings.gradle e gradle.properties.',
+    },
+    {
+      id: 'wrapper',
+      label: 'Gradle do wrapper roda no Java 21',
+      ok: !wrapperTooOld,
+      hint: wrapperTooOld
+        ? `O wrapper usa Gradle ${wrapperVersion}; o Java 21 precisa de Gradle ${MIN_GRADLE_FOR_JAVA_21.join('.')} ou mais novo. Abra o Riziz Arudez para atualizar o wrapper.`
+        : 'O wrapper do projeto (ou o do programa) roda no Java 21.',
     },
     { id: 'fabric', ...manifestCheck(loader, names, paths) },
     {

@@ -272,6 +272,60 @@ describe('the doctor on real mods', () => {
   });
 });
 
+describe('a wrapper too old for Java 21', () => {
+  const wrapper = (version: string) => ({
+    path: 'gradle/wrapper/gradle-wrapper.properties',
+    content: `distributionBase=GRADLE_USER_HOME\ndistributionSha256Sum=abc123\ndistributionUrl=https\\://services.gradle.org/distributions/gradle-${version}-bin.zip\nzipStorePath=wrapper/dists\n`,
+  });
+  const withBuild = (build: string, properties = 'minecraft_version=1.20.1\n') =>
+    mod([
+      { path: 'build.gradle', content: build },
+      { path: 'gradle.properties', content: properties },
+      { path: 'src/main/resources/fabric.mod.json', content: '{}' },
+      wrapper('8.1.1'),
+    ]);
+  const rule = (report: BuildDoctorReport) =>
+    report.rules.find((entry) => entry.code === 'PREVAL_GRADLE_WRAPPER_TOO_OLD')!;
+
+  it.each([
+    [
+      'Loom 1.x by its plugin line',
+      "plugins { id 'fabric-loom' version '1.3-SNAPSHOT' }",
+      'minecraft_version=1.20.1\n',
+    ],
+    [
+      'Loom 1.x by its property',
+      'plugins { id "fabric-loom" version "${loom_version}" }',
+      'minecraft_version=1.20.1\nloom_version=1.2-SNAPSHOT\n',
+    ],
+    ['ModDevGradle', "plugins { id 'net.neoforged.moddev' version '1.0.11' }", 'minecraft_version=1.20.1\n'],
+  ])('moves the wrapper where the plugin allows it: %s', (_name, build, properties) => {
+    const report = buildDoctorReport({ mod: withBuild(build, properties), version: '1.20.1', loader: 'Fabric' });
+    const found = rule(report);
+    expect(found.canAutoFix).toBe(true);
+    const moved = applyBuildDoctorPatches(withBuild(build, properties), report, [found.id]).mod.files.find(
+      (file) => file.path === 'gradle/wrapper/gradle-wrapper.properties',
+    )!.content;
+    // The new archive, and no checksum of the old one.
+    expect(moved).toBe(
+      'distributionBase=GRADLE_USER_HOME\ndistributionUrl=https\\://services.gradle.org/distributions/gradle-8.14.3-bin.zip\nzipStorePath=wrapper/dists\n',
+    );
+  });
+
+  it.each([
+    [
+      'Loom 0.x',
+      "buildscript { dependencies { classpath 'net.fabricmc:fabric-loom:0.5-SNAPSHOT' } }\napply plugin: 'fabric-loom'",
+      'Loom 0.5-SNAPSHOT',
+    ],
+    ['ForgeGradle', "plugins { id 'net.minecraftforge.gradle' version '5.1.+' }", 'ForgeGradle'],
+  ])('says plainly when the plugin does not allow it: %s', (_name, build, plugin) => {
+    const found = rule(buildDoctorReport({ mod: withBuild(build), version: '1.20.1', loader: 'Fabric' }));
+    expect(found.canAutoFix).toBe(false);
+    expect(found.suggestedAction).toContain(`O plugin ${plugin} deste projeto não roda`);
+  });
+});
+
 describe('malformed mods', () => {
   it('are diagnosed and mapped, never thrown', () => {
     for (const value of MALFORMED_MODS) {

@@ -4,7 +4,9 @@ import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
 import { fabricValuesFor, neoforgeValuesFor } from '../mod/templates/projectValues';
 import { DEFAULT_GAME_VERSION } from '../mod/versions';
 import {
+  GRADLE_WRAPPER_PROPERTIES_PATH,
   findRootGradleProperties,
+  parseGradleProperties,
   prevalidateBuild,
   slashPath,
   type IssueSeverity,
@@ -253,6 +255,8 @@ export function diagnosisFromIssue(
         title: 'Placeholder Não Resolvido',
         suggestedAction: 'Adicione a propriedade ausente no gradle.properties ou remova o placeholder residual.',
       };
+    case 'PREVAL_GRADLE_WRAPPER_TOO_OLD':
+      return wrapperDiagnosis(base, files);
     case 'PREVAL_REQUIRED_BUILD_FILE':
       return {
         ...base,
@@ -264,6 +268,73 @@ export function diagnosisFromIssue(
     default:
       return base;
   }
+}
+
+/**
+ * The Gradle a wrapper too old for Java 21 moves to: the newest Gradle 8, which runs on Java 21 and keeps the
+ * Gradle 8 API that the older Loom 1.x and ModDevGradle lines were written against (Gradle 9, the program's own
+ * wrapper, removed parts of it).
+ */
+export const WRAPPER_UPGRADE_GRADLE = '8.14.3';
+
+/** The build plugin that decides whether the wrapper can move: Loom 1.x and ModDevGradle can, others cannot. */
+export function wrapperPlugin(files: readonly ModFilePayload[]): { name: string; movable: boolean } | null {
+  const build = files
+    .filter((file) => /(?:^|\/)(?:build|settings)\.gradle(?:\.kts)?$/i.test(slashPath(file.path)))
+    .map((file) => file.content)
+    .join('\n');
+  const properties = parseGradleProperties(findRootGradleProperties(files)?.content ?? '');
+  if (/net\.neoforged\.moddev/.test(build)) return { name: 'ModDevGradle', movable: true };
+  const loom = /["']fabric-loom["']\s*\)?\s*version\s*\(?\s*["']([^"']+)["']/.exec(build);
+  // `id 'fabric-loom' version '1.6-SNAPSHOT'`, its property, or the older `classpath 'net.fabricmc:fabric-loom:0.5-…'`.
+  const classpath = /net\.fabricmc:fabric-loom:([^"'\s]+)/.exec(build)?.[1];
+  const named = loom?.[1] ?? classpath;
+  const loomVersion = !named || named.startsWith('${') ? properties.loom_version : named;
+  if (loom || /fabric-loom/.test(build)) {
+    const version = String(loomVersion ?? '').trim();
+    return { name: version ? `Loom ${version}` : 'Loom', movable: /^1\./.test(version) };
+  }
+  if (/net\.minecraftforge\.gradle|ForgeGradle/.test(build)) return { name: 'ForgeGradle', movable: false };
+  if (/net\.neoforged\.gradle/.test(build)) return { name: 'NeoGradle', movable: false };
+  return null;
+}
+
+/** The wrapper moved to WRAPPER_UPGRADE_GRADLE; its checksum line goes, since it named the old archive. */
+export function wrapperPropertiesMoved(content: string): string {
+  return content
+    .split('\n')
+    .filter((line) => !/^\s*distributionSha256Sum\s*[=:]/.test(line))
+    .join('\n')
+    .replace(
+      /^(\s*distributionUrl\s*[=:]\s*.*?gradle-)[^/]*?(-(?:bin|all)\.zip)\s*$/m,
+      (_line, head: string, tail: string) => `${head}${WRAPPER_UPGRADE_GRADLE}${tail}`,
+    );
+}
+
+function wrapperDiagnosis(base: BuildDoctorDiagnosis, files: readonly ModFilePayload[]): BuildDoctorDiagnosis {
+  const plugin = wrapperPlugin(files);
+  const diagnosis: BuildDoctorDiagnosis = {
+    ...base,
+    category: 'gradle',
+    confidence: 'high',
+    title: 'Gradle do wrapper antigo demais para o Java 21',
+  };
+  if (!plugin?.movable) {
+    return {
+      ...diagnosis,
+      suggestedAction: plugin
+        ? `O plugin ${plugin.name} deste projeto não roda num Gradle que suporte o Java 21, então o wrapper não pode ser trocado automaticamente: atualize o plugin (e o wrapper) para uma versão atual.`
+        : 'Não reconheci o plugin de build deste projeto, então o wrapper não é trocado automaticamente: atualize distributionUrl para Gradle 8.5 ou mais novo, se o plugin suportar.',
+    };
+  }
+  const file = findFile(files, GRADLE_WRAPPER_PROPERTIES_PATH);
+  const after = file ? wrapperPropertiesMoved(file.content) : null;
+  const ready = {
+    ...diagnosis,
+    suggestedAction: `Atualize o wrapper para Gradle ${WRAPPER_UPGRADE_GRADLE} (${plugin.name} suporta).`,
+  };
+  if (!file || after === null || after === file.content) return ready;
+  return withPatch(ready, replacePatch(file, after, `Trocar o wrapper para Gradle ${WRAPPER_UPGRADE_GRADLE}.`));
 }
 
 /**

@@ -13,6 +13,8 @@ import {
   hasTemplatePlaceholder,
   isUnresolvedProjectReference,
   parseGradleProperties,
+  prevalidateBuild,
+  wrapperGradleVersion,
 } from '../mod/checks/prevalidation';
 
 function vectors<T>(name: string): T {
@@ -30,6 +32,7 @@ interface MappingCase {
 interface PlaceholderVectors {
   templateTokens: { name: string; text: string; placeholder: boolean }[];
   gradleReferences: { reference: string; properties: string; unresolved: boolean }[];
+  buildScriptNames: { name: string; buildScript: string; reference: string; unresolved: boolean }[];
 }
 
 const mappingCases = vectors<{ cases: MappingCase[] }>('mapping-profile.json').cases;
@@ -38,6 +41,9 @@ const recipeCases = vectors<{ cases: { version: string; folder: 'recipe' | 'reci
   'recipe-folders.json',
 ).cases;
 const binaryCases = vectors<{ cases: { path: string; binary: boolean }[] }>('binary-types.json').cases;
+const wrapperCases = vectors<{
+  cases: { name: string; properties: string; version: string | null; tooOld: boolean }[];
+}>('gradle-wrapper.json').cases;
 
 describe('mapping profile', () => {
   it.each(mappingCases)('$name', ({ version, properties, buildFile, profile }) => {
@@ -57,6 +63,24 @@ describe('placeholders', () => {
 
   it.each(placeholders.gradleReferences)('$reference with $properties', ({ reference, properties, unresolved }) => {
     expect(isUnresolvedProjectReference(reference, parseGradleProperties(properties))).toBe(unresolved);
+  });
+
+  it.each(placeholders.buildScriptNames)('$name', ({ buildScript, reference, unresolved }) => {
+    const result = prevalidateBuild({
+      mod: {
+        name: 'M',
+        modid: 'm',
+        description: '',
+        files: [
+          { path: 'gradle.properties', content: 'minecraft_version=1.21.1\n' },
+          { path: 'build.gradle', content: `${buildScript}jar { archiveBaseName = "\${${reference}}" }\n` },
+        ],
+      },
+      requestedVersion: '1.21.1',
+      requestedLoader: 'Fabric',
+    });
+    const codes = result.issues.map((entry) => entry.code);
+    expect(codes.includes('PREVAL_PLACEHOLDER_UNRESOLVED')).toBe(unresolved);
   });
 });
 
@@ -92,5 +116,27 @@ describe('recipe folders', () => {
 describe('binary file types', () => {
   it.each(binaryCases)('$path', ({ path, binary }) => {
     expect(isBinaryFilePath(path)).toBe(binary);
+  });
+});
+
+describe('the Gradle wrapper on Java 21', () => {
+  const ready = { status: 'ready', message: '', managedRuntimeDir: '', buildCacheDir: '', detected: [] };
+  it.each(wrapperCases)('$name', ({ properties, version, tooOld }) => {
+    const files: ModFilePayload[] = [
+      { path: 'gradle.properties', content: 'minecraft_version=1.21.1\n' },
+      { path: 'gradle/wrapper/gradle-wrapper.properties', content: properties },
+    ];
+    expect(wrapperGradleVersion(files)).toBe(version);
+    const mod = { name: 'M', modid: 'm', description: '', files };
+    // Said before the run: by the pre-validation, naming the version, and by the Build tab's checklist.
+    const found = prevalidateBuild({ mod, requestedVersion: '1.21.1', requestedLoader: 'Fabric' }).issues.find(
+      (entry) => entry.code === 'PREVAL_GRADLE_WRAPPER_TOO_OLD',
+    );
+    expect(Boolean(found)).toBe(tooOld);
+    if (found) expect(found.message).toContain(`Gradle ${version},`);
+    const check = computeBuildChecklist(mod, ready as DesktopJavaStatus, '1.21.1', 'Fabric').checks.find(
+      (entry) => entry.id === 'wrapper',
+    );
+    expect(check?.ok).toBe(!tooOld);
   });
 });

@@ -45,7 +45,9 @@ describe('parseGameVersion and formatGameVersion', () => {
 describe('recipe format profiles', () => {
   it.each([
     ['1.20.1', 'legacy_until_1_20', 'recipes'],
-    ['1.20.6', 'legacy_until_1_20', 'recipes'],
+    ['1.20.4', 'legacy_until_1_20', 'recipes'],
+    ['1.20.5', 'v1_20_5_to_1_20_6', 'recipes'],
+    ['1.20.6', 'v1_20_5_to_1_20_6', 'recipes'],
     ['no digits', 'legacy_until_1_20', 'recipes'],
     ['1.21', 'v1_21_to_1_21_1', 'recipe'],
     ['1.21.1', 'v1_21_to_1_21_1', 'recipe'],

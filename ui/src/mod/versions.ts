@@ -40,7 +40,7 @@ export type IngredientEncoding = 'object' | 'string_or_tag';
 export type SmithingResultEncoding = 'item_object' | 'id_object' | 'string';
 
 export interface RecipeFormatProfile {
-  id: 'legacy_until_1_20' | 'v1_21_to_1_21_1' | 'v1_21_2_plus';
+  id: 'legacy_until_1_20' | 'v1_20_5_to_1_20_6' | 'v1_21_to_1_21_1' | 'v1_21_2_plus';
   min: GameVersionTriple;
   /** Inclusive; none for the newest row. */
   max: GameVersionTriple | null;
@@ -55,12 +55,23 @@ export const recipeFormatProfiles: readonly RecipeFormatProfile[] = [
   {
     id: 'legacy_until_1_20',
     min: [0, 0, 0],
-    max: [1, 20, 99],
+    max: [1, 20, 4],
     recipeFolder: 'recipes',
     craftingIngredientEncoding: 'object',
     craftingResultField: 'item',
     smithingIngredientEncoding: 'object',
     smithingResultEncoding: 'item_object',
+  },
+  // 1.20.5 moved item stacks to components: a result is {"id", "count"} from here on.
+  {
+    id: 'v1_20_5_to_1_20_6',
+    min: [1, 20, 5],
+    max: [1, 20, 99],
+    recipeFolder: 'recipes',
+    craftingIngredientEncoding: 'object',
+    craftingResultField: 'id',
+    smithingIngredientEncoding: 'object',
+    smithingResultEncoding: 'id_object',
   },
   {
     id: 'v1_21_to_1_21_1',

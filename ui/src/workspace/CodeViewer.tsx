@@ -26,6 +26,8 @@ export interface CodeViewerProps {
   onAskAboutSelection(text: string): void;
   /** On the narrow layout only. */
   onBack?: () => void;
+  /** The mod's game version, for the checks that depend on it. */
+  gameVersion?: string;
 }
 
 /** How many bytes a Base64 text holds. */
@@ -78,6 +80,7 @@ export function CodeViewer({
   onFileChange,
   onAskAboutSelection,
   onBack,
+  gameVersion,
 }: CodeViewerProps) {
   const initialMode: ViewerMode = previousFile ? 'diff' : 'edit';
   const [mode, setMode] = useState<ViewerMode>(initialMode);
@@ -107,8 +110,8 @@ export function CodeViewer({
   const deferred = useDeferredValue(file);
   const checkedText = deferred && deferred.path === path ? deferred.content : content;
   const issues = useMemo(
-    () => (mode === 'edit' && path ? checkFile(path, checkedText) : []),
-    [mode, path, checkedText],
+    () => (mode === 'edit' && path ? checkFile(path, checkedText, { gameVersion: gameVersion }) : []),
+    [mode, path, checkedText, gameVersion],
   );
   const shownIssues = useSameIssues(issues);
   // Each run that finds something opens the list; leaving the editor closes it.

@@ -222,6 +222,7 @@ export function ControlPanel(props: ControlPanelProps) {
             onFileChange={handlers.onFileChange}
             onAskAboutSelection={handlers.onAskAboutSelection}
             onBack={narrow ? handlers.onBack : undefined}
+            gameVersion={props.version}
           />
         )}
       </div>

@@ -389,12 +389,39 @@ describe('recipe encodings per version', () => {
       { type: 'minecraft:crafting_shapeless', ingredients: [{ item: 'a' }, { item: 'b' }], result: { id: 'm:x' } },
       ['PREVAL_RECIPE_INGREDIENT_ENCODING_INCOMPATIBLE'],
     ],
+    ['1.21.11', 'recipe', { type: 'minecraft:smithing_trim', template: 'a', base: 'b', addition: 'c' }, []],
     [
       '1.21.11',
       'recipe',
-      { type: 'minecraft:smithing_trim', template: 'a', base: 'b', addition: 'c' },
-      ['PREVAL_SMITHING_RESULT_ENCODING_INCOMPATIBLE'],
+      { type: 'minecraft:smithing_trim', template: 'a', base: { item: 'b' }, addition: 'c' },
+      ['PREVAL_SMITHING_INGREDIENT_ENCODING_INCOMPATIBLE'],
     ],
+    // From 1.20.5 a result is {"id", "count"}.
+    ['1.20.6', 'recipes', shaped({ item: 'minecraft:stick' }, { id: 'm:x', count: 2 }), []],
+    [
+      '1.20.6',
+      'recipes',
+      shaped({ item: 'minecraft:stick' }, { item: 'm:x' }),
+      ['PREVAL_RECIPE_RESULT_FIELD_INCOMPATIBLE'],
+    ],
+    ['1.20.4', 'recipes', shaped({ item: 'minecraft:stick' }, { item: 'm:x' }), []],
+    // Alternatives, as the game's data generator writes them, and a loader's own ingredient.
+    ['1.20.1', 'recipes', shaped([{ item: 'minecraft:oak_planks' }, { tag: 'c:planks' }], { item: 'm:x' }), []],
+    ['1.21.11', 'recipe', shaped(['minecraft:oak_planks', 'minecraft:birch_planks'], { id: 'm:x' }), []],
+    ['1.21.11', 'recipe', shaped({ type: 'neoforge:components', items: 'm:a' }, { id: 'm:x' }), []],
+    ['1.21.1', 'recipe', shaped({ 'fabric:type': 'fabric:any', ingredients: [] }, { id: 'm:x' }), []],
+    ['1.21.11', 'recipe', shaped([], { id: 'm:x' }), ['PREVAL_RECIPE_INGREDIENT_ENCODING_INCOMPATIBLE']],
+    [
+      '1.21.1',
+      'recipe',
+      {
+        type: 'minecraft:crafting_shapeless',
+        ingredients: [[{ item: 'a' }, { item: 'b' }], { tag: 'c:x' }],
+        result: { id: 'm:x' },
+      },
+      [],
+    ],
+    ['1.21.11', 'recipe', { type: 'farmersdelight:cooking', ingredients: [{ item: 'a' }] }, []],
     [
       '1.20.1',
       'recipes',

@@ -38,7 +38,8 @@ export type PrevalidationCode =
   | 'PREVAL_RECIPE_INGREDIENTS_INVALID'
   | 'PREVAL_SMITHING_INGREDIENT_ENCODING_INCOMPATIBLE'
   | 'PREVAL_SMITHING_RESULT_ENCODING_INCOMPATIBLE'
-  | 'PREVAL_FABRIC_MAPPING_MISMATCH';
+  | 'PREVAL_FABRIC_MAPPING_MISMATCH'
+  | 'PREVAL_GRADLE_WRAPPER_TOO_OLD';
 
 export interface PrevalidationIssue {
   severity: IssueSeverity;
@@ -96,6 +97,7 @@ const UNCHECKED_PROJECT_REFERENCES = new Set([
 const GRADLE_PROJECT_PROPERTIES = new Set([
   'allprojects',
   'ant',
+  'archivesBaseName',
   'artifacts',
   'base',
   'buildDir',
@@ -110,6 +112,9 @@ const GRADLE_PROJECT_PROPERTIES = new Set([
   'depth',
   'description',
   'displayName',
+  'distsDirName',
+  'distsDirectory',
+  'docsDirName',
   'ext',
   'extensions',
   'extra',
@@ -117,7 +122,10 @@ const GRADLE_PROJECT_PROPERTIES = new Set([
   'gradle',
   'group',
   'java',
+  'javaToolchains',
   'layout',
+  'libsDirName',
+  'libsDirectory',
   'logger',
   'logging',
   'loom',
@@ -131,24 +139,58 @@ const GRADLE_PROJECT_PROPERTIES = new Set([
   'properties',
   'providers',
   'publishing',
+  'reporting',
   'repositories',
   'resources',
   'rootDir',
   'rootProject',
+  'sourceCompatibility',
   'sourceSets',
   'state',
   'status',
   'subprojects',
+  'targetCompatibility',
   'tasks',
+  'testReportDirName',
+  'testResultsDirName',
   'version',
 ]);
 
-/** Whether a `${project.…}` reference of a build file names a key that gradle.properties lacks. */
-export function isUnresolvedProjectReference(reference: string, properties: Record<string, string>): boolean {
+/**
+ * A name the build script gives a value itself: `archivesBaseName = …`, `version = …`, `ext.x = …`,
+ * `project.ext.x = …`, a line `x = …` of an `ext { }` block, `def x = …` (Groovy), `val x by extra`,
+ * `extra["x"] = …`, `ext.set("x", …)` or `extra.set("x", …)` (Kotlin).
+ */
+const ASSIGNED_NAME =
+  /^[ \t]*(?:(?:def|val|var)[ \t]+)?(?:(?:project|rootProject)\.)?(?:(?:ext|extra)\.)?([A-Za-z_$][\w$]*)[ \t]*(?::[ \t]*[\w.<>?]+[ \t]*)?=(?!=)/gm;
+const EXTRA_NAME =
+  /\b(?:ext|extra)(?:\.set)?\(\s*["']([A-Za-z_$][\w$.]*)["']|\bextra\[\s*["']([A-Za-z_$][\w$.]*)["']\s*\]|\bval\s+([A-Za-z_$][\w$]*)(?:\s*:\s*[\w.<>?]+)?\s+by\s+extra\b/g;
+
+/** The names the build scripts assign themselves, which no gradle.properties key needs to give. */
+export function buildScriptAssignedNames(buildFiles: readonly ModFilePayload[]): Set<string> {
+  const names = new Set<string>();
+  for (const file of buildFiles) {
+    const text = contentOf(file);
+    for (const match of text.matchAll(ASSIGNED_NAME)) names.add(match[1]);
+    for (const match of text.matchAll(EXTRA_NAME)) names.add(match[1] ?? match[2] ?? match[3]);
+  }
+  return names;
+}
+
+/**
+ * Whether a `${project.…}` reference of a build file names a key that gradle.properties lacks, that Gradle
+ * does not give and that the build scripts do not assign themselves.
+ */
+export function isUnresolvedProjectReference(
+  reference: string,
+  properties: Record<string, string>,
+  assigned: ReadonlySet<string> = new Set(),
+): boolean {
   if (!reference.startsWith('project.') || UNCHECKED_PROJECT_REFERENCES.has(reference)) return false;
   const rest = reference.slice('project.'.length);
   if (rest in properties) return false;
-  return !GRADLE_PROJECT_PROPERTIES.has(rest.split('.')[0]);
+  const first = rest.split('.')[0];
+  return !GRADLE_PROJECT_PROPERTIES.has(first) && !assigned.has(first);
 }
 
 const FABRIC_METADATA = 'src/main/resources/fabric.mod.json';
@@ -335,7 +377,26 @@ export function isItemOrTagObject(value: unknown): boolean {
   return isRecord(value) && (typeof value.item === 'string' || typeof value.tag === 'string');
 }
 
+/**
+ * A loader's own ingredient (`{"type": "neoforge:…"}`, `{"fabric:type": …}`, `{"neoforge:ingredient_type": …}`):
+ * an object of its own kind in either encoding, which only the loader judges.
+ */
+function isCustomIngredient(value: unknown): boolean {
+  if (!isRecord(value)) return false;
+  return ['type', 'fabric:type', 'neoforge:ingredient_type'].some(
+    (key) => typeof value[key] === 'string' && String(value[key]).includes(':'),
+  );
+}
+
+/**
+ * One ingredient in the version's encoding, a loader's own ingredient, or a non-empty list of alternatives
+ * (the game's own data generator writes those) each of which fits.
+ */
 function ingredientFits(value: unknown, encoding: IngredientEncoding): boolean {
+  if (Array.isArray(value)) {
+    return value.length > 0 && value.every((entry) => !Array.isArray(entry) && ingredientFits(entry, encoding));
+  }
+  if (isCustomIngredient(value)) return true;
   return encoding === 'string_or_tag' ? isNonBlankString(value) : isItemOrTagObject(value);
 }
 
@@ -403,6 +464,8 @@ function checkSmithing(
       ),
     );
   }
+  // A trim recipe makes no item of its own: it has no result to judge.
+  if (recipe.type === 'minecraft:smithing_trim') return;
   const result = recipe.result;
   const resultEncoding = profile.smithingResultEncoding;
   let fits: boolean;
@@ -529,12 +592,13 @@ function checkBuildPlaceholders(
   properties: Record<string, string>,
   issues: PrevalidationIssue[],
 ) {
+  const assigned = buildScriptAssignedNames(buildFiles);
   for (const file of buildFiles) {
     for (const match of contentOf(file).matchAll(BUILD_PLACEHOLDER)) {
       const name = match[1];
       if (name.startsWith('project.')) {
-        if (!isUnresolvedProjectReference(name, properties)) continue;
         const rest = name.slice('project.'.length);
+        if (!isUnresolvedProjectReference(name, properties, assigned)) continue;
         issues.push(
           issue(
             'error',
@@ -543,7 +607,7 @@ function checkBuildPlaceholders(
             file.path,
           ),
         );
-      } else if (KNOWN_PROPERTY_NAMES.has(name) && !(name in properties)) {
+      } else if (KNOWN_PROPERTY_NAMES.has(name) && !(name in properties) && !assigned.has(name)) {
         issues.push(
           issue(
             'error',
@@ -595,6 +659,72 @@ function checkFileTokens(files: readonly ModFilePayload[], issues: Prevalidation
       );
     }
   }
+}
+
+export const GRADLE_WRAPPER_PROPERTIES_PATH = 'gradle/wrapper/gradle-wrapper.properties';
+/** The oldest Gradle that runs on Java 21, the Java every build of the program runs on. */
+export const MIN_GRADLE_FOR_JAVA_21: readonly [number, number] = [8, 5];
+
+/** The Gradle version the mod's own wrapper downloads (`distributionUrl=…/gradle-8.4-bin.zip` → "8.4"), or none. */
+export function wrapperGradleVersion(files: readonly ModFilePayload[]): string | null {
+  const wrapper = files.find(
+    (file) => normalizePrevalidationPath(file.path).toLowerCase() === GRADLE_WRAPPER_PROPERTIES_PATH,
+  );
+  if (!wrapper) return null;
+  const url = parseGradleProperties(contentOf(wrapper)).distributionUrl ?? '';
+  const found = /gradle-(\d+(?:\.\d+)*)(?:-[A-Za-z0-9.-]+?)?-(?:bin|all)\.zip\s*$/.exec(url);
+  return found ? found[1] : null;
+}
+
+/** Whether a Gradle version ("8.4", "7.6.1", "9") is older than the one Java 21 needs. */
+export function gradleTooOldForJava21(version: string): boolean {
+  const [major = 0, minor = 0] = version.split('.').map((part) => Number.parseInt(part, 10) || 0);
+  const [needMajor, needMinor] = MIN_GRADLE_FOR_JAVA_21;
+  return major < needMajor || (major === needMajor && minor < needMinor);
+}
+
+function checkWrapperVersion(files: readonly ModFilePayload[], issues: PrevalidationIssue[]) {
+  const version = wrapperGradleVersion(files);
+  if (!version || !gradleTooOldForJava21(version)) return;
+  issues.push(
+    issue(
+      'error',
+      'PREVAL_GRADLE_WRAPPER_TOO_OLD',
+      `O wrapper do projeto usa Gradle ${version}, que não roda no Java 21 (o build sempre usa Java 21 e precisa de Gradle ${MIN_GRADLE_FOR_JAVA_21.join('.')} ou mais novo).`,
+      GRADLE_WRAPPER_PROPERTIES_PATH,
+    ),
+  );
+}
+
+export const VERSION_CATALOG = 'gradle/libs.versions.toml';
+const CATALOG_MINECRAFT_KEYS = new Set([
+  'minecraft',
+  'minecraft_version',
+  'minecraft-version',
+  'minecraftversion',
+  'mc',
+]);
+
+/**
+ * The game version a build takes from its version catalog: a `minecraft` (or `minecraft_version`,
+ * `minecraft-version`, `minecraftVersion`, `mc`) entry of the `[versions]` table of gradle/libs.versions.toml.
+ */
+export function catalogMinecraftVersion(files: readonly ModFilePayload[]): { key: string; version: string } | null {
+  const catalog = files.find((file) => normalizePrevalidationPath(file.path).toLowerCase() === VERSION_CATALOG);
+  if (!catalog) return null;
+  let inVersions = false;
+  for (const rawLine of contentOf(catalog).split(/\r?\n/)) {
+    const line = rawLine.replace(/#.*$/, '').trim();
+    const table = /^\[\s*([^\]]+?)\s*\]$/.exec(line);
+    if (table) {
+      inVersions = table[1] === 'versions';
+      continue;
+    }
+    if (!inVersions) continue;
+    const entry = /^["']?([A-Za-z0-9_.-]+)["']?\s*=\s*["']([^"']+)["']/.exec(line);
+    if (entry && CATALOG_MINECRAFT_KEYS.has(entry[1].toLowerCase())) return { key: entry[1], version: entry[2].trim() };
+  }
+  return null;
 }
 
 /** The root gradle.properties of a mod (first match, case-insensitive), or none. */
@@ -706,17 +836,22 @@ export function prevalidateBuild({ mod, requestedVersion, requestedLoader }: Pre
       ),
     );
   }
-  if (!files.some((file) => normalizePrevalidationPath(file.path).endsWith('.java'))) {
+  // A Kotlin mod's sources are .kt files.
+  if (!files.some((file) => /\.(?:java|kt)$/.test(normalizePrevalidationPath(file.path)))) {
     issues.push(issue('warning', 'PREVAL_NO_JAVA_SOURCES', 'Nenhum arquivo .java encontrado no projeto.'));
   }
-  const declaredVersion = (properties.minecraft_version ?? '').trim();
+  const fromProperties = (properties.minecraft_version ?? '').trim();
+  const fromCatalog = fromProperties ? null : catalogMinecraftVersion(files);
+  const declaredVersion = fromProperties || fromCatalog?.version || '';
   if (declaredVersion && declaredVersion !== version) {
     issues.push(
       issue(
         'error',
         'PREVAL_VERSION_MISMATCH',
-        `Versão incompatível: payload pede ${version}, mas gradle.properties declara minecraft_version=${declaredVersion}.`,
-        'gradle.properties',
+        fromCatalog
+          ? `Versão incompatível: payload pede ${version}, mas ${VERSION_CATALOG} declara ${fromCatalog.key}=${declaredVersion}.`
+          : `Versão incompatível: payload pede ${version}, mas gradle.properties declara minecraft_version=${declaredVersion}.`,
+        fromCatalog ? VERSION_CATALOG : 'gradle.properties',
       ),
     );
   }
@@ -724,6 +859,7 @@ export function prevalidateBuild({ mod, requestedVersion, requestedLoader }: Pre
     issues.push(issue('warning', 'PREVAL_MISSING_MINECRAFT_VERSION', 'gradle.properties sem chave minecraft_version.'));
   }
 
+  checkWrapperVersion(files, issues);
   checkBuildPlaceholders(buildFiles, properties, issues);
   checkFileTokens(files, issues);
   checkRecipeFiles(files, version, issues);

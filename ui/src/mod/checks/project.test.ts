@@ -25,7 +25,7 @@ describe('checkModSemantics', () => {
 
   it('reports SEM003 to SEM008 in the order of the checks, then of the files', () => {
     const files = [
-      f('./src/main/resources/assets/gems/items/ruby.json', json({ model: { model: 'minecraft:item/apple' } })),
+      f('./src/main/resources/assets/gems/items/ruby.json', json({ model: { model: 'gems:item/ruby' } })),
       f(META, json({ id: 'gems', entrypoints: { client: ['com.gems.GemsClient', 'com.gems.'] } })),
       f('src/main/java/com/gems/Keys.java', 'public final class Keys { KeyBinding k; }'),
       f(
@@ -42,7 +42,7 @@ describe('checkModSemantics', () => {
       [
         'SEM006',
         'src/main/resources/assets/gems/items/ruby.json',
-        "O client item aponta para 'minecraft:item/apple', mas o model JSON correspondente não foi encontrado em src/main/resources/assets/minecraft/models/item/apple.json.",
+        "O client item aponta para 'gems:item/ruby', mas o model JSON correspondente não foi encontrado em src/main/resources/assets/gems/models/item/ruby.json.",
       ],
       [
         'SEM007',
@@ -67,6 +67,62 @@ describe('checkModSemantics', () => {
       f('src/main/java/com/example/mymod/Client.java', 'public class Client implements ClientModInitializer {}'),
     ];
     expect(checkModSemantics(files, 'Fabric')).toEqual([]);
+  });
+
+  it('finds what real mods keep elsewhere: generated resources, the game’s models, Kotlin entrypoints', () => {
+    const files = [
+      f(
+        META,
+        json({
+          id: 'gems',
+          environment: '*',
+          entrypoints: {
+            main: [{ adapter: 'kotlin', value: 'com.gems.Gems' }],
+            client: [{ adapter: 'kotlin', value: 'com.gems.GemsClient::init' }],
+          },
+        }),
+      ),
+      f('src/main/kotlin/com/gems/Gems.kt', 'package com.gems\n\nobject Gems : ModInitializer {\n}'),
+      f('src/main/kotlin/com/gems/GemsClient.kt', 'class GemsClient {\n  fun init() {}\n}'),
+      f('build.gradle', 'sourceSets { main { resources { srcDir "src/datagen/out" } } }'),
+      // Data generation output, in Fabric's folder, NeoForge's and the build script's own.
+      f('src/main/resources/assets/gems/items/ruby.json', json({ model: { model: 'gems:item/ruby' } })),
+      f('src/main/generated/assets/gems/models/item/ruby.json', '{}'),
+      f('src/main/resources/assets/gems/blockstates/ore.json', json({ variants: { '': { model: 'gems:block/ore' } } })),
+      f('src/generated/resources/assets/gems/models/block/ore.json', '{}'),
+      f(
+        'src/main/resources/assets/gems/blockstates/slab.json',
+        json({ variants: { '': { model: 'gems:block/slab' } } }),
+      ),
+      f('src/datagen/out/assets/gems/models/block/slab.json', '{}'),
+      // The game's own models and another mod's come with them.
+      f(
+        'src/main/resources/assets/gems/blockstates/wall.json',
+        json({ variants: { '': { model: 'minecraft:block/stone' } } }),
+      ),
+      f('src/main/resources/assets/gems/items/apple.json', json({ model: { model: 'othermod:item/apple' } })),
+    ];
+    expect(checkModSemantics(files, 'Fabric')).toEqual([]);
+  });
+
+  it('asks a mod of one side only for that side’s entrypoint', () => {
+    const meta = (environment: string) =>
+      f(META, json({ id: 'hud', environment, entrypoints: { client: ['com.hud.HudClient'] } }));
+    const client = f(
+      'src/main/java/com/hud/HudClient.java',
+      'public class HudClient implements ClientModInitializer {}',
+    );
+    expect(checkModSemantics([meta('client'), client], 'Fabric')).toEqual([]);
+    expect(checkModSemantics([meta('*'), client], 'Fabric').map((i) => i.code)).toEqual(['SEM003']);
+  });
+
+  it('names an object entrypoint by its value when its class is missing', () => {
+    const files = [
+      f(META, json({ id: 'gems', entrypoints: { main: [{ adapter: 'kotlin', value: 'com.gems.Gone' }] } })),
+    ];
+    expect(checkModSemantics(files, 'Fabric').map((i) => i.message)).toEqual([
+      "Entrypoint 'com.gems.Gone' não parece corresponder a uma classe Java pública gerada.",
+    ]);
   });
 });
 
@@ -128,7 +184,7 @@ describe('runProjectTests', () => {
       f('src/main/java/A.java', 'public class A\n'),
       f('build.gradle.kts', 'version = "1.0"\n'),
       f('assets/x/textures/a.png', '#ff00aa'),
-      f('data/x/recipes/r.json', '{}'),
+      f('data/x/recipes/r.json', '{"type":"minecraft:crafting_shapeless"}'),
     ];
     const suite = runProjectTests(files, '1.19.2', 'NeoForge');
     const failed = suite.tests.filter((t) => !t.passed).length;

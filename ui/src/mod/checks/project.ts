@@ -14,7 +14,39 @@ export interface SemanticCheckIssue {
 
 const FABRIC_MOD_JSON = 'src/main/resources/fabric.mod.json';
 const CLIENT_SIDE_MARKERS = ['KeyBinding', 'HudElementRegistry', 'ClientModInitializer', 'EntityRendererRegistry'];
-const PUBLIC_TYPE = /public\s+(?:final\s+)?(?:class|interface|enum)\s+([A-Z][A-Za-z0-9_]*)/g;
+const PUBLIC_TYPE =
+  /public\s+(?:(?:final|abstract|sealed|non-sealed)\s+)*(?:class|interface|enum|record)\s+([A-Z][A-Za-z0-9_]*)/g;
+/** A Kotlin class or object, public unless it says otherwise. */
+const KOTLIN_TYPE =
+  /^(?!.*\b(?:private|internal)\b)[^\S\n]*(?:[a-z]+\s+)*(?:class|object|interface)\s+([A-Z][A-Za-z0-9_]*)/gm;
+
+/** Resource folders of a mod besides src/main/resources: the usual homes of data-generation output. */
+const GENERATED_RESOURCE_ROOTS = ['src/main/generated', 'src/generated/resources', 'src/main/generated/resources'];
+const SOURCE_DIR_LINE = /\bsrcDirs?\b[^\n]*/g;
+const QUOTED_FOLDER = /["']([^"'$\n]+)["']/g;
+
+/** The resource folders a mod's files may stand in: the default, the generated ones, the build scripts' own. */
+export function resourceRoots(files: readonly { path: string; content: string }[]): string[] {
+  const roots = new Set(['src/main/resources', ...GENERATED_RESOURCE_ROOTS]);
+  for (const file of files) {
+    if (!/(?:^|\/)build\.gradle(?:\.kts)?$/.test(file.path)) continue;
+    for (const line of file.content.matchAll(SOURCE_DIR_LINE)) {
+      for (const folder of line[0].matchAll(QUOTED_FOLDER)) {
+        const root = folder[1].replace(/^\.\//, '').replace(/\/+$/, '');
+        if (root && !root.includes('://')) roots.add(root);
+      }
+    }
+  }
+  return [...roots];
+}
+
+/** The class an entrypoint names: a text, or an object with its `value` (a language adapter's form). */
+export function entrypointClass(entry: unknown): string | null {
+  const value = isRecord(entry) ? entry.value : entry;
+  if (typeof value !== 'string' || !value.trim()) return null;
+  const owner = value.split('::')[0].trim();
+  return owner.slice(Math.max(owner.lastIndexOf('.'), owner.lastIndexOf('$')) + 1) || null;
+}
 
 /** Backslashes become "/" and a leading "./" goes. */
 export function normalizeModPath(path: string): string {
@@ -47,8 +79,9 @@ export function checkModSemantics(files: readonly ModFilePayload[], loader: stri
 
   const publicTypes = new Set<string>();
   for (const file of normalized) {
-    if (!file.path.endsWith('.java')) continue;
-    for (const match of file.content.matchAll(PUBLIC_TYPE)) publicTypes.add(match[1]);
+    const pattern = file.path.endsWith('.java') ? PUBLIC_TYPE : file.path.endsWith('.kt') ? KOTLIN_TYPE : null;
+    if (!pattern) continue;
+    for (const match of file.content.matchAll(pattern)) publicTypes.add(match[1]);
   }
 
   if (loader === 'Fabric') {
@@ -60,12 +93,16 @@ export function checkModSemantics(files: readonly ModFilePayload[], loader: stri
       const entrypoints = meta && isRecord(meta.entrypoints) ? meta.entrypoints : {};
       const main = listOf(entrypoints.main);
       const client = listOf(entrypoints.client);
-      if (main.length === 0) {
+      const server = listOf(entrypoints.server);
+      // A mod of one side only starts from that side's entrypoint.
+      const oneSide =
+        (meta?.environment === 'client' && client.length > 0) || (meta?.environment === 'server' && server.length > 0);
+      if (main.length === 0 && !oneSide) {
         add('SEM003', 'warning', FABRIC_MOD_JSON, 'Nenhum entrypoint main foi definido em fabric.mod.json.');
       }
       for (const entry of [...main, ...client]) {
-        const text = String(entry);
-        const name = text.slice(text.lastIndexOf('.') + 1);
+        const name = entrypointClass(entry);
+        const text = isRecord(entry) ? String(entry.value ?? '') : String(entry);
         if (name && !publicTypes.has(name)) {
           add(
             'SEM004',
@@ -92,9 +129,22 @@ export function checkModSemantics(files: readonly ModFilePayload[], loader: stri
     .filter((file) => file.path.endsWith('.json'))
     .map((file) => ({ path: file.path, parsed: parseJson(file.content) }))
     .flatMap((file) => (file.parsed.ok ? [{ path: file.path, value: file.parsed.value }] : []));
+  const roots = resourceRoots(normalized);
+  // Models of the game and of other mods come with them; only the namespaces the mod brings assets for are its own.
+  const ownNamespaces = new Set<string>();
+  for (const file of normalized) {
+    const found = /(?:^|\/)assets\/([^/]+)\//.exec(file.path);
+    if (found && found[1] !== 'minecraft') ownNamespaces.add(found[1]);
+  }
   const modelPathOf = (model: string) => {
     const colon = model.indexOf(':');
     return `src/main/resources/assets/${model.slice(0, colon)}/models/${model.slice(colon + 1)}.json`;
+  };
+  const modelMissing = (model: string) => {
+    const colon = model.indexOf(':');
+    if (!ownNamespaces.has(model.slice(0, colon))) return false;
+    const inside = `assets/${model.slice(0, colon)}/models/${model.slice(colon + 1)}.json`;
+    return !roots.some((root) => byPath.has(`${root}/${inside}`));
   };
 
   for (const file of parsedJson) {
@@ -102,7 +152,7 @@ export function checkModSemantics(files: readonly ModFilePayload[], loader: stri
     const model = isRecord(file.value) && isRecord(file.value.model) ? file.value.model.model : undefined;
     if (typeof model !== 'string' || !model.includes(':')) continue;
     const target = modelPathOf(model);
-    if (!byPath.has(target)) {
+    if (modelMissing(model)) {
       add(
         'SEM006',
         'warning',
@@ -120,7 +170,7 @@ export function checkModSemantics(files: readonly ModFilePayload[], loader: stri
         const model = isRecord(variant) ? variant.model : undefined;
         if (typeof model !== 'string' || !model.includes(':')) continue;
         const target = modelPathOf(model);
-        if (!byPath.has(target)) {
+        if (modelMissing(model)) {
           add(
             'SEM007',
             'warning',
@@ -278,7 +328,9 @@ export function runProjectTests(files: readonly ModFilePayload[], version: strin
   );
 
   const javaFiles = files.filter((file) => file.path.endsWith('.java'));
-  const javaErrors = javaFiles.flatMap((file) => checkJavaSource(file.content)).filter((i) => i.severity === 'error');
+  const javaErrors = javaFiles
+    .flatMap((file) => checkJavaSource(file.content, { gameVersion: version }))
+    .filter((i) => i.severity === 'error');
   test(
     'java',
     'Validação Java',
@@ -362,11 +414,7 @@ export function runProjectTests(files: readonly ModFilePayload[], version: strin
   };
 }
 
-export function simulateCompile(
-  files: readonly ModFilePayload[],
-  _version: string,
-  loader: string,
-): CompileCheckResult {
+export function simulateCompile(files: readonly ModFilePayload[], version: string, loader: string): CompileCheckResult {
   const started = performance.now();
   const errors: string[] = [];
   const warnings: string[] = [];
@@ -379,7 +427,7 @@ export function simulateCompile(
     }
   }
   for (const file of files.filter((f) => f.path.endsWith('.java'))) {
-    for (const issue of checkJavaSource(file.content)) {
+    for (const issue of checkJavaSource(file.content, { gameVersion: version })) {
       const text = `${file.path}:${issue.line} - ${issue.message}`;
       if (issue.severity === 'error') errors.push(text);
       else if (issue.severity === 'warning') warnings.push(text);

@@ -16,11 +16,41 @@ describe('checkJavaSource', () => {
     ['@ObjectHolder("x")', ['FORGE001@1:0']],
     ['  void on(RegistryEvent e) {', ['FORGE001@1:0']],
   ])('%s', (line, expected) => {
-    expect(brief(checkJavaSource(line))).toEqual(expected);
+    expect(brief(checkJavaSource(line, { gameVersion: '1.21.1' }))).toEqual(expected);
+  });
+
+  it('asks for Identifier.of only where it exists, from 1.21 on', () => {
+    const line = 'Identifier id = new Identifier("a", "b");';
+    expect(brief(checkJavaSource(line, { gameVersion: '1.21' }))).toEqual(['FABRIC001@1:16']);
+    // The same line checked again for an older mod: the line cache keeps the two apart.
+    expect(brief(checkJavaSource(line, { gameVersion: '1.20.1' }))).toEqual([]);
+    expect(brief(checkJavaSource(line))).toEqual([]);
+  });
+
+  // Shapes of real, compiling mods that read like a statement missing its semicolon.
+  it.each([
+    ['a condition continued on the next line', 'if (a != null\n    && a != b) {\n  run();\n}'],
+    ['an unbraced body after a comparison', 'if (x\n    && a != b)\n  run();'],
+    ['an else-if with an unbraced body', 'if (a) {\n  run();\n} else if (a == b)\n  stop();'],
+    [
+      'the arguments of a multi-line annotation',
+      '@Inject(\n    method = "tick",\n    at = @At("HEAD")\n)\nvoid tick() {}',
+    ],
+    ['the arguments of a call over lines', 'register(\n    name = "x",\n    other\n);'],
+    ['a comparison that ends a line', 'boolean same = a\n    == b;'],
+  ])('no semicolon warning on %s', (_name, text) => {
+    expect(brief(checkJavaSource(text)).filter((entry) => entry.startsWith('JAVA002'))).toEqual([]);
+  });
+
+  it('still warns on an assignment without its semicolon, compound ones too', () => {
+    expect(brief(checkJavaSource('count += 1\nfoo();'))).toEqual(['JAVA002@1:10']);
+    expect(brief(checkJavaSource('if (a) {\n  x = 1\n}'))).toEqual(['JAVA002@2:7']);
   });
 
   it('numbers lines from 1, keeps table order within a line, and carries the fixed texts', () => {
-    const issues = checkJavaSource('package a;\n\nint imports = a * b\nvar v = new Identifier("m", "p")');
+    const issues = checkJavaSource('package a;\n\nint imports = a * b\nvar v = new Identifier("m", "p")', {
+      gameVersion: '1.21.4',
+    });
     expect(brief(issues)).toEqual(['JAVA002@3:19', 'JAVA003@3:0', 'JAVA002@4:32', 'FABRIC001@4:8']);
     expect(issues.map((issue) => [issue.severity, issue.message])).toEqual([
       ['warning', 'Possível ponto e vírgula faltando.'],
@@ -81,6 +111,10 @@ describe('checkJsonFile', () => {
 
   it.each<[string, string, string[]]>([
     ['a shaped recipe with only its type', '{"type":"minecraft:crafting_shaped"}', ['JSON002', 'JSON003', 'JSON005']],
+    ['a smelting recipe without a result', '{"type":"minecraft:smelting","ingredient":"a"}', ['JSON005']],
+    ['a type of another namespace', '{"type":"farmersdelight:cooking","ingredients":[]}', []],
+    ['a special crafting type', '{"type":"minecraft:crafting_special_bookcloning","category":"misc"}', []],
+    ['a trim, which makes no item', '{"type":"minecraft:smithing_trim","template":"a","base":"b","addition":"c"}', []],
     ['a shapeless one without ingredients', '{"type":"minecraft:crafting_shapeless","result":{"id":"a"}}', ['JSON004']],
     ['a recipe without a type', '{"type":"","result":{"id":"a"}}', ['JSON001']],
     ['a whole shaped recipe', '{"type":"minecraft:crafting_shaped","pattern":["A"],"key":{},"result":{"id":"a"}}', []],
@@ -97,18 +131,14 @@ describe('checkJsonFile', () => {
     expect(checkJsonFile('{}', 'data/mymod/loot/ruby.json')).toEqual([]);
     expect(checkJsonFile('{}', 'data/mymod/recipes/ruby.json').map((issue) => issue.message)).toEqual([
       "Receita deve ter um campo 'type'.",
-      "Receita deve ter campo 'result'.",
     ]);
+    expect(
+      checkJsonFile('{"type":"minecraft:crafting_shapeless"}', 'data/mymod/recipes/ruby.json').map((i) => i.message),
+    ).toEqual(["Receita shapeless deve ter array 'ingredients'.", "Receita deve ter campo 'result'."]);
+    // The game reads a parent without a namespace as minecraft's.
     const model = 'assets/mymod/models/item/ruby.json';
-    expect(checkJsonFile('{"parent":"item/generated"}', model)).toEqual([
-      {
-        line: 1,
-        column: 0,
-        severity: 'warning',
-        code: 'JSON006',
-        message: "Parent model deve incluir namespace, por exemplo 'minecraft:item/generated'.",
-      },
-    ]);
+    expect(checkJsonFile('{"parent":"item/generated"}', model)).toEqual([]);
+    expect(checkJsonFile('{"parent":"block/slab"}', 'assets/mymod/models/block/ruby_slab.json')).toEqual([]);
     expect(checkJsonFile('{"parent":"minecraft:item/generated"}', model)).toEqual([]);
     expect(checkJsonFile('{"parent":"item/generated"}', 'assets/mymod/items/ruby.json')).toEqual([]);
   });
@@ -131,7 +161,10 @@ describe('checkGradleFile', () => {
     ['minecraft_version = "1.21.1"', []],
     ['version = project.mod_version', []],
     ['modCompile "a:b:1"', ['GRADLE002@1:0']],
-    ['modApi x', ['GRADLE002@1:0']],
+    ['modApi "a:b:1"', []],
+    ['modCompileOnly "a:b:1"', []],
+    ['modRuntimeOnly "a:b:1"', []],
+    ['modLocalRuntime "a:b:1"', []],
     ['mappings "net.fabricmc:yarn:1.21+build.1:v2"', ['GRADLE003@1:0']],
     ['mappings loom.officialMojangMappings()', []],
   ])('%s', (line, expected) => {
@@ -139,7 +172,7 @@ describe('checkGradleFile', () => {
   });
 
   it('carries the fixed texts and severities', () => {
-    const issues = checkGradleFile('version "1"\nmodApi a\nmappings "net.fabricmc:yarn:x"');
+    const issues = checkGradleFile('version "1"\nmodCompile a\nmappings "net.fabricmc:yarn:x"');
     expect(issues.map((issue) => [issue.line, issue.severity, issue.message])).toEqual([
       [1, 'info', 'Considere mover versões para gradle.properties.'],
       [2, 'warning', "Use 'modImplementation' para Fabric moderno."],
@@ -151,9 +184,9 @@ describe('checkGradleFile', () => {
 describe('checkFile', () => {
   it('picks the checks by path', () => {
     expect(checkFile('src/A.java', 'int x = 5').map((issue) => issue.code)).toEqual(['JAVA002']);
-    expect(checkFile('data/m/recipe/a.json', '{}').map((issue) => issue.code)).toEqual(['JSON001', 'JSON005']);
-    expect(checkFile('build.gradle.kts', 'modApi x').map((issue) => issue.code)).toEqual(['GRADLE002']);
-    expect(checkFile('settings.gradle', 'modApi x').map((issue) => issue.code)).toEqual(['GRADLE002']);
+    expect(checkFile('data/m/recipe/a.json', '{}').map((issue) => issue.code)).toEqual(['JSON001']);
+    expect(checkFile('build.gradle.kts', 'modCompile x').map((issue) => issue.code)).toEqual(['GRADLE002']);
+    expect(checkFile('settings.gradle', 'modCompile x').map((issue) => issue.code)).toEqual(['GRADLE002']);
     expect(checkFile('gradle.properties', 'version = "1"')).toEqual([]);
   });
 });

@@ -1,6 +1,7 @@
 // Single-file static checks that the code viewer runs on the open file on every change: one pass over the
 // lines of a Java or Gradle file, one parse of a JSON file.
 import { isRecord } from '../../lib/json';
+import { isAtLeastVersion } from '../versions';
 import { jsonErrorPosition } from './jsonPosition';
 
 export type StaticCheckSeverity = 'error' | 'warning' | 'info';
@@ -30,6 +31,18 @@ interface JavaCodeLine {
   code: string;
   /** Whether the line starts inside a block comment or a text block (then it is no statement of its own). */
   continued: boolean;
+  /** Parentheses open before the line and after it: an annotation's or a call's arguments over lines. */
+  parensBefore: number;
+  parensAfter: number;
+}
+
+function parenBalance(code: string): number {
+  let balance = 0;
+  for (const char of code) {
+    if (char === '(') balance += 1;
+    else if (char === ')') balance -= 1;
+  }
+  return balance;
 }
 
 const STRING_OR_CHAR = /"(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*'/g;
@@ -38,6 +51,7 @@ const STRING_OR_CHAR = /"(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*'/g;
 function javaCodeLines(lines: readonly string[]): JavaCodeLine[] {
   let inComment = false;
   let inTextBlock = false;
+  let parens = 0;
   return lines.map((raw) => {
     const continued = inComment || inTextBlock;
     let rest = raw;
@@ -77,7 +91,9 @@ function javaCodeLines(lines: readonly string[]): JavaCodeLine[] {
         rest = rest.slice(cut + 2);
       }
     }
-    return { code: code.trim(), continued };
+    const parensBefore = parens;
+    parens = Math.max(0, parens + parenBalance(code));
+    return { code: code.trim(), continued, parensBefore, parensAfter: parens };
   });
 }
 
@@ -86,7 +102,9 @@ const CLASS_DECLARATION = /\bpublic\s+(?:(?:final|abstract|static|sealed|non-sea
 const CONTINUES_AT_END = /(?:[-+*/%&|^=<>?:!~.([,{}]|->)$/;
 /** … or the next line starts like this. */
 const CONTINUES_NEXT = /^[-+*/%&|^=<>?:!~.)\]{]/;
-const CONTROL_START = /^(?:if|for|while|else|switch|catch|try|do|case|default|synchronized|finally)\b/;
+const CONTROL_START = /^(?:\}\s*)?(?:if|for|while|else|switch|catch|try|do|case|default|synchronized|finally)\b/;
+/** An assignment's "=", compound ones included; "==", "!=", "<=" and ">=" compare. */
+const ASSIGNMENT = /(?<![=!<>])=(?!=)/;
 
 function nextCode(codeLines: readonly JavaCodeLine[], from: number): string {
   for (let i = from; i < codeLines.length; i += 1) if (codeLines[i].code) return codeLines[i].code;
@@ -109,7 +127,7 @@ function classNeverOpens(codeLines: readonly JavaCodeLine[], at: number): boolea
 
 function contextIssues(raw: string, codeLines: readonly JavaCodeLine[], index: number): LineIssue[] {
   const issues: LineIssue[] = [];
-  const { code, continued } = codeLines[index];
+  const { code, continued, parensBefore, parensAfter } = codeLines[index];
   if (!code || continued) return issues;
   if (CLASS_DECLARATION.test(code) && classNeverOpens(codeLines, index)) {
     issues.push({
@@ -120,7 +138,9 @@ function contextIssues(raw: string, codeLines: readonly JavaCodeLine[], index: n
     });
   }
   if (
-    code.includes('=') &&
+    ASSIGNMENT.test(code) &&
+    parensBefore === 0 &&
+    parensAfter === 0 &&
     !code.includes('@') &&
     !code.endsWith(';') &&
     !CONTINUES_AT_END.test(code) &&
@@ -137,16 +157,25 @@ function contextIssues(raw: string, codeLines: readonly JavaCodeLine[], index: n
   return issues;
 }
 
-export function checkJavaSource(text: string): StaticCheckIssue[] {
+/** What the Java checks know of the mod: its game version, when known. */
+export interface JavaCheckOptions {
+  gameVersion?: string | null;
+}
+
+export function checkJavaSource(text: string, options: JavaCheckOptions = {}): StaticCheckIssue[] {
   const issues: StaticCheckIssue[] = [];
   const lines = text.split('\n');
   const codeLines = javaCodeLines(lines);
+  // `Identifier.of` exists from 1.21 on; before it `new Identifier(…)` is the one way.
+  const version = String(options.gameVersion ?? '').trim();
+  const identifierOf = version !== '' && isAtLeastVersion(version, 1, 21);
+  const cacheKey = identifierOf ? '1' : '0';
   lines.forEach((raw, index) => {
-    let found = javaLineIssues.get(raw);
+    let found = javaLineIssues.get(cacheKey + raw);
     if (!found) {
-      found = checkJavaLine(raw);
+      found = checkJavaLine(raw, identifierOf);
       if (javaLineIssues.size >= JAVA_LINE_CACHE_LIMIT) javaLineIssues.clear();
-      javaLineIssues.set(raw, found);
+      javaLineIssues.set(cacheKey + raw, found);
     }
     for (const issue of contextIssues(raw, codeLines, index)) issues.push({ line: index + 1, ...issue });
     for (const issue of found) issues.push({ line: index + 1, ...issue });
@@ -155,12 +184,12 @@ export function checkJavaSource(text: string): StaticCheckIssue[] {
 }
 
 /** The issues of a line that follow from its text alone. */
-function checkJavaLine(raw: string): LineIssue[] {
+function checkJavaLine(raw: string, identifierOf: boolean): LineIssue[] {
   const issues: LineIssue[] = [];
   if (raw.includes('import') && raw.includes('*')) {
     issues.push({ column: 0, severity: 'info', message: 'Evite imports com wildcard (*).', code: 'JAVA003' });
   }
-  const identifier = raw.indexOf('new Identifier(');
+  const identifier = identifierOf ? raw.indexOf('new Identifier(') : -1;
   if (identifier >= 0) {
     issues.push({
       column: identifier,
@@ -197,6 +226,22 @@ const FABRIC_REQUIRED = ['schemaVersion', 'id', 'version', 'name'] as const;
  * recipe advancements, which are no recipes.
  */
 const RECIPE_FILE = /(?:^|\/)data\/[^/]+\/recipes?\//;
+/**
+ * The game's own recipe types that make an item named by `result`. Other namespaces' types, the special
+ * crafting types (food serving, a camouflage, a book) and the trim, which makes no item of its own, are not
+ * judged here.
+ */
+const RECIPE_TYPES_WITH_RESULT = new Set([
+  'minecraft:crafting_shaped',
+  'minecraft:crafting_shapeless',
+  'minecraft:crafting_transmute',
+  'minecraft:smelting',
+  'minecraft:blasting',
+  'minecraft:smoking',
+  'minecraft:campfire_cooking',
+  'minecraft:stonecutting',
+  'minecraft:smithing_transform',
+]);
 
 export function checkJsonFile(text: string, path: string): StaticCheckIssue[] {
   let parsed: unknown;
@@ -224,10 +269,9 @@ export function checkJsonFile(text: string, path: string): StaticCheckIssue[] {
     if (json.type === 'minecraft:crafting_shapeless' && !Array.isArray(json.ingredients)) {
       top('JSON004', 'error', "Receita shapeless deve ter array 'ingredients'.");
     }
-    if (missing(json.result)) top('JSON005', 'error', "Receita deve ter campo 'result'.");
-  }
-  if (path.includes('/models/') && !missing(json.parent) && !String(json.parent).includes(':')) {
-    top('JSON006', 'warning', "Parent model deve incluir namespace, por exemplo 'minecraft:item/generated'.");
+    if (typeof json.type === 'string' && RECIPE_TYPES_WITH_RESULT.has(json.type) && missing(json.result)) {
+      top('JSON005', 'error', "Receita deve ter campo 'result'.");
+    }
   }
   if (path.endsWith('fabric.mod.json')) {
     for (const field of FABRIC_REQUIRED) {
@@ -254,7 +298,9 @@ export function checkGradleFile(text: string): StaticCheckIssue[] {
         code: 'GRADLE001',
       });
     }
-    if (trimmed.includes('modCompile') || trimmed.includes('modApi')) {
+    // Loom 0.x's `modCompile`; `modApi`, `modCompileOnly`, `modRuntimeOnly` and `modLocalRuntime` are
+    // configurations of today's Loom.
+    if (/\bmodCompile\b/.test(trimmed)) {
       issues.push({
         line,
         column: 0,
@@ -277,8 +323,8 @@ export function checkGradleFile(text: string): StaticCheckIssue[] {
 }
 
 /** The checks that apply to a path, or none for other files. */
-export function checkFile(path: string, text: string): StaticCheckIssue[] {
-  if (path.endsWith('.java')) return checkJavaSource(text);
+export function checkFile(path: string, text: string, options: JavaCheckOptions = {}): StaticCheckIssue[] {
+  if (path.endsWith('.java')) return checkJavaSource(text, options);
   if (path.endsWith('.json')) return checkJsonFile(text, path);
   if (path.includes('build.gradle') || path.endsWith('.gradle')) return checkGradleFile(text);
   return [];
