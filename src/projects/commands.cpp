@@ -260,6 +260,7 @@ OpenedProject open_project(const records::DesktopProjectOpenPayload& payload) {
     opened.manifest = read_project_manifest(folder_text);
     opened.notice = std::string(kIgnoredJournalNotice);
     release.note(content_bytes(opened.manifest.mod));
+    remember_recent_project(opened.manifest);
     return opened;
   }
 
