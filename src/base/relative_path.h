@@ -14,7 +14,7 @@ enum class RelativePathFault {
   None,
   Empty,      // nothing left once separators are dropped
   Unsafe,     // a drive letter ("C:") or a NUL byte
-  Traversal,  // a ".." component
+  Traversal,  // a ".." component, or a ".git" one (a repository's own files: its config names commands to run)
 };
 
 struct RelativePath {
@@ -24,7 +24,9 @@ struct RelativePath {
 
 /// Puts `raw` into its normal form, or names the fault that keeps it from one: the Windows separator counts
 /// as one, a leading separator (an absolute path) is dropped rather than refused, and the checks run in the
-/// order listed above. A project adds its own rule on top (projects::check_relative_path).
+/// order listed above. ".git" is compared with ASCII case ignored and trailing dots and spaces dropped, as
+/// Windows and case-blind file systems reach that folder. A project adds its own rule on top
+/// (projects::check_relative_path).
 inline RelativePath normalize_relative_path(std::string_view raw) {
   std::string text(raw);
   std::replace(text.begin(), text.end(), '\\', '/');
@@ -38,6 +40,9 @@ inline RelativePath normalize_relative_path(std::string_view raw) {
     std::size_t end = text.find('/', start);
     if (end == std::string::npos) end = text.size();
     if (end - start == 2 && text[start] == '.' && text[start + 1] == '.') return {{}, RelativePathFault::Traversal};
+    std::string_view part = std::string_view(text).substr(start, end - start);
+    while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
+    if (ascii_iequals(part, ".git")) return {{}, RelativePathFault::Traversal};
     start = end + 1;
   }
   return {std::move(text), RelativePathFault::None};

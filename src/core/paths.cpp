@@ -53,6 +53,7 @@ std::filesystem::path runtime_config_path() { return app_data_dir() / "config" /
 std::filesystem::path session_file_path() { return app_data_dir() / "auth" / "session.dpapi"; }
 std::filesystem::path github_token_file_path() { return app_data_dir() / "auth" / "github-token.dpapi"; }
 std::filesystem::path recent_projects_path() { return app_data_dir() / "projects" / "recent-projects.json"; }
+std::filesystem::path save_journal_key_path() { return app_data_dir() / "projects" / "save-journal.key"; }
 std::filesystem::path java_selection_path() { return app_data_dir() / "runtime" / "java-selection.json"; }
 std::filesystem::path managed_java_dir() { return app_data_dir() / "runtime" / "java"; }
 std::filesystem::path build_cache_dir() { return app_data_dir() / "build-cache"; }

@@ -19,6 +19,7 @@ std::filesystem::path runtime_config_path();     // config/runtime-config.json
 std::filesystem::path session_file_path();       // auth/session.dpapi
 std::filesystem::path github_token_file_path();  // auth/github-token.dpapi
 std::filesystem::path recent_projects_path();    // projects/recent-projects.json
+std::filesystem::path save_journal_key_path();   // projects/save-journal.key
 std::filesystem::path java_selection_path();     // runtime/java-selection.json
 std::filesystem::path managed_java_dir();        // runtime/java
 std::filesystem::path build_cache_dir();         // build-cache

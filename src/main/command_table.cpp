@@ -97,7 +97,7 @@ const std::vector<CommandEntry>& command_table() {
       {"project_open",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectOpenPayload>();
-         return to_compact_json(projects::project_open(payload));
+         return projects::project_open_json(payload);
        },
        kRejects},
       {"project_list_snapshots",

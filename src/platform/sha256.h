@@ -12,6 +12,9 @@ namespace velkor::platform {
 /// when the system cannot compute it.
 std::string sha256_hex(std::string_view bytes);
 
+/// HMAC-SHA256 (RFC 2104) of `message` under `key`, as 64 lower-case hexadecimal digits. Throws as sha256_hex.
+std::string hmac_sha256_hex(std::string_view key, std::string_view message);
+
 /// SHA-256 of a stream of pieces. One thread at a time; after finish_hex() the hasher takes nothing more.
 class Sha256 {
  public:

@@ -223,12 +223,13 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
     snapshot_id = std::move(*same);
   } else {
     try {
-      snapshot_id = write_project_snapshot(folder, m, "autosave", std::move(digest));
+      snapshot_id = write_project_snapshot(folder, m, "autosave", digest);
     } catch (const base::Failure&) {
       // No restore point: the save goes on, and a stop midway goes back to the version before.
     }
   }
-  write_save_journal(folder, snapshot_id, m, stale);
+  if (snapshot_id.empty()) digest.clear();
+  write_save_journal(folder, snapshot_id, digest, m, stale);
   try {
     apply_saved_mod(folder, m, stale);
   } catch (const base::Failure&) {
@@ -246,13 +247,22 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   return m;
 }
 
-records::DesktopLocalProjectManifest project_open(const records::DesktopProjectOpenPayload& payload) {
+OpenedProject open_project(const records::DesktopProjectOpenPayload& payload) {
   const std::string folder_text = folder_argument(payload.path);
   const fs::path folder = base::text_path(folder_text);
   const FolderLock lock(folder);
   ReleaseMemoryAfter release(false);
   remove_leftover_temporaries(folder);
-  finish_interrupted_save(folder);
+  OpenedProject opened;
+  if (finish_interrupted_save(folder) == StoppedSave::Ignored) {
+    // A journal not of this machine's, or one that does not read: the folder's files may hold a save half
+    // done, so the project shows the manifest's version, and nothing in the folder is written.
+    opened.manifest = read_project_manifest(folder_text);
+    opened.notice = std::string(kIgnoredJournalNotice);
+    release.note(content_bytes(opened.manifest.mod));
+    remember_recent_project(opened.manifest);
+    return opened;
+  }
 
   // The stored files' contents are read only when the folder's own files cannot stand in for them.
   records::ProjectManifestOutline outline = read_project_manifest_outline(folder_text);
@@ -260,7 +270,7 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
   if (candidates.empty()) {
     for (const auto& file : outline.mod.files) candidates.push_back(file.path);
   }
-  records::DesktopLocalProjectManifest m;
+  records::DesktopLocalProjectManifest& m = opened.manifest;
   if (auto reloaded = read_project_files(folder, candidates); reloaded && !reloaded->empty()) {
     records::GeneratedModPayload mod{std::move(outline.mod.name), std::move(outline.mod.modid),
                                      std::move(outline.mod.description), std::move(*reloaded)};
@@ -277,7 +287,28 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
   m.lastOpenedAt = now_millis();
   write_project_manifest(folder, m);
   remember_recent_project(m);
-  return m;
+  return opened;
+}
+
+records::DesktopLocalProjectManifest project_open(const records::DesktopProjectOpenPayload& payload) {
+  return open_project(payload).manifest;
+}
+
+std::string project_open_json(const records::DesktopProjectOpenPayload& payload) {
+  std::string answer;
+  {
+    OpenedProject opened = open_project(payload);
+    answer = records::to_compact_json(opened.manifest);
+    if (opened.notice && !answer.empty() && answer.back() == '}') {
+      answer.pop_back();
+      answer += ",\"openNotice\":";
+      answer += records::to_compact_json(*opened.notice);
+      answer.push_back('}');
+    }
+  }
+  // The open's own copies are gone now; what the allocator kept of them goes back to the system.
+  platform::release_free_memory();
+  return answer;
 }
 
 records::DesktopProjectSnapshotList project_list_snapshots(const records::DesktopProjectOpenPayload& payload) {

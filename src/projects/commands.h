@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/window_port.h"
+#include "projects/snapshots.h"
 #include "records/project_records.h"
 
 namespace velkor::projects {
@@ -14,7 +15,16 @@ records::DesktopLocalProjectManifest project_create(const records::DesktopProjec
 records::DesktopLocalProjectManifest project_save(const records::DesktopProjectSavePayload& payload);
 /// The same save, taking the mod from `payload` instead of copying it.
 records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePayload&& payload);
+struct OpenedProject {
+  records::DesktopLocalProjectManifest manifest;
+  std::optional<std::string> notice;  // what the page shows beside the project (a stopped save ignored)
+};
+/// Opens the project: the manifest as shown, and what the page is told beside it.
+OpenedProject open_project(const records::DesktopProjectOpenPayload& payload);
 records::DesktopLocalProjectManifest project_open(const records::DesktopProjectOpenPayload& payload);
+/// The compact JSON of open_project: the manifest, with the notice as "openNotice" when there is one. The
+/// memory the open used is handed back before the answer goes.
+std::string project_open_json(const records::DesktopProjectOpenPayload& payload);
 records::DesktopProjectSnapshotList project_list_snapshots(const records::DesktopProjectOpenPayload& payload);
 /// The compact JSON of project_list_snapshots: each listed snapshot without its mod.
 std::string project_list_snapshots_json(const records::DesktopProjectOpenPayload& payload);
@@ -26,7 +36,5 @@ std::optional<std::string> project_pick_folder(core::AppHandle& app);
 std::optional<std::string> project_pick_workspace(core::AppHandle& app);
 /// True when the file manager showed the path; false when it does not exist or the file manager failed.
 bool project_reveal_in_explorer(const records::DesktopRevealPathPayload& payload);
-
-inline constexpr std::size_t kMaxListedSnapshots = 240;
 
 }  // namespace velkor::projects

@@ -13,6 +13,7 @@
 #include "projects/layout.h"
 #include "projects/mod_file_rules.h"
 #include "projects/mod_files.h"
+#include "projects/snapshots.h"
 #include "projects/staging.h"
 #include "projects/text.h"
 #include "records/codec.h"
@@ -286,6 +287,7 @@ std::string write_project_snapshot(const fs::path& folder, const records::Deskto
   } catch (const base::Failure&) {
     // Without the note the next save of the same mod writes a snapshot of its own.
   }
+  prune_snapshots(folder, kMaxListedSnapshots, name);
   return id;
 }
 
@@ -299,19 +301,52 @@ class DigestSink final : public json::Sink {
 
 }  // namespace
 
-std::string snapshot_digest(const records::DesktopLocalProjectManifest& m) {
+namespace {
+
+std::string digest_of(std::string_view version, std::string_view loader, const records::GeneratedModPayload& mod) {
   DigestSink sink;
   json::Writer w(sink, false);
   w.object_begin();
   w.member("version", true);
-  w.string(m.version);
+  w.string(version);
   w.member("loader", false);
-  w.string(m.loader);
+  w.string(loader);
   w.member("mod", false);
-  records::Codec<records::GeneratedModPayload>::write(w, m.mod);
+  records::Codec<records::GeneratedModPayload>::write(w, mod);
   w.object_end(false);
   w.finish();
   return sink.hasher.finish_hex();
+}
+
+}  // namespace
+
+std::string snapshot_digest(const records::DesktopLocalProjectManifest& m) {
+  return digest_of(m.version, m.loader, m.mod);
+}
+
+std::string snapshot_digest(const records::DesktopLocalProjectSnapshot& s) {
+  return digest_of(s.version, s.loader, s.mod);
+}
+
+std::optional<records::DesktopLocalProjectSnapshot> read_checked_snapshot(const fs::path& folder, std::string_view id,
+                                                                          std::string_view digest) {
+  try {
+    const std::string name = layout::snapshot_file_name(id);
+    if (id.empty() || digest.empty() || check_relative_path(name).path != name || name.find('/') != std::string::npos) {
+      return std::nullopt;
+    }
+    const fs::path file = layout::snapshots_folder(folder) / name;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) return std::nullopt;
+    if (!ContainedFolder(folder).contains(layout::snapshot_relative(name))) return std::nullopt;
+    const std::string text = platform::read_file(file);
+    if (!base::is_valid_utf8(text)) return std::nullopt;
+    auto snapshot = records::from_json_text<records::DesktopLocalProjectSnapshot>(text);
+    if (snapshot.id != id || snapshot_digest(snapshot) != digest) return std::nullopt;
+    return snapshot;
+  } catch (const base::Failure&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<std::string> newest_snapshot_equal_to(const fs::path& folder, const records::DesktopLocalProjectManifest&,
@@ -321,10 +356,8 @@ std::optional<std::string> newest_snapshot_equal_to(const fs::path& folder, cons
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(note_file, ec))) return std::nullopt;
     const auto note = records::from_json_text<records::NewestSnapshotNote>(platform::read_file(note_file));
-    const std::string name = layout::snapshot_file_name(note.id);
-    if (check_relative_path(name).path != name || name.find('/') != std::string::npos) return std::nullopt;
-    if (!fs::is_regular_file(fs::symlink_status(layout::snapshots_folder(folder) / name, ec))) return std::nullopt;
     if (note.digest != digest) return std::nullopt;
+    if (!read_checked_snapshot(folder, note.id, note.digest)) return std::nullopt;
     return note.id;
   } catch (const base::Failure&) {
     return std::nullopt;

@@ -72,9 +72,18 @@ std::string write_project_snapshot(const std::filesystem::path& folder, const re
 
 /// The SHA-256 of what a snapshot of `m` holds besides its id, time and source: version, loader and mod.
 std::string snapshot_digest(const records::DesktopLocalProjectManifest& m);
+/// The same digest of what the snapshot `s` holds.
+std::string snapshot_digest(const records::DesktopLocalProjectSnapshot& s);
 
-/// The id of the newest snapshot when it holds exactly the version, loader and mod of `m` (its digest as
-/// noted, and its file still there); nullopt otherwise.
+/// Reads the snapshot `id` of the project folder when its name is a plain file name there, the file stays
+/// inside the folder, reads whole as a snapshot, and holds what `digest` (a snapshot_digest) says; nullopt
+/// otherwise (a missing, replaced or damaged snapshot). Never throws.
+std::optional<records::DesktopLocalProjectSnapshot> read_checked_snapshot(const std::filesystem::path& folder,
+                                                                          std::string_view id, std::string_view digest);
+
+/// The id of the newest snapshot when it holds exactly the version, loader and mod of `m`: its digest as
+/// noted, and its file still there and still holding what the note says (a snapshot file replaced since, by
+/// a restored backup or a sync, is not taken for this save's); nullopt otherwise.
 std::optional<std::string> newest_snapshot_equal_to(const std::filesystem::path& folder,
                                                     const records::DesktopLocalProjectManifest& m,
                                                     const std::string& digest);

@@ -1,12 +1,17 @@
 #include "projects/save_journal.h"
 
 #include <algorithm>
+#include <array>
 #include <system_error>
 
 #include "base/failure.h"
+#include "base/hex.h"
 #include "base/path_text.h"
 #include "base/utf8.h"
+#include "core/paths.h"
 #include "platform/files.h"
+#include "platform/random.h"
+#include "platform/sha256.h"
 #include "projects/layout.h"
 #include "projects/manifest.h"
 #include "projects/mod_files.h"
@@ -17,16 +22,74 @@ namespace velkor::records {
 
 struct SaveJournal {
   std::string snapshotId;
+  std::string digest;  // the snapshot_digest of what the snapshot holds
   std::vector<std::string> stale;
   DesktopLocalProjectManifest manifest;  // its mod without files: the snapshot holds them
+  std::string seal;                      // the HMAC of everything above, empty while it is computed
   bool operator==(const SaveJournal&) const = default;
 };
-VELKOR_RECORD(SaveJournal, VELKOR_FIELD(snapshotId), VELKOR_FIELD(stale), VELKOR_FIELD(manifest))
+VELKOR_RECORD(SaveJournal, VELKOR_FIELD(snapshotId), VELKOR_DEFAULTED_FIELD(digest), VELKOR_FIELD(stale),
+              VELKOR_FIELD(manifest), VELKOR_DEFAULTED_FIELD(seal))
 
 }  // namespace velkor::records
 
 namespace velkor::projects {
 namespace fs = std::filesystem;
+
+namespace {
+
+bool is_key_text(std::string_view text) {
+  return text.size() == 64 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return base::hex_digit_value(c) >= 0; });
+}
+
+// The key that seals this machine's journals, 32 random bytes in hexadecimal in the data folder; made when
+// `make` asks for it and there is none (or a damaged one). nullopt when there is none to be had.
+std::optional<std::string> journal_key(bool make) {
+  const fs::path file = core::save_journal_key_path();
+  try {
+    std::string text = platform::read_file(file);
+    if (is_key_text(text)) return text;
+  } catch (const base::Failure&) {
+  }
+  if (!make) return std::nullopt;
+  std::array<unsigned char, 32> bytes{};
+  if (!platform::fill_random(bytes)) return std::nullopt;
+  std::string key = base::hex_encode(bytes);
+  try {
+    platform::create_folders(file.parent_path());
+    platform::remove_replace_leftovers(file);
+    platform::replace_file(file, key, 0600);
+  } catch (const base::Failure&) {
+    return std::nullopt;
+  }
+  return key;
+}
+
+// The seal of `journal` (its own seal left out) for the project folder, bound to the folder's resolved path
+// so that a journal copied along with the folder does not hold elsewhere. Empty when the folder does not
+// resolve.
+std::string seal_of(const std::string& key, const fs::path& folder, records::SaveJournal journal) {
+  std::error_code ec;
+  const fs::path resolved = fs::canonical(folder, ec);
+  if (ec) return {};
+  journal.seal.clear();
+  std::string message = "velkor save journal\n";
+  message += base::path_text(resolved);
+  message.push_back('\n');
+  message += records::to_compact_json(journal);
+  return platform::hmac_sha256_hex(key, message);
+}
+
+// Compares in time that does not depend on where the texts differ.
+bool same_seal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size() || a.empty()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+}  // namespace
 
 void apply_saved_mod(const fs::path& folder, const records::DesktopLocalProjectManifest& m,
                      const std::vector<std::string>& stale) {
@@ -40,10 +103,11 @@ void apply_saved_mod(const fs::path& folder, const records::DesktopLocalProjectM
   write_project_manifest(folder, m);
 }
 
-void write_save_journal(const fs::path& folder, const std::string& snapshot_id,
+void write_save_journal(const fs::path& folder, const std::string& snapshot_id, const std::string& digest,
                         const records::DesktopLocalProjectManifest& m, const std::vector<std::string>& stale) {
   records::SaveJournal journal;
   journal.snapshotId = snapshot_id;
+  journal.digest = digest;
   journal.stale = stale;
   {
     // Everything but the files' contents, without copying them.
@@ -66,6 +130,8 @@ void write_save_journal(const fs::path& folder, const std::string& snapshot_id,
     copy.projectNameMode = m.projectNameMode;
     copy.managedFiles = m.managedFiles;
   }
+  // Without a key the journal stays unsealed: the save goes on, and a stop midway is then not finished.
+  if (const auto key = journal_key(true)) journal.seal = seal_of(*key, folder, journal);
   const ContainedFolder contained(folder);
   StagingArea staging(folder, contained);
   staging.publish_replacing(staging.stage(records::to_compact_json(journal), platform::Flush::Now),
@@ -89,38 +155,52 @@ void roll_back_to_manifest(const fs::path& folder, const std::vector<std::string
   apply_saved_mod(folder, before, stale_entries(newer, before.managedFiles));
 }
 
-void finish_interrupted_save(const fs::path& folder) {
+StoppedSave finish_interrupted_save(const fs::path& folder) {
   const fs::path journal_file = layout::save_journal_path(folder);
   std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(journal_file, ec))) return;
+  if (!fs::is_regular_file(fs::symlink_status(journal_file, ec))) return StoppedSave::None;
   records::SaveJournal journal;
   try {
-    journal = records::from_json_text<records::SaveJournal>(platform::read_file(journal_file));
+    const std::string text = platform::read_file(journal_file);
+    if (!base::is_valid_utf8(text)) return StoppedSave::Ignored;
+    journal = records::from_json_text<records::SaveJournal>(text);
   } catch (const base::Failure&) {
-    // A journal is published whole, so one that does not read was never this program's: no file changed
-    // under it.
-    clear_save_journal(folder);
-    return;
+    return StoppedSave::Ignored;
   }
-  std::optional<records::DesktopLocalProjectSnapshot> snapshot;
-  const std::string name = layout::snapshot_file_name(journal.snapshotId);
-  if (!journal.snapshotId.empty() && journal.snapshotId.find_first_of("/\\") == std::string::npos &&
-      journal.snapshotId.find("..") == std::string::npos) {
+  const auto key = journal_key(false);
+  if (!key || !same_seal(journal.seal, seal_of(*key, folder, journal))) return StoppedSave::Ignored;
+
+  // Even a journal of this machine's removes only files the manifest before it manages.
+  std::vector<std::string> before;
+  try {
+    before = stale_entries(read_project_manifest_outline(base::path_text(folder)).managedFiles, {});
+  } catch (const base::Failure&) {
+  }
+  std::sort(before.begin(), before.end());
+  std::vector<std::string> stale;
+  for (const std::string& entry : journal.stale) {
+    const PathCheck check = check_relative_path(entry);
+    if (check.ok() && std::binary_search(before.begin(), before.end(), check.path)) stale.push_back(check.path);
+  }
+  std::optional<records::DesktopLocalProjectSnapshot> snapshot =
+      read_checked_snapshot(folder, journal.snapshotId, journal.digest);
+  if (snapshot) {
     try {
-      const std::string text = platform::read_file(layout::snapshots_folder(folder) / name);
-      if (base::is_valid_utf8(text)) snapshot = records::from_json_text<records::DesktopLocalProjectSnapshot>(text);
+      if (collect_managed_files(snapshot->mod.files) != journal.manifest.managedFiles) snapshot.reset();
     } catch (const base::Failure&) {
+      snapshot.reset();
     }
   }
   if (snapshot) {
     records::DesktopLocalProjectManifest m = std::move(journal.manifest);
     m.mod = std::move(snapshot->mod);
     m.projectPath = base::path_text(folder);
-    apply_saved_mod(folder, m, journal.stale);
+    apply_saved_mod(folder, m, stale);
   } else {
     roll_back_to_manifest(folder, journal.manifest.managedFiles);
   }
   clear_save_journal(folder);
+  return StoppedSave::Finished;
 }
 
 }  // namespace velkor::projects

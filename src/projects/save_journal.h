@@ -3,9 +3,15 @@
 // whole new mod) is on disk, and a journal naming it, with the new manifest and the files to remove, is on
 // disk beside the manifest. A save that stops anywhere after that is finished by the next save or open of the
 // folder: rolled forward from the snapshot, or, where that cannot be read, back to the manifest before it.
+//
+// The journal is sealed with a key kept in the data folder (an HMAC over the project folder's resolved path
+// and the journal), so only a journal this program wrote on this machine for this very folder is acted on.
+// One the folder brought along (a clone, an unpacked archive, a copy) or one that does not read is left as it
+// is, and no file changes for it.
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "records/project_records.h"
@@ -17,9 +23,9 @@ namespace velkor::projects {
 void apply_saved_mod(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m,
                      const std::vector<std::string>& stale);
 
-/// Notes the save of `m` whose mod the snapshot `snapshot_id` holds (none when empty: a stopped save then
-/// goes back), durably. Throws Failure.
-void write_save_journal(const std::filesystem::path& folder, const std::string& snapshot_id,
+/// Notes the save of `m` whose mod the snapshot `snapshot_id` holds, `digest` its snapshot_digest (none when
+/// empty: a stopped save then goes back), sealed and durably. Throws Failure.
+void write_save_journal(const std::filesystem::path& folder, const std::string& snapshot_id, const std::string& digest,
                         const records::DesktopLocalProjectManifest& m, const std::vector<std::string>& stale);
 
 /// Removes the journal. Never fails.
@@ -29,9 +35,22 @@ void clear_save_journal(const std::filesystem::path& folder) noexcept;
 /// (a list the stopped save meant to write) that it does not name removed. Throws Failure.
 void roll_back_to_manifest(const std::filesystem::path& folder, const std::vector<std::string>& newer);
 
-/// Finishes a save that stopped midway, when a journal is there: forward from its snapshot, or back to the
-/// manifest when the snapshot does not read; then removes the journal. Throws Failure when neither works
-/// (the journal then stays for the next try).
-void finish_interrupted_save(const std::filesystem::path& folder);
+enum class StoppedSave {
+  None,      // no journal
+  Finished,  // a journal of this machine's, finished and removed
+  Ignored,   // a journal that does not read or was not sealed here for this folder: left alone, nothing changed
+};
+
+/// Finishes a save that stopped midway, when a journal of this machine's is there: forward from its snapshot
+/// (when that still holds what the journal's digest says), or back to the manifest; then removes the
+/// journal. Either way only files that the manifest before or the journal's manifest manage are written or
+/// removed. Throws Failure when neither works (the journal then stays for the next try).
+StoppedSave finish_interrupted_save(const std::filesystem::path& folder);
+
+/// The text an open shows when it ignored a journal.
+inline constexpr std::string_view kIgnoredJournalNotice =
+    "Uma gravação interrompida registrada nesta pasta não foi feita por este programa neste computador (ou o "
+    "registro está danificado) e foi ignorada: nenhum arquivo foi alterado, e o projeto mostra a versão salva "
+    "no manifesto.";
 
 }  // namespace velkor::projects

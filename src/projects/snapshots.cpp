@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -9,9 +10,11 @@
 #include "base/failure.h"
 #include "base/utf8.h"
 #include "platform/files.h"
+#include "platform/folder_handle.h"
 #include "projects/layout.h"
 #include "projects/mod_files.h"
 #include "records/codec.h"
+#include "records/json_reader.h"
 
 namespace velkor::records {
 
@@ -61,15 +64,92 @@ std::optional<std::pair<std::size_t, records::DesktopProjectSnapshotSummary>> ch
     const std::string text = platform::read_file(file);
     if (!base::is_valid_utf8(text)) return std::nullopt;
     auto shape = records::from_json_text<records::SnapshotShape>(text);
-    return std::pair{text.size(),
-                     records::DesktopProjectSnapshotSummary{std::move(shape.id), shape.createdAt, std::move(shape.version),
-                                                            std::move(shape.loader), std::move(shape.source)}};
+    return std::pair{text.size(), records::DesktopProjectSnapshotSummary{
+                                      std::move(shape.id), shape.createdAt, std::move(shape.version),
+                                      std::move(shape.loader), std::move(shape.source)}};
   } catch (const base::Failure&) {
     return std::nullopt;
   }
 }
 
+// The `createdAt` of a snapshot file read from its head, where this program writes it (second, after the
+// id); from the whole file when the head does not hold it.
+std::optional<std::int64_t> created_at_of(const fs::path& file) {
+  std::string head(4096, '\0');
+  {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  try {
+    json::TextReader r(head);
+    if (r.peek() != '{') return std::nullopt;
+    r.enter();
+    bool first = true;
+    while (r.next_key(first)) {
+      const bool wanted = r.read_key() == "createdAt";
+      r.expect_colon();
+      if (!wanted) {
+        r.skip_value();
+        continue;
+      }
+      const int next = r.peek();
+      if (next != '-' && (next < '0' || next > '9')) return std::nullopt;
+      const json::Number n = r.read_number();
+      if (n.kind == json::Number::Kind::I64) return n.i;
+      if (n.kind == json::Number::Kind::U64 && n.u <= static_cast<std::uint64_t>(INT64_MAX)) {
+        return static_cast<std::int64_t>(n.u);
+      }
+      return std::nullopt;
+    }
+    return std::nullopt;
+  } catch (const base::Failure&) {
+    // The head ends before `createdAt`: the file is read whole.
+  }
+  if (auto checked = check_snapshot(file)) return checked->second.createdAt;
+  return std::nullopt;
+}
+
 }  // namespace
+
+void prune_snapshots(const fs::path& project_folder, std::size_t keep, std::string_view spare) noexcept {
+  try {
+    const fs::path snapshots = layout::snapshots_folder(project_folder);
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(snapshots, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      const fs::path& entry = it->path();
+      if (entry.extension() != layout::kSnapshotExtension || entry.stem().empty()) continue;
+      std::error_code entry_ec;
+      if (!fs::is_regular_file(it->symlink_status(entry_ec)) || entry_ec) continue;
+      names.push_back(entry.filename().string());
+    }
+    if (names.size() <= keep) return;
+    const bool spared = std::find(names.begin(), names.end(), spare) != names.end();
+    const std::size_t room = spared ? (keep > 0 ? keep - 1 : 0) : keep;
+    std::vector<std::pair<std::int64_t, std::string>> dated;
+    for (std::string& name : names) {
+      if (name == spare) continue;
+      if (auto created_at = created_at_of(snapshots / name)) dated.emplace_back(*created_at, std::move(name));
+    }
+    if (dated.size() <= room) return;
+    // Newest first; equal times by name, so that which one goes does not depend on the listing's order.
+    std::sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    const platform::FolderHandle top = platform::FolderHandle::open_root(project_folder);
+    const platform::FolderHandle folder =
+        top.open_folder(std::string(layout::kMetaFolder) + "/" + std::string(layout::kSnapshotsFolder), false);
+    for (std::size_t i = room; i < dated.size(); ++i) {
+      try {
+        folder.remove_file(dated[i].second);
+      } catch (const base::Failure&) {
+      }
+    }
+  } catch (...) {
+  }
+}
 
 std::vector<ListedSnapshot> newest_snapshot_files(const fs::path& project_folder, std::size_t limit) {
   const fs::path snapshots = layout::snapshots_folder(project_folder);

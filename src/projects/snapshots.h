@@ -5,11 +5,15 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "records/project_records.h"
 
 namespace velkor::projects {
+
+/// How many snapshots a listing shows, and so how many a project keeps: older ones could never be chosen.
+inline constexpr std::size_t kMaxListedSnapshots = 240;
 
 struct ListedSnapshot {
   std::filesystem::path file;
@@ -22,5 +26,11 @@ struct ListedSnapshot {
 /// the project, are not UTF-8 or do not read as a snapshot are left out. A missing snapshot folder gives
 /// none; one that cannot be listed throws Failure with the system's text.
 std::vector<ListedSnapshot> newest_snapshot_files(const std::filesystem::path& project_folder, std::size_t limit);
+
+/// Removes the snapshot files of the project folder older (by `createdAt`) than its `keep` newest, except the
+/// file named `spare` (the one just written, whatever the clock said). Only files that read as a snapshot's
+/// beginning count; the rest are left alone. Reads only the head of each file, unless its `createdAt` is not
+/// there. Files are removed through the folder's handle, never through a link. Never fails.
+void prune_snapshots(const std::filesystem::path& project_folder, std::size_t keep, std::string_view spare) noexcept;
 
 }  // namespace velkor::projects

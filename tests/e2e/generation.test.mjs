@@ -5,7 +5,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { mkdir, readFile } from 'node:fs/promises';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
 import { click, generate, generationIdle, shown, signIn, textOf, toasts, typeInto } from './lib/page.mjs';
@@ -129,6 +129,8 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   // An edit: the new mod replaces the old one, which stays in the history for a restore.
   const withSword = JSON.parse(cannedAnswers.fabricMod('Ruby Mod').body.text);
   withSword.files.push({ path: SWORD_CLASS, content: 'package com.velkor.rubymod;\n\npublic class RubySword {}\n' });
+  // A file into the repository's own folder is dropped from the answer, like a traversal.
+  withSword.files.push({ path: './.GIT/hooks/pre-commit', content: '#!/bin/sh\ntouch pwned\n' });
   gateway.enqueue('generateContent', cannedAnswers.text(JSON.stringify(withSword)));
   await generate(program, 'adicione uma espada de rubi');
   await waitFor('the edited mod', async () => (await filesOnScreen(program)).includes(SWORD_CLASS), {
@@ -136,6 +138,11 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   });
   await generationIdle(program);
   await waitFor('the sword on disk', () => existsSync(path.join(first.projectPath, SWORD_CLASS)));
+  assert.ok(
+    (await consoleText(program)).includes('⚠️ Arquivo ignorado: caminho inválido "./.GIT/hooks/pre-commit".'),
+    'the dropped file is named in the console',
+  );
+  assert.ok(!existsSync(path.join(first.projectPath, '.GIT')) && !existsSync(path.join(first.projectPath, '.git')));
   await click(program, '[data-testid=mod-history-toggle]');
   await click(program, '[data-testid=mod-history-entry]');
   await waitFor('the restored mod', async () => !(await filesOnScreen(program)).includes(SWORD_CLASS));
@@ -180,6 +187,26 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
 
   // A late answer: the user opens another project while the gateway is still answering.
   const manifestBefore = await readFile(path.join(second.projectPath, '.velkor', 'project.json'), 'utf8');
+  // The other project's folder came with a stopped save's journal of its own (a clone of a repository that
+  // committed its metadata): finishing it would write a repository config that runs a command and delete the
+  // user's notes. The open leaves it alone and says so.
+  const planted = { ...JSON.parse(manifestBefore), managedFiles: ['.git/config', 'README.md'] };
+  await writeFile(
+    path.join(second.projectPath, '.velkor', '.save-journal.json'),
+    JSON.stringify({ snapshotId: 'snapshot-planted', stale: ['notes.txt'], manifest: planted }),
+  );
+  await writeFile(
+    path.join(second.projectPath, '.velkor', 'snapshots', 'snapshot-planted.json'),
+    JSON.stringify({
+      id: 'snapshot-planted',
+      createdAt: 1,
+      version: '1.21.11',
+      loader: 'Fabric',
+      source: 'autosave',
+      mod: { ...planted.mod, files: [{ path: '.git/config', content: '[core]\n\tfsmonitor = touch pwned\n' }] },
+    }),
+  );
+  await writeFile(path.join(second.projectPath, 'notes.txt'), 'minhas notas');
   gateway.enqueue('generateContent', { ...cannedAnswers.fabricMod('Mod Atrasado'), delayMs: 2_500 });
   await generate(program, 'adicione um bloco de rubi');
   await waitFor('the late request', () => gateway.requests.filter((e) => e.action === 'generateContent').length === 5);
@@ -188,6 +215,11 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   await waitFor('the late answer dropped', async () =>
     (await consoleText(program)).includes('⚠️ Geração descartada: o projeto atual mudou antes da resposta chegar.'),
   );
+  await waitFor('the ignored journal named in the console', async () =>
+    (await consoleText(program)).includes('⚠️ Uma gravação interrompida registrada nesta pasta não foi feita'),
+  );
+  assert.equal(await readFile(path.join(second.projectPath, 'notes.txt'), 'utf8'), 'minhas notas');
+  assert.ok(!existsSync(path.join(second.projectPath, '.git')), 'no repository config written');
   assert.equal(await textOf(program, '.control-panel__mod'), 'Outro Mod (outromod)');
   assert.deepEqual(await filesOnScreen(program), ['README.md']);
   assert.equal(await textOf(program, '[data-testid=gen-submit]'), 'Aplicar Alterações', 'not generating');

@@ -151,20 +151,27 @@ std::optional<std::string> FolderHandle::read_regular_file(std::string_view name
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) throw_errno(errno);
   if (!S_ISREG(st.st_mode)) return std::nullopt;
+  // Exactly the file's size is allocated: the answer keeps each string as read, so room beyond the bytes
+  // would stay held for every file (an open of many small files held gigabytes of it). The end is probed
+  // into a buffer of its own, and only a file that grew meanwhile makes the string grow.
   std::string bytes;
   bytes.resize(static_cast<std::size_t>(st.st_size));
   std::size_t have = 0;
+  char probe[4096];
   for (;;) {
-    if (have == bytes.size()) bytes.resize(bytes.size() + 4096);  // grown meanwhile
-    const ssize_t got = ::read(file.get(), bytes.data() + have, bytes.size() - have);
+    const bool room = have < bytes.size();
+    const ssize_t got =
+        room ? ::read(file.get(), bytes.data() + have, bytes.size() - have) : ::read(file.get(), probe, sizeof probe);
     if (got < 0) {
       if (errno == EINTR) continue;
       throw_errno(errno);
     }
     if (got == 0) break;
+    if (!room) bytes.append(probe, static_cast<std::size_t>(got));
     have += static_cast<std::size_t>(got);
   }
   bytes.resize(have);
+  if (bytes.capacity() > have + have / 8 + 64) bytes.shrink_to_fit();  // shrank or grew meanwhile
   return bytes;
 }
 

@@ -36,6 +36,12 @@ TEST(RelativePath, NormalFormAndFaultInCheckOrder) {
       {"a/..", "", Fault::Traversal},
       {"..\\b", "", Fault::Traversal},
       {"\0/.."s, "", Fault::Unsafe},
+      {".git/config", "", Fault::Traversal},  // a repository's own folder, in any spelling that reaches it
+      {"./.GiT\\hooks\\x", "", Fault::Traversal},
+      {"a/.git", "", Fault::Traversal},
+      {".git. /x", "", Fault::Traversal},
+      {".gitignore", ".gitignore", Fault::None},
+      {".github/x.yml", ".github/x.yml", Fault::None},
   };
   for (const auto& [raw, path, fault] : cases) {
     const RelativePath checked = normalize_relative_path(raw);

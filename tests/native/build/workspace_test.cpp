@@ -49,13 +49,15 @@ TEST(Workspace, WrapperFilesAreAddedOnlyWhereTheModHasNone) {
             "validateDistributionUrl=true\nzipStoreBase=GRADLE_USER_HOME\nzipStorePath=wrapper/dists\n");
 }
 
-TEST(Workspace, ModFilesNeverReachTheMetadataFolder) {
-  testing::TempFolder dir;
-  EXPECT_EQ(testing::failure_text([&] {
-              write_workspace_files(dir.path(), {{"build.gradle", "x"}, {".Velkor\\project.json", "{}"}});
-            }),
-            "Path traversal detectado: .Velkor\\project.json");
-  EXPECT_TRUE(fs::is_empty(dir.path()));
+TEST(Workspace, ModFilesNeverReachTheMetadataOrRepositoryFolder) {
+  for (const std::string planted : {".Velkor\\project.json", ".git/hooks/pre-commit", "./.GIT\\config"}) {
+    testing::TempFolder dir;
+    EXPECT_EQ(testing::failure_text([&] {
+                write_workspace_files(dir.path(), {{"build.gradle", "x"}, {planted, "{}"}});
+              }),
+              "Path traversal detectado: " + planted);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
 }
 
 TEST(Workspace, CommandLinesCarryNoPayload) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <tuple>
 
 #include "platform/random.h"
 #include "platform/sha256.h"
@@ -59,6 +60,19 @@ TEST(Sha256, KnownDigestsWholeAndInPieces) {
       EXPECT_EQ(hasher.finish_hex(), digest) << bytes.size() << " in pieces of " << piece;
     }
   }
+}
+
+// RFC 4231's test cases 1, 2, 4 and 6 (a key longer than the block is hashed first).
+TEST(HmacSha256, KnownMacs) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {std::string(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+      {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+      {"\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19",
+       std::string(50, '\xcd'), "82558a389a443c0ea4cc819899f2083a85f0faa3e578f8077a2e3ff46729665b"},
+      {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+       "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+  };
+  for (const auto& [key, message, mac] : cases) EXPECT_EQ(hmac_sha256_hex(key, message), mac) << message;
 }
 
 }  // namespace

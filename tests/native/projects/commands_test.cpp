@@ -173,7 +173,8 @@ TEST_F(Commands, RefusedCreateTakesBackOnlyTheFoldersItMade) {
 }
 
 // The metadata folder is the program's: a mod file that names it would plant a save journal, a restore point
-// or a manifest. Such a save or create is refused before anything is written.
+// or a manifest; one in a repository's folder would plant a hook or a config that names a command. Such a save
+// or create is refused before anything is written.
 TEST_F(Commands, ModFilesNeverReachTheMetadataFolder) {
   const fs::path project = root_ / "p";
   project_create(create_payload(project));
@@ -181,7 +182,8 @@ TEST_F(Commands, ModFilesNeverReachTheMetadataFolder) {
   const std::string manifest = read_bytes(project / ".velkor/project.json");
   const std::size_t snapshots = snapshot_files(project).size();
   for (const std::string planted :
-       {".velkor/.save-journal.json", ".VELKOR\\snapshots\\snapshot-x.json", "/.Velkor/project.json"}) {
+       {".velkor/.save-journal.json", ".VELKOR\\snapshots\\snapshot-x.json", "/.Velkor/project.json",
+        ".git/hooks/pre-commit", "./.GIT\\config", "lib/.Git/config"}) {
     auto mod = sample_mod();
     mod.files.push_back({planted, "[\"notes.txt\"]"});
     EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), mod)); }),
@@ -194,6 +196,8 @@ TEST_F(Commands, ModFilesNeverReachTheMetadataFolder) {
   EXPECT_EQ(read_bytes(project / ".velkor/project.json"), manifest);
   EXPECT_EQ(snapshot_files(project).size(), snapshots);
   EXPECT_FALSE(fs::exists(project / ".velkor/.save-journal.json"));
+  EXPECT_FALSE(fs::exists(project / ".git"));
+  EXPECT_FALSE(fs::exists(project / "lib"));
   project_open({project.string()});
   EXPECT_EQ(read_bytes(project / "notes.txt"), "mine");
 }
@@ -654,6 +658,44 @@ TEST_F(Commands, ListsSnapshotsNewestFirst) {
   EXPECT_EQ(list, whole);
   EXPECT_EQ(project_list_snapshots_json({project.string()}), records::to_compact_json(whole));
   EXPECT_EQ(project_list_snapshots_json({(root_ / "none").string()}), R"({"snapshots":[]})");
+}
+
+// A project keeps no more snapshots than the listing shows: a save that writes one removes the oldest beyond
+// them, whatever order their keys come in, and leaves alone what does not read as a snapshot.
+TEST_F(Commands, ASaveKeepsOnlyTheSnapshotsTheListingShows) {
+  const fs::path project = root_ / "p";
+  project_create(create_payload(project));
+  const fs::path dir = project / ".velkor/snapshots";
+  for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+  for (int i = 0; i < 250; ++i) {
+    const std::string id = "snapshot-" + std::to_string(i);
+    put_file(dir / (id + ".json"), records::to_pretty_json(snapshot(id, 100 + i)));
+  }
+  // Its time after its mod, past the head of the file; and one older than every other.
+  std::string late = records::to_compact_json(snapshot("late", 50));
+  const std::string time_key = R"("createdAt":50,)";
+  late.erase(late.find(time_key), time_key.size());
+  late.insert(late.size() - 1, R"(,"createdAt":50)");
+  late.insert(late.find(R"("description":"")"), R"("pad":")" + std::string(8000, ' ') + R"(",)");
+  put_file(dir / "late.json", late);
+  put_file(dir / "broken.json", "{");
+  put_file(dir / "notes.txt", "mine");
+
+  auto mod = sample_mod();
+  mod.files[0].content = "class Mod { int changed; }\n";
+  project_save(save_payload(project.string(), mod));
+
+  const auto list = project_list_snapshots({project.string()});
+  ASSERT_EQ(list.snapshots.size(), 240u);
+  EXPECT_EQ(list.snapshots.front().source, "autosave");
+  EXPECT_EQ(list.snapshots.back().id, "snapshot-11");
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) files += e.path().extension() == ".json" ? 1 : 0;
+  EXPECT_EQ(files, 241u);  // the 240 listed and broken.json
+  EXPECT_FALSE(fs::exists(dir / "late.json"));
+  EXPECT_FALSE(fs::exists(dir / "snapshot-10.json"));
+  EXPECT_EQ(read_bytes(dir / "broken.json"), "{");
+  EXPECT_EQ(read_bytes(dir / "notes.txt"), "mine");
 }
 
 TEST_F(Commands, SnapshotFolderThatIsAFileFails) {

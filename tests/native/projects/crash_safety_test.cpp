@@ -141,6 +141,8 @@ TEST_F(CrashSafety, SaveStoppedAtEveryStepLeavesAWholeProject) {
       {"a.txt", "a2 longer"}, {"dir/b.png", "AAE="}, {"link.txt", "l2"}, {"new/c.txt", "c2"}};
   const std::vector<std::string> one_list = {"a.txt", "dir/b.png", "gone/x.txt", "link.txt"};
   const std::vector<std::string> two_list = {"a.txt", "dir/b.png", "link.txt", "new/c.txt"};
+  // The first save of all makes the data folder's journal key; the steps counted are those of every save after.
+  project_save(save_of(fresh_project("first"), two));
   const fs::path probe = fresh_project("probe");
   const ChildEnd whole = run_child(-1, [&] { project_save(save_of(probe, two)); });
   ASSERT_FALSE(whole.stopped);

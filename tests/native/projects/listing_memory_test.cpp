@@ -7,6 +7,7 @@
 #include "platform/memory.h"
 #include "project_fixture.h"
 #include "projects/commands.h"
+#include "projects/manifest.h"
 #include "records/codec.h"
 
 namespace velkor::projects {
@@ -65,6 +66,44 @@ TEST_F(ListingMemory, TheListCarriesNoModAndHoldsOneSnapshotAtATime) {
   const long after = status_kb("VmRSS");
   std::printf("listing: resident after the answer went %ld kB above idle\n", after - idle);
   EXPECT_LT(after - idle, 4 * 1024);
+}
+
+// Opening many small files holds little more than their bytes while it runs, and keeps nothing once the answer
+// is gone.
+TEST_F(ListingMemory, OpeningManySmallFilesGivesTheMemoryBack) {
+  const fs::path project = root_ / "p";
+  records::DesktopProjectCreatePayload create;
+  create.basePath = project.string();
+  create.version = "1.21";
+  create.loader = "Fabric";
+  create.mod = {"m", "m", "", {{"src/first.txt", "x"}}};
+  project_create(create);
+  records::DesktopLocalProjectManifest m = read_project_manifest(project.string());
+  const std::string content(100, 'x');
+  for (int i = 0; i < 20000; ++i) {
+    const std::string path = "src/f" + std::to_string(i % 50) + "/" + std::to_string(i);
+    put_file(project / path, content);
+    m.managedFiles.push_back(path);
+  }
+  write_project_manifest(project, m);
+  m = {};
+  // A first open touches what any open does once; the figures are those of the second.
+  (void)project_open_json({project.string()});
+  platform::release_free_memory();
+  const long idle = status_kb("VmRSS");
+  if (idle < 0 || !reset_peak()) GTEST_SKIP() << "no peak figures on this system";
+
+  std::string answer = project_open_json({project.string()});
+  const long peak_above_idle = status_kb("VmHWM") - idle;
+  const long answer_kb = static_cast<long>(answer.size() / 1024);
+  std::printf("open: answer %ld kB, peak above idle %ld kB\n", answer_kb, peak_above_idle);
+  EXPECT_NE(answer.find(R"({"path":"src/f49/19999","content":")" + content + R"("})"), std::string::npos);
+  EXPECT_LT(peak_above_idle, 8 * answer_kb);
+
+  std::string().swap(answer);
+  const long after = status_kb("VmRSS");
+  std::printf("open: resident after the answer went %ld kB above idle\n", after - idle);
+  EXPECT_LT(after - idle, 6 * 1024);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ import type {
   DesktopJavaDownloadProgressEvent,
   DesktopJavaStatus,
   DesktopLocalProjectManifest,
+  DesktopProjectOpened,
   DesktopLocalProjectSnapshot,
   DesktopProjectCreatePayload,
   DesktopProjectOpenPayload,
@@ -68,7 +69,7 @@ export interface VelkorDesktopWorkspace {
   pickFolder(): Promise<string | null>;
   pickWorkspace(): Promise<string | null>;
   listRecent(): Promise<DesktopRecentProjectsStore>;
-  open(payload: DesktopProjectOpenPayload): Promise<DesktopLocalProjectManifest>;
+  open(payload: DesktopProjectOpenPayload): Promise<DesktopProjectOpened>;
   create(payload: DesktopProjectCreatePayload): Promise<DesktopLocalProjectManifest>;
   save(payload: DesktopProjectSavePayload): Promise<DesktopLocalProjectManifest>;
   listSnapshots(payload: DesktopProjectOpenPayload): Promise<DesktopProjectSnapshotList>;

@@ -8,6 +8,7 @@ import type {
   DesktopCapabilities,
   DesktopJavaStatus,
   DesktopLocalProjectManifest,
+  DesktopProjectOpened,
   DesktopLocalProjectSnapshot,
   DesktopProjectCreatePayload,
   DesktopProjectOpenPayload,
@@ -50,7 +51,7 @@ export interface DesktopCommandMap {
   java_download: Command<None, DesktopJavaStatus>;
   project_create: Command<With<{ payload: DesktopProjectCreatePayload }>, DesktopLocalProjectManifest>;
   project_save: Command<With<{ payload: DesktopProjectSavePayload }>, DesktopLocalProjectManifest>;
-  project_open: Command<With<{ payload: DesktopProjectOpenPayload }>, DesktopLocalProjectManifest>;
+  project_open: Command<With<{ payload: DesktopProjectOpenPayload }>, DesktopProjectOpened>;
   project_list_snapshots: Command<With<{ payload: DesktopProjectOpenPayload }>, DesktopProjectSnapshotList>;
   project_read_snapshot: Command<
     With<{ payload: DesktopProjectSnapshotReadPayload }>,

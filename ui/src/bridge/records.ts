@@ -222,6 +222,11 @@ export interface DesktopLocalProjectManifest {
   mod: GeneratedModPayload;
 }
 
+/** What opening a project answers: its manifest, and a line for the console when the open had to say something. */
+export interface DesktopProjectOpened extends DesktopLocalProjectManifest {
+  openNotice?: string | null;
+}
+
 export interface DesktopLocalProjectSummary {
   name: string;
   modid: string;

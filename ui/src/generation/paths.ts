@@ -3,11 +3,15 @@
 
 export type ModPathCheck = { ok: true; path: string } | { ok: false; reason: 'empty' | 'unsafe' | 'traversal' };
 
-/** "\\" counts as "/", leading separators are dropped; empty, drive-letter, NUL and ".." paths are refused. */
+/**
+ * "\\" counts as "/", leading separators are dropped; empty, drive-letter, NUL, ".." and ".git" paths are
+ * refused (".git" in any letter case, trailing dots and spaces dropped).
+ */
 export function checkModPath(raw: string): ModPathCheck {
   const text = raw.replace(/\\/g, '/').replace(/^\/+/, '');
   if (text === '') return { ok: false, reason: 'empty' };
   if (/^[A-Za-z]:/.test(text) || text.includes('\0')) return { ok: false, reason: 'unsafe' };
-  if (text.split('/').some((part) => part === '..')) return { ok: false, reason: 'traversal' };
+  const parts = text.split('/');
+  if (parts.some((part) => part === '..' || /^\.git[. ]*$/i.test(part))) return { ok: false, reason: 'traversal' };
   return { ok: true, path: text };
 }

@@ -377,6 +377,19 @@ describe('opening a project', () => {
     expect(state.selectedFile?.path).toBe('src/main/java/ruby/Main.java');
   });
 
+  it('shows the notice an open answers in the console and a toast, and keeps it out of the project', async () => {
+    const h = harness();
+    const notice = 'Uma gravação interrompida registrada nesta pasta foi ignorada.';
+    const bridge = workspaceBridge({
+      open: (arg: { path: string }) => ({ ...manifest(arg.path), openNotice: notice }),
+    });
+    installTestBridge({ workspace: bridge.workspace, storage: bridge.storage });
+    await createProjectFlows(h.ctx).openLocalProject('/projects/a');
+    expect(h.activity).toContain(`⚠️ ${notice}`);
+    expect(h.toasts).toContainEqual([notice, 'info']);
+    expect(h.state().project).not.toHaveProperty('openNotice');
+  });
+
   it('drops a snapshot list that arrives after another project became current', async () => {
     const h = harness();
     const late = deferred<{ snapshots: unknown[] }>();

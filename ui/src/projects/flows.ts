@@ -175,9 +175,13 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
     setBusy(true);
     try {
       await flushCurrentProject();
-      const manifest = await openLocalProjectAt(path);
+      const { openNotice, ...manifest } = await openLocalProjectAt(path);
       resetProjectScopedState();
       adoptProject(manifest);
+      if (openNotice) {
+        ctx.appendActivity(`⚠️ ${openNotice}`);
+        ctx.pushToast(openNotice, 'info');
+      }
       await restoreProjectUiState(manifest);
       await loadSnapshotsOf(manifest.projectPath);
       await loadProjectLists();

@@ -4,6 +4,7 @@
 import { desktopBridge } from '../bridge/bridge';
 import type {
   DesktopLocalProjectManifest,
+  DesktopProjectOpened,
   DesktopProjectSnapshotSummary,
   DesktopLocalProjectSnapshot,
   DesktopProjectCreatePayload,
@@ -43,7 +44,7 @@ export async function createLocalProject(payload: DesktopProjectCreatePayload): 
   return ws.create(payload);
 }
 
-export async function openLocalProjectAt(path: string): Promise<DesktopLocalProjectManifest> {
+export async function openLocalProjectAt(path: string): Promise<DesktopProjectOpened> {
   const ws = workspace();
   if (!ws) throw new Error(WORKSPACE_UNAVAILABLE_TEXT);
   return ws.open({ path });
