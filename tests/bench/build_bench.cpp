@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
           (downloads / ("out-" + std::to_string(r))).string(), downloads, chosen.file_name);
       velkor::build::save_jar(output, bytes);
       lap();
-      fs::remove_all(workspace);
+      velkor::build::discard_workspace(workspace);
       lap();
       velkor::records::DesktopBuildJarResult result{};
       result.success = true;

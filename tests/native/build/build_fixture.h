@@ -109,12 +109,21 @@ class BuildFixture : public ::testing::Test {
 
   fs::path cache() const { return root_ / "lad" / "VelkorAI" / "build-cache"; }
 
-  /// The workspaces left in build-work.
+  /// The workspaces left in build-work, once the discarded ones are gone (their files go on a thread of
+  /// their own; a discarded workspace that outlives ten seconds counts as left).
   std::vector<fs::path> workspaces() const {
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(cache() / "build-work", ec)) found.push_back(entry.path());
-    return found;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      std::vector<fs::path> found;
+      bool discarding = false;
+      std::error_code ec;
+      for (const auto& entry : fs::directory_iterator(cache() / "build-work", ec)) {
+        found.push_back(entry.path());
+        discarding = discarding || entry.path().filename().string().starts_with(".discarded-");
+      }
+      if (!discarding || std::chrono::steady_clock::now() >= until) return found;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 
   std::string gradle_log() const { return testing::read_bytes(gradle_log_); }
