@@ -3,7 +3,7 @@
 import { useMemo } from 'react';
 import { effectiveMappingProfile } from '../build/mapping';
 import { BuilderChooser } from '../builders/BuilderChooser';
-import { generateFromVisualBuilder } from '../builders/output/generate';
+import { generateFromVisualBuilder, manualJavaPreview } from '../builders/output/generate';
 import type { BuilderOutputPort } from '../builders/output/ports';
 import { listModItems } from '../mod/files';
 import { dispatch } from '../lib/store';
@@ -47,6 +47,7 @@ export function BuilderHost() {
       version={version}
       modItems={modItems}
       modId={mod?.modid || 'mymod'}
+      javaPreview={(kind, config) => manualJavaPreview(port, kind, config)}
       onClose={() => services.closeDialog('builderChooser')}
       onSwitchToPrompt={() => services.closeDialog('builderChooser')}
       onGenerateFromVisual={(kind, config, mode) => {

@@ -6,7 +6,7 @@ import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
 import { builderAvailability } from '../mod/versions';
 import { BUILDER_TILES, BUILDERS, type BuilderTile } from './registry';
-import type { BuilderKind, BuilderModItem, BuilderOutputKind, GenerationMode } from './types';
+import type { BuilderKind, BuilderModItem, BuilderOutputKind, GenerationMode, JavaPreview } from './types';
 import './builders.css';
 
 const TILE_ICONS: Record<BuilderKind, ReactNode> = {
@@ -32,6 +32,7 @@ export interface BuilderChooserProps {
   version: string;
   modItems?: readonly BuilderModItem[];
   modId?: string;
+  javaPreview?: JavaPreview;
 }
 
 export function BuilderChooser({
@@ -42,6 +43,7 @@ export function BuilderChooser({
   version,
   modItems = [],
   modId = 'mymod',
+  javaPreview,
 }: BuilderChooserProps) {
   const [open, setOpen] = useState<BuilderTile | null>(null);
 
@@ -52,6 +54,7 @@ export function BuilderChooser({
       version,
       modItems,
       modId,
+      javaPreview,
       onClose: () => setOpen(null),
       onGenerate: (config: unknown, mode: GenerationMode) => {
         setOpen(null);

@@ -15,9 +15,23 @@ function typeName(label: string, value: string) {
   fireEvent.change(screen.getByLabelText(label), { target: { value } });
 }
 
+/** A stand-in for the output's Java writer: the record's fields the preview must follow. */
+function javaPreview(kind: string, config: unknown): string {
+  const record = config as { name: string; maxDamage: number; rarity: string };
+  return `${kind} ${record.name} ${record.maxDamage} ${record.rarity}`;
+}
+
 function renderItem() {
   const onGenerate = vi.fn();
-  render(<ItemBuilder onGenerate={onGenerate} onClose={() => undefined} loader="Fabric" version="1.21.1" />);
+  render(
+    <ItemBuilder
+      onGenerate={onGenerate}
+      onClose={() => undefined}
+      loader="Fabric"
+      version="1.21.1"
+      javaPreview={javaPreview}
+    />,
+  );
   return onGenerate;
 }
 
@@ -112,7 +126,7 @@ describe('the item builder', () => {
     expect((button('Gerar Código Manual') as HTMLButtonElement).disabled).toBe(false);
   });
 
-  it('previews the Fabric code of the record and copies it', () => {
+  it('previews the Java the output writes for the current record and copies it', () => {
     const writeText = vi.fn(() => Promise.resolve());
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
     renderItem();
@@ -121,16 +135,7 @@ describe('the item builder', () => {
     fireEvent.change(screen.getByLabelText('Durabilidade'), { target: { value: '120' } });
     fireEvent.click(button(/Raro/));
     goToStep(5);
-    const code = [
-      '// Rubi Raro - Fabric 1.21.1',
-      'public class RubiRaroItem extends Item {',
-      '    public static final Item RUBI_RARO = new Item(new Item.Settings()',
-      '        .maxCount(64)',
-      '        .maxDamage(120)',
-      '        .rarity(Rarity.RARE)',
-      '    );',
-      '}',
-    ].join('\n');
+    const code = 'item Rubi Raro 120 rare';
     expect(screen.getByTestId('code-preview').querySelector('pre')?.textContent).toBe(code);
     fireEvent.click(within(screen.getByTestId('code-preview')).getByRole('button', { name: 'Copiar' }));
     expect(writeText).toHaveBeenCalledWith(code);
@@ -259,17 +264,22 @@ describe('the chooser', () => {
     );
   });
 
-  it('opens the tool builder from the weapon tile and hands its record over as a tool', () => {
+  it('opens the tool builder on the sword from the weapon tile and hands its record over as a tool', () => {
     const onGenerateFromVisual = renderChooser('1.20.1');
     expect(screen.getByText('Crie mods Fabric 1.20.1 com interface visual • 1 itens do mod')).toBeTruthy();
     for (const id of ['item', 'block', 'tool', 'weapon'])
       expect((screen.getByTestId(`builder-tile-${id}`) as HTMLButtonElement).disabled).toBe(false);
     fireEvent.click(screen.getByTestId('builder-tile-weapon'));
-    expect(button(/Picareta/).getAttribute('aria-pressed')).toBe('true');
+    expect(screen.getByRole('heading', { name: /Criar Arma/ })).toBeTruthy();
+    expect(button(/Espada/).getAttribute('aria-pressed')).toBe('true');
     typeName('Nome da Ferramenta', 'Lamina');
     goToStep(4);
     fireEvent.click(button('Gerar Código'));
-    expect(onGenerateFromVisual).toHaveBeenCalledWith('tool', expect.objectContaining({ id: 'lamina' }), 'manual');
+    expect(onGenerateFromVisual).toHaveBeenCalledWith(
+      'tool',
+      expect.objectContaining({ id: 'lamina', toolType: 'sword', attackSpeed: 1.6 }),
+      'manual',
+    );
     expect(screen.queryByTestId('tool-builder')).toBeNull();
   });
 

@@ -20,7 +20,13 @@ export interface BuilderProps<Config = unknown> {
   onClose(): void;
   loader: string;
   version: string;
+  /** The Java class the manual output writes for the record ("" where it writes none): the code preview. */
+  javaPreview?: JavaPreview;
 }
+
+/** The kinds whose manual output writes a Java class, and the function that writes it for a preview. */
+export type JavaPreviewKind = 'item' | 'block' | 'tool';
+export type JavaPreview = (kind: JavaPreviewKind, config: unknown) => string;
 
 /** The current mod's own items as the recipe builder lists them. */
 export interface BuilderModItem {

@@ -33,7 +33,6 @@ import {
   withExtraWishes,
 } from '../wizard/widgets';
 import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
-import { itemPreview } from './itemPreview';
 
 const STEPS: readonly WizardStep[] = [
   { title: 'Informações Básicas', subtitle: 'Defina o nome e categoria do seu item' },
@@ -121,10 +120,10 @@ export function withCategory(config: ItemBuilderConfig, category: ItemCategory):
   return next;
 }
 
-export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ItemBuilderConfig>) {
+export function ItemBuilder({ onGenerate, onClose, loader, version, javaPreview }: BuilderProps<ItemBuilderConfig>) {
   const { record, setRecord, merge, step, setStep } = useWizardState(defaultItemConfig);
   const [extra, setExtra] = useState('');
-  const preview = useMemo(() => itemPreview(record, loader, version), [record, loader, version]);
+  const preview = useMemo(() => javaPreview?.('item', record) ?? '', [javaPreview, record]);
   const blocked = modelBlocksOutput(record.use3DModel, record.customModelJson);
   const food = record.foodProperties;
   const tool = record.toolProperties;

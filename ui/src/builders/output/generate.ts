@@ -4,12 +4,23 @@
 import { injectModIcon } from '../../mod/icon';
 import { mergeGeneratedFiles } from '../../mod/merge';
 import { applyPlaceholderTextures } from '../../mod/placeholders';
-import { scaffoldModProject } from '../../mod/scaffold';
-import type { PageMod } from '../../mod/types';
+import { scaffoldModProject, scaffoldValuesFrom } from '../../mod/scaffold';
+import type { ModDetails, PageMod } from '../../mod/types';
 import { builderAvailability, recipeTypeAvailable, recipeTypeRequirement, type RecipeType } from '../../mod/versions';
-import type { GenerationMode } from '../types';
+import type { GenerationMode, JavaPreviewKind } from '../types';
 import { javaNamesFor, registryKeySetting } from './javaNames';
-import { blockRoad, horseArmorRoad, itemRoad, toolRoad, type ManualContext, type ManualOutput } from './manual';
+import {
+  blockJava,
+  blockRoad,
+  horseArmorRoad,
+  itemJava,
+  itemRoad,
+  toolJava,
+  toolRoad,
+  type ManualContext,
+  type ManualOutput,
+  type ModInitializer,
+} from './manual';
 import type { BuilderOutputPort, MappingProfileName, PendingBuilderAssets } from './ports';
 import { objectPrompt, recipePrompt } from './prompt';
 import { recipeFilesFor, type RecipeEntry } from './recipeFiles';
@@ -117,6 +128,71 @@ export async function generateFromVisualBuilder(
   aiRoad(port, normalized, record, entries, modName, version, loader, fabric ? profile : null);
 }
 
+/** The class of the mod's main entry point as `fabric.mod.json` names it, with its file when the mod has it. */
+export function findInitializer(mod: PageMod): ModInitializer | null {
+  const manifest = (mod.files ?? []).find((file) => file.path === 'src/main/resources/fabric.mod.json');
+  if (!manifest) return null;
+  let entry: unknown;
+  try {
+    const parsed = JSON.parse(manifest.content) as { entrypoints?: { main?: unknown } };
+    entry = Array.isArray(parsed.entrypoints?.main) ? parsed.entrypoints.main[0] : undefined;
+  } catch {
+    return null;
+  }
+  const value = typeof entry === 'string' ? entry : (entry as { value?: unknown } | undefined)?.value;
+  if (typeof value !== 'string' || !/^[\p{L}_$][\p{L}\p{Nd}_$]*(\.[\p{L}_$][\p{L}\p{Nd}_$]*)+$/u.test(value)) {
+    return null;
+  }
+  const path = `src/main/java/${value.replace(/\./g, '/')}.java`;
+  const file = (mod.files ?? []).find((candidate) => candidate.path === path);
+  if (!file) return null;
+  return { path, content: file.content, packageName: value.slice(0, value.lastIndexOf('.')) };
+}
+
+/**
+ * What the manual road writes with: the mod's names, the version's Java names, and the package of the mod's
+ * initializer (the scaffold's `com.<author>.<modid>` when the mod has none).
+ */
+export function manualContext(
+  base: PageMod,
+  details: ModDetails,
+  version: string,
+  profile: MappingProfileName,
+): ManualContext {
+  const modid = base.modid;
+  const initializer = findInitializer(base);
+  return {
+    modid,
+    version,
+    profile,
+    names: javaNamesFor(profile, version),
+    packageName: initializer?.packageName ?? `com.${scaffoldValuesFrom(details).authorId}.${modid}`,
+    initializer,
+    registryKey: (registry, name) => registryKeySetting(profile, version, registry, modid, name),
+    baseFiles: base.files ?? [],
+  };
+}
+
+/**
+ * The Java class the manual road would write for the record into the current mod (or the scaffold it would
+ * start from): the builders show it as their code preview. "" outside Fabric or where no mod can be had.
+ */
+export function manualJavaPreview(port: BuilderOutputPort, kind: JavaPreviewKind, config: unknown): string {
+  const { details, gameVersion: version, loader, mod } = port.get();
+  if (!isFabric(loader)) return '';
+  let base: PageMod;
+  try {
+    base = mod ?? scaffoldModProject(details, version, loader);
+  } catch {
+    return '';
+  }
+  const ctx = manualContext(base, details, version, port.mappingProfile(base, version, loader));
+  const record = (config !== null && typeof config === 'object' ? config : {}) as Loose;
+  const java =
+    kind === 'item' ? itemJava(ctx, record) : kind === 'block' ? blockJava(ctx, record) : toolJava(ctx, record);
+  return java.content;
+}
+
 async function manualRoad(
   port: BuilderOutputPort,
   kind: string,
@@ -162,13 +238,7 @@ async function manualRoad(
     return;
   }
 
-  const ctx: ManualContext = {
-    modid,
-    version,
-    names: javaNamesFor(profile, version),
-    registryKey: (registry, name) => registryKeySetting(profile, version, registry, modid, name),
-    baseFiles: base.files ?? [],
-  };
+  const ctx = manualContext(base, details, version, profile);
   const road: ManualOutput =
     kind === 'item'
       ? itemRoad(ctx, record)
@@ -189,6 +259,7 @@ async function manualRoad(
   const selectedPath = road.selectedPath(mod.files.map((file) => file.path));
   port.showManualResult(mod, mod.files.find((file) => file.path === selectedPath) ?? null);
   port.appendActivity(road.activity);
+  if (road.registration) port.appendActivity(road.registration);
   port.pushToast(road.success, 'success');
 }
 
