@@ -129,7 +129,7 @@ test('recipe and horse armor builders: drag and drop, and their files written in
   for (let step = 0; step < 3; step += 1) await click(program, '[data-testid=wizard-forward]:not([disabled])');
   await clickButton(program, 'Gerar Código', '[data-testid=armor-builder]');
   const written = [
-    'src/main/java/com/example/rubymod/RubiGuardHorseArmorItem.java',
+    'src/main/java/com/user/rubymod/RubiGuardHorseArmorItem.java',
     'src/main/resources/assets/rubymod/models/item/rubi_guard_horse_armor.json',
     'src/main/resources/assets/rubymod/textures/item/rubi_guard_horse_armor.png',
     'src/main/resources/assets/rubymod/items/rubi_guard_horse_armor.json',

@@ -9,6 +9,7 @@ import { listModItems } from '../mod/files';
 import { dispatch } from '../lib/store';
 import { builderResultShown } from '../generation/actions';
 import { useDialogOpen, useShell, useShellServices, type ShellServices } from './context';
+import { pageQuestions } from './operations';
 
 export function createBuilderOutputPort(services: ShellServices): BuilderOutputPort {
   const { store, ops, generation } = services;
@@ -27,6 +28,7 @@ export function createBuilderOutputPort(services: ShellServices): BuilderOutputP
       if (selected) generation.selectFile(selected);
     },
     setPrompt: (prompt) => generation.setPrompt(prompt),
+    confirm: (question) => pageQuestions.confirm(question),
     setPendingAssets: (pending) => generation.holdVisualAssets(pending),
     startGeneration: () => void generation.generate(),
   };
@@ -50,13 +52,14 @@ export function BuilderHost() {
       javaPreview={(kind, config) => manualJavaPreview(port, kind, config)}
       onClose={() => services.closeDialog('builderChooser')}
       onSwitchToPrompt={() => services.closeDialog('builderChooser')}
-      onGenerateFromVisual={(kind, config, mode) => {
+      onGenerateFromVisual={(kind, config, mode) =>
         generateFromVisualBuilder(port, kind, config, mode).catch((error: unknown) => {
           const text = error instanceof Error && error.message ? error.message : String(error);
           services.ops.pushToast(text, 'error');
           services.ops.appendActivity(`❌ Construtor Visual: ${text}`);
-        });
-      }}
+          return false;
+        })
+      }
     />
   );
 }

@@ -26,7 +26,15 @@ const TILE_ICONS: Record<BuilderKind, ReactNode> = {
  */
 export interface BuilderChooserProps {
   onClose(): void;
-  onGenerateFromVisual(kind: BuilderOutputKind, config: unknown, mode: GenerationMode): void;
+  /**
+   * Answers (or promises) false when the output was refused or declined: the builder then stays open with
+   * what was typed.
+   */
+  onGenerateFromVisual(
+    kind: BuilderOutputKind,
+    config: unknown,
+    mode: GenerationMode,
+  ): boolean | void | Promise<boolean | void>;
   onSwitchToPrompt(): void;
   loader: string;
   version: string;
@@ -57,8 +65,14 @@ export function BuilderChooser({
       javaPreview,
       onClose: () => setOpen(null),
       onGenerate: (config: unknown, mode: GenerationMode) => {
-        setOpen(null);
-        onGenerateFromVisual(open.kind, config, mode);
+        const accepted = onGenerateFromVisual(open.kind, config, mode);
+        if (accepted instanceof Promise) {
+          void accepted.then((answer) => {
+            if (answer !== false) setOpen(null);
+          });
+        } else if (accepted !== false) {
+          setOpen(null);
+        }
       },
     };
     // The builder is keyed by its tile so that another tile always starts from the defaults.

@@ -3,6 +3,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { BuilderChooser } from './BuilderChooser';
 import { BlockBuilder } from './block/BlockBuilder';
+import { CommandBuilder } from './command/CommandBuilder';
 import { ItemBuilder } from './item/ItemBuilder';
 import { ToolBuilder } from './tool/ToolBuilder';
 
@@ -46,8 +47,16 @@ describe('the item builder', () => {
     typeName('Nome do Item', '   ');
     expect((forward() as HTMLButtonElement).disabled).toBe(true);
     typeName('Nome do Item', 'Super Gema Mágica');
-    expect(screen.getByText('ID: super_gema_mgica')).toBeTruthy();
+    expect(screen.getByText('ID: super_gema_mgica • até 48 caracteres')).toBeTruthy();
     expect((forward() as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it('caps the name and its id so the files stay within the file system limits, and says so', () => {
+    renderItem();
+    const field = screen.getByLabelText('Nome do Item') as HTMLInputElement;
+    expect(field.maxLength).toBe(48);
+    typeName('Nome do Item', `Gema ${'x'.repeat(300)}`);
+    expect(screen.getByText(`ID: gema_${'x'.repeat(43)} • até 48 caracteres`)).toBeTruthy();
   });
 
   it('adds food properties with the food card, resets them when chosen again and drops them for another card', () => {
@@ -291,4 +300,33 @@ describe('the chooser', () => {
     fireEvent.click(screen.getByTestId('builder-tile-item'));
     expect(screen.getByLabelText('Nome do Item')).toHaveProperty('value', '');
   });
+});
+
+describe('a manual output the manual road refuses', () => {
+  it.each([
+    [
+      'an item in a NeoForge mod',
+      () => <ItemBuilder onGenerate={vi.fn()} onClose={() => undefined} loader="NeoForge" version="1.21.1" />,
+      'Nome do Item',
+      "Geração manual do Construtor Visual está disponível apenas para Fabric no momento. Use 'Gerar com IA'.",
+    ],
+    [
+      'a command',
+      () => <CommandBuilder onGenerate={vi.fn()} onClose={() => undefined} loader="Fabric" version="1.21.1" />,
+      'Nome do Comando',
+      "Esse tipo ainda não foi implementado no modo manual. Use 'Melhorar com IA'.",
+    ],
+  ])(
+    '%s: the manual button is disabled beside its reason, which names a button there',
+    (_case, view, field, reason) => {
+      render(view());
+      typeName(field, 'Boss');
+      for (let step = 0; step < 8 && !screen.queryByTestId('output-manual'); step += 1) fireEvent.click(forward());
+      const manual = screen.getByTestId('output-manual') as HTMLButtonElement;
+      expect(manual.disabled).toBe(true);
+      expect(screen.getByTestId('output-manual-refusal').textContent).toBe(reason);
+      const named = /Use '(.+)'\./.exec(reason)![1];
+      expect((button(named) as HTMLButtonElement).disabled).toBe(false);
+    },
+  );
 });

@@ -10,7 +10,8 @@ import { SummaryList } from '../../ui/SummaryList';
 import { TextAreaField } from '../../ui/TextAreaField';
 import { RecipeStep } from '../recipe/RecipeStep';
 import { GAME_TOOL_TIERS } from '../toolTiers';
-import { defaultBlockConfig, type BlockBuilderConfig, type BuilderProps } from '../types';
+import { manualRefusal } from '../output/generate';
+import { AI_OUTPUT_LABELS, defaultBlockConfig, type BlockBuilderConfig, type BuilderProps } from '../types';
 import { modelBlocksOutput } from '../wizard/modelJson';
 import {
   CodePreview,
@@ -303,8 +304,9 @@ export function BlockBuilder({ onGenerate, onClose, loader, version, javaPreview
           />
           <OutputButtons
             manualLabel="Gerar Codigo Manual"
-            aiLabel="Gerar com IA"
+            aiLabel={AI_OUTPUT_LABELS.block}
             blocked={blocked}
+            manualRefusal={manualRefusal('block', record, loader)?.message}
             onManual={() => onGenerate(record, 'manual')}
             onAi={() => onGenerate(withExtraWishes(record, extra), 'ai')}
           />

@@ -11,7 +11,9 @@ import { SummaryList } from '../../ui/SummaryList';
 import { TextAreaField } from '../../ui/TextAreaField';
 import { RecipeStep } from '../recipe/RecipeStep';
 import { GAME_TOOL_TIERS } from '../toolTiers';
+import { manualRefusal } from '../output/generate';
 import {
+  AI_OUTPUT_LABELS,
   defaultFoodProperties,
   defaultItemConfig,
   defaultToolProperties,
@@ -366,8 +368,9 @@ export function ItemBuilder({ onGenerate, onClose, loader, version, javaPreview 
           />
           <OutputButtons
             manualLabel="Gerar Código Manual"
-            aiLabel="Gerar com IA"
+            aiLabel={AI_OUTPUT_LABELS.item}
             blocked={blocked}
+            manualRefusal={manualRefusal('item', record, loader)?.message}
             onManual={() => onGenerate(record, 'manual')}
             onAi={() => onGenerate(withExtraWishes(record, extra), 'ai')}
           />

@@ -31,6 +31,7 @@ import {
   wholeDamage,
   type ToolKind,
 } from './fabricApi';
+import { NAME_MAX_LENGTH } from '../types';
 import type { JavaNames, registryKeySetting } from './javaNames';
 import type { MappingProfileName } from './ports';
 import { encodeCraftingResult, encodeIngredient, recipeFilesFor, type RecipeEntry } from './recipeFiles';
@@ -61,8 +62,6 @@ export interface ManualContext {
 /** A manual road's files and what the shell says about them. */
 export interface ManualOutput {
   files: ModFilePayload[];
-  /** The kind's default sentence for the mod's description when the record has none. */
-  defaultDescription: string;
   /** Picks the file to select from the merged mod's files. */
   selectedPath(paths: readonly string[]): string | null;
   activity: string;
@@ -88,9 +87,6 @@ function numberOr(value: unknown, fallback: number): number {
   const number = num(value);
   return Number.isFinite(number) ? number : fallback;
 }
-
-/** The longest class name and object id the output writes, so every file name stays far within 255 bytes. */
-export const NAME_MAX_LENGTH = 64;
 
 /** The field name of an object name; a leading digit (not allowed in Java) gets a "_" before it. */
 function constantOf(name: string): string {
@@ -382,7 +378,6 @@ export function itemRoad(ctx: ManualContext, config: Loose): ManualOutput {
   ];
   return {
     files,
-    defaultDescription: 'Item criado com o construtor visual',
     selectedPath: endingWith(`${name}.json`),
     activity: `Item "${display || name}" gerado manualmente via construtor visual.`,
     registration: registered.line,
@@ -519,7 +514,6 @@ export function blockRoad(ctx: ManualContext, config: Loose): ManualOutput {
   ];
   return {
     files,
-    defaultDescription: 'Bloco criado com o construtor visual',
     selectedPath: endingWith(`models/block/${name}.json`),
     activity: `Bloco "${display || name}" gerado manualmente via construtor visual.`,
     registration: registered.line,
@@ -725,7 +719,6 @@ export function toolRoad(ctx: ManualContext, config: Loose): ManualOutput {
   ];
   return {
     files,
-    defaultDescription: 'Ferramenta criada com o construtor visual',
     selectedPath: endingWith(`models/item/${name}.json`),
     activity: `Ferramenta "${display || name}" gerada manualmente via construtor visual.`,
     registration: registered.line,
@@ -803,7 +796,6 @@ export function horseArmorRoad(ctx: ManualContext, config: Loose): ManualOutput 
   }
   return {
     files,
-    defaultDescription: 'Armadura de cavalo criada com o construtor visual',
     selectedPath: endingWith(`models/item/${name}.json`),
     activity: `Armadura de cavalo "${display}" gerada manualmente via construtor visual.`,
     registration: registered.line,

@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { freshModDetails, type ModFile, type PageMod } from '../../mod/types';
 import { modelJsonText, textureContent, visualAssetFiles } from '../../mod/visualAssets';
-import { defaultItemConfig, defaultToolConfig } from '../types';
+import { defaultItemConfig, defaultToolConfig, NAME_MAX_LENGTH } from '../types';
 import { AI_START_DELAY_MS, generateFromVisualBuilder, manualContext } from './generate';
 import { blockRoad, itemRoad, toolRoad } from './manual';
 import type { BuilderOutputPort, BuilderOutputState, MappingProfileName, PendingBuilderAssets } from './ports';
@@ -19,6 +19,9 @@ interface Recorded {
   prompt: string | null;
   pending: PendingBuilderAssets | null;
   started: number;
+  /** The questions asked, and the answer each gets. */
+  questions: string[];
+  answer: boolean;
 }
 
 function recordingPort(state: Partial<BuilderOutputState> = {}, profile: MappingProfileName = 'yarn'): Recorded {
@@ -37,6 +40,8 @@ function recordingPort(state: Partial<BuilderOutputState> = {}, profile: Mapping
     prompt: null,
     pending: null,
     started: 0,
+    questions: [],
+    answer: false,
   } as unknown as Recorded;
   rec.port = {
     get: () => rec.state,
@@ -58,6 +63,10 @@ function recordingPort(state: Partial<BuilderOutputState> = {}, profile: Mapping
     },
     startGeneration: () => {
       rec.started += 1;
+    },
+    confirm: async (question) => {
+      rec.questions.push(question);
+      return rec.answer;
     },
   };
   return rec;
@@ -109,10 +118,10 @@ describe('generateFromVisualBuilder refusals', () => {
       defaultItemConfig(),
       'manual',
       [
-        "Geração manual do Construtor Visual está disponível apenas para Fabric no momento. Use 'Melhorar com IA'.",
+        "Geração manual do Construtor Visual está disponível apenas para Fabric no momento. Use 'Gerar com IA'.",
         'error',
       ],
-      "❌ Geração manual do Construtor Visual está disponível apenas para Fabric no momento. Use 'Melhorar com IA'.",
+      "❌ Geração manual do Construtor Visual está disponível apenas para Fabric no momento. Use 'Gerar com IA'.",
     ],
     [
       'a player armor set in manual mode',
@@ -129,13 +138,14 @@ describe('generateFromVisualBuilder refusals', () => {
       'entity',
       { name: 'Boss' },
       'manual',
-      ['Esse tipo ainda não foi implementado no modo manual.', 'info'],
+      ["Esse tipo ainda não foi implementado no modo manual. Use 'Expandir com IA'.", 'info'],
       'ℹ️ Tipo "entity" ainda não implementado no construtor visual manual.',
     ],
   ])('%s: one notification, one line, nothing changed', async (_label, state, kind, config, mode, toast, line) => {
     const rec = recordingPort({ mod: currentMod, ...state });
-    await generateFromVisualBuilder(rec.port, kind, config, mode);
-    expect(rec.closed).toBe(1);
+    expect(await generateFromVisualBuilder(rec.port, kind, config, mode)).toBe(false);
+    // The builder stays open with what was typed.
+    expect(rec.closed).toBe(0);
     expect(rec.toasts).toEqual([toast]);
     expect(rec.activity).toEqual([line]);
     expect(rec.shown).toBeNull();
@@ -151,7 +161,8 @@ describe('the manual road', () => {
     await generateFromVisualBuilder(rec.port, 'item', config, 'manual');
     const mod = rec.shown?.mod;
     expect(mod?.modid).toBe('gemas_raras');
-    expect(mod?.description).toBe('Item criado com o construtor visual');
+    // The scaffold's own description stays: a builder never rewrites the mod's.
+    expect(mod?.description).toBe('Mod Gemas Raras gerado com o Velkor');
     const paths = mod?.files.map((file) => file.path) ?? [];
     expect(paths).toContain('build.gradle');
     // The class lives in the initializer's package and the initializer loads it.
@@ -179,7 +190,7 @@ describe('the manual road', () => {
       a: 'b',
       'item.gemas.espada': 'Espada',
     });
-    expect(mod?.description).toBe('Corta tudo');
+    expect(mod?.description).toBe('antes');
     expect(rec.activity).toEqual([
       'Ferramenta "Espada" gerada manualmente via construtor visual.',
       '⚠️ Adicione esta linha ao onInitialize() do inicializador do mod: EspadaItem.register();',
@@ -195,8 +206,31 @@ describe('the manual road', () => {
     expect(recipes.map((file) => file.path)).toEqual(['src/main/resources/data/gemas/recipe/po.json']);
     expect(JSON.parse(recipes[0].content).result).toEqual({ id: 'gemas:po', count: 4 });
     expect(rec.shown?.selected?.path).toBe('src/main/resources/data/gemas/recipe/po.json');
-    expect(rec.shown?.mod.description).toBe('2 receita(s) criada(s) com o construtor visual');
+    expect(rec.shown?.mod.description).toBe('antes');
     expect(rec.activity).toEqual(['2 receita(s) gerada(s) via construtor visual.']);
+    expect(rec.questions).toEqual([]);
+  });
+
+  it.each([
+    [false, 'minecraft:stone', 0, ['Nenhuma receita foi substituída.', 'info']],
+    [true, 'minecraft:dirt', 1, ['Receitas geradas com sucesso!', 'success']],
+  ])('asks before replacing a recipe of the same result; answered %s', async (answer, ingredient, closed, toast) => {
+    const path = 'src/main/resources/data/gemas/recipe/po.json';
+    const existing = { path, content: '{"type":"minecraft:crafting_shapeless","ingredients":["minecraft:stone"]}' };
+    const rec = recordingPort({
+      mod: { ...currentMod, files: [...currentMod.files, existing] },
+      gameVersion: '1.21.11',
+    });
+    rec.answer = answer;
+    const entry = { type: 'shapeless', result: 'gemas:po', resultCount: 1, ingredients: ['minecraft:dirt'] };
+    expect(await generateFromVisualBuilder(rec.port, 'recipe', entry, 'manual')).toBe(answer);
+    expect(rec.questions).toEqual([
+      `Já existe uma receita com este resultado em ${path}. Substituir a receita existente?`,
+    ]);
+    expect(rec.closed).toBe(closed);
+    expect(rec.toasts).toEqual([toast]);
+    const written = (rec.shown?.mod ?? rec.state.mod)?.files.find((file) => file.path === path)?.content ?? '';
+    expect(JSON.parse(written).ingredients).toEqual([ingredient]);
   });
 });
 
@@ -251,7 +285,7 @@ describe('the manual item details', () => {
     ["Gema-Rara d'Água!", 'gema_rara', 'GemaRaradÁguaItem', 'GEMA_RARA'],
     ['1 Up', '1up', 'CustomItemItem', '_1UP'],
     ['Gema² ½ Rara', 'gema²_½_rara', 'GemaRaraItem', 'GEMA__RARA'],
-    ['G'.repeat(300), 'g'.repeat(300), `${'G'.repeat(64)}Item`, 'G'.repeat(64)],
+    ['G'.repeat(300), 'g'.repeat(300), `${'G'.repeat(NAME_MAX_LENGTH)}Item`, 'G'.repeat(NAME_MAX_LENGTH)],
   ])('writes the name %j as a Java class and constant that compile', (name, id, className, constant) => {
     const file = javaOf({ id, name });
     expect(file.path).toBe(`src/main/java/com/user/gemas/${className}.java`);

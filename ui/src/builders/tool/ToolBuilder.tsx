@@ -9,6 +9,7 @@ import { ColourInput } from '../../ui/ColourInput';
 import { Field } from '../../ui/Field';
 import { RangeInput } from '../../ui/RangeInput';
 import { SummaryList } from '../../ui/SummaryList';
+import { manualRefusal } from '../output/generate';
 import { defaultToolConfig, type BuilderProps, type ToolBuilderConfig } from '../types';
 import { modelBlocksOutput } from '../wizard/modelJson';
 import { CodePreview, FireAndGlint, ModelJsonInput, NameField, TextureImport } from '../wizard/widgets';
@@ -145,7 +146,11 @@ export function ToolBuilder({
       cancelLabel="Cancelar"
       onClose={onClose}
       testId="tool-builder"
-      footerOutputs={{ blocked, onOutput: (mode) => onGenerate(record, mode) }}
+      footerOutputs={{
+        blocked,
+        manualRefusal: manualRefusal('tool', record, loader)?.message,
+        onOutput: (mode) => onGenerate(record, mode),
+      }}
     >
       {step === 1 && (
         <div className="builder-grid">
