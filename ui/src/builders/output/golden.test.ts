@@ -1,6 +1,6 @@
 // @vitest-environment node
 // The builders' output against golden files kept as data (tests/fixtures/builder-output.json): for each kind,
-// mapping profile and a version before and after client item definitions, the exact files the manual road
+// mapping profile and a version of each way tools and data folders were written, the exact files the manual road
 // writes (paths, order, contents) and the exact AI prompt. `UPDATE_GOLDEN=1` rewrites the data from the code;
 // a rewritten file is read and checked by hand before it is committed.
 import { readFileSync, writeFileSync } from 'node:fs';

@@ -1,6 +1,7 @@
 // The manual road of the builders' output: a builder's record written as the object's files (the Java
-// class, models, blockstate, client item definition, texture, both language files and the recipe), in their
-// order, for a Fabric mod. Pure: the caller merges the files into the mod and shows the result.
+// class in the initializer's package, registered from the initializer, models, blockstate, client item
+// definition, texture, both language files, the recipe, and for blocks the loot table and tool tags), in
+// their order, for a Fabric mod. Pure: the caller merges the files into the mod and shows the result.
 import type { ModFilePayload } from '../../bridge/records';
 import { isAtLeastVersion, resolveRecipeFormatProfile, usesClientItemDefinitions } from '../../mod/versions';
 import {
