@@ -58,6 +58,19 @@ describe('the builder host', () => {
     expect(document.activeElement).toBe(opener);
   });
 
+  it('keeps the builder open with what was typed when the output is refused', async () => {
+    services.store.update({ details: { ...services.store.getState().details, name: '  ' } });
+    openChooser();
+    makeItem('Rubi');
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Gerar Código Manual' }));
+    });
+    expect(screen.getByTestId('item-builder')).toBeTruthy();
+    expect(screen.getByTestId('wizard-step').dataset.step).toBe('5');
+    expect(services.store.getState().mod).toBeNull();
+    expect(isDialogOpen(services.store.getState().dialogs, 'builderChooser')).toBe(true);
+  });
+
   it('makes a manual item the current mod, selects its model and closes the chooser', async () => {
     openChooser();
     makeItem('Rubi');
