@@ -1,6 +1,8 @@
 // The recipe and armor builders in the real window: items dragged from the list onto the slots (a mod item
 // and a vanilla item each drop, an id the list does not hold does not), a recipe handed over "manual" written
-// under the version's recipe folder of the open project, and a horse armor written with its files.
+// under the version's recipe folder of the open project (a second one of the same result only after a yes, the
+// mod's description untouched), a horse armor written with its files, and a player armour set whose manual
+// output is disabled with its reason.
 //
 // WebKitWebDriver has no native HTML5 drag and drop, so the drags are DragEvents with a real DataTransfer
 // dispatched from the test's script, in the order the web view sends them: dragstart on the tile, dragover
@@ -11,7 +13,18 @@ import { existsSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { click, clickButton, createProject, openRecentProject, shown, signIn, textOf, toasts } from './lib/page.mjs';
+import {
+  answerConfirm,
+  click,
+  clickButton,
+  createProject,
+  openRecentProject,
+  productWindows,
+  shown,
+  signIn,
+  textOf,
+  toasts,
+} from './lib/page.mjs';
 import { startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 
@@ -113,6 +126,28 @@ test('recipe and horse armor builders: drag and drop, and their files written in
     result: { id: 'rubymod:ruby', count: 1 },
   });
 
+  // A second recipe of the same result is written only when the question is answered yes; declined, the
+  // builder stays open with its slots; the mod's description is never the builder's.
+  const firstRecipe = await readFile(recipeFile, 'utf8');
+  await openBuilder(program, 'recipe');
+  await shown(program, '[data-testid=recipe-builder]');
+  assert.equal(await drag(program, 'minecraft:stone', 0, {}), 'done');
+  assert.equal(await drag(program, null, 'result', { 'text/plain': 'rubymod:ruby' }), 'done');
+  const [mainWindow] = await productWindows();
+  await clickButton(program, 'Gerar Codigo Manual', '[data-testid=recipe-builder]');
+  await answerConfirm(mainWindow, false);
+  await shown(program, '[data-testid=recipe-builder]');
+  assert.equal((await slotState(program, 0)).id, 'minecraft:stone');
+  assert.equal(await readFile(recipeFile, 'utf8'), firstRecipe);
+  await clickButton(program, 'Gerar Codigo Manual', '[data-testid=recipe-builder]');
+  await answerConfirm(mainWindow, true);
+  await waitFor('the replaced recipe on disk', async () => (await readFile(recipeFile, 'utf8')) !== firstRecipe, {
+    timeoutMs: 20_000,
+  });
+  assert.deepEqual(JSON.parse(await readFile(recipeFile, 'utf8')).key, { A: 'minecraft:stone' });
+  const manifest = JSON.parse(await readFile(path.join(project.projectPath, '.velkor/project.json'), 'utf8'));
+  assert.equal(manifest.description, 'teste');
+
   // The horse armor of the armor builder is written by the manual road.
   await openBuilder(program, 'armor');
   await shown(program, '[data-testid=armor-builder]');
@@ -129,7 +164,7 @@ test('recipe and horse armor builders: drag and drop, and their files written in
   for (let step = 0; step < 3; step += 1) await click(program, '[data-testid=wizard-forward]:not([disabled])');
   await clickButton(program, 'Gerar Código', '[data-testid=armor-builder]');
   const written = [
-    'src/main/java/com/example/rubymod/RubiGuardHorseArmorItem.java',
+    'src/main/java/com/user/rubymod/RubiGuardHorseArmorItem.java',
     'src/main/resources/assets/rubymod/models/item/rubi_guard_horse_armor.json',
     'src/main/resources/assets/rubymod/textures/item/rubi_guard_horse_armor.png',
     'src/main/resources/assets/rubymod/items/rubi_guard_horse_armor.json',
@@ -153,4 +188,33 @@ test('recipe and horse armor builders: drag and drop, and their files written in
     await readFile(path.join(project.projectPath, 'src/main/resources/assets/rubymod/lang/en_us.json'), 'utf8'),
   );
   assert.equal(lang['item.rubymod.rubi_guard_horse_armor'], 'Rubi Guard');
+
+  // A player armour set, which the manual road does not write: its manual button is disabled beside the reason,
+  // which names the AI button that is there, and what was typed stays.
+  await openBuilder(program, 'armor');
+  await shown(program, '[data-testid=armor-builder]');
+  await program.session.executeSync(
+    `const field = Array.from(document.querySelectorAll('[data-testid=armor-builder] input[type=text]'))[0];
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, 'Cristal');
+     field.dispatchEvent(new Event('input', { bubbles: true }));`,
+  );
+  await waitFor('the last step', async () => {
+    if (await program.session.findElement('[data-testid=armor-builder] [data-testid=output-manual]')) return true;
+    await program.session.executeSync('document.querySelector("[data-testid=wizard-forward]:not([disabled])")?.click()');
+    return false;
+  });
+  const outputs = await program.session.executeSync(
+    `const scope = document.querySelector('[data-testid=armor-builder]');
+     const byText = (text) => Array.from(scope.querySelectorAll('button')).find((b) => b.textContent.trim() === text);
+     return {
+       manualDisabled: scope.querySelector('[data-testid=output-manual]').disabled,
+       reason: scope.querySelector('[data-testid=output-manual-refusal]')?.textContent ?? null,
+       aiEnabled: byText('Expandir com IA')?.disabled === false,
+     };`,
+  );
+  assert.deepEqual(outputs, {
+    manualDisabled: true,
+    reason: "No modo manual, armadura de jogador ainda não está pronta. Use 'Expandir com IA'.",
+    aiEnabled: true,
+  });
 });

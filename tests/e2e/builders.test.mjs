@@ -83,7 +83,7 @@ test('item builder writes its files into the project; block builder goes through
 
   const root = 'src/main/resources/assets/rubymod';
   const written = [
-    'src/main/java/com/example/rubymod/GemaAzulItem.java',
+    'src/main/java/com/user/rubymod/GemaAzulItem.java',
     `${root}/models/item/gema_azul.json`,
     `${root}/items/gema_azul.json`,
     `${root}/textures/item/gema_azul.png`,
@@ -118,6 +118,12 @@ test('item builder writes its files into the project; block builder goes through
   });
   await waitFor('the success line', async () =>
     (await consoleLines(program)).includes('Item "Gema Azul" gerado manualmente via construtor visual.'),
+  );
+  // The project has no initializer the output could register the item in: the console names the line to add.
+  assert.ok(
+    (await consoleLines(program)).includes(
+      '⚠️ Adicione esta linha ao onInitialize() do inicializador do mod: GemaAzulItem.register();',
+    ),
   );
 
   // The AI road: the exact prompt reaches the gateway; the block's model and texture are laid over the answer.

@@ -58,15 +58,32 @@ describe('the builder host', () => {
     expect(document.activeElement).toBe(opener);
   });
 
-  it('makes a manual item the current mod, selects its model and closes the chooser', async () => {
+  it('keeps the builder open with what was typed when the output is refused', async () => {
+    services.store.update({ details: { ...services.store.getState().details, name: '  ' } });
     openChooser();
     makeItem('Rubi');
     await act(async () => {
       fireEvent.click(screen.getByRole('button', { name: 'Gerar Código Manual' }));
     });
+    expect(screen.getByTestId('item-builder')).toBeTruthy();
+    expect(screen.getByTestId('wizard-step').dataset.step).toBe('5');
+    expect(services.store.getState().mod).toBeNull();
+    expect(isDialogOpen(services.store.getState().dialogs, 'builderChooser')).toBe(true);
+  });
+
+  it('makes a manual item the current mod, selects its model and closes the chooser', async () => {
+    openChooser();
+    makeItem('Rubi');
+    const preview = screen.getByTestId('code-preview').querySelector('pre')?.textContent;
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Gerar Código Manual' }));
+    });
     await vi.waitFor(() => expect(services.store.getState().mod).not.toBeNull());
     const state = services.store.getState();
-    expect(state.mod?.files.map((file) => file.path)).toContain('src/main/java/com/example/gemas_raras/RubiItem.java');
+    // The class lives in the scaffold's package, and the preview showed exactly the file written.
+    const java = state.mod?.files.find((file) => file.path === 'src/main/java/com/user/gemas_raras/RubiItem.java');
+    expect(java?.content).toContain('package com.user.gemas_raras;');
+    expect(preview).toBe(java?.content);
     expect(state.selectedFile?.path).toBe('src/main/resources/assets/gemas_raras/models/item/rubi.json');
     expect(state.generationStatus).toBe('COMPLETED');
     expect(isDialogOpen(state.dialogs, 'builderChooser')).toBe(false);

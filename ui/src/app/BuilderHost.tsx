@@ -3,12 +3,13 @@
 import { useMemo } from 'react';
 import { effectiveMappingProfile } from '../build/mapping';
 import { BuilderChooser } from '../builders/BuilderChooser';
-import { generateFromVisualBuilder } from '../builders/output/generate';
+import { generateFromVisualBuilder, manualJavaPreview } from '../builders/output/generate';
 import type { BuilderOutputPort } from '../builders/output/ports';
 import { listModItems } from '../mod/files';
 import { dispatch } from '../lib/store';
 import { builderResultShown } from '../generation/actions';
 import { useDialogOpen, useShell, useShellServices, type ShellServices } from './context';
+import { pageQuestions } from './operations';
 
 export function createBuilderOutputPort(services: ShellServices): BuilderOutputPort {
   const { store, ops, generation } = services;
@@ -27,6 +28,7 @@ export function createBuilderOutputPort(services: ShellServices): BuilderOutputP
       if (selected) generation.selectFile(selected);
     },
     setPrompt: (prompt) => generation.setPrompt(prompt),
+    confirm: (question) => pageQuestions.confirm(question),
     setPendingAssets: (pending) => generation.holdVisualAssets(pending),
     startGeneration: () => void generation.generate(),
   };
@@ -47,15 +49,17 @@ export function BuilderHost() {
       version={version}
       modItems={modItems}
       modId={mod?.modid || 'mymod'}
+      javaPreview={(kind, config) => manualJavaPreview(port, kind, config)}
       onClose={() => services.closeDialog('builderChooser')}
       onSwitchToPrompt={() => services.closeDialog('builderChooser')}
-      onGenerateFromVisual={(kind, config, mode) => {
+      onGenerateFromVisual={(kind, config, mode) =>
         generateFromVisualBuilder(port, kind, config, mode).catch((error: unknown) => {
           const text = error instanceof Error && error.message ? error.message : String(error);
           services.ops.pushToast(text, 'error');
           services.ops.appendActivity(`❌ Construtor Visual: ${text}`);
-        });
-      }}
+          return false;
+        })
+      }
     />
   );
 }

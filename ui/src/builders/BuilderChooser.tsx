@@ -6,7 +6,7 @@ import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
 import { builderAvailability } from '../mod/versions';
 import { BUILDER_TILES, BUILDERS, type BuilderTile } from './registry';
-import type { BuilderKind, BuilderModItem, BuilderOutputKind, GenerationMode } from './types';
+import type { BuilderKind, BuilderModItem, BuilderOutputKind, GenerationMode, JavaPreview } from './types';
 import './builders.css';
 
 const TILE_ICONS: Record<BuilderKind, ReactNode> = {
@@ -26,12 +26,21 @@ const TILE_ICONS: Record<BuilderKind, ReactNode> = {
  */
 export interface BuilderChooserProps {
   onClose(): void;
-  onGenerateFromVisual(kind: BuilderOutputKind, config: unknown, mode: GenerationMode): void;
+  /**
+   * Answers (or promises) false when the output was refused or declined: the builder then stays open with
+   * what was typed.
+   */
+  onGenerateFromVisual(
+    kind: BuilderOutputKind,
+    config: unknown,
+    mode: GenerationMode,
+  ): boolean | void | Promise<boolean | void>;
   onSwitchToPrompt(): void;
   loader: string;
   version: string;
   modItems?: readonly BuilderModItem[];
   modId?: string;
+  javaPreview?: JavaPreview;
 }
 
 export function BuilderChooser({
@@ -42,6 +51,7 @@ export function BuilderChooser({
   version,
   modItems = [],
   modId = 'mymod',
+  javaPreview,
 }: BuilderChooserProps) {
   const [open, setOpen] = useState<BuilderTile | null>(null);
 
@@ -52,10 +62,17 @@ export function BuilderChooser({
       version,
       modItems,
       modId,
+      javaPreview,
       onClose: () => setOpen(null),
       onGenerate: (config: unknown, mode: GenerationMode) => {
-        setOpen(null);
-        onGenerateFromVisual(open.kind, config, mode);
+        const accepted = onGenerateFromVisual(open.kind, config, mode);
+        if (accepted instanceof Promise) {
+          void accepted.then((answer) => {
+            if (answer !== false) setOpen(null);
+          });
+        } else if (accepted !== false) {
+          setOpen(null);
+        }
       },
     };
     // The builder is keyed by its tile so that another tile always starts from the defaults.

@@ -3,6 +3,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { BuilderChooser } from './BuilderChooser';
 import { BlockBuilder } from './block/BlockBuilder';
+import { CommandBuilder } from './command/CommandBuilder';
 import { ItemBuilder } from './item/ItemBuilder';
 import { ToolBuilder } from './tool/ToolBuilder';
 
@@ -15,9 +16,23 @@ function typeName(label: string, value: string) {
   fireEvent.change(screen.getByLabelText(label), { target: { value } });
 }
 
+/** A stand-in for the output's Java writer: the record's fields the preview must follow. */
+function javaPreview(kind: string, config: unknown): string {
+  const record = config as { name: string; maxDamage: number; rarity: string };
+  return `${kind} ${record.name} ${record.maxDamage} ${record.rarity}`;
+}
+
 function renderItem() {
   const onGenerate = vi.fn();
-  render(<ItemBuilder onGenerate={onGenerate} onClose={() => undefined} loader="Fabric" version="1.21.1" />);
+  render(
+    <ItemBuilder
+      onGenerate={onGenerate}
+      onClose={() => undefined}
+      loader="Fabric"
+      version="1.21.1"
+      javaPreview={javaPreview}
+    />,
+  );
   return onGenerate;
 }
 
@@ -32,8 +47,16 @@ describe('the item builder', () => {
     typeName('Nome do Item', '   ');
     expect((forward() as HTMLButtonElement).disabled).toBe(true);
     typeName('Nome do Item', 'Super Gema Mágica');
-    expect(screen.getByText('ID: super_gema_mgica')).toBeTruthy();
+    expect(screen.getByText('ID: super_gema_mgica • até 48 caracteres')).toBeTruthy();
     expect((forward() as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it('caps the name and its id so the files stay within the file system limits, and says so', () => {
+    renderItem();
+    const field = screen.getByLabelText('Nome do Item') as HTMLInputElement;
+    expect(field.maxLength).toBe(48);
+    typeName('Nome do Item', `Gema ${'x'.repeat(300)}`);
+    expect(screen.getByText(`ID: gema_${'x'.repeat(43)} • até 48 caracteres`)).toBeTruthy();
   });
 
   it('adds food properties with the food card, resets them when chosen again and drops them for another card', () => {
@@ -112,7 +135,7 @@ describe('the item builder', () => {
     expect((button('Gerar Código Manual') as HTMLButtonElement).disabled).toBe(false);
   });
 
-  it('previews the Fabric code of the record and copies it', () => {
+  it('previews the Java the output writes for the current record and copies it', () => {
     const writeText = vi.fn(() => Promise.resolve());
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
     renderItem();
@@ -121,16 +144,7 @@ describe('the item builder', () => {
     fireEvent.change(screen.getByLabelText('Durabilidade'), { target: { value: '120' } });
     fireEvent.click(button(/Raro/));
     goToStep(5);
-    const code = [
-      '// Rubi Raro - Fabric 1.21.1',
-      'public class RubiRaroItem extends Item {',
-      '    public static final Item RUBI_RARO = new Item(new Item.Settings()',
-      '        .maxCount(64)',
-      '        .maxDamage(120)',
-      '        .rarity(Rarity.RARE)',
-      '    );',
-      '}',
-    ].join('\n');
+    const code = 'item Rubi Raro 120 rare';
     expect(screen.getByTestId('code-preview').querySelector('pre')?.textContent).toBe(code);
     fireEvent.click(within(screen.getByTestId('code-preview')).getByRole('button', { name: 'Copiar' }));
     expect(writeText).toHaveBeenCalledWith(code);
@@ -259,17 +273,22 @@ describe('the chooser', () => {
     );
   });
 
-  it('opens the tool builder from the weapon tile and hands its record over as a tool', () => {
+  it('opens the tool builder on the sword from the weapon tile and hands its record over as a tool', () => {
     const onGenerateFromVisual = renderChooser('1.20.1');
     expect(screen.getByText('Crie mods Fabric 1.20.1 com interface visual • 1 itens do mod')).toBeTruthy();
     for (const id of ['item', 'block', 'tool', 'weapon'])
       expect((screen.getByTestId(`builder-tile-${id}`) as HTMLButtonElement).disabled).toBe(false);
     fireEvent.click(screen.getByTestId('builder-tile-weapon'));
-    expect(button(/Picareta/).getAttribute('aria-pressed')).toBe('true');
+    expect(screen.getByRole('heading', { name: /Criar Arma/ })).toBeTruthy();
+    expect(button(/Espada/).getAttribute('aria-pressed')).toBe('true');
     typeName('Nome da Ferramenta', 'Lamina');
     goToStep(4);
     fireEvent.click(button('Gerar Código'));
-    expect(onGenerateFromVisual).toHaveBeenCalledWith('tool', expect.objectContaining({ id: 'lamina' }), 'manual');
+    expect(onGenerateFromVisual).toHaveBeenCalledWith(
+      'tool',
+      expect.objectContaining({ id: 'lamina', toolType: 'sword', attackSpeed: 1.6 }),
+      'manual',
+    );
     expect(screen.queryByTestId('tool-builder')).toBeNull();
   });
 
@@ -281,4 +300,33 @@ describe('the chooser', () => {
     fireEvent.click(screen.getByTestId('builder-tile-item'));
     expect(screen.getByLabelText('Nome do Item')).toHaveProperty('value', '');
   });
+});
+
+describe('a manual output the manual road refuses', () => {
+  it.each([
+    [
+      'an item in a NeoForge mod',
+      () => <ItemBuilder onGenerate={vi.fn()} onClose={() => undefined} loader="NeoForge" version="1.21.1" />,
+      'Nome do Item',
+      "Geração manual do Construtor Visual está disponível apenas para Fabric no momento. Use 'Gerar com IA'.",
+    ],
+    [
+      'a command',
+      () => <CommandBuilder onGenerate={vi.fn()} onClose={() => undefined} loader="Fabric" version="1.21.1" />,
+      'Nome do Comando',
+      "Esse tipo ainda não foi implementado no modo manual. Use 'Melhorar com IA'.",
+    ],
+  ])(
+    '%s: the manual button is disabled beside its reason, which names a button there',
+    (_case, view, field, reason) => {
+      render(view());
+      typeName(field, 'Boss');
+      for (let step = 0; step < 8 && !screen.queryByTestId('output-manual'); step += 1) fireEvent.click(forward());
+      const manual = screen.getByTestId('output-manual') as HTMLButtonElement;
+      expect(manual.disabled).toBe(true);
+      expect(screen.getByTestId('output-manual-refusal').textContent).toBe(reason);
+      const named = /Use '(.+)'\./.exec(reason)![1];
+      expect((button(named) as HTMLButtonElement).disabled).toBe(false);
+    },
+  );
 });

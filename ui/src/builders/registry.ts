@@ -6,7 +6,7 @@ import { CommandBuilder } from './command/CommandBuilder';
 import { EntityBuilder } from './entity/EntityBuilder';
 import { ItemBuilder } from './item/ItemBuilder';
 import { RecipeBuilder } from './recipe/RecipeBuilder';
-import { ToolBuilder } from './tool/ToolBuilder';
+import { ToolBuilder, WeaponBuilder } from './tool/ToolBuilder';
 import type { BuilderKind, BuilderOutputKind, BuilderProps, RecipeBuilderProps } from './types';
 
 /** A builder component: every builder takes `BuilderProps`; the recipe builder also `modItems` and `modId`. */
@@ -88,8 +88,8 @@ export const BUILDERS: Readonly<Record<BuilderKind, BuilderComponent>> = {
   item: ItemBuilder,
   block: BlockBuilder,
   tool: ToolBuilder,
-  // The weapon tile opens the tool builder with the same defaults.
-  weapon: ToolBuilder,
+  // The weapon tile opens the tool builder on the sword.
+  weapon: WeaponBuilder,
   armor: ArmorBuilder,
   recipe: RecipeBuilder,
   entity: EntityBuilder,

@@ -10,6 +10,17 @@ export type GenerationMode = 'manual' | 'ai';
 /** The kinds a builder hands over ("weapon" is a tile, handed over as "tool"). */
 export type BuilderOutputKind = Exclude<BuilderKind, 'weapon'>;
 
+/** The label of each builder's AI output button, which the refusals of the manual road name. */
+export const AI_OUTPUT_LABELS: Readonly<Record<BuilderOutputKind, string>> = {
+  item: 'Gerar com IA',
+  block: 'Gerar com IA',
+  tool: 'Expandir com IA',
+  armor: 'Expandir com IA',
+  entity: 'Expandir com IA',
+  command: 'Melhorar com IA',
+  recipe: 'Melhorar com IA',
+};
+
 /**
  * What every builder receives from the chooser. `onGenerate` hands the record over (the chooser then closes
  * the builder); `onClose` closes the builder and shows the chooser again; `loader` and `version` are the
@@ -20,7 +31,13 @@ export interface BuilderProps<Config = unknown> {
   onClose(): void;
   loader: string;
   version: string;
+  /** The Java class the manual output writes for the record ("" where it writes none): the code preview. */
+  javaPreview?: JavaPreview;
 }
+
+/** The kinds whose manual output writes a Java class, and the function that writes it for a preview. */
+export type JavaPreviewKind = 'item' | 'block' | 'tool';
+export type JavaPreview = (kind: JavaPreviewKind, config: unknown) => string;
 
 /** The current mod's own items as the recipe builder lists them. */
 export interface BuilderModItem {
@@ -35,12 +52,25 @@ export interface RecipeBuilderProps<Config = unknown> extends BuilderProps<Confi
   modId: string;
 }
 
-/** Lower-cased, each run of white space made "_", then everything but a–z, 0–9 and "_" removed. */
+/**
+ * The longest name and id a builder takes: the output's file names ("{Name}HorseArmorItem.java", the id with
+ * "_repair.json") then stay far within the 255 bytes a file name may have, even in letters of four bytes.
+ */
+export const NAME_MAX_LENGTH = 48;
+
+/** The field's hint that says the limit. */
+export const NAME_LIMIT_HINT = `até ${NAME_MAX_LENGTH} caracteres`;
+
+/**
+ * Lower-cased, each run of white space made "_", then everything but a–z, 0–9 and "_" removed, at most
+ * `NAME_MAX_LENGTH` characters.
+ */
 export function deriveId(name: string): string {
   return name
     .toLowerCase()
     .replace(/\s+/g, '_')
-    .replace(/[^a-z0-9_]/g, '');
+    .replace(/[^a-z0-9_]/g, '')
+    .slice(0, NAME_MAX_LENGTH);
 }
 
 export interface FoodEffect {

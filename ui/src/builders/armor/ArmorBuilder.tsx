@@ -11,7 +11,8 @@ import { RangeInput } from '../../ui/RangeInput';
 import { SummaryList } from '../../ui/SummaryList';
 import { catalogueForVersion, filterPickerItems, itemDisplayName, itemIconUrl } from '../catalogue/catalogue';
 import { IconCredit, ItemIcon } from '../catalogue/ItemIcon';
-import type { BuilderProps } from '../types';
+import { manualRefusal } from '../output/generate';
+import { NAME_LIMIT_HINT, NAME_MAX_LENGTH, type BuilderProps } from '../types';
 import { CodePreview, FireAndGlint, ModelFileField, PngFileField } from '../wizard/widgets';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
 import {
@@ -105,9 +106,10 @@ export function ArmorBuilder({ onGenerate, onClose, loader, version }: BuilderPr
 
   const stepOne = (
     <div className="armor-step">
-      <Field label="Nome do Set">
+      <Field label="Nome do Set" hint={NAME_LIMIT_HINT}>
         <input
           type="text"
+          maxLength={NAME_MAX_LENGTH}
           placeholder="Ex: Armadura de Cristal"
           value={config.name}
           onChange={(event) => {
@@ -487,7 +489,11 @@ export function ArmorBuilder({ onGenerate, onClose, loader, version }: BuilderPr
       onClose={onClose}
       cancelLabel="Cancelar"
       testId="armor-builder"
-      footerOutputs={{ blocked: !canForward, onOutput: (mode) => onGenerate(config, mode) }}
+      footerOutputs={{
+        blocked: !canForward,
+        manualRefusal: manualRefusal('armor', config, loader)?.message,
+        onOutput: (mode) => onGenerate(config, mode),
+      }}
     >
       {bodies[step - 1]}
     </Wizard>

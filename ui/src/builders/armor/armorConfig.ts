@@ -1,7 +1,7 @@
 // The armor builder's record: a player set (up to four pieces) or a single horse armor, its id rule, the
 // materials and what choosing one copies, and the version gate over them.
 import { armorMaterialAvailable, armorMaterialRequirement, type ArmorMaterial } from '../../mod/versions';
-import type { TextureAndModel } from '../types';
+import { NAME_MAX_LENGTH, type TextureAndModel } from '../types';
 
 export type ArmorPiece = 'helmet' | 'chestplate' | 'leggings' | 'boots';
 export type ArmorTarget = 'player' | 'horse';
@@ -82,7 +82,8 @@ export function armorId(name: string, target: ArmorTarget): string {
     .replace(/\s+/g, '_')
     .replace(/[^a-z0-9_]/g, '')
     .replace(/^_+/, '')
-    .replace(/_+/g, '_');
+    .replace(/_+/g, '_')
+    .slice(0, NAME_MAX_LENGTH);
   if (!id) id = 'custom_armor';
   if (target === 'horse') return id.endsWith(HORSE_SUFFIX) ? id : `${id}${HORSE_SUFFIX}`;
   return id.endsWith(HORSE_SUFFIX) ? id.slice(0, -HORSE_SUFFIX.length) : id;

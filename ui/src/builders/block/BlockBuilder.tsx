@@ -10,7 +10,8 @@ import { SummaryList } from '../../ui/SummaryList';
 import { TextAreaField } from '../../ui/TextAreaField';
 import { RecipeStep } from '../recipe/RecipeStep';
 import { GAME_TOOL_TIERS } from '../toolTiers';
-import { defaultBlockConfig, type BlockBuilderConfig, type BuilderProps } from '../types';
+import { manualRefusal } from '../output/generate';
+import { AI_OUTPUT_LABELS, defaultBlockConfig, type BlockBuilderConfig, type BuilderProps } from '../types';
 import { modelBlocksOutput } from '../wizard/modelJson';
 import {
   CodePreview,
@@ -82,44 +83,11 @@ const BLOCK_SWATCHES = [
   '#B8860B',
 ];
 
-/** The block builder's code preview (Fabric only; shown, never written). */
-export function blockPreview(config: BlockBuilderConfig, loader: string, version: string): string {
-  if (loader !== 'Fabric') return '';
-  const className = `${config.name.replace(/\s+/g, '')}Block`;
-  const constant = config.id.toUpperCase();
-  if (config.category === 'ore') {
-    return [
-      `// ${config.name} - Fabric ${version}`,
-      `public class ${className} extends ExperienceDroppingBlock {`,
-      `    public static final Block ${constant} = new ExperienceDroppingBlock(`,
-      '        UniformIntProvider.create(2, 5),',
-      '        AbstractBlock.Settings.create()',
-      `            .strength(${config.hardness}f, ${config.resistance}f)`,
-      '            .requiresTool()',
-      '    );',
-      '}',
-    ].join('\n');
-  }
-  return [
-    `// ${config.name} - Fabric ${version}`,
-    `public class ${className} extends Block {`,
-    `    public static final Block ${constant} = new Block(AbstractBlock.Settings.create()`,
-    `        .strength(${config.hardness}f, ${config.resistance}f)`,
-    ...(config.requiresTool ? ['        .requiresTool()'] : []),
-    ...(config.luminance > 0 ? [`        .luminance(state -> ${config.luminance})`] : []),
-    ...(!config.hasCollision ? ['        .noCollision()'] : []),
-    ...(config.slipperiness !== 0.6 ? [`        .slipperiness(${config.slipperiness}f)`] : []),
-    ...(config.isTransparent ? ['        .nonOpaque()'] : []),
-    '    );',
-    '}',
-  ].join('\n');
-}
-
-export function BlockBuilder({ onGenerate, onClose, loader, version }: BuilderProps<BlockBuilderConfig>) {
+export function BlockBuilder({ onGenerate, onClose, loader, version, javaPreview }: BuilderProps<BlockBuilderConfig>) {
   const { record, merge, step, setStep } = useWizardState(defaultBlockConfig);
   const [extra, setExtra] = useState('');
   const [presetsOpen, setPresetsOpen] = useState(false);
-  const preview = useMemo(() => blockPreview(record, loader, version), [record, loader, version]);
+  const preview = useMemo(() => javaPreview?.('block', record) ?? '', [javaPreview, record]);
   const blocked = modelBlocksOutput(record.use3DModel, record.customModelJson);
   const glow =
     record.luminance > 0
@@ -336,8 +304,9 @@ export function BlockBuilder({ onGenerate, onClose, loader, version }: BuilderPr
           />
           <OutputButtons
             manualLabel="Gerar Codigo Manual"
-            aiLabel="Gerar com IA"
+            aiLabel={AI_OUTPUT_LABELS.block}
             blocked={blocked}
+            manualRefusal={manualRefusal('block', record, loader)?.message}
             onManual={() => onGenerate(record, 'manual')}
             onAi={() => onGenerate(withExtraWishes(record, extra), 'ai')}
           />

@@ -6,7 +6,8 @@ import { Checkbox } from '../../ui/Checkbox';
 import { TextCard } from '../../ui/Choices';
 import { Field } from '../../ui/Field';
 import { SummaryList } from '../../ui/SummaryList';
-import type { BuilderProps } from '../types';
+import { manualRefusal } from '../output/generate';
+import { AI_OUTPUT_LABELS, type BuilderProps } from '../types';
 import { CodePreview, NameField, OutputButtons } from '../wizard/widgets';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
 import {
@@ -265,8 +266,9 @@ export function CommandBuilder({ onGenerate, onClose, loader, version }: Builder
       <OutputButtons
         className="command-outputs"
         manualLabel="Gerar Codigo"
-        aiLabel="Melhorar com IA"
+        aiLabel={AI_OUTPUT_LABELS.command}
         blocked={!named}
+        manualRefusal={manualRefusal('command', config, loader)?.message}
         onManual={() => onGenerate(config, 'manual')}
         onAi={() => onGenerate(config, 'ai')}
       />

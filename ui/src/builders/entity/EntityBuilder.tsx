@@ -9,6 +9,7 @@ import { ColourInput } from '../../ui/ColourInput';
 import { Field } from '../../ui/Field';
 import { RangeInput } from '../../ui/RangeInput';
 import { SummaryList } from '../../ui/SummaryList';
+import { manualRefusal } from '../output/generate';
 import type { BuilderProps } from '../types';
 import { CodePreview, NameField } from '../wizard/widgets';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
@@ -333,7 +334,11 @@ export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderP
       onClose={onClose}
       cancelLabel="Cancelar"
       testId="entity-builder"
-      footerOutputs={{ blocked: !canForward, onOutput: (mode) => onGenerate(config, mode) }}
+      footerOutputs={{
+        blocked: !canForward,
+        manualRefusal: manualRefusal('entity', config, loader)?.message,
+        onOutput: (mode) => onGenerate(config, mode),
+      }}
     >
       {bodies[step - 1]}
     </Wizard>

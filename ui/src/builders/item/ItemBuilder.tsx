@@ -11,7 +11,9 @@ import { SummaryList } from '../../ui/SummaryList';
 import { TextAreaField } from '../../ui/TextAreaField';
 import { RecipeStep } from '../recipe/RecipeStep';
 import { GAME_TOOL_TIERS } from '../toolTiers';
+import { manualRefusal } from '../output/generate';
 import {
+  AI_OUTPUT_LABELS,
   defaultFoodProperties,
   defaultItemConfig,
   defaultToolProperties,
@@ -33,7 +35,6 @@ import {
   withExtraWishes,
 } from '../wizard/widgets';
 import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
-import { itemPreview } from './itemPreview';
 
 const STEPS: readonly WizardStep[] = [
   { title: 'Informações Básicas', subtitle: 'Defina o nome e categoria do seu item' },
@@ -121,10 +122,10 @@ export function withCategory(config: ItemBuilderConfig, category: ItemCategory):
   return next;
 }
 
-export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ItemBuilderConfig>) {
+export function ItemBuilder({ onGenerate, onClose, loader, version, javaPreview }: BuilderProps<ItemBuilderConfig>) {
   const { record, setRecord, merge, step, setStep } = useWizardState(defaultItemConfig);
   const [extra, setExtra] = useState('');
-  const preview = useMemo(() => itemPreview(record, loader, version), [record, loader, version]);
+  const preview = useMemo(() => javaPreview?.('item', record) ?? '', [javaPreview, record]);
   const blocked = modelBlocksOutput(record.use3DModel, record.customModelJson);
   const food = record.foodProperties;
   const tool = record.toolProperties;
@@ -367,8 +368,9 @@ export function ItemBuilder({ onGenerate, onClose, loader, version }: BuilderPro
           />
           <OutputButtons
             manualLabel="Gerar Código Manual"
-            aiLabel="Gerar com IA"
+            aiLabel={AI_OUTPUT_LABELS.item}
             blocked={blocked}
+            manualRefusal={manualRefusal('item', record, loader)?.message}
             onManual={() => onGenerate(record, 'manual')}
             onAi={() => onGenerate(withExtraWishes(record, extra), 'ai')}
           />

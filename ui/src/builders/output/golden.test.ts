@@ -1,13 +1,14 @@
 // @vitest-environment node
 // The builders' output against golden files kept as data (tests/fixtures/builder-output.json): for each kind,
-// mapping profile and a version before and after client item definitions, the exact files the manual road
+// mapping profile and a version of each way tools and data folders were written, the exact files the manual road
 // writes (paths, order, contents) and the exact AI prompt. `UPDATE_GOLDEN=1` rewrites the data from the code;
 // a rewritten file is read and checked by hand before it is committed.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import type { ModFilePayload } from '../../bridge/records';
-import { javaNamesFor, registryKeySetting } from './javaNames';
+import { freshModDetails } from '../../mod/types';
+import { manualContext } from './generate';
 import { blockRoad, horseArmorRoad, itemRoad, toolRoad, type ManualContext } from './manual';
 import type { MappingProfileName } from './ports';
 import { objectPrompt, recipePrompt } from './prompt';
@@ -19,11 +20,20 @@ const MODID = 'gemas';
 const MOD_NAME = 'Gemas Raras';
 /** The base mod's language file, which the roads extend. */
 const BASE_FILES: ModFilePayload[] = [
+  {
+    path: 'src/main/resources/fabric.mod.json',
+    content: JSON.stringify({ id: MODID, entrypoints: { main: ['com.user.gemas.GemasRaras'] } }),
+  },
+  {
+    path: 'src/main/java/com/user/gemas/GemasRaras.java',
+    content:
+      'package com.user.gemas;\n\npublic class GemasRaras implements ModInitializer {\n    @Override\n    public void onInitialize() {\n    }\n}\n',
+  },
   { path: `src/main/resources/assets/${MODID}/lang/en_us.json`, content: '{\n  "itemGroup.gemas": "Gemas"\n}' },
   { path: `src/main/resources/assets/${MODID}/lang/pt_br.json`, content: 'not json' },
 ];
 
-const RECORDS: Record<'item' | 'block' | 'tool' | 'armor', Record<string, unknown>> = {
+const RECORDS: Record<'item' | 'block' | 'tool' | 'weapon' | 'armor', Record<string, unknown>> = {
   item: {
     id: 'super_gema_mgica',
     name: 'Super Gema Mágica',
@@ -71,6 +81,27 @@ const RECORDS: Record<'item' | 'block' | 'tool' | 'armor', Record<string, unknow
     hasRecipe: true,
     recipeType: 'smelting',
     recipeIngredients: ['', ' #minecraft:logs ', '', '', '', '', '', '', ''],
+  },
+  weapon: {
+    id: 'espada_de_rubi',
+    name: 'Espada de Rubi',
+    description: '',
+    toolType: 'sword',
+    tier: 'iron',
+    attackDamage: 6,
+    attackSpeed: 1.6,
+    durability: 250,
+    miningSpeed: 6,
+    enchantability: 14,
+    fireResistant: true,
+    glint: true,
+    abilities: [],
+    textureColor: '#C0C0C0',
+    handleColor: '#8B4513',
+    use3DModel: false,
+    customModelJson: '',
+    hasRecipe: true,
+    recipeIngredient: 'minecraft:iron_ingot',
   },
   tool: {
     id: 'picareta_de_rubi',
@@ -138,7 +169,8 @@ const RECIPES: RecipeEntry[] = [
 ];
 
 const PROFILES: MappingProfileName[] = ['mojang', 'yarn'];
-const VERSIONS = ['1.21.1', '1.21.11'];
+/** One version of each way the game's tools, tags and identifiers were written. */
+const VERSIONS = ['1.20.1', '1.21.1', '1.21.4', '1.21.11'];
 
 interface GoldenCase {
   name: string;
@@ -146,32 +178,27 @@ interface GoldenCase {
   prompt: string;
 }
 
-function manualContext(profile: MappingProfileName, version: string): ManualContext {
-  return {
-    modid: MODID,
-    version,
-    names: javaNamesFor(profile, version),
-    registryKey: (registry, name) => registryKeySetting(profile, version, registry, MODID, name),
-    baseFiles: BASE_FILES,
-  };
+function context(profile: MappingProfileName, version: string): ManualContext {
+  const base = { name: MOD_NAME, modid: MODID, description: '', files: BASE_FILES };
+  return manualContext(base, freshModDetails({ name: MOD_NAME }), version, profile);
 }
 
 function computeCases(): GoldenCase[] {
   const cases: GoldenCase[] = [];
-  const roads = { item: itemRoad, block: blockRoad, tool: toolRoad, armor: horseArmorRoad };
-  for (const kind of ['item', 'block', 'tool', 'armor'] as const) {
+  const roads = { item: itemRoad, block: blockRoad, tool: toolRoad, weapon: toolRoad, armor: horseArmorRoad };
+  for (const kind of ['item', 'block', 'tool', 'weapon', 'armor'] as const) {
     for (const profile of PROFILES) {
       for (const version of VERSIONS) {
         const record = RECORDS[kind];
         cases.push({
           name: `${kind} ${profile} ${version}`,
-          files: roads[kind](manualContext(profile, version), record).files,
-          prompt: objectPrompt(MOD_NAME, kind, record, version, profile),
+          files: roads[kind](context(profile, version), record).files,
+          prompt: objectPrompt(MOD_NAME, kind === 'weapon' ? 'tool' : kind, record, version, profile),
         });
       }
     }
   }
-  for (const version of ['1.20.1', ...VERSIONS]) {
+  for (const version of ['1.20.1', '1.21.1', '1.21.11']) {
     cases.push({
       name: `recipe ${version}`,
       files: recipeFilesFor(MODID, version, RECIPES),

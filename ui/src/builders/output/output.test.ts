@@ -3,10 +3,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { freshModDetails, type ModFile, type PageMod } from '../../mod/types';
 import { modelJsonText, textureContent, visualAssetFiles } from '../../mod/visualAssets';
-import { defaultItemConfig, defaultToolConfig } from '../types';
-import { AI_START_DELAY_MS, generateFromVisualBuilder } from './generate';
-import { javaNamesFor, registryKeySetting } from './javaNames';
-import { itemRoad } from './manual';
+import { defaultItemConfig, defaultToolConfig, NAME_MAX_LENGTH } from '../types';
+import { AI_START_DELAY_MS, generateFromVisualBuilder, manualContext } from './generate';
+import { blockRoad, itemRoad, toolRoad } from './manual';
 import type { BuilderOutputPort, BuilderOutputState, MappingProfileName, PendingBuilderAssets } from './ports';
 import { buildRecipeJson, recipeFilesFor } from './recipeFiles';
 
@@ -20,6 +19,9 @@ interface Recorded {
   prompt: string | null;
   pending: PendingBuilderAssets | null;
   started: number;
+  /** The questions asked, and the answer each gets. */
+  questions: string[];
+  answer: boolean;
 }
 
 function recordingPort(state: Partial<BuilderOutputState> = {}, profile: MappingProfileName = 'yarn'): Recorded {
@@ -38,6 +40,8 @@ function recordingPort(state: Partial<BuilderOutputState> = {}, profile: Mapping
     prompt: null,
     pending: null,
     started: 0,
+    questions: [],
+    answer: false,
   } as unknown as Recorded;
   rec.port = {
     get: () => rec.state,
@@ -59,6 +63,10 @@ function recordingPort(state: Partial<BuilderOutputState> = {}, profile: Mapping
     },
     startGeneration: () => {
       rec.started += 1;
+    },
+    confirm: async (question) => {
+      rec.questions.push(question);
+      return rec.answer;
     },
   };
   return rec;
@@ -110,10 +118,10 @@ describe('generateFromVisualBuilder refusals', () => {
       defaultItemConfig(),
       'manual',
       [
-        "Geração manual do Construtor Visual está disponível apenas para Fabric no momento. Use 'Melhorar com IA'.",
+        "Geração manual do Construtor Visual está disponível apenas para Fabric no momento. Use 'Gerar com IA'.",
         'error',
       ],
-      "❌ Geração manual do Construtor Visual está disponível apenas para Fabric no momento. Use 'Melhorar com IA'.",
+      "❌ Geração manual do Construtor Visual está disponível apenas para Fabric no momento. Use 'Gerar com IA'.",
     ],
     [
       'a player armor set in manual mode',
@@ -130,13 +138,14 @@ describe('generateFromVisualBuilder refusals', () => {
       'entity',
       { name: 'Boss' },
       'manual',
-      ['Esse tipo ainda não foi implementado no modo manual.', 'info'],
+      ["Esse tipo ainda não foi implementado no modo manual. Use 'Expandir com IA'.", 'info'],
       'ℹ️ Tipo "entity" ainda não implementado no construtor visual manual.',
     ],
   ])('%s: one notification, one line, nothing changed', async (_label, state, kind, config, mode, toast, line) => {
     const rec = recordingPort({ mod: currentMod, ...state });
-    await generateFromVisualBuilder(rec.port, kind, config, mode);
-    expect(rec.closed).toBe(1);
+    expect(await generateFromVisualBuilder(rec.port, kind, config, mode)).toBe(false);
+    // The builder stays open with what was typed.
+    expect(rec.closed).toBe(0);
     expect(rec.toasts).toEqual([toast]);
     expect(rec.activity).toEqual([line]);
     expect(rec.shown).toBeNull();
@@ -152,15 +161,22 @@ describe('the manual road', () => {
     await generateFromVisualBuilder(rec.port, 'item', config, 'manual');
     const mod = rec.shown?.mod;
     expect(mod?.modid).toBe('gemas_raras');
-    expect(mod?.description).toBe('Item criado com o construtor visual');
+    // The scaffold's own description stays: a builder never rewrites the mod's.
+    expect(mod?.description).toBe('Mod Gemas Raras gerado com o Velkor');
     const paths = mod?.files.map((file) => file.path) ?? [];
     expect(paths).toContain('build.gradle');
-    expect(paths).toContain('src/main/java/com/example/gemas_raras/RubiItem.java');
+    // The class lives in the initializer's package and the initializer loads it.
+    expect(paths).toContain('src/main/java/com/user/gemas_raras/RubiItem.java');
+    const initializer = mod?.files.find((file) => file.path === 'src/main/java/com/user/gemas_raras/GemasRaras.java');
+    expect(initializer?.content).toMatch(/public void onInitialize\(\) \{\n {8}RubiItem\.register\(\);\n/);
     expect(rec.shown?.selected?.path).toBe('src/main/resources/assets/gemas_raras/models/item/rubi.json');
     // The colour text became a real PNG before the mod is shown.
     const texture = mod?.files.find((file) => file.path.endsWith('textures/item/rubi.png'));
     expect(texture?.content.startsWith('iVBORw0KGgo')).toBe(true);
-    expect(rec.activity).toContain('Item "Rubi" gerado manualmente via construtor visual.');
+    expect(rec.activity).toEqual([
+      'Item "Rubi" gerado manualmente via construtor visual.',
+      'Registrado em GemasRaras.java: RubiItem.register(); no onInitialize().',
+    ]);
     expect(rec.toasts).toEqual([['Item gerado com sucesso!', 'success']]);
   });
 
@@ -174,8 +190,11 @@ describe('the manual road', () => {
       a: 'b',
       'item.gemas.espada': 'Espada',
     });
-    expect(mod?.description).toBe('Corta tudo');
-    expect(rec.activity).toContain('Ferramenta "Espada" gerada manualmente via construtor visual.');
+    expect(mod?.description).toBe('antes');
+    expect(rec.activity).toEqual([
+      'Ferramenta "Espada" gerada manualmente via construtor visual.',
+      '⚠️ Adicione esta linha ao onInitialize() do inicializador do mod: EspadaItem.register();',
+    ]);
   });
 
   it('writes recipes without the placeholder step; a later recipe with the same result wins', async () => {
@@ -187,8 +206,31 @@ describe('the manual road', () => {
     expect(recipes.map((file) => file.path)).toEqual(['src/main/resources/data/gemas/recipe/po.json']);
     expect(JSON.parse(recipes[0].content).result).toEqual({ id: 'gemas:po', count: 4 });
     expect(rec.shown?.selected?.path).toBe('src/main/resources/data/gemas/recipe/po.json');
-    expect(rec.shown?.mod.description).toBe('2 receita(s) criada(s) com o construtor visual');
+    expect(rec.shown?.mod.description).toBe('antes');
     expect(rec.activity).toEqual(['2 receita(s) gerada(s) via construtor visual.']);
+    expect(rec.questions).toEqual([]);
+  });
+
+  it.each([
+    [false, 'minecraft:stone', 0, ['Nenhuma receita foi substituída.', 'info']],
+    [true, 'minecraft:dirt', 1, ['Receitas geradas com sucesso!', 'success']],
+  ])('asks before replacing a recipe of the same result; answered %s', async (answer, ingredient, closed, toast) => {
+    const path = 'src/main/resources/data/gemas/recipe/po.json';
+    const existing = { path, content: '{"type":"minecraft:crafting_shapeless","ingredients":["minecraft:stone"]}' };
+    const rec = recordingPort({
+      mod: { ...currentMod, files: [...currentMod.files, existing] },
+      gameVersion: '1.21.11',
+    });
+    rec.answer = answer;
+    const entry = { type: 'shapeless', result: 'gemas:po', resultCount: 1, ingredients: ['minecraft:dirt'] };
+    expect(await generateFromVisualBuilder(rec.port, 'recipe', entry, 'manual')).toBe(answer);
+    expect(rec.questions).toEqual([
+      `Já existe uma receita com este resultado em ${path}. Substituir a receita existente?`,
+    ]);
+    expect(rec.closed).toBe(closed);
+    expect(rec.toasts).toEqual([toast]);
+    const written = (rec.shown?.mod ?? rec.state.mod)?.files.find((file) => file.path === path)?.content ?? '';
+    expect(JSON.parse(written).ingredients).toEqual([ingredient]);
   });
 });
 
@@ -226,14 +268,8 @@ describe('the AI road', () => {
 });
 
 describe('the manual item details', () => {
-  const context = (version: string, profile: MappingProfileName) => ({
-    modid: 'gemas',
-    version,
-    names: javaNamesFor(profile, version),
-    registryKey: (registry: 'ITEM' | 'BLOCK', name: string) =>
-      registryKeySetting(profile, version, registry, 'gemas', name),
-    baseFiles: [],
-  });
+  const context = (version: string, profile: MappingProfileName) =>
+    manualContext({ name: 'Gemas', modid: 'gemas', description: '', files: [] }, freshModDetails({}), version, profile);
   const javaOf = (config: Record<string, unknown>, version = '1.21.1', profile: MappingProfileName = 'yarn') =>
     itemRoad(context(version, profile), config).files[0];
 
@@ -242,22 +278,39 @@ describe('the manual item details', () => {
     [100, '.maxCount(100)'],
     ['x', '.maxCount(64)'],
   ])('writes stack size %s as %s', (stack, call) => {
-    expect(javaOf({ id: 'a', name: 'A', maxStackSize: stack }).content).toContain(`            ${call}\n`);
+    expect(javaOf({ id: 'a', name: 'A', maxStackSize: stack }).content).toContain(`                    ${call}`);
   });
 
-  it('gives names a Java class cannot hold a class that compiles', () => {
-    expect(javaOf({ id: 'gema_rara', name: "Gema-Rara d'Água!" }).path).toBe(
-      'src/main/java/com/example/gemas/GemaRaradÁguaItem.java',
-    );
-    expect(javaOf({ id: '1up', name: '1 Up' }).path).toBe('src/main/java/com/example/gemas/CustomItemItem.java');
-    expect(javaOf({ id: '1up', name: '1 Up' }).content).toContain('public static final Item _1UP = new Item(');
+  it.each([
+    ["Gema-Rara d'Água!", 'gema_rara', 'GemaRaradÁguaItem', 'GEMA_RARA'],
+    ['1 Up', '1up', 'CustomItemItem', '_1UP'],
+    ['Gema² ½ Rara', 'gema²_½_rara', 'GemaRaraItem', 'GEMA__RARA'],
+    ['G'.repeat(300), 'g'.repeat(300), `${'G'.repeat(NAME_MAX_LENGTH)}Item`, 'G'.repeat(NAME_MAX_LENGTH)],
+  ])('writes the name %j as a Java class and constant that compile', (name, id, className, constant) => {
+    const file = javaOf({ id, name });
+    expect(file.path).toBe(`src/main/java/com/user/gemas/${className}.java`);
+    expect(file.content).toContain(`public final class ${className} {`);
+    expect(file.content).toContain(`public static final Item ${constant} = Registry.register(`);
   });
 
-  it('writes food only with the Yarn names, and the 1.20.4 food builder there', () => {
-    const food = { id: 'pao', name: 'Pao', category: 'food', foodProperties: { nutrition: 5, saturation: 0.5 } };
-    expect(javaOf(food, '1.21.1', 'mojang').content).not.toContain('food');
-    expect(javaOf(food, '1.20.4', 'yarn').content).toContain('import net.minecraft.item.FoodComponent;');
-    expect(javaOf(food, '1.20.4', 'yarn').content).toContain('                .hunger(5)\n');
+  it.each<[string, MappingProfileName, string[]]>([
+    [
+      '1.21.1',
+      'mojang',
+      ['import net.minecraft.world.food.FoodProperties;', '.nutrition(5)', '.saturationModifier(0.5f)'],
+    ],
+    ['1.20.4', 'mojang', ['.nutrition(5)', '.saturationMod(0.5f)', '.alwaysEat()']],
+    ['1.20.4', 'yarn', ['import net.minecraft.item.FoodComponent;', '.hunger(5)', '.alwaysEdible()']],
+    ['1.21.1', 'yarn', ['import net.minecraft.component.type.FoodComponent;', '.nutrition(5)']],
+  ])('writes food for %s with the %s names', (version, profile, parts) => {
+    const food = {
+      id: 'pao',
+      name: 'Pao',
+      category: 'food',
+      foodProperties: { nutrition: 5, saturation: 0.5, canAlwaysEat: version === '1.20.4' },
+    };
+    const java = javaOf(food, version, profile).content;
+    for (const part of parts) expect(java).toContain(part);
   });
 
   it('writes an empty shaped recipe with the default in the centre slot', () => {
@@ -267,6 +320,52 @@ describe('the manual item details', () => {
       );
     expect(recipe('1.21.1')).toMatchObject({ pattern: [' A '], key: { A: { item: 'minecraft:iron_ingot' } } });
     expect(recipe('1.21.2')).toMatchObject({ pattern: [' A '], key: { A: 'minecraft:iron_ingot' } });
+  });
+});
+
+describe('what the manual block and tool need in the game', () => {
+  const tagged = {
+    path: 'src/main/resources/data/minecraft/tags/block/mineable/axe.json',
+    content: '{"replace": false, "values": ["gemas:tronco"]}',
+  };
+  const base = { name: 'Gemas', modid: 'gemas', description: '', files: [tagged] };
+  const context = (version: string) => manualContext(base, freshModDetails({}), version, 'yarn');
+  const block = { id: 'cofre', name: 'Cofre', requiresTool: true, toolType: 'axe', toolLevel: 'diamond' };
+
+  it.each([
+    ['1.20.1', 'tags/blocks', 'loot_tables/blocks', ['gemas:cofre']],
+    ['1.21.1', 'tags/block', 'loot_table/blocks', ['gemas:tronco', 'gemas:cofre']],
+  ])('in %s a block that requires a tool is in the tool tags and drops itself', (version, tags, loot, axe) => {
+    const files = blockRoad(context(version), block).files;
+    const json = (path: string) => JSON.parse(files.find((file) => file.path === path)?.content ?? 'null');
+    expect(json(`src/main/resources/data/minecraft/${tags}/mineable/axe.json`)).toEqual({
+      replace: false,
+      values: axe,
+    });
+    expect(json(`src/main/resources/data/minecraft/${tags}/needs_diamond_tool.json`)?.values).toEqual(['gemas:cofre']);
+    expect(json(`src/main/resources/data/gemas/${loot}/cofre.json`)?.pools[0].entries).toEqual([
+      { type: 'minecraft:item', name: 'gemas:cofre' },
+    ]);
+  });
+
+  it('writes no tool tag for a block any hand can break', () => {
+    const files = blockRoad(context('1.21.1'), { ...block, requiresTool: false }).files;
+    expect(files.some((file) => file.path.includes('/tags/'))).toBe(false);
+  });
+
+  it.each([
+    ['pickaxe', ['AAA', ' B ', ' B '], 'new PickaxeItem(MATERIAL, new Item.Settings()'],
+    ['sword', [' A ', ' A ', ' B '], 'new SwordItem(MATERIAL, new Item.Settings()'],
+    ['axe', ['AA ', 'AB ', ' B '], 'new AxeItem(MATERIAL, new Item.Settings()'],
+  ])('writes a %s with its material and the recipe the builder offered', (toolType, pattern, head) => {
+    const tool = { ...defaultToolConfig(), id: 'x', name: 'X', toolType, recipeIngredient: 'minecraft:emerald' };
+    const files = toolRoad(context('1.21.1'), tool).files;
+    expect(files[0].content).toContain(head);
+    expect(files[0].content).toContain('Ingredient.ofItems(Items.EMERALD)');
+    expect(JSON.parse(files.at(-1)!.content)).toMatchObject({
+      pattern,
+      key: { A: { item: 'minecraft:emerald' }, B: { item: 'minecraft:stick' } },
+    });
   });
 });
 

@@ -27,6 +27,8 @@ export interface BuilderOutputPort extends Reporter {
   /** Makes the result the current mod, selects the file and marks the generation completed. */
   showManualResult(mod: PageMod, selected: ModFile | null): void;
   setPrompt(prompt: string): void;
+  /** Asks a yes/no question (the shell's native box); true for yes. */
+  confirm(question: string): Promise<boolean>;
   setPendingAssets(pending: PendingBuilderAssets): void;
   /** Starts the AI generation over the current prompt (and the pending assets). */
   startGeneration(): void;

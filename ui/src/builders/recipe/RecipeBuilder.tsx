@@ -49,7 +49,8 @@ import {
 } from '../catalogue/catalogue';
 import { IconCredit, ItemIcon } from '../catalogue/ItemIcon';
 import { buildRecipeJson, freshRecipeEntry, type RecipeEntry } from '../output/recipeFiles';
-import type { GenerationMode, RecipeBuilderProps } from '../types';
+import { manualRefusal } from '../output/generate';
+import { AI_OUTPUT_LABELS, type GenerationMode, type RecipeBuilderProps } from '../types';
 import {
   COOKING_TYPES,
   RECIPE_TYPES,
@@ -256,6 +257,7 @@ export function RecipeBuilder({
 
   const slots = slotsOf(entry.type);
   const canHandOver = entries.length > 0 || entry.result !== '';
+  const manualBlocked = manualRefusal('recipe', entry, loader)?.message;
   const selectedName = selectedId ? nameOf(selectedId) : null;
 
   return (
@@ -274,11 +276,16 @@ export function RecipeBuilder({
       }
       footer={
         <>
-          <Button variant="secondary" disabled={!canHandOver} onClick={() => handOver('manual')}>
+          {manualBlocked && (
+            <span className="builder-outputs__refusal" role="note" data-testid="output-manual-refusal">
+              {manualBlocked}
+            </span>
+          )}
+          <Button variant="secondary" disabled={!canHandOver || !!manualBlocked} onClick={() => handOver('manual')}>
             Gerar Codigo Manual
           </Button>
           <Button variant="primary" disabled={!canHandOver} onClick={() => handOver('ai')}>
-            Melhorar com IA
+            {AI_OUTPUT_LABELS.recipe}
           </Button>
         </>
       }

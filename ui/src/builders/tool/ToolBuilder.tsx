@@ -9,6 +9,7 @@ import { ColourInput } from '../../ui/ColourInput';
 import { Field } from '../../ui/Field';
 import { RangeInput } from '../../ui/RangeInput';
 import { SummaryList } from '../../ui/SummaryList';
+import { manualRefusal } from '../output/generate';
 import { defaultToolConfig, type BuilderProps, type ToolBuilderConfig } from '../types';
 import { modelBlocksOutput } from '../wizard/modelJson';
 import { CodePreview, FireAndGlint, ModelJsonInput, NameField, TextureImport } from '../wizard/widgets';
@@ -97,9 +98,29 @@ export function ToolDrawing({ type, head, handle }: { type: string; head: string
   );
 }
 
-export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ToolBuilderConfig>) {
-  const { record, setRecord, merge, step, setStep } = useWizardState(defaultToolConfig);
-  const preview = useMemo(() => toolPreview(record, loader), [record, loader]);
+/** The sword's record as the weapon tile starts it: the tool defaults with the sword chosen. */
+function defaultWeaponConfig(): ToolBuilderConfig {
+  return withToolType(defaultToolConfig(), 'sword');
+}
+
+/** The weapon tile: the tool builder, started on the sword. */
+export function WeaponBuilder(props: BuilderProps<ToolBuilderConfig>) {
+  return <ToolBuilder {...props} weapon />;
+}
+
+export function ToolBuilder({
+  onGenerate,
+  onClose,
+  loader,
+  version,
+  javaPreview,
+  weapon = false,
+}: BuilderProps<ToolBuilderConfig> & { weapon?: boolean }) {
+  const { record, setRecord, merge, step, setStep } = useWizardState(weapon ? defaultWeaponConfig : defaultToolConfig);
+  const preview = useMemo(
+    () => (loader === 'Fabric' ? (javaPreview?.('tool', record) ?? '') : toolPreview(record)),
+    [javaPreview, loader, record],
+  );
   const blocked = modelBlocksOutput(record.use3DModel, record.customModelJson);
   const nameGiven = record.name.trim() !== '';
 
@@ -115,7 +136,7 @@ export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderPro
   return (
     <Wizard
       icon={<Hammer size={18} />}
-      title="Criar Ferramenta"
+      title={weapon ? 'Criar Arma' : 'Criar Ferramenta'}
       loader={loader}
       version={version}
       steps={STEPS}
@@ -125,7 +146,11 @@ export function ToolBuilder({ onGenerate, onClose, loader, version }: BuilderPro
       cancelLabel="Cancelar"
       onClose={onClose}
       testId="tool-builder"
-      footerOutputs={{ blocked, onOutput: (mode) => onGenerate(record, mode) }}
+      footerOutputs={{
+        blocked,
+        manualRefusal: manualRefusal('tool', record, loader)?.message,
+        onOutput: (mode) => onGenerate(record, mode),
+      }}
     >
       {step === 1 && (
         <div className="builder-grid">

@@ -1,5 +1,6 @@
 // The tool builder's tables and the rules that set the statistics from the type and the tier.
 import { toolTierAvailable, type ToolTier } from '../../mod/versions';
+import { incorrectBlocksTag } from '../output/fabricApi';
 import { GAME_TOOL_TIERS, type ToolTierRow } from '../toolTiers';
 import type { ToolBuilderConfig } from '../types';
 
@@ -68,44 +69,19 @@ export function tierCorrection(tier: string, version: string): string | null {
   return TOOL_TIERS.find((row) => row.value !== 'custom' && toolTierAvailable(row.value, version))?.value ?? 'wood';
 }
 
-const FABRIC_CLASSES: Record<string, string> = {
-  sword: 'SwordItem',
-  pickaxe: 'PickaxeItem',
-  axe: 'AxeItem',
-  shovel: 'ShovelItem',
-  hoe: 'HoeItem',
-};
-
-/** The tool builder's code preview: a Fabric form and a form for every other loader (shown, never written). */
-export function toolPreview(config: ToolBuilderConfig, loader: string): string {
-  const name = config.name.replace(/\s+/g, '');
+/**
+ * The tool builder's code preview for a loader other than Fabric (where the AI writes the code, this shows
+ * its shape; a Fabric preview is the file the manual output writes).
+ */
+export function toolPreview(config: ToolBuilderConfig): string {
   const repair = (config.recipeIngredient.split(':')[1] ?? config.recipeIngredient).toUpperCase();
   const constant = config.id.toUpperCase();
-  if (loader === 'Fabric') {
-    const tag = config.tier === 'custom' ? 'IRON' : config.tier.toUpperCase();
-    const itemClass = FABRIC_CLASSES[config.toolType] ?? 'PickaxeItem';
-    return [
-      '// 1. Criar Material da Ferramenta',
-      `public class ${name}ToolMaterial implements ToolMaterial {`,
-      `    @Override public int getDurability() { return ${config.durability}; }`,
-      `    @Override public float getMiningSpeedMultiplier() { return ${config.miningSpeed}f; }`,
-      `    @Override public float getAttackDamage() { return ${config.attackDamage}f; }`,
-      `    @Override public TagKey<Block> getInverseTag() { return BlockTags.INCORRECT_FOR_${tag}_TOOL; }`,
-      `    @Override public int getEnchantability() { return ${config.enchantability}; }`,
-      `    @Override public Ingredient getRepairIngredient() { return Ingredient.ofItems(Items.${repair}); }`,
-      '}',
-      '',
-      '// 2. Registrar Item',
-      `public static final Item ${constant} = Registry.register(Registries.ITEM, Identifier.of("mymod", "${config.id}"),`,
-      `    new ${itemClass}(new ${name}ToolMaterial(), ${config.attackDamage}, ${config.attackSpeed}f, new Item.Settings()${config.fireResistant ? '.fireproof()' : ''}));`,
-    ].join('\n');
-  }
   const itemClass =
     config.toolType === 'sword' ? 'SwordItem' : config.toolType === 'pickaxe' ? 'PickaxeItem' : 'DiggerItem';
   return [
     '// 1. Criar Tier da Ferramenta',
     `public static final Tier ${constant}_TIER = new SimpleTier(`,
-    `    BlockTags.INCORRECT_FOR_${config.tier === 'custom' ? 'IRON' : config.tier.toUpperCase()}_TOOL,`,
+    `    ${incorrectBlocksTag(config.tier)},`,
     `    ${config.durability}, ${config.miningSpeed}f, ${config.attackDamage}f, ${config.enchantability},`,
     `    () -> Ingredient.of(Items.${repair}));`,
     '',

@@ -7,7 +7,14 @@ import { Checkbox } from '../../ui/Checkbox';
 import { CodeBlock } from '../../ui/CodeBlock';
 import { Field } from '../../ui/Field';
 import { TextAreaField } from '../../ui/TextAreaField';
-import { deriveId, type GenerationMode, type TextureAndModel } from '../types';
+import {
+  AI_OUTPUT_LABELS,
+  deriveId,
+  NAME_LIMIT_HINT,
+  NAME_MAX_LENGTH,
+  type GenerationMode,
+  type TextureAndModel,
+} from '../types';
 import { checkModelJson } from './modelJson';
 
 /** The read-only code preview and its copy action; the placeholder stands while there is no code. */
@@ -216,10 +223,25 @@ export function FireAndGlint({
 }
 
 /** The outputs of the last step: the manual and the AI button, both disabled while `blocked`. */
+/** Why the manual output is not offered, beside its disabled button. */
+function ManualRefusal({ reason }: { reason: string | null | undefined }) {
+  if (!reason) return null;
+  return (
+    <span className="builder-outputs__refusal" role="note" data-testid="output-manual-refusal">
+      {reason}
+    </span>
+  );
+}
+
+/**
+ * The manual and AI output buttons; `manualRefusal` (why the manual road would not write the record)
+ * disables the manual one and stands beside it.
+ */
 export function OutputButtons({
   manualLabel,
   aiLabel,
   blocked,
+  manualRefusal,
   className = 'builder-outputs',
   onManual,
   onAi,
@@ -227,18 +249,20 @@ export function OutputButtons({
   manualLabel: string;
   aiLabel: string;
   blocked: boolean;
+  manualRefusal?: string | null;
   className?: string;
   onManual(): void;
   onAi(): void;
 }) {
   return (
     <div className={className}>
-      <Button variant="primary" disabled={blocked} onClick={onManual} data-testid="output-manual">
+      <Button variant="primary" disabled={blocked || !!manualRefusal} onClick={onManual} data-testid="output-manual">
         {manualLabel}
       </Button>
       <Button disabled={blocked} onClick={onAi} data-testid="output-ai">
         {aiLabel}
       </Button>
+      <ManualRefusal reason={manualRefusal} />
     </div>
   );
 }
@@ -246,17 +270,25 @@ export function OutputButtons({
 /** The outputs of the builders that hand over from the wizard's footer: "Expandir com IA", then "Gerar Código". */
 export interface FooterOutputsProps {
   blocked: boolean;
+  /** Why the manual road would not write the record: disables "Gerar Código" and stands beside it. */
+  manualRefusal?: string | null;
   /** Hands the record over to the chosen road. */
   onOutput(mode: GenerationMode): void;
 }
 
-export function FooterOutputs({ blocked, onOutput }: FooterOutputsProps) {
+export function FooterOutputs({ blocked, manualRefusal, onOutput }: FooterOutputsProps) {
   return (
     <>
+      <ManualRefusal reason={manualRefusal} />
       <Button disabled={blocked} onClick={() => onOutput('ai')} data-testid="output-ai">
-        Expandir com IA
+        {AI_OUTPUT_LABELS.tool}
       </Button>
-      <Button variant="primary" disabled={blocked} onClick={() => onOutput('manual')} data-testid="output-manual">
+      <Button
+        variant="primary"
+        disabled={blocked || !!manualRefusal}
+        onClick={() => onOutput('manual')}
+        data-testid="output-manual"
+      >
         Gerar Código
       </Button>
     </>
@@ -306,10 +338,11 @@ export function NameField({
   onChange(patch: { name: string; id: string }): void;
 }) {
   return (
-    <Field label={label} hint={id ? `ID: ${id}` : undefined}>
+    <Field label={label} hint={id ? `ID: ${id} • ${NAME_LIMIT_HINT}` : NAME_LIMIT_HINT}>
       <input
         type="text"
         placeholder={placeholder}
+        maxLength={NAME_MAX_LENGTH}
         value={name}
         onChange={(event) => {
           const next = event.currentTarget.value;
