@@ -214,7 +214,9 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   const std::vector<std::string> previous = std::move(m.managedFiles);
   m.managedFiles = collect_managed_files(m.mod.files);
   const std::vector<std::string> stale = stale_entries(previous, m.managedFiles);
-  check_mod_files(folder, m.mod.files, stale);
+  // The files are checked and staged (their Base64 decoded once, into the staged bytes): a refusal here
+  // changes nothing, and what the save publishes later is what was checked.
+  StagedModFiles staged(folder, m.mod.files, stale);
   m.projectPath = base::path_text(folder);
   std::string snapshot_id;
   // One digest of the mod serves the comparison with the newest snapshot and the note of a new one.
@@ -230,7 +232,7 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   }
   write_save_journal(folder, snapshot_id, m, stale);
   try {
-    apply_saved_mod(folder, m, stale);
+    apply_saved_mod(folder, m, stale, staged);
   } catch (const base::Failure&) {
     // A failure of the system midway: the files go back to the version before, when they can.
     try {

@@ -1,7 +1,7 @@
 // The Build tab's six checks before a local build. The manifest check follows the mod's loader, as the
 // native build does, so a NeoForge or Forge mod with its own manifest can pass.
 import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
-import { isBinaryFilePath } from '../mod/binaryTypes';
+import { isBinaryFile } from '../mod/binaryTypes';
 import { recipeFolderFor } from '../mod/versions';
 import {
   NEOFORGE_METADATA,
@@ -43,7 +43,7 @@ const PROJECT_REFERENCE = /\$\{(project\.[A-Za-z0-9_.-]+)\}/g;
  * expansion knows no `project`). Binary files hold Base64 and are never searched.
  */
 function hasPlaceholder(path: string, content: string, properties: Record<string, string>): boolean {
-  if (isBinaryFilePath(path)) return false;
+  if (isBinaryFile({ path, content })) return false;
   if (hasTemplatePlaceholder(content)) return true;
   if (!content.includes('${project.')) return false;
   const name = baseName(path);

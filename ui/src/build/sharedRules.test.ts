@@ -5,7 +5,7 @@ import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import type { DesktopJavaStatus, ModFilePayload } from '../bridge/records';
-import { isBinaryFilePath } from '../mod/binaryTypes';
+import { isBinaryFile, isBinaryFilePath } from '../mod/binaryTypes';
 import { recipeFolderFor } from '../mod/versions';
 import { computeBuildChecklist } from './checklist';
 import { effectiveMappingProfile } from './mapping';
@@ -37,7 +37,11 @@ const placeholders = vectors<PlaceholderVectors>('placeholders.json');
 const recipeCases = vectors<{ cases: { version: string; folder: 'recipe' | 'recipes' }[] }>(
   'recipe-folders.json',
 ).cases;
-const binaryCases = vectors<{ cases: { path: string; binary: boolean }[] }>('binary-types.json').cases;
+const binaryVectors = vectors<{
+  cases: { path: string; binary: boolean }[];
+  contents: { path: string; content: string; binary: boolean }[];
+}>('binary-types.json');
+const binaryCases = binaryVectors.cases;
 
 describe('mapping profile', () => {
   it.each(mappingCases)('$name', ({ version, properties, buildFile, profile }) => {
@@ -92,5 +96,8 @@ describe('recipe folders', () => {
 describe('binary file types', () => {
   it.each(binaryCases)('$path', ({ path, binary }) => {
     expect(isBinaryFilePath(path)).toBe(binary);
+  });
+  it.each(binaryVectors.contents)('$path holding $content', ({ path, content, binary }) => {
+    expect(isBinaryFile({ path, content })).toBe(binary);
   });
 });
