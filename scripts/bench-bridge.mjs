@@ -121,34 +121,37 @@ async function bench(t, label, count, imageBytes) {
   const hwmBefore = await memoryOf(pid, 'VmRSS');
   // The peaks count from here: "5" in clear_refs sets a process's peak back to its present size.
   await Promise.all([pid, web].map((p) => writeFile(`/proc/${p}/clear_refs`, '5').catch(() => {})));
-  // Three saves of a large mod on a busy machine outlast the session's usual script limit.
+  // One call per save: three saves of a large mod on a busy machine outlast one call's limit.
   await program.session.setTimeouts({ script: 600_000, pageLoad: 30_000, implicit: 0 });
-  const timed = await program.call(async (runs) => {
-    // The stages of the best run, seen from the page: the request's text is made (the stringify), handed to
-    // the web view, the native side answers, and the answer's text is parsed and the call settles.
-    // Capturing listeners on the window run before the bridge's own on the document.
-    const marks = {};
-    const onOut = () => { marks.sent = performance.now(); };
-    const onIn = () => { marks.arrived = performance.now(); };
-    window.addEventListener('velkor-ipc-out', onOut, true);
-    window.addEventListener('velkor-ipc-in', onIn, true);
-    let best = Infinity;
-    let stages = null;
-    let answerFiles = 0;
-    for (let r = 0; r < runs; r += 1) {
+  const timed = { ok: true, value: { best: Infinity, stages: null, answerFiles: 0 } };
+  for (let r = 0; r < RUNS; r += 1) {
+    const one = await program.call(async () => {
+      // The stages seen from the page: the request's text is made (the stringify), handed to the web view,
+      // the native side answers, and the answer's text is parsed and the call settles. Capturing listeners
+      // on the window run before the bridge's own on the document.
+      const marks = {};
+      const onOut = () => { marks.sent = performance.now(); };
+      const onIn = () => { marks.arrived = performance.now(); };
+      window.addEventListener('velkor-ipc-out', onOut, true);
+      window.addEventListener('velkor-ipc-in', onIn, true);
       const start = performance.now();
       const manifest = await window.velkorDesktop.workspace.save(window.__benchPayload);
       const end = performance.now();
-      if (end - start < best) {
-        best = end - start;
-        stages = { stringify: marks.sent - start, roundTrip: marks.arrived - marks.sent, parse: end - marks.arrived };
-      }
-      answerFiles = manifest.mod.files.length;
+      window.removeEventListener('velkor-ipc-out', onOut, true);
+      window.removeEventListener('velkor-ipc-in', onIn, true);
+      return {
+        took: end - start,
+        stages: { stringify: marks.sent - start, roundTrip: marks.arrived - marks.sent, parse: end - marks.arrived },
+        answerFiles: manifest.mod.files.length,
+      };
+    });
+    assert.equal(one.ok, true, JSON.stringify(one));
+    if (one.value.took < timed.value.best) {
+      timed.value.best = one.value.took;
+      timed.value.stages = one.value.stages;
     }
-    window.removeEventListener('velkor-ipc-out', onOut, true);
-    window.removeEventListener('velkor-ipc-in', onIn, true);
-    return { best, stages, answerFiles };
-  }, RUNS);
+    timed.value.answerFiles = one.value.answerFiles;
+  }
   sampling = false;
   await sampler;
   assert.equal(timed.ok, true, JSON.stringify(timed));
