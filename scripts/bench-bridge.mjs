@@ -1,17 +1,18 @@
 // The bridge's cost on a large save: `workspace.save` of a mod called from the page and timed there, against
-// the native save alone of the same argument text (bridge_bench), with the program's peak memory during the
-// page's saves. Runs under tests/e2e/run (scripts/bench-bridge starts it); prints its figures as the test's
-// diagnostics, from one run.
+// the native save alone of the same argument text (bridge_bench) and against `cp -r` of the mod's files, with
+// the peak memory of the native and the web process during the page's saves against the mod's size. Runs
+// under tests/e2e/run (scripts/bench-bridge starts it); prints its figures as the test's diagnostics, from one
+// run.
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdtemp, readFile, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
-import { processTree, startProgram } from '../tests/e2e/lib/program.mjs';
+import { processTree, startProgram, webProcesses } from '../tests/e2e/lib/program.mjs';
 
 const run = promisify(execFile);
 const RUNS = 3;
@@ -48,6 +49,28 @@ function memoryOf(pid, field) {
   );
 }
 
+// The mod's files as bytes on disk below `tree`, and the best of three `cp -r` of them, in ms.
+async function copyTime(mod, base) {
+  const tree = path.join(base, 'tree');
+  let bytes = 0;
+  for (const file of mod.files) {
+    const data = file.content.startsWith('data:')
+      ? Buffer.from(file.content.slice(file.content.indexOf(',') + 1), 'base64')
+      : Buffer.from(file.content, 'utf8');
+    bytes += data.length;
+    await mkdir(path.dirname(path.join(tree, file.path)), { recursive: true });
+    await writeFile(path.join(tree, file.path), data);
+  }
+  let best = Infinity;
+  for (let r = 0; r < RUNS; r += 1) {
+    const copy = path.join(base, `copy-${r}`);
+    const start = performance.now();
+    await run('cp', ['-r', tree, copy]);
+    best = Math.min(best, performance.now() - start);
+  }
+  return { bytes, ms: best };
+}
+
 async function bench(t, label, count, imageBytes) {
   const program = await startProgram(t, { name: `bench-bridge-${label}` });
   await program.waitForBridge();
@@ -77,51 +100,66 @@ async function bench(t, label, count, imageBytes) {
     delete window.__benchParts;
   });
 
-  // The program's tree is sampled while the page saves; the main process's peak is its own count.
+  // The program's tree is sampled while the page saves; the main process's peak is its own count, and so is
+  // the web process's (the one that holds the page).
   const tree = await processTree(pid);
+  const web = (await webProcesses(pid)).find((found) => found.extension)?.pid;
+  assert.ok(web, 'the web process of the page');
   const rssOf = async () => (await Promise.all(tree.map((p) => memoryOf(p, 'VmRSS')))).reduce((a, b) => a + b, 0);
   const idleTree = await rssOf();
+  const idleWeb = await memoryOf(web, 'VmRSS');
   let peakTree = idleTree;
+  let peakWeb = idleWeb;
   let sampling = true;
   const sampler = (async () => {
     while (sampling) {
       peakTree = Math.max(peakTree, await rssOf());
+      peakWeb = Math.max(peakWeb, await memoryOf(web, 'VmRSS'));
       await new Promise((resolve) => setTimeout(resolve, 10));
     }
   })();
-  const hwmBefore = await memoryOf(pid, 'VmHWM');
-  const timed = await program.call(async (runs) => {
-    // The stages of the best run, seen from the page: the request's text is made (the stringify), handed to
-    // the web view, the native side answers, and the answer's text is parsed and the call settles.
-    // Capturing listeners on the window run before the bridge's own on the document.
-    const marks = {};
-    const onOut = () => { marks.sent = performance.now(); };
-    const onIn = () => { marks.arrived = performance.now(); };
-    window.addEventListener('velkor-ipc-out', onOut, true);
-    window.addEventListener('velkor-ipc-in', onIn, true);
-    let best = Infinity;
-    let stages = null;
-    let answerFiles = 0;
-    for (let r = 0; r < runs; r += 1) {
+  const hwmBefore = await memoryOf(pid, 'VmRSS');
+  // The peaks count from here: "5" in clear_refs sets a process's peak back to its present size.
+  await Promise.all([pid, web].map((p) => writeFile(`/proc/${p}/clear_refs`, '5').catch(() => {})));
+  // One call per save: three saves of a large mod on a busy machine outlast one call's limit.
+  await program.session.setTimeouts({ script: 600_000, pageLoad: 30_000, implicit: 0 });
+  const timed = { ok: true, value: { best: Infinity, stages: null, answerFiles: 0 } };
+  for (let r = 0; r < RUNS; r += 1) {
+    const one = await program.call(async () => {
+      // The stages seen from the page: the request's text is made (the stringify), handed to the web view,
+      // the native side answers, and the answer's text is parsed and the call settles. Capturing listeners
+      // on the window run before the bridge's own on the document.
+      const marks = {};
+      const onOut = () => { marks.sent = performance.now(); };
+      const onIn = () => { marks.arrived = performance.now(); };
+      window.addEventListener('velkor-ipc-out', onOut, true);
+      window.addEventListener('velkor-ipc-in', onIn, true);
       const start = performance.now();
       const manifest = await window.velkorDesktop.workspace.save(window.__benchPayload);
       const end = performance.now();
-      if (end - start < best) {
-        best = end - start;
-        stages = { stringify: marks.sent - start, roundTrip: marks.arrived - marks.sent, parse: end - marks.arrived };
-      }
-      answerFiles = manifest.mod.files.length;
+      window.removeEventListener('velkor-ipc-out', onOut, true);
+      window.removeEventListener('velkor-ipc-in', onIn, true);
+      return {
+        took: end - start,
+        stages: { stringify: marks.sent - start, roundTrip: marks.arrived - marks.sent, parse: end - marks.arrived },
+        answerFiles: manifest.mod.files.length,
+      };
+    });
+    assert.equal(one.ok, true, JSON.stringify(one));
+    if (one.value.took < timed.value.best) {
+      timed.value.best = one.value.took;
+      timed.value.stages = one.value.stages;
     }
-    window.removeEventListener('velkor-ipc-out', onOut, true);
-    window.removeEventListener('velkor-ipc-in', onIn, true);
-    return { best, stages, answerFiles };
-  }, RUNS);
+    timed.value.answerFiles = one.value.answerFiles;
+  }
   sampling = false;
   await sampler;
   assert.equal(timed.ok, true, JSON.stringify(timed));
   assert.equal(timed.value.answerFiles, payload.mod.files.length);
   const hwm = await memoryOf(pid, 'VmHWM');
+  peakWeb = Math.max(peakWeb, await memoryOf(web, 'VmHWM'));
   await program.close();
+  const copy = await copyTime(payload.mod, base);
 
   const bench = await findBench();
   const native = await run(bench, [argsFile, String(RUNS)], {
@@ -134,7 +172,10 @@ async function bench(t, label, count, imageBytes) {
     `${label}: save JSON ${mb(argsText.length)} MB, ${payload.mod.files.length} files`,
     `${label}: page_save_ms ${timed.value.best.toFixed(1)}  native_save_ms ${nativeMs.toFixed(1)}  ratio ${(timed.value.best / nativeMs).toFixed(2)}`,
     `${label}: page stages ms: stringify ${timed.value.stages.stringify.toFixed(1)}  to the answer's arrival ${timed.value.stages.roundTrip.toFixed(1)}  answer parsed and settled ${timed.value.stages.parse.toFixed(1)}`,
-    `${label}: main process peak ${mb(hwm)} MB (${mb(hwmBefore)} MB before the saves) = ${(hwm / argsText.length).toFixed(2)} x the save's JSON`,
+    `${label}: mod ${mb(copy.bytes)} MB on disk; cp_r_ms ${copy.ms.toFixed(1)}  ratio_page_save_to_cp_r ${(timed.value.best / copy.ms).toFixed(2)} (target <= 6.00)`,
+    // What a save costs is the rise of a process's peak over its size before the saves.
+    `${label}: main process peak ${mb(hwm)} MB, ${mb(hwmBefore)} MB before the saves: +${mb(hwm - hwmBefore)} MB = ${((hwm - hwmBefore) / copy.bytes).toFixed(2)} x the mod (target <= 4.00)`,
+    `${label}: web process peak ${mb(peakWeb)} MB, ${mb(idleWeb)} MB before the saves: +${mb(peakWeb - idleWeb)} MB = ${((peakWeb - idleWeb) / copy.bytes).toFixed(2)} x the mod (target <= 4.00)`,
     `${label}: process tree RSS ${mb(idleTree)} MB before, peak ${mb(peakTree)} MB during the saves (+${mb(peakTree - idleTree)} MB = ${((peakTree - idleTree) / argsText.length).toFixed(2)} x the JSON)`,
   ];
   for (const line of lines) {

@@ -247,7 +247,7 @@ std::optional<std::string> prepare_build_files(const records::BuildJarPayload& p
     const projects::PathCheck check = projects::check_relative_path(file.path);
     if (!check.ok()) return check.error;
     keys.insert(slashed_lower(check.path));
-    if (projects::is_binary_asset_path(check.path)) continue;
+    if (projects::travels_as_base64(check.path, file.content)) continue;
     if (has_template_placeholder(file.content)) {
       return "Placeholder não resolvido detectado em " + file.path + ".";
     }

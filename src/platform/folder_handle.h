@@ -62,9 +62,13 @@ class FolderHandle {
   /// or anything but a regular file. Throws FileError when it is a file that cannot be read.
   std::optional<std::string> read_regular_file(std::string_view name) const;
 
-  /// Creates `name`, which must not exist (never through a link), and writes `bytes` into it, unflushed. On
+  /// Creates `name`, which must not exist (never through a link), and writes `bytes` into it, unflushed; with
+  /// the execute permission (as far as the process's mask allows) when `executable` (Windows has none). On
   /// failure nothing of that name remains. Throws FileError.
-  void write_new_file(std::string_view name, std::string_view bytes) const;
+  void write_new_file(std::string_view name, std::string_view bytes, bool executable = false) const;
+
+  /// True when `name` is a regular file (its link not followed) that its owner may execute (Windows: never).
+  bool is_executable_file(std::string_view name) const noexcept;
 
   /// Renames `name` in this folder to `to_name` in `to`, replacing a file (or a link, never followed) there.
   /// Throws FileError (EXDEV across file systems).

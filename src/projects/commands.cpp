@@ -1,6 +1,8 @@
 #include "projects/commands.h"
 
 #include <algorithm>
+#include <future>
+#include <system_error>
 
 #include "base/failure.h"
 #include "base/path_text.h"
@@ -214,11 +216,20 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   const std::vector<std::string> previous = std::move(m.managedFiles);
   m.managedFiles = collect_managed_files(m.mod.files);
   const std::vector<std::string> stale = stale_entries(previous, m.managedFiles);
-  check_mod_files(folder, m.mod.files, stale);
   m.projectPath = base::path_text(folder);
+  // One digest of the mod serves the comparison with the newest snapshot and the note of a new one. It is pure
+  // work on the mod, so it is made beside the staging, which writes.
+  std::future<std::string> digesting;
+  try {
+    digesting = std::async(std::launch::async, [&m] { return snapshot_digest(m); });
+  } catch (const std::system_error&) {
+    digesting = std::async(std::launch::deferred, [&m] { return snapshot_digest(m); });  // no thread to be had
+  }
+  // The files are checked and staged (their Base64 decoded once, into the staged bytes): a refusal here
+  // changes nothing, and what the save publishes later is what was checked.
+  StagedModFiles staged(folder, m.mod.files, stale);
   std::string snapshot_id;
-  // One digest of the mod serves the comparison with the newest snapshot and the note of a new one.
-  std::string digest = snapshot_digest(m);
+  std::string digest = digesting.get();
   if (auto same = newest_snapshot_equal_to(folder, m, digest)) {
     snapshot_id = std::move(*same);
   } else {
@@ -231,7 +242,7 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   if (snapshot_id.empty()) digest.clear();
   write_save_journal(folder, snapshot_id, digest, m, stale);
   try {
-    apply_saved_mod(folder, m, stale);
+    apply_saved_mod(folder, m, stale, staged);
   } catch (const base::Failure&) {
     // A failure of the system midway: the files go back to the version before, when they can.
     try {

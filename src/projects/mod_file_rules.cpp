@@ -54,23 +54,32 @@ std::string sanitize_relative_path(std::string_view raw) {
 
 namespace binary_content {
 
-void decode_into(std::string_view content, std::string& out) {
+void decode_into(std::string_view content, std::string& out, std::string_view path) {
   if (auto error = base::base64::decode_into(base64_text(content), out)) {
-    throw base::Failure("Falha ao decodificar binário Base64: " + error->text);
+    std::string text = "Falha ao decodificar binário Base64";
+    if (!path.empty()) text.append(" em ").append(path);
+    throw base::Failure(text.append(": ").append(error->text));
   }
 }
 
-std::string decode(std::string_view content) {
+std::string decode(std::string_view content, std::string_view path) {
   std::string out;
-  decode_into(content, out);
+  decode_into(content, out, path);
   return out;
 }
 
 }  // namespace binary_content
 
 std::string file_bytes(std::string_view normalised_path, std::string_view content) {
-  if (is_binary_asset_path(normalised_path)) return binary_content::decode(content);
+  if (travels_as_base64(normalised_path, content)) return binary_content::decode(content, normalised_path);
   return std::string(content);
+}
+
+std::string file_content(std::string_view normalised_path, std::string&& bytes) {
+  if (is_binary_asset_path(normalised_path)) return base::base64::encode(bytes);
+  // A text that reads as a data URL would be decoded by the next write: it travels as Base64 too.
+  if (base::is_valid_utf8(bytes) && !binary_content::is_base64_data_url(bytes)) return std::move(bytes);
+  return std::string(binary_content::kBytesDataUrlHeader) + base::base64::encode(bytes);
 }
 
 }  // namespace velkor::projects

@@ -74,15 +74,44 @@ constexpr std::string_view base64_text(std::string_view content) noexcept {
   return base::trim_white_space(content);
 }
 
+/// True when a content says of itself that it is Base64 bytes: a data URL whose header (the text from "data:"
+/// up to its first comma) ends in ";base64". Any file may travel so, whatever its name: a file whose bytes are
+/// no UTF-8 text, above all.
+constexpr bool is_base64_data_url(std::string_view content) noexcept {
+  if (content.substr(0, 5) != "data:") return false;
+  const std::size_t comma = content.find(',');
+  return comma != std::string_view::npos && content.substr(0, comma).ends_with(";base64");
+}
+
+/// The header read_file_content gives a file of another type whose bytes must travel as Base64.
+inline constexpr std::string_view kBytesDataUrlHeader = "data:application/octet-stream;base64,";
+
 /// The bytes of a binary file from its content: base64_text strictly decoded. Throws Failure
-/// "Falha ao decodificar binário Base64: {decoder text}".
-std::string decode(std::string_view content);
+/// "Falha ao decodificar binário Base64: {decoder text}", or, when `path` is given,
+/// "Falha ao decodificar binário Base64 em {path}: {decoder text}".
+std::string decode(std::string_view content, std::string_view path = {});
 /// As decode, into `out` (its room reused).
-void decode_into(std::string_view content, std::string& out);
+void decode_into(std::string_view content, std::string& out, std::string_view path = {});
 
 }  // namespace binary_content
 
-/// The bytes to write for a file: decoded Base64 for a binary path, the UTF-8 text unchanged otherwise.
+/// True when the content of the file at `path` is Base64 of its bytes: a binary type, or any file whose content
+/// is a Base64 data URL.
+constexpr bool travels_as_base64(std::string_view path, std::string_view content) noexcept {
+  return is_binary_asset_path(path) || binary_content::is_base64_data_url(content);
+}
+
+/// The bytes to write for a file: decoded Base64 when it travels so (travels_as_base64), the UTF-8 text
+/// unchanged otherwise. A decoding failure names the file.
 std::string file_bytes(std::string_view normalised_path, std::string_view content);
+
+/// The content that carries the bytes read from the file at `normalised_path`, so that file_bytes gives them
+/// back unchanged: plain Base64 for a binary type; the text itself when it is UTF-8 that does not read as a
+/// Base64 data URL; otherwise a Base64 data URL (kBytesDataUrlHeader).
+std::string file_content(std::string_view normalised_path, std::string&& bytes);
+
+/// Whether a file written new (nothing of its name there before) gets the execute permission: its bytes start
+/// as a script does, with "#!".
+constexpr bool is_script(std::string_view bytes) noexcept { return bytes.starts_with("#!"); }
 
 }  // namespace velkor::projects

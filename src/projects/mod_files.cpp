@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <system_error>
-#include <thread>
 #include <unordered_set>
 
 #include "base/ascii.h"
@@ -144,214 +143,192 @@ bool is_tool_store_folder(std::string_view name) {
 
 }  // namespace
 
-std::vector<std::string> check_mod_files(const fs::path& root, const std::vector<records::ModFilePayload>& files,
-                                         const std::vector<std::string>& removable) {
-  std::vector<std::string> managed = collect_managed_files(files);
+StagedModFiles::StagedModFiles(const fs::path& root, const std::vector<records::ModFilePayload>& files,
+                               const std::vector<std::string>& removable)
+    : root_(root), managed_(collect_managed_files(files)) {
   const ContainedFolder folder(root);
-
-  // Every location and every binary content before anything on disk changes. Decoding is pure work and is
-  // spread over threads when there is a lot of it.
-  std::vector<std::string> paths;
-  paths.reserve(files.size());
-  std::vector<std::size_t> binaries;
-  std::size_t first_unsafe = files.size();
-  std::size_t binary_text = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    paths.push_back(sanitize_relative_path(files[i].path));
-    if (first_unsafe == files.size() && !folder.contains(paths.back())) first_unsafe = i;
-    if (is_binary_asset_path(paths.back())) {
-      binaries.push_back(i);
-      binary_text += files[i].content.size();
-    }
+  given_.reserve(files.size());
+  paths_.reserve(files.size());
+  for (const auto& file : files) {
+    given_.push_back(file.path);
+    paths_.push_back(sanitize_relative_path(file.path));
   }
-  // Every binary content is decoded twice: here, spread over threads, only to learn that it decodes, and
-  // again just before it is written, into one buffer. Keeping the decoded bytes of every file in between
-  // would cost fresh memory the size of the mod, which costs more than the second decoding.
-  std::vector<std::string> decode_errors(files.size());
-  const auto decode_range = [&](std::size_t begin, std::size_t step) {
-    std::string scratch;
-    for (std::size_t k = begin; k < binaries.size(); k += step) {
-      const std::size_t i = binaries[k];
-      try {
-        binary_content::decode_into(files[i].content, scratch);
-      } catch (const base::Failure& failure) {
-        decode_errors[i] = failure.text();
-      }
-    }
-  };
-  const std::size_t workers =
-      binary_text < (std::size_t{4} << 20) ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-  if (workers == 1) {
-    decode_range(0, 1);
-  } else {
-    std::vector<std::thread> threads;
-    threads.reserve(workers - 1);
-    for (std::size_t w = 1; w < workers; ++w) {
-      try {
-        threads.emplace_back(decode_range, w, workers);
-      } catch (const std::system_error&) {
-        decode_range(w, workers);  // no thread to be had: this share is decoded here
-      }
-    }
-    decode_range(0, workers);
-    for (auto& thread : threads) thread.join();
-  }
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (i == first_unsafe) throw base::Failure("Caminho inseguro detectado: " + files[i].path);
-    if (!decode_errors[i].empty()) throw base::Failure(decode_errors[i]);
-  }
-
-  // What the file system would refuse midway: names too long, a file where another file needs a folder, a
-  // folder where a file goes. Checked here so that a refused save changes nothing.
-  const bool fold = folds_case(root);
-  platform::NameLimits limits;
-  {
-    std::error_code ec;
-    if (fs::is_directory(root, ec)) limits = platform::FolderHandle::open_root(root).name_limits();
-  }
-  const std::size_t root_length = base::path_text(root).size();
-  std::unordered_set<std::string> file_keys;
-  for (const std::string& path : managed) file_keys.insert(place_key(path, fold));
-  std::unordered_set<std::string> removable_keys;
-  for (const std::string& entry : removable) {
-    const PathCheck check = check_relative_path(entry);
-    if (check.ok()) removable_keys.insert(place_key(check.path, fold));
-  }
-  std::unordered_set<std::string> checked_folders;
-  for (const std::string& path : managed) {
-    const std::vector<std::string_view> parts = named_components(path);
-    if (parts.empty()) refuse(EISDIR);
-    std::size_t total = root_length;
-    for (const std::string_view part : parts) {
-      if (platform::name_length(part) > limits.name_bytes) refuse(ENAMETOOLONG);
-      total += 1 + platform::name_length(part);
-    }
-    if (total + 1 > limits.path_bytes) refuse(ENAMETOOLONG);
-    std::string prefix;
-    bool beyond_disk = false;  // the rest of the way does not exist yet
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-      if (!prefix.empty()) prefix.push_back('/');
-      prefix.append(parts[i]);
-      const std::string key = fold ? base::ascii_lower(prefix) : prefix;
-      if (file_keys.contains(key)) refuse(ENOTDIR);  // the mod names this folder as one of its files
-      if (beyond_disk || !checked_folders.insert(key).second) continue;
-      std::error_code ec;
-      const fs::file_status st = fs::status(root / fs::path(prefix), ec);
-      if (ec || !fs::exists(st)) {
-        beyond_disk = true;
-      } else if (!fs::is_directory(st)) {
-        if (!removable_keys.contains(key)) refuse(ENOTDIR);
-        beyond_disk = true;  // a stale file of the save, removed before the writes
-      }
-    }
-    if (!beyond_disk) {
-      std::error_code ec;
-      if (fs::is_directory(fs::symlink_status(root / fs::path(path), ec))) refuse(EISDIR);
-    }
-  }
-  return managed;
-}
-
-WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModFilePayload>& files,
-                           const std::vector<std::string>& removable) {
-  WrittenMod result;
-  result.managed = check_mod_files(root, files, removable);
-  if (files.empty()) return result;
-  std::vector<std::string> paths;
-  paths.reserve(files.size());
-  for (const auto& file : files) paths.push_back(sanitize_relative_path(file.path));
-
+  const auto unsafe = [&](std::size_t i) { return base::Failure("Caminho inseguro detectado: " + given_[i]); };
   // Every place is reached from the project folder's own handle, one component at a time, so a folder
-  // swapped for a link after the checks above is refused, not written through.
-  const platform::FolderHandle top = platform::FolderHandle::open_root(root);
-  const auto unsafe = [&](std::size_t i) { return base::Failure("Caminho inseguro detectado: " + files[i].path); };
-  const bool had_meta = top.kind(layout::kMetaFolder) != platform::EntryKind::None;
-  std::optional<platform::FolderHandle> meta;
+  // swapped for a link after the checks is refused, not written through.
+  top_.emplace(platform::FolderHandle::open_root(root));
   try {
-    meta.emplace(top.open_folder(layout::kMetaFolder, true));
-  } catch (const platform::FileError& error) {
-    if (platform::is_refused_link(error)) {
-      throw base::Failure("Caminho inseguro detectado: " + base::path_text(layout::meta_folder(root)));
-    }
-    throw;
-  }
-  // Every file whole under a temporary name first, one flush for the batch, then one rename per file: a kill
-  // at any moment leaves each file either as it was or as saved now.
-  std::vector<std::string> staged;
-  staged.reserve(files.size());
-  std::size_t published = 0;
-  const auto clean_up = [&] {
-    for (std::size_t i = published; i < staged.size(); ++i) {
-      try {
-        meta->remove_file(staged[i]);
-      } catch (const base::Failure&) {
-      }
-    }
-    meta.reset();  // a held folder cannot be removed on Windows
-    if (!had_meta) top.remove_empty_folder(layout::kMetaFolder);
-  };
-  try {
+    // In file order, each file's location is checked, then its bytes (a Base64 content decoded into one
+    // buffer that every file reuses) are written whole under a temporary name: the first fault in the mod's
+    // order is the one reported, and the decoded mod is never held in memory.
     std::string bytes;
     for (std::size_t i = 0; i < files.size(); ++i) {
-      if (is_binary_asset_path(paths[i])) {
-        binary_content::decode_into(files[i].content, bytes);
-      } else {
-        bytes.assign(files[i].content);
+      if (!folder.contains(paths_[i])) throw unsafe(i);
+      const std::string_view content = files[i].content;
+      std::string_view written = content;
+      if (travels_as_base64(paths_[i], content)) {
+        binary_content::decode_into(content, bytes, given_[i]);
+        written = bytes;
       }
-      staged.push_back(temporary_name());
-      meta->write_new_file(staged.back(), bytes);
-    }
-    meta->flush();
-
-    std::unordered_map<std::string, platform::FolderHandle> folders;
-    result.written.reserve(files.size());
-    for (; published < files.size(); ++published) {
-      const std::size_t i = published;
-      const std::vector<std::string_view> parts = named_components(paths[i]);
-      std::string parent_key;
-      for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
-        if (k) parent_key.push_back('/');
-        parent_key.append(parts[k]);
-      }
-      auto at = folders.find(parent_key);
-      if (at == folders.end()) {
+      if (!meta_) {
+        had_meta_ = top_->kind(layout::kMetaFolder) != platform::EntryKind::None;
         try {
-          at = folders.emplace(parent_key, top.open_folder(parent_key, true)).first;
+          meta_.emplace(top_->open_folder(layout::kMetaFolder, true));
         } catch (const platform::FileError& error) {
-          if (platform::is_refused_link(error)) throw unsafe(i);
-          throw;
-        }
-      }
-      const std::string name(parts.back());
-      try {
-        meta->move_replacing(staged[i], at->second, name);
-      } catch (const platform::FileError& error) {
-        if (error.code() != EXDEV) throw;
-        // The place lies on another file system (a mount inside the folder): the bytes are staged again
-        // beside it, where the rename is possible.
-        const std::string beside = temporary_name();
-        at->second.write_new_file(beside, file_bytes(paths[i], files[i].content));
-        try {
-          at->second.move_replacing(beside, at->second, name);
-        } catch (...) {
-          try {
-            at->second.remove_file(beside);
-          } catch (const base::Failure&) {
+          if (platform::is_refused_link(error)) {
+            throw base::Failure("Caminho inseguro detectado: " + base::path_text(layout::meta_folder(root)));
           }
           throw;
         }
-        meta->remove_file(staged[i]);
       }
-      if (auto identity = at->second.identity(name)) result.written.push_back(*identity);
+      // A replaced file keeps its execute permission; a new one has it when it is a script.
+      std::error_code ec;
+      const fs::file_status st = fs::symlink_status(root / fs::path(paths_[i]), ec);
+      const bool executable =
+          !ec && fs::is_regular_file(st)
+              ? (st.permissions() & fs::perms::owner_exec) != fs::perms::none
+              : is_script(written);
+      staged_.push_back(temporary_name());
+      executable_.push_back(executable);
+      try {
+        meta_->write_new_file(staged_.back(), written, executable);
+      } catch (...) {
+        staged_.pop_back();  // nothing of that name remains
+        executable_.pop_back();
+        throw;
+      }
     }
-    // One more barrier makes the renames themselves durable, in whatever folders they took place.
-    top.flush();
+
+    // What the file system would refuse midway: names too long, a file where another file needs a folder, a
+    // folder where a file goes. Checked here so that a refused save changes nothing.
+    const bool fold = folds_case(root);
+    const platform::NameLimits limits = top_->name_limits();
+    const std::size_t root_length = base::path_text(root).size();
+    std::unordered_set<std::string> file_keys;
+    for (const std::string& path : managed_) file_keys.insert(place_key(path, fold));
+    std::unordered_set<std::string> removable_keys;
+    for (const std::string& entry : removable) {
+      const PathCheck check = check_relative_path(entry);
+      if (check.ok()) removable_keys.insert(place_key(check.path, fold));
+    }
+    std::unordered_set<std::string> checked_folders;
+    for (const std::string& path : managed_) {
+      const std::vector<std::string_view> parts = named_components(path);
+      if (parts.empty()) refuse(EISDIR);
+      std::size_t total = root_length;
+      for (const std::string_view part : parts) {
+        if (platform::name_length(part) > limits.name_bytes) refuse(ENAMETOOLONG);
+        total += 1 + platform::name_length(part);
+      }
+      if (total + 1 > limits.path_bytes) refuse(ENAMETOOLONG);
+      std::string prefix;
+      bool beyond_disk = false;  // the rest of the way does not exist yet
+      for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (!prefix.empty()) prefix.push_back('/');
+        prefix.append(parts[i]);
+        const std::string key = fold ? base::ascii_lower(prefix) : prefix;
+        if (file_keys.contains(key)) refuse(ENOTDIR);  // the mod names this folder as one of its files
+        if (beyond_disk || !checked_folders.insert(key).second) continue;
+        std::error_code ec;
+        const fs::file_status st = fs::status(root / fs::path(prefix), ec);
+        if (ec || !fs::exists(st)) {
+          beyond_disk = true;
+        } else if (!fs::is_directory(st)) {
+          if (!removable_keys.contains(key)) refuse(ENOTDIR);
+          beyond_disk = true;  // a stale file of the save, removed before the writes
+        }
+      }
+      if (!beyond_disk) {
+        std::error_code ec;
+        if (fs::is_directory(fs::symlink_status(root / fs::path(path), ec))) refuse(EISDIR);
+      }
+    }
+    // One flush for the batch: what is renamed into place later is whole on disk.
+    if (meta_) meta_->flush();
   } catch (...) {
     clean_up();
     throw;
   }
+}
+
+StagedModFiles::~StagedModFiles() { clean_up(); }
+
+void StagedModFiles::clean_up() noexcept {
+  if (meta_) {
+    for (std::size_t i = published_; i < staged_.size(); ++i) {
+      try {
+        meta_->remove_file(staged_[i]);
+      } catch (...) {
+      }
+    }
+  }
+  staged_.clear();
+  published_ = 0;
+  meta_.reset();  // a held folder cannot be removed on Windows
+  if (!had_meta_ && top_) top_->remove_empty_folder(layout::kMetaFolder);
+  had_meta_ = true;
+}
+
+WrittenMod StagedModFiles::publish() {
+  WrittenMod result;
+  result.managed = managed_;
+  if (staged_.empty()) return result;
+  const auto unsafe = [&](std::size_t i) { return base::Failure("Caminho inseguro detectado: " + given_[i]); };
+  std::unordered_map<std::string, platform::FolderHandle> folders;
+  result.written.reserve(staged_.size());
+  for (; published_ < staged_.size(); ++published_) {
+    const std::size_t i = published_;
+    const std::vector<std::string_view> parts = named_components(paths_[i]);
+    std::string parent_key;
+    for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
+      if (k) parent_key.push_back('/');
+      parent_key.append(parts[k]);
+    }
+    auto at = folders.find(parent_key);
+    if (at == folders.end()) {
+      try {
+        at = folders.emplace(parent_key, top_->open_folder(parent_key, true)).first;
+      } catch (const platform::FileError& error) {
+        if (platform::is_refused_link(error)) throw unsafe(i);
+        throw;
+      }
+    }
+    const std::string name(parts.back());
+    try {
+      meta_->move_replacing(staged_[i], at->second, name);
+    } catch (const platform::FileError& error) {
+      if (error.code() != EXDEV) throw;
+      // The place lies on another file system (a mount inside the folder): the staged bytes are staged again
+      // beside it, where the rename is possible.
+      const std::string beside = temporary_name();
+      at->second.write_new_file(beside, meta_->read_regular_file(staged_[i]).value_or(std::string()), executable_[i]);
+      try {
+        at->second.move_replacing(beside, at->second, name);
+      } catch (...) {
+        try {
+          at->second.remove_file(beside);
+        } catch (const base::Failure&) {
+        }
+        throw;
+      }
+      meta_->remove_file(staged_[i]);
+    }
+    if (auto identity = at->second.identity(name)) result.written.push_back(*identity);
+  }
+  // One more barrier makes the renames themselves durable, in whatever folders they took place.
+  top_->flush();
   clean_up();
   return result;
+}
+
+std::vector<std::string> check_mod_files(const fs::path& root, const std::vector<records::ModFilePayload>& files,
+                                         const std::vector<std::string>& removable) {
+  return StagedModFiles(root, files, removable).managed();
+}
+
+WrittenMod write_mod_files(const fs::path& root, const std::vector<records::ModFilePayload>& files,
+                           const std::vector<std::string>& removable) {
+  return StagedModFiles(root, files, removable).publish();
 }
 
 void remove_stale_files(const fs::path& root, const std::vector<std::string>& previous, const WrittenMod& written) {
@@ -517,14 +494,7 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
         return std::nullopt;
       }
     }
-    std::string content;
-    if (is_binary_asset_path(check.path)) {
-      content = base::base64::encode(bytes);
-    } else if (base::is_valid_utf8(bytes)) {
-      content = std::move(bytes);  // the text as it is, without a copy
-    } else {
-      content = base::utf8_lossy(bytes);
-    }
+    std::string content = file_content(check.path, std::move(bytes));
     files.push_back(records::ModFilePayload{std::move(check.path), std::move(content)});
   }
   return files;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/folder_handle.h"
 #include "projects/mod_file_rules.h"
 #include "records/mod_records.h"
 
@@ -56,21 +57,55 @@ struct WrittenMod {
   std::vector<platform::FileIdentity> written;
 };
 
-/// Checks everything about writing `files` into `root` that can be checked before the first write: every
-/// path, every binary content, the file system's limits on names, a file where another file needs a folder
-/// (in the mod or on disk, unless `removable` names it: files the save removes before it writes), a folder
-/// where a file goes, and links that lead out. Answers the new managed list; throws Failure with the refusal,
-/// decoding or system text.
+/// A mod's files made ready to be put in place. Everything about writing `files` into `root` that can be checked
+/// before the first write is checked: every path, every Base64 content, the file system's limits on names, a
+/// file where another file needs a folder (in the mod or on disk, unless `removable` names it: files the save
+/// removes before it writes), a folder where a file goes, and links that lead out. Meanwhile every file's bytes
+/// (a Base64 content decoded once, straight into its file) are written whole under a temporary name in the
+/// metadata folder, and the batch is flushed. A file keeps the execute permission of the file it replaces; a new
+/// one gets it when it is a script (is_script). Nothing outside the metadata folder changes before publish();
+/// what is not published goes when the object goes, and so does a metadata folder it made and left empty.
+class StagedModFiles {
+ public:
+  /// Throws Failure with the refusal, decoding (naming the file) or system text; nothing staged remains.
+  StagedModFiles(const std::filesystem::path& root, const std::vector<records::ModFilePayload>& files,
+                 const std::vector<std::string>& removable);
+  StagedModFiles(const StagedModFiles&) = delete;
+  StagedModFiles& operator=(const StagedModFiles&) = delete;
+  ~StagedModFiles();
+
+  /// The new managed list.
+  const std::vector<std::string>& managed() const noexcept { return managed_; }
+
+  /// Renames each staged file over its place, reached from the folder's own handle one component at a time (so
+  /// a kill leaves each file old or new, a hard link at a place keeps its bytes, and a folder swapped for a link
+  /// that leads out is refused, never written through), then flushes. Deletes nothing; once only. Throws
+  /// Failure with the refusal or system text; a failure midway leaves the files already renamed into place.
+  WrittenMod publish();
+
+ private:
+  void clean_up() noexcept;
+
+  std::filesystem::path root_;
+  std::vector<std::string> managed_;
+  std::vector<std::string> given_;  // each file's path as given, for refusal texts
+  std::vector<std::string> paths_;  // the same, normalised
+  std::vector<std::string> staged_;
+  std::vector<bool> executable_;
+  std::optional<platform::FolderHandle> top_;
+  std::optional<platform::FolderHandle> meta_;
+  bool had_meta_ = true;
+  std::size_t published_ = 0;
+};
+
+/// The checks of StagedModFiles alone (the files are staged and removed again). Answers the new managed list;
+/// throws Failure as StagedModFiles does.
 std::vector<std::string> check_mod_files(const std::filesystem::path& root,
                                          const std::vector<records::ModFilePayload>& files,
                                          const std::vector<std::string>& removable);
 
-/// The writing half of write_project_files: check_mod_files first; then every file is staged whole in the
-/// metadata folder, the batch is flushed, and each file is renamed over its place, reached from the
-/// folder's own handle one component at a time (so a kill leaves each file old or new, a hard link at a
-/// place keeps its bytes, and a folder swapped for a link that leads out is refused, never written
-/// through). Deletes nothing. Throws Failure with the refusal, decoding or system text; a system failure
-/// midway leaves the files already renamed into place.
+/// The writing half of write_project_files: the files staged (StagedModFiles) and published. Throws Failure as
+/// those do.
 WrittenMod write_mod_files(const std::filesystem::path& root, const std::vector<records::ModFilePayload>& files,
                            const std::vector<std::string>& removable);
 
@@ -95,7 +130,7 @@ std::vector<std::string> write_project_files(const std::filesystem::path& root,
 /// Reads back the files named by `candidates` (or, when none are named, every regular file below `root`
 /// except what the top-level ".velkor" holds, links neither followed nor taken). nullopt when the folder
 /// cannot be read completely: a refused path or a file that exists but cannot be read. Missing entries,
-/// non-files and locations outside are left out.
+/// non-files and locations outside are left out. Each content is file_content of the bytes read.
 std::optional<std::vector<records::ModFilePayload>> read_project_files(const std::filesystem::path& root,
                                                                        const std::vector<std::string>& candidates);
 

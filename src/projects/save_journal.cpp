@@ -93,13 +93,19 @@ bool same_seal(std::string_view a, std::string_view b) {
 
 void apply_saved_mod(const fs::path& folder, const records::DesktopLocalProjectManifest& m,
                      const std::vector<std::string>& stale) {
+  StagedModFiles staged(folder, m.mod.files, stale);
+  apply_saved_mod(folder, m, stale, staged);
+}
+
+void apply_saved_mod(const fs::path& folder, const records::DesktopLocalProjectManifest& m,
+                     const std::vector<std::string>& stale, StagedModFiles& staged) {
   // The stale files go first, so that a file of the old version never stands where the new one needs a
   // folder; whatever stops this midway, the journal finishes it.
   WrittenMod kept;
   kept.managed = m.managedFiles;
   std::sort(kept.managed.begin(), kept.managed.end());
   remove_stale_files(folder, stale, kept);
-  write_mod_files(folder, m.mod.files, stale);
+  staged.publish();
   write_project_manifest(folder, m);
 }
 

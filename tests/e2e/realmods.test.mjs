@@ -5,13 +5,15 @@
 // assigns itself (`${project.archivesBaseName}`) and a recipe of another mod's type. Each
 // passes the Build tab's checks and reaches Gradle whole: the stand-in wrapper keeps a copy of the build
 // folder as it found it, and every file of the mod must be there byte for byte, untouched by the page's
-// auto-fix. The wrapper jar stays byte-identical through save and reopen. A wrapper older than Gradle 8.5,
-// which cannot start on Java 21, is named by the checklist before any run.
+// auto-fix. The wrapper jar stays byte-identical through save and reopen, and so do files of text names whose
+// bytes are no UTF-8 (a gradlew with a Latin-1 comment, which stays executable, and an image kept aside). A
+// wrapper older than Gradle 8.5, which cannot start on Java 21, is named by the checklist before any run.
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, readdir, rm, stat } from 'node:fs/promises';
+import { isUtf8 } from 'node:buffer';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -39,6 +41,8 @@ const LONG = { timeoutMs: 60_000 };
 const FIXTURES = fileURLToPath(new URL('../fixtures/real-mods/', import.meta.url));
 const WRAPPER_JAR = 'gradle/wrapper/gradle-wrapper.jar';
 const BINARY = /\.(?:jar|class|png|zip|nbt)$/i;
+const IMAGE_ASIDE = 'art/ruby.png.bak';
+const LATIN1_COMMENT = Buffer.from('# Copyright \xa9 2015 the original authors\n', 'latin1');
 
 // ---------------------------------------------------------------------------------------------------------
 // A small valid jar: a stored (uncompressed) ZIP with a manifest and a class file's bytes.
@@ -118,13 +122,24 @@ async function fixtureMod(name) {
     }
   }
   await walk(root);
-  if (name === 'fabric-own-wrapper-jar') bytes.set(WRAPPER_JAR, wrapperJar);
+  if (name === 'fabric-own-wrapper-jar') {
+    bytes.set(WRAPPER_JAR, wrapperJar);
+    // Text names over bytes that are no UTF-8: a gradlew with a Latin-1 comment and an image kept aside.
+    bytes.set('gradlew', Buffer.concat([Buffer.from(FAKE_GRADLEW), LATIN1_COMMENT]));
+    bytes.set(IMAGE_ASIDE, Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0xff, 0xfe, 0x80]));
+  }
+  // A Base64 data URL carries the bytes of a file that is no UTF-8 text, whatever its name.
   const files = [...bytes].map(([filePath, data]) => ({
     path: filePath,
-    content: BINARY.test(filePath) ? data.toString('base64') : data.toString('utf8'),
+    content: BINARY.test(filePath)
+      ? data.toString('base64')
+      : isUtf8(data)
+        ? data.toString('utf8')
+        : `data:application/octet-stream;base64,${data.toString('base64')}`,
   }));
   // The stand-in wrapper takes the mod's own gradlew's place and keeps a copy of the build folder.
-  files.push({ path: 'gradlew', content: FAKE_GRADLEW }, { path: 'fake-gradle.mode', content: 'copy-tree' });
+  if (!bytes.has('gradlew')) files.push({ path: 'gradlew', content: FAKE_GRADLEW });
+  files.push({ path: 'fake-gradle.mode', content: 'copy-tree' });
   const properties = bytes.get('gradle.properties').toString('utf8');
   const version = /^minecraft_version=(.*)$/m.exec(properties)[1].trim();
   const loader = [...bytes.keys()].some((p) => p.endsWith('neoforge.mods.toml')) ? 'NeoForge' : 'Fabric';
@@ -232,15 +247,22 @@ test('real mods open and build whole from the Build tab', async (t) => {
 
   await t.test('the mod’s own wrapper jar stays byte-identical through save and reopen', async () => {
     const { folder, fixture } = created.get('fabric-own-wrapper-jar');
-    // Opening the other projects saved this one on the way out; its jar on disk is the one it brought.
-    assert.ok((await readFile(path.join(folder, WRAPPER_JAR))).equals(wrapperJar));
+    // Opening the other projects saved this one on the way out; its jar on disk is the one it brought, and so
+    // are the files of text names whose bytes are no UTF-8, the gradlew still executable.
+    const onDisk = async () => {
+      for (const file of [WRAPPER_JAR, 'gradlew', IMAGE_ASIDE]) {
+        assert.ok((await readFile(path.join(folder, file))).equals(fixture.bytes.get(file)), `${file} byte for byte`);
+      }
+      assert.ok(((await stat(path.join(folder, 'gradlew'))).mode & 0o100) !== 0, 'gradlew stays executable');
+    };
+    await onDisk();
     assert.equal((await stat(path.join(folder, WRAPPER_JAR))).size, wrapperJar.length);
     await open(folder);
     await build('fabric-own-wrapper-jar-again');
     await assertWhole(tree, fixture.bytes);
     await click(program, '[data-testid=titlebar-projects]');
     await waitFor('the projects home', () => program.session.findElement('[data-testid=projects-home]'));
-    assert.ok((await readFile(path.join(folder, WRAPPER_JAR))).equals(wrapperJar));
+    await onDisk();
   });
 
   await t.test('a wrapper older than Gradle 8.5 is named before the run', async () => {

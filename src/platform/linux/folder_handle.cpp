@@ -175,13 +175,21 @@ std::optional<std::string> FolderHandle::read_regular_file(std::string_view name
   return bytes;
 }
 
-void FolderHandle::write_new_file(std::string_view name, std::string_view bytes) const {
+bool FolderHandle::is_executable_file(std::string_view name) const noexcept {
+  const std::string n = component(name);
+  struct stat st {};
+  if (::fstatat(native_->fd.get(), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR) != 0;
+}
+
+void FolderHandle::write_new_file(std::string_view name, std::string_view bytes, bool executable) const {
   const std::string n = component(name);
   const fs::path at = path_ / n;
   before_file_step(FileStep::CreateFile, at);
   int fd;
   do {
-    fd = ::openat(native_->fd.get(), n.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = ::openat(native_->fd.get(), n.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  executable ? 0777 : 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw_errno(errno);
   UniqueFd file(fd);

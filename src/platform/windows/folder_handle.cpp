@@ -122,9 +122,11 @@ std::optional<std::string> FolderHandle::read_regular_file(std::string_view name
   return platform::read_file(child(path_, name));
 }
 
-void FolderHandle::write_new_file(std::string_view name, std::string_view bytes) const {
+void FolderHandle::write_new_file(std::string_view name, std::string_view bytes, bool) const {
   platform::write_new_file(child(path_, name), bytes, Flush::Later);
 }
+
+bool FolderHandle::is_executable_file(std::string_view) const noexcept { return false; }
 
 void FolderHandle::move_replacing(std::string_view name, const FolderHandle& to, std::string_view to_name) const {
   platform::move_replacing(child(path_, name), child(to.path_, to_name));

@@ -238,7 +238,7 @@ TEST_F(LocalBuildTest, FailuresBeforeAndAfterGradle) {
       {"pre-validation", placeholder, "JAR_BUILD_PREVALIDATION_FAILED",
        "Placeholder não resolvido detectado em src/main/resources/lang/en_us.json.", 1},
       {"a binary file that is not Base64", bad_image, "JAR_BUILD_LOCAL_FAILED",
-       "Falha ao decodificar binário Base64: Invalid symbol 58, offset 4.", 2},
+       "Falha ao decodificar binário Base64 em a.png: Invalid symbol 58, offset 4.", 2},
       {"only sources and javadoc jars, and a folder named .jar", mod("nojar"), "JAR_BUILD_LOCAL_FAILED",
        "Build concluído, mas nenhum .jar foi encontrado em build/libs.", 4},
       {"no build/libs", mod("nolibs"), "JAR_BUILD_LOCAL_FAILED", "No such file or directory", 4},

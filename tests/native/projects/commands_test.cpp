@@ -13,6 +13,7 @@
 #include "project_fixture.h"
 #include "projects/commands.h"
 #include "projects/manifest.h"
+#include "projects/mod_file_rules.h"
 #include "projects/recents.h"
 #include "projects/staging.h"
 #include "records/codec.h"
@@ -362,8 +363,11 @@ TEST_F(Commands, SaveFailures) {
   auto mod = sample_mod();
   mod.files.push_back({"bad.png", "AAE"});
   EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), mod)); }),
-            "Falha ao decodificar binário Base64: Invalid padding");
+            "Falha ao decodificar binário Base64 em bad.png: Invalid padding");
   EXPECT_EQ(read_bytes(project / ".velkor/project.json"), before);
+  for (const auto& e : fs::directory_iterator(project / ".velkor")) {
+    EXPECT_FALSE(is_temporary_name(e.path().filename().string())) << e.path();  // the staged files went
+  }
 
   put_file(project / ".velkor/project.json", "\xEF\xBB\xBF" + before);
   EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), sample_mod())); }),
@@ -488,6 +492,68 @@ TEST_F(Commands, BinaryFilesSurviveSaveAndReopenByteForByte) {
   const auto reopened = project_open({project.string()});
   EXPECT_EQ(reopened.mod.files, opened.mod.files);
   for (const auto& [path, bytes] : binaries) EXPECT_EQ(read_bytes(project / path), bytes) << path;
+}
+
+// Files whose names say text but whose bytes are none: opened as Base64 data URLs, written back as their bytes.
+TEST_F(Commands, FilesOfTextNamesThatAreNoTextSurviveOpenAndSaveByteForByte) {
+  const std::pair<std::string, std::string> files[] = {
+      {"gradlew", "#!/bin/sh\n# Copyright \xA9 2015 the original authors.\nexec java \"$@\"\n"},  // Latin-1
+      {"art/sprite.png.bak", "\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR"s},
+      {"art/sprite.aseprite", "\xE0\xA5\x00\x00\xFF\xFE"s},
+      {"notes.txt", "data:x;base64,QQ=="},  // a text that reads as a data URL
+  };
+  const fs::path project = root_ / "latin1";
+  auto payload = create_payload(project);
+  payload.mod.files = {{"build.gradle", "plugins {}\n"}};
+  for (const auto& [path, bytes] : files) payload.mod.files.push_back({path, file_content(path, std::string(bytes))});
+  project_create(payload);
+  for (const auto& [path, bytes] : files) EXPECT_EQ(read_bytes(project / path), bytes) << path;
+
+  const auto opened = project_open({project.string()});
+  for (const auto& [path, bytes] : files) {
+    const auto found = std::find_if(opened.mod.files.begin(), opened.mod.files.end(),
+                                    [&](const records::ModFilePayload& file) { return file.path == path; });
+    ASSERT_NE(found, opened.mod.files.end()) << path;
+    EXPECT_TRUE(found->content.starts_with("data:application/octet-stream;base64,")) << path;
+  }
+  project_save(save_payload(project.string(), opened.mod));
+  for (const auto& [path, bytes] : files) EXPECT_EQ(read_bytes(project / path), bytes) << path;
+  EXPECT_EQ(project_open({project.string()}).mod.files, opened.mod.files);
+}
+
+TEST_F(Commands, ExecutableFilesStayExecutableThroughCreateOpenAndSave) {
+  VELKOR_SKIP_ON_WINDOWS("POSIX permission bits");
+  const auto executable = [](const fs::path& file) {
+    return (fs::status(file).permissions() & fs::perms::owner_exec) != fs::perms::none;
+  };
+  const fs::path project = root_ / "scripts";
+  auto payload = create_payload(project);
+  payload.mod.files = {{"gradlew", "data:application/octet-stream;base64,IyEvYmluL3NoCiMgqQo="},
+                       {"scripts/run.sh", "#!/usr/bin/env bash\necho run\n"},
+                       {"scripts/helper", "echo helper\n"},
+                       {"scripts/quiet.sh", "#!/bin/sh\n"},
+                       {"build.gradle", "plugins {}\n"}};
+  project_create(payload);
+  EXPECT_TRUE(executable(project / "gradlew"));
+  EXPECT_TRUE(executable(project / "scripts/run.sh"));
+  EXPECT_FALSE(executable(project / "scripts/helper"));
+  EXPECT_FALSE(executable(project / "build.gradle"));
+
+  // The user's own choices stand: a script made executable without "#!", a script made plain.
+  fs::permissions(project / "scripts/helper", fs::perms::owner_exec, fs::perm_options::add);
+  fs::permissions(project / "scripts/quiet.sh", fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::remove);
+  auto opened = project_open({project.string()});
+  for (auto& file : opened.mod.files) {
+    if (file.path == "scripts/run.sh") file.content += "echo edited\n";
+  }
+  project_save(save_payload(project.string(), opened.mod));
+  EXPECT_EQ(read_bytes(project / "scripts/run.sh"), "#!/usr/bin/env bash\necho run\necho edited\n");
+  EXPECT_TRUE(executable(project / "gradlew"));
+  EXPECT_TRUE(executable(project / "scripts/run.sh"));
+  EXPECT_TRUE(executable(project / "scripts/helper"));
+  EXPECT_FALSE(executable(project / "scripts/quiet.sh"));
+  EXPECT_FALSE(executable(project / "build.gradle"));
 }
 
 TEST_F(Commands, OpenReloadsFilesFromTheFolder) {

@@ -57,21 +57,21 @@ TEST_F(ModFiles, BadPathOrBadBase64ChangesNothing) {
   EXPECT_EQ(failure_text([&] {
               write_project_files(project_, {"old.txt"}, {{"new.txt", "n"}, {"i.png", "data:xyz"}});
             }),
-            "Falha ao decodificar binário Base64: Invalid symbol 58, offset 4.");
+            "Falha ao decodificar binário Base64 em i.png: Invalid symbol 58, offset 4.");
   EXPECT_EQ(read_bytes(project_ / "old.txt"), "old");
   EXPECT_FALSE(fs::exists(project_ / "new.txt"));
   EXPECT_FALSE(fs::exists(root_ / "x"));
 }
 
 TEST_F(ModFiles, LargeModReportsTheFirstBadFileInOrder) {
-  // Enough Base64 that decoding is spread over threads; the reported fault is still the first in file order.
+  // A large mod: the reported fault is still the first in file order, and nothing of it stays behind.
   const std::string big(6 << 20, 'A');
   const std::string text = failure_text([&] {
     write_project_files(
         project_, {},
         {{"big0.png", big}, {"big1.png", big}, {"bad1.png", "AAE"}, {"big2.png", big}, {"bad2.png", "data:xyz"}});
   });
-  EXPECT_EQ(text, "Falha ao decodificar binário Base64: Invalid padding");
+  EXPECT_EQ(text, "Falha ao decodificar binário Base64 em bad1.png: Invalid padding");
   EXPECT_TRUE(fs::is_empty(project_));
   write_project_files(project_, {}, {{"big0.png", big}, {"big1.png", big}});
   EXPECT_EQ(fs::file_size(project_ / "big1.png"), big.size() / 4 * 3);
@@ -216,7 +216,10 @@ TEST_F(ModFiles, ReadsNamedFilesInOrderWithoutDuplicates) {
       read_project_files(project_, {"src\\B.java", "a.txt", "a.txt", "A.txt", "missing.txt", "folder.txt", "icon.PNG"});
   ASSERT_TRUE(files.has_value());
   const std::vector<records::ModFilePayload> expected = {
-      {"src/B.java", "b"}, {"a.txt", "a\xEF\xBF\xBD"}, {"A.txt", "A"}, {"icon.PNG", "AAEC"}};
+      {"src/B.java", "b"},
+      {"a.txt", "data:application/octet-stream;base64,Yf8="},  // no UTF-8: its bytes, not a lossy text
+      {"A.txt", "A"},
+      {"icon.PNG", "AAEC"}};
   EXPECT_EQ(*files, expected);
   EXPECT_FALSE(read_project_files(project_, {"a.txt", "../x.txt"}).has_value());
   EXPECT_FALSE(read_project_files(project_, {"C:/x.txt"}).has_value());

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "base/ascii.h"
 #include "base/failure.h"
@@ -16,11 +17,13 @@
 #include "projects/staging.h"
 #include "projects/text.h"
 #include "records/json.h"
+#include "support/failure_text.h"
 
 namespace velkor::projects {
 namespace {
 
 using namespace std::string_literals;
+using velkor::testing::failure_text;
 
 TEST(SanitizeRelativePath, AcceptsAndNormalises) {
   const std::pair<std::string, std::string> cases[] = {
@@ -132,6 +135,17 @@ TEST(BinaryAssetPath, SharedVectors) {
   }
 }
 
+TEST(BinaryAssetPath, SharedContentVectors) {
+  const json::Value vectors = shared_vectors("binary-types.json");
+  const json::Array& cases = vectors.find("contents")->as_array();
+  ASSERT_FALSE(cases.empty());
+  for (const json::Value& entry : cases) {
+    const std::string& path = entry.find("path")->as_string();
+    const std::string& content = entry.find("content")->as_string();
+    EXPECT_EQ(travels_as_base64(path, content), entry.find("binary")->as_bool()) << path << " " << content;
+  }
+}
+
 TEST(MetaFolder, OnlyTheFirstNamedComponent) {
   const std::pair<const char*, bool> cases[] = {
       {".velkor", true},     {".velkor/project.json", true},
@@ -195,6 +209,26 @@ TEST(BinaryContent, PrefixTrimAndFailureText) {
     }
   }
   EXPECT_EQ(file_bytes("a.txt", "data:xyz"), "data:xyz");
+  EXPECT_EQ(failure_text([] { file_bytes("gradlew", "data:x;base64,@AAA"); }),
+            "Falha ao decodificar binário Base64 em gradlew: Invalid symbol 64, offset 0.");
+}
+
+// What a file read from disk travels as, and that writing it gives its bytes back: a text that is no UTF-8, or
+// that would read as a Base64 data URL, travels as one whatever its name.
+TEST(FileContent, EveryFileComesBackByteForByte) {
+  const std::tuple<const char*, std::string, std::string> cases[] = {
+      {"gradlew", "#!/bin/sh\n# \xA9\n", "data:application/octet-stream;base64,IyEvYmluL3NoCiMgqQo="},
+      {"art/a.png.bak", "\x89PNG\r\n\x1A\n", "data:application/octet-stream;base64,iVBORw0KGgo="},
+      {"art/a.png", "\x89PNG\r\n\x1A\n", "iVBORw0KGgo="},
+      {"src/A.java", "class A {}\n", "class A {}\n"},
+      {"notes.txt", "data:x;base64,QQ==", "data:application/octet-stream;base64,ZGF0YTp4O2Jhc2U2NCxRUT09"},
+      {"notes.txt", "data:text/plain,hi", "data:text/plain,hi"},
+      {"LICENSE", "", ""},
+  };
+  for (const auto& [path, bytes, content] : cases) {
+    EXPECT_EQ(file_content(path, std::string(bytes)), content) << path;
+    EXPECT_EQ(file_bytes(path, content), bytes) << path;
+  }
 }
 
 TEST(ManagedFiles, NormalisedUniqueAndByteSorted) {

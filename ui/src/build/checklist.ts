@@ -1,7 +1,7 @@
 // The Build tab's seven checks before a local build. The manifest check follows the mod's loader, as the
 // native build does, so a NeoForge or Forge mod with its own manifest can pass.
 import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
-import { isBinaryFilePath } from '../mod/binaryTypes';
+import { isBinaryFile } from '../mod/binaryTypes';
 import { recipeFolderFor } from '../mod/versions';
 import {
   MIN_GRADLE_FOR_JAVA_21,
@@ -52,7 +52,7 @@ function hasPlaceholder(
   properties: Record<string, string>,
   assigned: ReadonlySet<string>,
 ): boolean {
-  if (isBinaryFilePath(path)) return false;
+  if (isBinaryFile({ path, content })) return false;
   if (hasTemplatePlaceholder(content)) return true;
   if (!content.includes('${project.')) return false;
   const name = baseName(path);

@@ -5,7 +5,7 @@ import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import type { DesktopJavaStatus, ModFilePayload } from '../bridge/records';
-import { isBinaryFilePath } from '../mod/binaryTypes';
+import { isBinaryFile, isBinaryFilePath } from '../mod/binaryTypes';
 import { recipeFolderFor } from '../mod/versions';
 import { computeBuildChecklist } from './checklist';
 import { effectiveMappingProfile } from './mapping';
@@ -40,7 +40,11 @@ const placeholders = vectors<PlaceholderVectors>('placeholders.json');
 const recipeCases = vectors<{ cases: { version: string; folder: 'recipe' | 'recipes' }[] }>(
   'recipe-folders.json',
 ).cases;
-const binaryCases = vectors<{ cases: { path: string; binary: boolean }[] }>('binary-types.json').cases;
+const binaryVectors = vectors<{
+  cases: { path: string; binary: boolean }[];
+  contents: { path: string; content: string; binary: boolean }[];
+}>('binary-types.json');
+const binaryCases = binaryVectors.cases;
 const wrapperCases = vectors<{
   cases: { name: string; properties: string; version: string | null; tooOld: boolean }[];
 }>('gradle-wrapper.json').cases;
@@ -116,6 +120,9 @@ describe('recipe folders', () => {
 describe('binary file types', () => {
   it.each(binaryCases)('$path', ({ path, binary }) => {
     expect(isBinaryFilePath(path)).toBe(binary);
+  });
+  it.each(binaryVectors.contents)('$path holding $content', ({ path, content, binary }) => {
+    expect(isBinaryFile({ path, content })).toBe(binary);
   });
 });
 

@@ -189,7 +189,7 @@ describe('commitFilesToBranch', () => {
     expect(github.head('ana', 'ruby')).toEqual(before);
   });
 
-  it("sends every binary type as its bytes, a mod's own gradle-wrapper.jar among them", async () => {
+  it("sends every binary file as its bytes, a mod's own gradle-wrapper.jar among them", async () => {
     // Bytes that are not valid UTF-8, so a file sent as text could not come out equal.
     const bytes = (seed: number) => Buffer.from([0x50, 0x4b, 0x03, 0x04, 0xff, 0xfe, seed, 0x00, 0x80]);
     const binaries = [
@@ -198,8 +198,17 @@ describe('commitFilesToBranch', () => {
       'src/main/resources/data/ruby/structure/tower.nbt',
       'src/main/resources/assets/ruby/sounds/chime.ogg',
     ].map((path, index) => ({ path, bytes: bytes(index) }));
+    // A file of a text name whose bytes are no UTF-8 comes as a Base64 data URL: it goes up as its bytes too.
+    const latin1 = Buffer.from('#!/bin/sh\n# Copyright \xa9 2015\n', 'latin1');
+    binaries.push({ path: 'gradlew', bytes: latin1 });
     const files = [
-      ...binaries.map(({ path, bytes }) => ({ path, content: bytes.toString('base64') })),
+      ...binaries.map(({ path, bytes }) => ({
+        path,
+        content:
+          path === 'gradlew'
+            ? `data:application/octet-stream;base64,${bytes.toString('base64')}`
+            : bytes.toString('base64'),
+      })),
       { path: 'gradle/wrapper/gradle-wrapper.properties', content: 'distributionUrl=gradle.zip\n' },
     ];
     expect(await commitFilesToBranch(api, TOKEN, 'ana', 'ruby', files, COMMIT)).toEqual({ success: true });

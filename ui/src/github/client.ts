@@ -2,7 +2,7 @@
 // `success` and either its data or an error text; none throws. The token travels only in the Authorization
 // header of these requests and is never written anywhere else.
 import { readJson } from '../lib/json';
-import { isBinaryFilePath } from '../mod/binaryTypes';
+import { binaryContentBase64, isBinaryFile } from '../mod/binaryTypes';
 import type { ModFile } from '../mod/types';
 
 export type GithubResult<T extends object = object> = ({ success: true } & T) | { success: false; error: string };
@@ -27,12 +27,6 @@ export interface GithubCommitSettings {
 }
 
 const ACCEPT = 'application/vnd.github.v3+json';
-
-/** The Base64 text of a binary file's content: a "data:...," prefix and all white space dropped. */
-export function binaryContentBase64(content: string): string {
-  const text = content.startsWith('data:') ? content.slice(content.indexOf(',') + 1) : content;
-  return text.replace(/\s+/g, '');
-}
 
 function headers(token: string, withBody: boolean): Record<string, string> {
   const list: Record<string, string> = { Authorization: `Bearer ${token}`, Accept: ACCEPT };
@@ -159,7 +153,7 @@ export async function commitFilesToBranch(
 
     const entries = await Promise.all(
       files.map(async (file) => {
-        const binary = isBinaryFilePath(file.path);
+        const binary = isBinaryFile(file);
         const blob = await stepAnswer(
           await request(apiBase, token, 'POST', `${root}/git/blobs`, {
             content: binary ? binaryContentBase64(file.content) : file.content,

@@ -1,5 +1,7 @@
-// File types that a mod folder holds as bytes: they travel as Base64 between the page and the native side,
-// are written to disk decoded, and are never searched or checked as text.
+// Files that a mod folder holds as bytes: they travel as Base64 between the page and the native side, are
+// written to disk decoded, and are never searched, checked or edited as text. A binary type is known by its
+// extension; any other file travels so when its content is a Base64 data URL (the native side sends a file
+// whose bytes are no UTF-8 text that way, whatever its name).
 
 /** Extensions (lower case, without the dot) of the binary types, the same table the native side uses. */
 export const BINARY_FILE_EXTENSIONS: ReadonlySet<string> = new Set([
@@ -51,4 +53,29 @@ export function fileExtension(path: string): string {
 
 export function isBinaryFilePath(path: string): boolean {
   return BINARY_FILE_EXTENSIONS.has(fileExtension(path));
+}
+
+/** True when the content says of itself that it is Base64 bytes: a data URL whose header ends in ";base64". */
+export function isBase64DataUrl(content: unknown): boolean {
+  if (typeof content !== 'string' || !content.startsWith('data:')) return false;
+  const comma = content.indexOf(',');
+  return comma >= 0 && content.slice(0, comma).endsWith(';base64');
+}
+
+/** True when the file's content is its bytes in Base64: a binary type, or a Base64 data URL. */
+export function isBinaryFile(file: { path: string; content: unknown }): boolean {
+  return isBinaryFilePath(file.path) || isBase64DataUrl(file.content);
+}
+
+/** The Base64 text of a binary file's content: a "data:...," prefix and all white space dropped. */
+export function binaryContentBase64(content: string): string {
+  const text = content.startsWith('data:') ? content.slice(content.indexOf(',') + 1) : content;
+  return text.replace(/\s+/g, '');
+}
+
+/** How many bytes a binary file's content holds. */
+export function binaryContentSize(content: string): number {
+  const text = binaryContentBase64(String(content ?? ''));
+  const padding = text.endsWith('==') ? 2 : text.endsWith('=') ? 1 : 0;
+  return Math.max(0, Math.floor((text.length * 3) / 4) - padding);
 }

@@ -3,7 +3,7 @@
 // another file opens or the previous mod changes, never on an edit of the open file.
 import { useCallback, useDeferredValue, useMemo, useRef, useState, type MouseEvent } from 'react';
 import { ArrowLeft, Check, Copy, Info, Sparkles } from 'lucide-react';
-import { isBinaryFilePath } from '../mod/binaryTypes';
+import { binaryContentSize, isBinaryFile } from '../mod/binaryTypes';
 import type { ModFile } from '../mod/types';
 import { Button } from '../ui/Button';
 import { checkFile, type StaticCheckIssue } from '../mod/checks/static';
@@ -28,13 +28,6 @@ export interface CodeViewerProps {
   onBack?: () => void;
   /** The mod's game version, for the checks that depend on it. */
   gameVersion?: string;
-}
-
-/** How many bytes a Base64 text holds. */
-function base64Size(content: string): number {
-  const text = String(content ?? '').replace(/\s+/g, '');
-  const padding = text.endsWith('==') ? 2 : text.endsWith('=') ? 1 : 0;
-  return Math.max(0, Math.floor((text.length * 3) / 4) - padding);
 }
 
 /** The text selected in the editor's area, or else in the page. */
@@ -143,6 +136,7 @@ export function CodeViewer({
   const errors = shownIssues.filter((issue) => issue.severity === 'error').length;
   const warnings = shownIssues.filter((issue) => issue.severity === 'warning').length;
   const recipe = isRecipePath(file.path);
+  const binary = isBinaryFile(file);
 
   const copy = async () => {
     try {
@@ -229,13 +223,13 @@ export function CodeViewer({
         </Button>
       </div>
       <div className="code-viewer__frame" onMouseUp={onMouseUp} onBlur={() => setKept('')}>
-        {mode === 'edit' && isBinaryFilePath(file.path) && (
+        {mode === 'edit' && binary && (
           // A binary file's content is its bytes in Base64: an edit as text would change the bytes.
           <p className="code-viewer__binary" data-testid="binary-file">
-            Arquivo binário ({base64Size(file.content)} bytes): mantido byte a byte, sem edição como texto.
+            Arquivo binário ({binaryContentSize(file.content)} bytes): mantido byte a byte, sem edição como texto.
           </p>
         )}
-        {mode === 'edit' && !isBinaryFilePath(file.path) && (
+        {mode === 'edit' && !binary && (
           <div className="code-viewer__body custom-scrollbar">
             <CodeEditor ref={editorRef} value={file.content} path={file.path} onChange={onEdit} />
           </div>

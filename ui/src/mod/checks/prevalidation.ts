@@ -3,7 +3,7 @@
 // feeds the Riziz Arudez, the mapping profile and the auto-fix.
 import type { GeneratedModPayload, ModFilePayload } from '../../bridge/records';
 import { isRecord } from '../../lib/json';
-import { isBinaryFilePath } from '../binaryTypes';
+import { isBinaryFile } from '../binaryTypes';
 import { COLOUR_TEXT } from '../placeholders';
 import { DEFAULT_GAME_VERSION, compareGameVersions, resolveRecipeFormatProfile } from '../versions';
 import type { IngredientEncoding, RecipeFormatProfile } from '../versions';
@@ -625,7 +625,7 @@ function checkFileTokens(files: readonly ModFilePayload[], issues: Prevalidation
   for (const file of files) {
     const path = normalizePrevalidationPath(file.path);
     const content = contentOf(file);
-    if (isBinaryFilePath(path)) {
+    if (isBinaryFile({ path, content })) {
       if (path.toLowerCase().endsWith('.png') && looksLikeTextPlaceholder(content)) {
         issues.push(
           issue(
