@@ -8,7 +8,9 @@ full window costs a good 100 ms). The floor's load event, the older mark, is pri
 
   startup.py RUNS PROBE.so FLOOR_BIN PROGRAM_BIN PAGE_DIR
 
-Each start gets a fresh data folder, runtime folder and home. The program's data folder is a copy of one that
+Each start gets a fresh data folder, runtime folder and home; all share one configuration folder, where the
+protection key lives when no keyring keeps it (the session bus here may have no Secret Service, or one whose
+prompt nobody answers), as a user's starts share theirs. The program's data folder is a copy of one that
 holds a signed-in session (prepared once by signing in through the page's dialog, against the loopback stand-in
 of the maker's service that VELKOR_DESKTOP_API_BASE_STABLE names), so its boot goes through the session gate
 (the profile request included), the runtime configuration and the project lists to the home, as a user's start
@@ -44,10 +46,11 @@ return await new Promise((resolve) => {
 WAIT_FOR_HOME = WAIT_FOR % (json.dumps(HOME_SELECTOR), json.dumps(HOME_SELECTOR))
 WAIT_FOR_FIRST_SCREEN = WAIT_FOR % (json.dumps(FIRST_SCREEN_SELECTOR), json.dumps(FIRST_SCREEN_SELECTOR))
 
-# Signs in through the page's own dialog (against the service stand-in), as a user does once.
+# Signs in through the page's own dialog (against the service stand-in), as a user does once; keeping the
+# session may wait for a keyring prompt that nobody answers, until the program gives up on it.
 SEED_SESSION = """
 const until = async (probe) => {
-  for (let i = 0; i < 1000; i += 1) {
+  for (let i = 0; i < 4000; i += 1) {
     const found = probe();
     if (found) return found;
     await new Promise((r) => setTimeout(r, 20));
@@ -80,7 +83,8 @@ def start(cmd, probe, data_template, script):
         shutil.copytree(data_template, data)
     else:
         os.makedirs(data)
-    env = dict(os.environ, LD_PRELOAD=probe, LOCALAPPDATA=data, XDG_RUNTIME_DIR=run, HOME=home)
+    env = dict(os.environ, LD_PRELOAD=probe, LOCALAPPDATA=data, XDG_RUNTIME_DIR=run, HOME=home,
+               XDG_CONFIG_HOME=CONFIG_HOME)
     env.pop("VELKOR_BENCH_JS", None)
     if script:
         env["VELKOR_BENCH_JS"] = script
@@ -117,6 +121,9 @@ def timed(cmd, probe, data_template=None, script=None, keep=False, until=("loade
     return elapsed, None
 
 
+CONFIG_HOME = tempfile.mkdtemp(prefix="velkor-bench-startup-config-")
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
@@ -147,6 +154,7 @@ def main():
             program_ms.append(timed([program], probe, template, WAIT_FOR_HOME)[0])
     finally:
         shutil.rmtree(seeded, ignore_errors=True)
+        shutil.rmtree(CONFIG_HOME, ignore_errors=True)
         server.shutdown()
     f, fl, p = statistics.median(floor_ms), statistics.median(floor_loaded_ms), statistics.median(program_ms)
     print(f"floor (bare window, same page, its first screen painted): median {f:.0f} ms over {runs} starts")

@@ -107,6 +107,31 @@ records::DesktopRuntimeConfig runtime_config_get() { return load_runtime_config(
 
 records::DesktopRuntimeConfig runtime_config() { return load_runtime_config(); }
 
+namespace {
+
+/// This machine by name or address: "localhost" and its subdomains, 127.0.0.0/8 written as four decimal
+/// parts, and [::1]. `host` is in lower case.
+bool is_loopback_host(std::string_view host) {
+  if (host == "localhost" || host.ends_with(".localhost") || host == "[::1]") return true;
+  if (!host.starts_with("127.")) return false;
+  int parts = 2;  // "127" and the one after it
+  int digits = 0;
+  for (const char c : host.substr(4)) {
+    if (c == '.') {
+      if (digits == 0) return false;
+      ++parts;
+      digits = 0;
+    } else if (c >= '0' && c <= '9' && digits < 3) {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return parts == 4 && digits > 0;
+}
+
+}  // namespace
+
 void check_api_base_override(std::string_view value) {
   const auto refuse = [] { throw base::Failure(std::string(kInvalidApiBaseText)); };
   if (value.size() > kMaxApiBaseLength) refuse();
@@ -123,6 +148,8 @@ void check_api_base_override(std::string_view value) {
   const std::string_view host =
       colon == std::string_view::npos ? authority : authority.substr(0, colon + (authority.starts_with('[') ? 1 : 0));
   if (host.empty() || host == "[]") refuse();
+  // Passwords and tokens go to this address: in the clear only where they stay on this machine.
+  if (scheme == 7 && !is_loopback_host(base::ascii_lower(host))) throw base::Failure(std::string(kPlainHttpApiBaseText));
 }
 
 records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeConfigSetPayload& payload) {

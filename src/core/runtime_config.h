@@ -51,8 +51,13 @@ inline constexpr std::size_t kMaxApiBaseLength = 2048;
 inline constexpr std::string_view kInvalidApiBaseText =
     "API Base Override inválido: informe um endereço completo começando com http:// ou https://.";
 
+/// The refusal of a plain http override whose host is not this machine.
+inline constexpr std::string_view kPlainHttpApiBaseText =
+    "API Base Override inválido: http sem criptografia só é aceito neste computador (localhost); use https://.";
+
 /// Throws Failure (kInvalidApiBaseText) unless `value` is an absolute http or https address with a host, no
-/// blanks or control characters, and at most kMaxApiBaseLength bytes.
+/// blanks or control characters, and at most kMaxApiBaseLength bytes; and Failure (kPlainHttpApiBaseText)
+/// for plain http to a host other than this machine (localhost, 127.0.0.0/8, [::1]).
 void check_api_base_override(std::string_view value);
 
 /// Normalises the channel, trims the service address override of blanks and trailing slashes (absent or

@@ -3,10 +3,19 @@
 //
 // One item of the default collection holds the key, found by the schema and its one attribute. Errors that
 // mean nobody can keep the key (no session bus, no Secret Service on it and none to start, no default
-// collection to keep it in) are NoKeyVault; any other answer that is not a key (a locked collection whose
-// unlock was refused, a timeout, a broken answer) is ProtectorUnavailable, so the data stays as it is.
+// collection to keep it in) are NoKeyVault; a collection that stays locked (its unlock refused, or a prompt
+// nobody answers within the vault's time) is KeyVaultLocked; any other answer that is not a key (a broken
+// answer) is ProtectorUnavailable. Either way the data stays as it is.
+//
+// Every call carries a cancellable that a timer cancels when the vault's time is up; libsecret then
+// dismisses an open prompt and the call returns.
 
 #include <libsecret/secret.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 
 #include "platform/linux/user_key_protector.h"
 
@@ -71,29 +80,64 @@ bool no_collection(const GError* error) {
           (error->code == G_DBUS_ERROR_UNKNOWN_OBJECT || error->code == G_DBUS_ERROR_UNKNOWN_METHOD));
 }
 
-[[noreturn]] void fail(GError* error, bool storing) {
+/// A cancellable that is cancelled once `limit` has passed, unless the object is gone first.
+class CancelAfter {
+ public:
+  explicit CancelAfter(std::chrono::milliseconds limit)
+      : cancellable_(g_cancellable_new()), timer_([this, limit](std::stop_token stop) {
+          std::mutex mutex;
+          std::unique_lock lock(mutex);
+          std::condition_variable_any wake;
+          if (!wake.wait_for(lock, stop, limit, [&stop] { return stop.stop_requested(); })) {
+            g_cancellable_cancel(cancellable_);
+          }
+        }) {}
+  ~CancelAfter() {
+    timer_.request_stop();
+    timer_.join();
+    g_object_unref(cancellable_);
+  }
+  CancelAfter(const CancelAfter&) = delete;
+  CancelAfter& operator=(const CancelAfter&) = delete;
+
+  GCancellable* get() const { return cancellable_; }
+  bool fired() const { return g_cancellable_is_cancelled(cancellable_) != FALSE; }
+
+ private:
+  GCancellable* cancellable_;
+  std::jthread timer_;
+};
+
+[[noreturn]] void fail(GError* error, bool storing, const CancelAfter& deadline) {
   const std::string text = "DPAPI falhou: chaveiro do sistema: " + std::string(error->message ? error->message : "");
   const bool absent = nobody_answers(error) || (storing && no_collection(error));
+  // A dismissed unlock prompt arrives as a cancelled call.
+  const bool locked = deadline.fired() || (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) ||
+                      (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED);
   g_error_free(error);
+  if (locked) throw KeyVaultLocked("DPAPI falhou: chaveiro do sistema bloqueado");
   if (absent) throw NoKeyVault(text);
   throw ProtectorUnavailable(text);
 }
 
 class SecretServiceVault final : public KeyVault {
  public:
+  explicit SecretServiceVault(std::chrono::milliseconds timeout) : timeout_(timeout) {}
+
   /// Items of a locked collection are unlocked first (the Secret Service may ask the user); one that stays
   /// locked keeps its key out of reach, which says nothing about the key: unavailable, never "none kept".
   std::optional<std::string> load() override {
+    const CancelAfter deadline(timeout_);
     GError* error = nullptr;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
-    if (error != nullptr) fail(error, false);
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, deadline.get(), &error);
+    if (error != nullptr) fail(error, false, deadline);
     GHashTable* attributes = secret_attributes_build(key_schema(), "purpose", kPurpose, nullptr);
     const auto flags =
         static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
-    GList* items = secret_service_search_sync(service, key_schema(), attributes, flags, nullptr, &error);
+    GList* items = secret_service_search_sync(service, key_schema(), attributes, flags, deadline.get(), &error);
     g_hash_table_unref(attributes);
     g_object_unref(service);
-    if (error != nullptr) fail(error, false);
+    if (error != nullptr) fail(error, false, deadline);
 
     std::optional<std::string> key;
     bool locked = false;
@@ -111,22 +155,28 @@ class SecretServiceVault final : public KeyVault {
       }
     }
     g_list_free_full(items, g_object_unref);
-    if (!key && locked) throw ProtectorUnavailable("DPAPI falhou: chaveiro do sistema bloqueado");
+    if (!key && locked) throw KeyVaultLocked("DPAPI falhou: chaveiro do sistema bloqueado");
     return key;
   }
 
   void store(std::string_view key) override {
     const std::string text(key);
+    const CancelAfter deadline(timeout_);
     GError* error = nullptr;
     const gboolean stored = secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, kLabel, text.c_str(),
-                                                       nullptr, &error, "purpose", kPurpose, nullptr);
-    if (error != nullptr) fail(error, true);
+                                                       deadline.get(), &error, "purpose", kPurpose, nullptr);
+    if (error != nullptr) fail(error, true, deadline);
     if (!stored) throw ProtectorUnavailable("DPAPI falhou: chaveiro do sistema não guardou a chave");
   }
+
+ private:
+  std::chrono::milliseconds timeout_;
 };
 
 }  // namespace
 
-std::unique_ptr<KeyVault> make_secret_service_vault() { return std::make_unique<SecretServiceVault>(); }
+std::unique_ptr<KeyVault> make_secret_service_vault(std::chrono::milliseconds timeout) {
+  return std::make_unique<SecretServiceVault>(timeout);
+}
 
 }  // namespace velkor::platform

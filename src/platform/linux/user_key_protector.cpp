@@ -1,6 +1,7 @@
 #include "platform/linux/user_key_protector.h"
 
 #include <span>
+#include <system_error>
 
 #include "base/hex.h"
 #include "platform/environment.h"
@@ -14,7 +15,9 @@ namespace {
 constexpr std::string_view kVaultMagic = "VKS1";
 constexpr std::string_view kFileMagic = "VKF1";
 
-[[noreturn]] void key_missing() { throw base::Failure("DPAPI falhou: chave de proteção ausente"); }
+/// The key that sealed the data is not where it was kept (a reset keyring, another provider, a removed key
+/// file): nothing is known to be wrong with the data, so it is kept.
+[[noreturn]] void key_missing() { sealing::unavailable("chave de proteção ausente"); }
 
 /// The vault keeps text: the key's 64 lower-case hexadecimal digits.
 std::string key_text(const sealing::Key& key) { return base::hex_encode(std::span<const unsigned char>(key.bytes)); }
@@ -42,9 +45,9 @@ class UserKeyProtector final : public Protector {
     try {
       vault_key_for_protection(key);
     } catch (const NoKeyVault&) {
-      if (key_file_.empty()) sealing::unavailable("pasta de configuração do usuário não encontrada");
-      if (!sealing::read_key_file(key_file_, key)) sealing::create_key_file(key_file_, key);
-      return sealing::seal(kFileMagic, key, entry, plain);
+      return seal_with_key_file(entry, plain);
+    } catch (const KeyVaultLocked&) {
+      return seal_with_key_file(entry, plain);
     }
     return sealing::seal(kVaultMagic, key, entry, plain);
   }
@@ -59,7 +62,12 @@ class UserKeyProtector final : public Protector {
       key_from_text(std::move(*text), key);
     } else if (magic == kFileMagic) {
       if (key_file_.empty()) sealing::unavailable("pasta de configuração do usuário não encontrada");
-      if (!sealing::read_key_file(key_file_, key)) key_missing();
+      if (!sealing::read_key_file(key_file_, key)) {
+        // The file's key may have moved into the vault.
+        auto text = vault_->load();
+        if (!text) key_missing();
+        key_from_text(std::move(*text), key);
+      }
     } else {
       throw base::Failure("DPAPI falhou: formato de dados protegidos desconhecido");
     }
@@ -67,18 +75,40 @@ class UserKeyProtector final : public Protector {
   }
 
  private:
-  /// The vault's key, made and kept there first when it has none. What the vault holds after keeping is
-  /// read back, so that two programs keeping a key at once end with the same one.
+  std::string seal_with_key_file(std::string_view entry, std::string_view plain) {
+    sealing::Key key;
+    if (key_file_.empty()) sealing::unavailable("pasta de configuração do usuário não encontrada");
+    if (!sealing::read_key_file(key_file_, key)) sealing::create_key_file(key_file_, key);
+    return sealing::seal(kFileMagic, key, entry, plain);
+  }
+
+  /// The vault's key, kept there first when it has none: the key file's key when there is one (it moves
+  /// into the vault, so that what it sealed still opens), else a fresh one. What the vault holds after
+  /// keeping is read back, so that two programs keeping a key at once end with the same one; the key file
+  /// is removed only once the vault is seen to hold its key.
   void vault_key_for_protection(sealing::Key& key) {
     auto text = vault_->load();
     if (!text) {
-      sealing::Key fresh;
-      sealing::random_key(fresh);
-      std::string fresh_text = key_text(fresh);
-      vault_->store(fresh_text);
-      OPENSSL_cleanse(fresh_text.data(), fresh_text.size());
+      sealing::Key kept;
+      bool from_file = false;
+      try {
+        from_file = !key_file_.empty() && sealing::read_key_file(key_file_, kept);
+      } catch (const ProtectorUnavailable&) {
+        // A broken key file seals nothing that could open: the vault gets a fresh key, the file stays.
+      }
+      if (!from_file) sealing::random_key(kept);
+      std::string kept_text = key_text(kept);
+      vault_->store(kept_text);
       text = vault_->load();
-      if (!text) sealing::unavailable("o chaveiro não guardou a chave de proteção");
+      if (!text) {
+        OPENSSL_cleanse(kept_text.data(), kept_text.size());
+        sealing::unavailable("o chaveiro não guardou a chave de proteção");
+      }
+      if (from_file && *text == kept_text) {
+        std::error_code ignored;
+        std::filesystem::remove(key_file_, ignored);
+      }
+      OPENSSL_cleanse(kept_text.data(), kept_text.size());
     }
     key_from_text(std::move(*text), key);
   }

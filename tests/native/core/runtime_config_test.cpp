@@ -158,6 +158,29 @@ TEST_F(CoreTest, SetRefusesAnythingButAnAbsoluteHttpAddressAndStoresNothing) {
             kMaxApiBaseLength);
 }
 
+TEST_F(CoreTest, SetTakesPlainHttpOnlyForThisMachine) {
+  const auto file = data() / "config" / "runtime-config.json";
+  runtime_config_set({"beta", "https://kept.test"});
+  const std::string before = testing::read_bytes(file);
+  const std::string refused[] = {
+      "http://api.example.com",   "HTTP://10.0.0.1:8080",      "http://127.0.0.1.example.com",
+      "http://localhost.example", "http://127.0.0.1@evil.test",
+      "http://[::2]:80",          "http://1270.0.0.1",
+  };
+  for (const std::string& text : refused) {
+    try {
+      runtime_config_set({"dev", text});
+      ADD_FAILURE() << "stored " << text;
+    } catch (const base::Failure& failure) {
+      EXPECT_EQ(failure.what(), std::string(kPlainHttpApiBaseText)) << text;
+    }
+    EXPECT_EQ(testing::read_bytes(file), before) << "nothing stored for " << text;
+  }
+  const std::string taken[] = {"http://localhost:3000", "http://API.localhost/x", "http://127.8.9.10:1",
+                               "http://[::1]:9", "http://user@127.0.0.1", "https://api.example.com"};
+  for (const std::string& text : taken) EXPECT_EQ(runtime_config_set({"dev", text}).apiBaseUrl, text);
+}
+
 TEST_F(CoreTest, SetKeepsAnAbsentStoredChannelAbsent) {
   channel_.set("dev");
   runtime_config_set({std::nullopt, "https://a.test"});

@@ -240,6 +240,32 @@ TEST_F(SecureStoreTest, GithubTokenEntry) {
   EXPECT_EQ(auth_secure_get_session(), (DesktopSecureSessionState{"a", "r", std::nullopt}));
 }
 
+/// A keyring that answers without the program's key (reset, or another provider) says nothing about the
+/// token it sealed: the file stays, and opens again once the key is back.
+TEST_F(SecureStoreTest, AKeyThatCannotBeFoundKeepsTheTokenFile) {
+  VELKOR_SKIP_ON_WINDOWS("the keyring is the Linux protector's");
+#ifndef _WIN32
+  class MemoryVault final : public platform::KeyVault {
+   public:
+    std::optional<std::string> kept;
+    std::optional<std::string> load() override { return kept; }
+    void store(std::string_view key) override { kept = std::string(key); }
+  };
+  auto vault = std::make_shared<MemoryVault>();
+  set_protector(platform::make_user_key_protector(vault, key_file()));
+  EXPECT_TRUE(auth_secure_set_github_token("ghp_x"));
+  const std::string sealed = testing::read_bytes(token_file());
+  ASSERT_EQ(sealed.substr(0, 4), "VKS1");
+
+  const auto key = vault->kept;
+  vault->kept.reset();
+  EXPECT_EQ(auth_secure_get_github_token(), std::nullopt);
+  EXPECT_EQ(testing::read_bytes(token_file()), sealed);
+  vault->kept = key;
+  EXPECT_EQ(auth_secure_get_github_token(), "ghp_x");
+#endif
+}
+
 /// The Windows route end to end, with a `powershell` on PATH that "protects" by passing the Base64 through.
 TEST_F(SecureStoreTest, SessionThroughThePowerShellRoute) {
   VELKOR_SKIP_ON_WINDOWS("the route is played by a shell script on PATH; Windows starts the system's powershell.exe");

@@ -1,5 +1,6 @@
 // The Secret Service vault against real daemons: a session bus of the test's own (dbus-daemon) and, where
-// the test asks for one, a GNOME Keyring daemon with an unlocked login keyring on it.
+// the test asks for one, a GNOME Keyring daemon with an unlocked login keyring on it, or the stand-in
+// Secret Service (tests/stand-ins/secret-service) whose keyring is locked and whose prompts nobody answers.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -117,12 +118,32 @@ class SecretServiceVaultTest : public ::testing::Test {
     keyring_ = std::make_unique<Child>(
         std::vector<std::string>{"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"}, env_,
         "\n");
+    wait_for_secret_service();
+  }
+
+  void start_locked_stand_in() {
+    keyring_ = std::make_unique<Child>(
+        std::vector<std::string>{"/usr/bin/python3", VELKOR_SOURCE_DIR "/tests/stand-ins/secret-service/secret_service.py"},
+        env_, "");
+    wait_for_secret_service();
+  }
+
+  /// Locks or unlocks the stand-in's keyring, as a user would.
+  static void set_stand_in_locked(bool locked) {
+    const std::string answer = command_output(
+        std::string("gdbus call --session --dest org.freedesktop.secrets --object-path /dev/velkor/test --method "
+                    "dev.velkor.Test.SecretService.") +
+        (locked ? "Lock" : "Unlock") + " 2>&1");
+    ASSERT_EQ(answer, "()\n");
+  }
+
+  void wait_for_secret_service() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     const std::string ask =
         "gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
         "--method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null";
     while (command_output(ask).find("true") == std::string::npos) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the keyring daemon did not start";
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the Secret Service did not start";
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
@@ -150,9 +171,9 @@ TEST_F(SecretServiceVaultTest, AnUnlockedKeyringKeepsTheKey) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "config"));
 }
 
-/// A locked keyring that cannot ask for its password (no display here) keeps the key out of reach: that
-/// is an unavailable vault, so what it protected is kept, never taken for data without a key.
-TEST_F(SecretServiceVaultTest, ALockedKeyringIsUnavailableAndTheDataIsKept) {
+/// A locked keyring that cannot ask for its password (no display here) keeps the key out of reach: what it
+/// protected is kept, never taken for data without a key, and new data is sealed with the key file.
+TEST_F(SecretServiceVaultTest, ALockedKeyringKeepsItsDataAndGivesWayToTheKeyFile) {
   start_keyring();
   auto protector = make_user_key_protector(make_secret_service_vault(), dir_ / "config" / "protector.key");
   const std::string sealed = protector->protect("session", "secret");
@@ -162,7 +183,7 @@ TEST_F(SecretServiceVaultTest, ALockedKeyringIsUnavailableAndTheDataIsKept) {
       "--method org.freedesktop.Secret.Service.Lock \"['/org/freedesktop/secrets/collection/login']\" 2>&1");
   ASSERT_NE(locked.find("/collection/login"), std::string::npos) << locked;
 
-  EXPECT_THROW(make_secret_service_vault()->load(), ProtectorUnavailable);
+  EXPECT_THROW(make_secret_service_vault()->load(), KeyVaultLocked);
   try {
     protector->unprotect("session", sealed);
     ADD_FAILURE() << "a locked keyring opened the data";
@@ -170,8 +191,41 @@ TEST_F(SecretServiceVaultTest, ALockedKeyringIsUnavailableAndTheDataIsKept) {
     ADD_FAILURE() << "a locked keyring is a vault that answers";
   } catch (const ProtectorUnavailable&) {
   }
-  EXPECT_THROW(protector->protect("session", "other"), ProtectorUnavailable);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "config"));
+  const std::string other = protector->protect("session", "other");
+  EXPECT_EQ(other.substr(0, 4), "VKF1");
+  EXPECT_EQ(protector->unprotect("session", other), "other");
+}
+
+/// A locked keyring whose unlock prompt nobody answers: each call gives up within the vault's time, new data
+/// is sealed with the key file, and once the keyring opens the key moves into it.
+TEST_F(SecretServiceVaultTest, APromptNobodyAnswersTimesOutIntoTheKeyFileUntilTheKeyringOpens) {
+  start_locked_stand_in();
+  const auto key_file = dir_ / "config" / "protector.key";
+  auto protector = make_user_key_protector(make_secret_service_vault(std::chrono::milliseconds(500)), key_file);
+  const auto timed_protect = [&](std::string_view entry, std::string_view plain) {
+    const auto started = std::chrono::steady_clock::now();
+    std::string sealed = protector->protect(entry, plain);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << entry;
+    return sealed;
+  };
+
+  // No key kept yet: keeping one needs the locked collection, whose prompt is never answered.
+  const std::string token = timed_protect("github-token", "ghp_x");
+  EXPECT_EQ(token.substr(0, 4), "VKF1");
+  EXPECT_TRUE(std::filesystem::exists(key_file));
+  EXPECT_EQ(protector->unprotect("github-token", token), "ghp_x");
+
+  set_stand_in_locked(false);
+  const std::string session = timed_protect("session", "secret");
+  EXPECT_EQ(session.substr(0, 4), "VKS1");
+  EXPECT_FALSE(std::filesystem::exists(key_file));
+  EXPECT_EQ(protector->unprotect("github-token", token), "ghp_x");
+  EXPECT_EQ(protector->unprotect("session", session), "secret");
+
+  // Locked again, now with the key inside: its unlock prompt is never answered either.
+  set_stand_in_locked(true);
+  EXPECT_THROW(protector->unprotect("session", session), KeyVaultLocked);
+  EXPECT_EQ(timed_protect("session", "again").substr(0, 4), "VKF1");
 }
 
 /// A keyring daemon that the bus starts on demand, with no login keyring set up, has no collection to keep

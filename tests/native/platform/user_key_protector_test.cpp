@@ -22,10 +22,10 @@ unsigned mode_of(const std::filesystem::path& path) {
   return info.st_mode & 0777;
 }
 
-/// A key vault in memory that answers, is absent, or fails, as the test sets it.
+/// A key vault in memory that answers, is absent, is locked, or fails, as the test sets it.
 class FakeVault final : public KeyVault {
  public:
-  enum class Mode { Answers, Absent, Fails };
+  enum class Mode { Answers, Absent, Locked, Fails };
   Mode mode = Mode::Answers;
   std::optional<std::string> kept;
 
@@ -41,6 +41,7 @@ class FakeVault final : public KeyVault {
  private:
   void check() const {
     if (mode == Mode::Absent) throw NoKeyVault("DPAPI falhou: chaveiro do sistema: no bus");
+    if (mode == Mode::Locked) throw KeyVaultLocked("DPAPI falhou: chaveiro do sistema bloqueado");
     if (mode == Mode::Fails) throw ProtectorUnavailable("DPAPI falhou: chaveiro do sistema: locked");
   }
 };
@@ -83,14 +84,18 @@ TEST_F(UserKeyProtectorTest, TheKeyIsKeptByTheVaultAndNoFileIsWritten) {
   (void)protector->protect("github-token", "ghp_x");
   EXPECT_EQ(*vault_->kept, first_key);
 
-  // Another user's vault (another key), or a vault that lost the key: the data cannot be opened.
+  // Another user's vault (another key): the data cannot be opened. A vault without the key (reset, another
+  // provider) or with a broken one says nothing about the data: it is kept.
   auto other = std::make_shared<FakeVault>();
+  other->kept = std::string(64, 'a');
   EXPECT_EQ(outcome(*make_user_key_protector(other, key_file()), "session", sealed), "data");
-  other->kept = std::string(64, 'x');
-  EXPECT_EQ(outcome(*make_user_key_protector(other, key_file()), "session", sealed), "unavailable");
+  for (const std::optional<std::string>& kept : {std::optional<std::string>(), std::optional<std::string>("x")}) {
+    other->kept = kept;
+    EXPECT_EQ(outcome(*make_user_key_protector(other, key_file()), "session", sealed), "unavailable");
+  }
 
   // A vault that cannot be asked now says nothing about the data.
-  for (const auto mode : {FakeVault::Mode::Absent, FakeVault::Mode::Fails}) {
+  for (const auto mode : {FakeVault::Mode::Absent, FakeVault::Mode::Locked, FakeVault::Mode::Fails}) {
     vault_->mode = mode;
     EXPECT_EQ(outcome(*protector, "session", sealed), "unavailable");
   }
@@ -106,15 +111,37 @@ TEST_F(UserKeyProtectorTest, WithoutAVaultTheKeyLivesInTheConfigurationFolder) {
   EXPECT_EQ(std::filesystem::file_size(key_file()), 32u);
   EXPECT_EQ(outcome(*protector, "session", sealed, "secret"), "");
 
-  // A vault that answers later: what the key file sealed still opens, new data goes to the vault.
+  // Another machine (another configuration folder, another vault) has another key.
+  auto other = std::make_shared<FakeVault>();
+  other->kept = std::string(64, 'a');
+  const auto elsewhere = make_user_key_protector(other, dir_ / "other-config" / "protector.key");
+  EXPECT_EQ(outcome(*elsewhere, "session", sealed), "data");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "other-config"));
+
+  // A vault that answers later: the file's key moves into it, new data goes to the vault, and what the key
+  // file sealed still opens.
   vault_->mode = FakeVault::Mode::Answers;
   EXPECT_EQ(outcome(*protector, "session", sealed, "secret"), "");
   EXPECT_EQ(protector->protect("session", "secret").substr(0, 4), "VKS1");
+  EXPECT_FALSE(std::filesystem::exists(key_file()));
+  EXPECT_EQ(outcome(*this->protector(), "session", sealed, "secret"), "");
+}
 
-  // Another machine's configuration folder has another key (or none).
-  const auto elsewhere = make_user_key_protector(vault_, dir_ / "other-config" / "protector.key");
-  EXPECT_EQ(outcome(*elsewhere, "session", sealed), "data");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "other-config"));
+TEST_F(UserKeyProtectorTest, ALockedVaultGivesWayToTheKeyFileAndItsDataIsKept) {
+  const std::string in_vault = protector()->protect("session", "first");
+  const std::string vault_key = *vault_->kept;
+  vault_->mode = FakeVault::Mode::Locked;
+  const std::string in_file = protector()->protect("github-token", "ghp_x");
+  EXPECT_EQ(in_file.substr(0, 4), "VKF1");
+  EXPECT_EQ(outcome(*protector(), "github-token", in_file, "ghp_x"), "");
+  EXPECT_EQ(outcome(*protector(), "session", in_vault), "unavailable");
+
+  // Opened again: the vault keeps its own key, so the key file stays for what it sealed.
+  vault_->mode = FakeVault::Mode::Answers;
+  EXPECT_EQ(protector()->protect("session", "second").substr(0, 4), "VKS1");
+  EXPECT_EQ(*vault_->kept, vault_key);
+  EXPECT_EQ(outcome(*protector(), "github-token", in_file, "ghp_x"), "");
+  EXPECT_EQ(outcome(*protector(), "session", in_vault, "first"), "");
 }
 
 TEST_F(UserKeyProtectorTest, AVaultThatAnswersWithAFailureIsNotReplacedByTheFile) {
@@ -164,12 +191,12 @@ TEST_F(UserKeyProtectorTest, DataThatIsNotItsOwnIsRefusedAsData) {
   EXPECT_EQ(outcome(*protector, "github-token", sealed), "data");
 }
 
-TEST_F(UserKeyProtectorTest, AMissingKeyFileIsADataFailureAndABrokenOneIsUnavailable) {
+TEST_F(UserKeyProtectorTest, AMissingOrBrokenKeyFileKeepsTheData) {
   vault_->mode = FakeVault::Mode::Absent;
   auto protector = this->protector();
   const std::string sealed = protector->protect("session", "secret");
   std::filesystem::remove(key_file());
-  EXPECT_EQ(outcome(*protector, "session", sealed), "data");
+  EXPECT_EQ(outcome(*protector, "session", sealed), "unavailable");
   testing::write_bytes(key_file(), "short");
   EXPECT_EQ(outcome(*protector, "session", sealed), "unavailable");
   EXPECT_THROW(protector->protect("session", "x"), ProtectorUnavailable);

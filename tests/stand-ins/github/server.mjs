@@ -11,6 +11,7 @@
 //   github.switches.fail('GET', '/user', 401);  // the next matching request answers 401 (times: n, or Infinity)
 //   github.switches.drop('POST', /git\/blobs$/); // the next matching request loses its connection
 //   github.switches.slow('POST', /git\/blobs$/, 200); // the next matching request is answered late
+//   github.switches.redirect('GET', /git\/blobs\//, 'http://elsewhere/x'); // the next one answers 302 there
 //   github.log                                  // every request: method, path (with query), headers, raw body,
 //                                               // receivedAt and answeredAt (performance.now())
 //   github.files('ana', 'mod', 'main')          // the branch's files: [{ path, mode, content: Buffer }]
@@ -123,6 +124,10 @@ export function createGithubStandIn() {
     /** The next `times` matching requests are answered only after `ms` milliseconds. */
     slow(method, path, ms, { times = 1 } = {}) {
       rules.push({ method, path, times, delay: ms });
+    },
+    /** The next `times` matching requests answer 302 with `location`. */
+    redirect(method, path, location, { times = 1 } = {}) {
+      rules.push({ method, path, times, location });
     },
     /** The next `times` matching requests lose their connection without an answer. */
     drop(method, path, { times = 1 } = {}) {
@@ -375,7 +380,7 @@ export function createGithubStandIn() {
             mode: entry.mode,
             type: "blob",
             sha: entry.sha,
-            size: blob?.bytes.length ?? 0,
+            size: repo.treeSizes?.[entry.path] ?? blob?.bytes.length ?? 0,
             url: `${apiPath}/blobs/${entry.sha}`,
           });
         }
@@ -450,6 +455,11 @@ export function createGithubStandIn() {
       req.socket.destroy();
       return;
     }
+    if (rule?.location) {
+      entry.answeredAt = performance.now();
+      res.writeHead(302, { Location: rule.location }).end();
+      return;
+    }
     if (rule && !rule.delay) {
       answer(rule.status, {
         message: rule.message ?? http.STATUS_CODES[rule.status] ?? "Error",
@@ -504,15 +514,24 @@ export function createGithubStandIn() {
     addUser(token, login) {
       users.set(token, login);
     },
-    /** A repository with one commit on `main` holding the files (text or Buffer), in the order given. */
+    /**
+     * A repository with one commit on `main` holding the files (text or Buffer), in the order given.
+     * `treeSizes` (path → size) makes the tree declare sizes other than the files' own.
+     */
     addRepo(
       owner,
       name,
       files,
-      { public: isPublic = true, truncated = false, description = null } = {},
+      {
+        public: isPublic = true,
+        truncated = false,
+        description = null,
+        treeSizes = null,
+      } = {},
     ) {
       const repo = new Repo(owner, name, { private: !isPublic, description });
       repo.truncated = truncated;
+      repo.treeSizes = treeSizes;
       repo.refs.set("main", repo.commitFiles("Initial commit", files));
       repos.set(`${owner}/${name}`, repo);
       return repo;

@@ -6,7 +6,7 @@ import { resolveApiBaseUrl, setApiBaseOverride } from '../service/api';
 import type { PageQuestions } from '../lib/questions';
 import { MIRROR_QUESTION, askProjectName } from './askProjectName';
 import { createProjectFlows, type ProjectFlowContext } from './flows';
-import { OVERRIDE_INVALID_TEXT, OVERRIDE_PLAIN_HTTP_WARNING, checkApiBaseOverride } from './runtimeSettings';
+import { OVERRIDE_INVALID_TEXT, OVERRIDE_PLAIN_HTTP_TEXT, checkApiBaseOverride } from './runtimeSettings';
 import type { ActivityEntry, PageMod, ProjectFlowState } from './types';
 import { projectUiStateKey } from '../stores/projectUiState';
 import { blankProjectFlowState } from './testing/flowState';
@@ -477,12 +477,17 @@ describe('saveRuntimeSettings', () => {
 
 describe('checkApiBaseOverride', () => {
   it.each<[string, ReturnType<typeof checkApiBaseOverride>]>([
-    ['', { ok: true, warning: null }],
-    ['https://api.example.com', { ok: true, warning: null }],
-    ['http://127.0.0.1:8787', { ok: true, warning: null }],
-    ['http://localhost:3000/base', { ok: true, warning: null }],
-    ['http://[::1]:9', { ok: true, warning: null }],
-    ['http://api.example.com', { ok: true, warning: OVERRIDE_PLAIN_HTTP_WARNING }],
+    ['', { ok: true }],
+    ['https://api.example.com', { ok: true }],
+    ['http://127.0.0.1:8787', { ok: true }],
+    ['http://127.8.9.1', { ok: true }],
+    ['http://localhost:3000/base', { ok: true }],
+    ['HTTP://API.LOCALHOST', { ok: true }],
+    ['http://[::1]:9', { ok: true }],
+    ['http://api.example.com', { ok: false, message: OVERRIDE_PLAIN_HTTP_TEXT }],
+    ['http://127.0.0.1.example.com', { ok: false, message: OVERRIDE_PLAIN_HTTP_TEXT }],
+    ['http://localhost.example.com', { ok: false, message: OVERRIDE_PLAIN_HTTP_TEXT }],
+    ['http://10.0.0.1:8080', { ok: false, message: OVERRIDE_PLAIN_HTTP_TEXT }],
     ['example.com', { ok: false, message: OVERRIDE_INVALID_TEXT }],
     ['file:///etc/passwd', { ok: false, message: OVERRIDE_INVALID_TEXT }],
     ['https://exa mple.com', { ok: false, message: OVERRIDE_INVALID_TEXT }],

@@ -321,10 +321,6 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
       });
       adoptRuntimeConfig(ctx.dispatch, answer, override);
       ctx.pushToast('Configuração de runtime desktop atualizada.', 'success');
-      if (check.warning) {
-        ctx.appendActivity(`⚠️ ${check.warning}`);
-        ctx.pushToast(check.warning, 'info');
-      }
     } catch (error) {
       ctx.appendActivity(`⚠️ Falha ao atualizar runtime config: ${errorText(error)}`);
       ctx.pushToast('Falha ao atualizar runtime config.', 'error');

@@ -1,13 +1,13 @@
 // The service address override that the user types in the projects home. Passwords and tokens go to that
-// address, so only a complete http(s) address is accepted; plain http is flagged unless it stays on this
-// machine.
+// address, so only a complete address is accepted: https anywhere, plain http only where it stays on this
+// machine. The native side checks the same before it stores anything.
 
-export type OverrideCheck = { ok: true; warning: string | null } | { ok: false; message: string };
+export type OverrideCheck = { ok: true } | { ok: false; message: string };
 
 export const OVERRIDE_INVALID_TEXT =
   'API Base Override inválido: informe um endereço completo começando com http:// ou https://.';
-export const OVERRIDE_PLAIN_HTTP_WARNING =
-  'API Base Override usa http sem criptografia fora deste computador: senhas e tokens podem ser interceptados.';
+export const OVERRIDE_PLAIN_HTTP_TEXT =
+  'API Base Override inválido: http sem criptografia só é aceito neste computador (localhost); use https://.';
 
 const LOOPBACK_HOSTS = new Set(['localhost', '127.0.0.1', '[::1]']);
 
@@ -19,7 +19,7 @@ function isLoopbackHost(hostname: string): boolean {
 /** An empty text clears the override; anything else must be an absolute http or https address. */
 export function checkApiBaseOverride(text: string): OverrideCheck {
   const value = text.trim();
-  if (!value) return { ok: true, warning: null };
+  if (!value) return { ok: true };
   let url: URL;
   try {
     url = new URL(value);
@@ -30,7 +30,7 @@ export function checkApiBaseOverride(text: string): OverrideCheck {
     return { ok: false, message: OVERRIDE_INVALID_TEXT };
   }
   if (url.protocol === 'http:' && !isLoopbackHost(url.hostname)) {
-    return { ok: true, warning: OVERRIDE_PLAIN_HTTP_WARNING };
+    return { ok: false, message: OVERRIDE_PLAIN_HTTP_TEXT };
   }
-  return { ok: true, warning: null };
+  return { ok: true };
 }

@@ -1,7 +1,9 @@
 // Markdown from outside the page (the model's answers, the guides) with the GitHub extensions, and the one
 // set of rules that keep it safe: raw HTML is shown as the text it is, never parsed; link addresses keep
-// react-markdown's default sanitising; and only openable addresses (lib/links) become links, handed to the
-// opener the caller gives, every other one shown as plain text.
+// react-markdown's default sanitising; only openable addresses (lib/links) become links, handed to the
+// opener the caller gives, every other one shown as plain text; and an image is never loaded (an address
+// from outside would be asked for as the text is shown): it is shown as a link to its address, by its
+// alternative text.
 import { useMemo, type MouseEvent, type ReactNode } from 'react';
 import ReactMarkdown, { type Components } from 'react-markdown';
 import remarkGfm from 'remark-gfm';
@@ -45,20 +47,27 @@ function markdownComponents({
   inertLinkClassName,
   onOpenLink,
 }: Omit<MarkdownProps, 'text'>): Components {
+  const link = (href: string | undefined, children: ReactNode) => {
+    if (!isOpenableLink(href)) return <span className={inertLinkClassName}>{children}</span>;
+    return (
+      <a
+        className={linkClassName}
+        href={href}
+        target="_blank"
+        rel="noopener noreferrer"
+        onClick={onOpenLink && ((event) => onOpenLink(event, href))}
+      >
+        {children}
+      </a>
+    );
+  };
   return {
     a({ href, children }) {
-      if (!isOpenableLink(href)) return <span className={inertLinkClassName}>{children}</span>;
-      return (
-        <a
-          className={linkClassName}
-          href={href}
-          target="_blank"
-          rel="noopener noreferrer"
-          onClick={onOpenLink && ((event) => onOpenLink(event, href))}
-        >
-          {children}
-        </a>
-      );
+      return link(href, children);
+    },
+    img({ src, alt }) {
+      const address = typeof src === 'string' ? src : undefined;
+      return link(address, alt || address || 'imagem');
     },
     // A fenced block is rendered by `code` below; its <pre> wrapper would nest a second one.
     pre({ children }) {

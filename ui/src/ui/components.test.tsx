@@ -159,4 +159,15 @@ describe('Markdown', () => {
     );
     expect(screen.getByText('java:int a; 1')).toBeTruthy();
   });
+
+  it.each([
+    ['![](http://x/p.png)', 'http://x/p.png', 'A'],
+    ['![pixel](https://x/p.png?u=1)', 'pixel', 'A'],
+    ['![ref][p]\n\n[p]: http://x/p.png', 'ref', 'A'],
+    ['![local](data:image/png;base64,AAAA)', 'local', 'SPAN'],
+  ])('loads no image of %s and shows it as a link', (text, shown, tag) => {
+    const { container } = render(<Markdown text={text} renderCodeBlock={counterBlock} />);
+    expect(container.querySelector('img')).toBeNull();
+    expect(screen.getByText(shown).tagName).toBe(tag);
+  });
 });

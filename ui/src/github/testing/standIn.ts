@@ -20,6 +20,7 @@ export interface GithubStandIn {
   switches: {
     fail(method: string, path: string | RegExp, status: number, options?: { times?: number; message?: string }): void;
     drop(method: string, path: string | RegExp, options?: { times?: number }): void;
+    redirect(method: string, path: string | RegExp, location: string, options?: { times?: number }): void;
     slow(method: string, path: string | RegExp, ms: number, options?: { times?: number }): void;
     clear(): void;
   };
@@ -28,7 +29,12 @@ export interface GithubStandIn {
     owner: string,
     name: string,
     files: Record<string, string | Uint8Array>,
-    options?: { public?: boolean; truncated?: boolean; description?: string | null },
+    options?: {
+      public?: boolean;
+      truncated?: boolean;
+      description?: string | null;
+      treeSizes?: Record<string, number>;
+    },
   ): unknown;
   files(owner: string, name: string, branch?: string): { path: string; mode: string; content: Buffer }[] | null;
   head(owner: string, name: string, branch?: string): { message: string; parents: string[] } | null;
