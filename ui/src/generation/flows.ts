@@ -18,6 +18,7 @@ import {
   applyPlaceholderTextures,
   applyVisualAssets,
   injectModIcon,
+  mergeEditedFiles,
   mergeGeneratedFiles,
   projectAvailability,
   scaffoldModProject,
@@ -189,13 +190,20 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
     shell.dispatch(actions.setProgress, 100);
 
     const log = (line: string) => shell.appendActivity(line);
-    const scaffold = scaffoldModProject(details, version, loader);
-    const merged = mergeGeneratedFiles(scaffold, keepSafeFiles(answer.files, log));
+    const answerFiles = keepSafeFiles(answer.files, log);
+    // A new mod is laid over a fresh scaffold; an edit over the current mod, which loses nothing by it.
+    let merged: PageMod;
+    if (editing) {
+      const edited = mergeEditedFiles(editing, () => scaffoldModProject(details, version, loader), answerFiles);
+      merged = edited.mod;
+      for (const path of edited.kept) log(`📌 Arquivo mantido como estava (a resposta não o substitui): ${path}`);
+    } else {
+      merged = mergeGeneratedFiles(scaffoldModProject(details, version, loader), answerFiles);
+    }
     let result: PageMod = {
       ...merged,
-      name: answer.name || scaffold.name,
-      modid: scaffold.modid,
-      description: answer.description || scaffold.description,
+      name: answer.name || merged.name,
+      description: answer.description || merged.description,
     };
 
     let preferredFile: string | null = null;
