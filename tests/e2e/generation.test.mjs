@@ -3,96 +3,77 @@
 // malformed answer and for a 429, an edit that keeps the previous mod for a restore, an edit whose answer
 // holds only some files (the rest of the mod, the user's build file and texture stay), a chat answer whose
 // markup stays inert text, and a late answer dropped after another project became current.
-import test from "node:test";
-import assert from "node:assert/strict";
-import { existsSync } from "node:fs";
-import { mkdir, readFile } from "node:fs/promises";
-import path from "node:path";
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { mkdir, readFile } from 'node:fs/promises';
+import path from 'node:path';
 
-import {
-  click,
-  generate,
-  generationIdle,
-  shown,
-  signIn,
-  textOf,
-  toasts,
-  typeInto,
-} from "./lib/page.mjs";
-import { solidPng } from "./lib/png.mjs";
-import { resolved, startProgram, waitFor } from "./lib/program.mjs";
-import { startServiceWithGateway } from "../stand-ins/service/server.mjs";
-import { cannedAnswers } from "../stand-ins/service/gateway.mjs";
+import { click, generate, generationIdle, shown, signIn, textOf, toasts, typeInto } from './lib/page.mjs';
+import { solidPng } from './lib/png.mjs';
+import { resolved, startProgram, waitFor } from './lib/program.mjs';
+import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
+import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
 
-const EMAIL = "ana@example.com";
-const PASSWORD = "segredo-gen-1";
-const RUBY_CLASS = "src/main/java/com/velkor/rubymod/RubyMod.java";
-const SWORD_CLASS = "src/main/java/com/velkor/rubymod/RubySword.java";
-const ASSETS = "src/main/resources/assets/ruby_mod";
+const EMAIL = 'ana@example.com';
+const PASSWORD = 'segredo-gen-1';
+const RUBY_CLASS = 'src/main/java/com/velkor/rubymod/RubyMod.java';
+const SWORD_CLASS = 'src/main/java/com/velkor/rubymod/RubySword.java';
+const ASSETS = 'src/main/resources/assets/ruby_mod';
 // The user's own files before any generation: a translation and a texture of their own (a tiny real image).
 const USER_LANG = `${ASSETS}/lang/pt_br.json`;
 const USER_TEXTURE = `${ASSETS}/textures/item/gem.png`;
 const USER_TEXTURE_BYTES = solidPng(1, 1, [200, 30, 30]);
 
 async function consoleText(program) {
-  if ((await textOf(program, "[data-testid=console-toggle]")) === "Expandir") {
-    await click(program, "[data-testid=console-toggle]");
+  if ((await textOf(program, '[data-testid=console-toggle]')) === 'Expandir') {
+    await click(program, '[data-testid=console-toggle]');
   }
-  return (await textOf(program, "[data-testid=console-strip]")) ?? "";
+  return (await textOf(program, '[data-testid=console-strip]')) ?? '';
 }
 
 /** A small project on disk, made through the bridge as the projects home would, with a one-file mod (or the
  * files given). */
-async function createProject(
-  program,
-  workspace,
-  name,
-  files = [{ path: "README.md", content: `# ${name}\n` }],
-) {
+async function createProject(program, workspace, name, files = [{ path: 'README.md', content: `# ${name}\n` }]) {
   return resolved(
-    await program.bridge("workspace.create", {
-      mode: "workspace",
+    await program.bridge('workspace.create', {
+      mode: 'workspace',
       basePath: workspace,
       folderName: name,
-      version: "1.21.11",
-      loader: "Fabric",
-      prompt: "",
+      version: '1.21.11',
+      loader: 'Fabric',
+      prompt: '',
       projectName: name,
-      projectNameMode: "linked",
+      projectNameMode: 'linked',
       mod: {
         name,
-        modid: name.toLowerCase().replace(/[^a-z0-9]/g, ""),
+        modid: name.toLowerCase().replace(/[^a-z0-9]/g, ''),
         description: `${name} de teste`,
         files,
       },
     }),
-    "workspace.create",
+    'workspace.create',
   );
 }
 
 /** From the projects home: the recent entry of the project at that path. */
 async function openRecent(program, projectPath) {
-  await click(program, "[data-testid=home-refresh]");
-  const index = await waitFor(
-    `the recent entry of ${projectPath}`,
-    async () => {
-      const found = await program.session.executeSync(
-        `return Array.from(document.querySelectorAll('[data-testid=home-recent-entry]'))
+  await click(program, '[data-testid=home-refresh]');
+  const index = await waitFor(`the recent entry of ${projectPath}`, async () => {
+    const found = await program.session.executeSync(
+      `return Array.from(document.querySelectorAll('[data-testid=home-recent-entry]'))
          .findIndex((e) => e.textContent.includes(arguments[0]))`,
-        [projectPath],
-      );
-      return found >= 0 ? found + 1 : null;
-    },
-  );
+      [projectPath],
+    );
+    return found >= 0 ? found + 1 : null;
+  });
   await program.session.executeSync(
     'document.querySelectorAll("[data-testid=home-recent-entry]")[arguments[0]].click()',
     [index - 1],
   );
-  await waitFor("the project tab", async () => {
-    const mod = await textOf(program, ".control-panel__mod");
-    return (
-      mod && !(await program.session.findElement("[data-testid=projects-home]"))
-    );
+  await waitFor('the project tab', async () => {
+    const mod = await textOf(program, '.control-panel__mod');
+    return mod && !(await program.session.findElement('[data-testid=projects-home]'));
   });
 }
 
@@ -102,159 +83,94 @@ async function filesOnScreen(program) {
   );
 }
 
-test("generation, errors, edit and restore, chat and a late answer in the real window", async (t) => {
+test('generation, errors, edit and restore, chat and a late answer in the real window', async (t) => {
   const { service, gateway } = await startServiceWithGateway();
   t.after(() => service.close());
   service.addUser(EMAIL, PASSWORD);
 
-  const program = await startProgram(t, {
-    env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` },
-  });
+  const program = await startProgram(t, { env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` } });
   await signIn(program, EMAIL, PASSWORD);
 
-  const workspace = path.join(program.dirs.work, "workspace");
+  const workspace = path.join(program.dirs.work, 'workspace');
   await mkdir(workspace, { recursive: true });
-  const first = await createProject(program, workspace, "Ruby Mod", [
-    { path: "README.md", content: "# Ruby Mod\n" },
+  const first = await createProject(program, workspace, 'Ruby Mod', [
+    { path: 'README.md', content: '# Ruby Mod\n' },
     { path: USER_LANG, content: '{\n  "item.ruby_mod.gem": "Gema"\n}' },
-    { path: USER_TEXTURE, content: USER_TEXTURE_BYTES.toString("base64") },
+    { path: USER_TEXTURE, content: USER_TEXTURE_BYTES.toString('base64') },
   ]);
   const onDisk = (relative) => readFile(path.join(first.projectPath, relative));
-  const second = await createProject(program, workspace, "Outro Mod");
+  const second = await createProject(program, workspace, 'Outro Mod');
   await openRecent(program, first.projectPath);
 
   // A Fabric 1.21.11 mod: the answer laid over the scaffold, saved into the project's folder.
-  gateway.enqueue("generateContent", cannedAnswers.fabricMod("Ruby Mod"));
-  await generate(program, "um mod que adiciona um rubi brilhante");
+  gateway.enqueue('generateContent', cannedAnswers.fabricMod('Ruby Mod'));
+  await generate(program, 'um mod que adiciona um rubi brilhante');
   await waitFor(
-    "the success line",
-    async () =>
-      (await consoleText(program)).includes(
-        '✅ Sucesso! Mod "Ruby Mod" foi gerado.',
-      ),
+    'the success line',
+    async () => (await consoleText(program)).includes('✅ Sucesso! Mod "Ruby Mod" foi gerado.'),
     { timeoutMs: 30_000 },
   );
-  const [request] = gateway.requests.filter(
-    (entry) => entry.action === "generateContent",
-  );
+  const [request] = gateway.requests.filter((entry) => entry.action === 'generateContent');
   const body = JSON.parse(request.rawBody);
-  assert.equal(body.version, "1.21.11");
-  assert.equal(body.loader, "Fabric");
+  assert.equal(body.version, '1.21.11');
+  assert.equal(body.loader, 'Fabric');
   assert.ok((await filesOnScreen(program)).includes(RUBY_CLASS));
   const rubyClass = path.join(first.projectPath, RUBY_CLASS);
-  await waitFor("the generated class on disk", () => existsSync(rubyClass));
-  assert.match(
-    await readFile(rubyClass, "utf8"),
-    /class RubyMod implements ModInitializer/,
-  );
-  assert.ok(
-    existsSync(
-      path.join(first.projectPath, "src/main/resources/fabric.mod.json"),
-    ),
-    "the scaffold is there",
-  );
+  await waitFor('the generated class on disk', () => existsSync(rubyClass));
+  assert.match(await readFile(rubyClass, 'utf8'), /class RubyMod implements ModInitializer/);
+  assert.ok(existsSync(path.join(first.projectPath, 'src/main/resources/fabric.mod.json')), 'the scaffold is there');
   // The item model's texture had no file: a placeholder is made for it.
-  assert.ok(
-    existsSync(
-      path.join(
-        first.projectPath,
-        "src/main/resources/assets/ruby_mod/textures/item/ruby.png",
-      ),
-    ),
-  );
+  assert.ok(existsSync(path.join(first.projectPath, 'src/main/resources/assets/ruby_mod/textures/item/ruby.png')));
   // The user's own files, which the answer left out, stay: the translation, and the texture byte for byte.
-  assert.equal(
-    String(await onDisk(USER_LANG)),
-    '{\n  "item.ruby_mod.gem": "Gema"\n}',
-  );
+  assert.equal(String(await onDisk(USER_LANG)), '{\n  "item.ruby_mod.gem": "Gema"\n}');
   assert.deepEqual(await onDisk(USER_TEXTURE), USER_TEXTURE_BYTES);
 
   // The user changes a build file in the code editor; no later edit takes it back to the scaffold's text.
   await click(program, '.control-panel__file[data-path="gradle.properties"]');
   await waitFor(
-    "gradle.properties in the editor",
-    async () =>
-      (await textOf(program, "[data-testid=code-viewer-path]")) ===
-      "gradle.properties",
+    'gradle.properties in the editor',
+    async () => (await textOf(program, '[data-testid=code-viewer-path]')) === 'gradle.properties',
   );
   const userProperties = `${await program.session.executeSync('return document.querySelector("[data-testid=code-editor]").value')}\n# meu ajuste\nmod_version=7.7.7\n`;
-  await typeInto(program, "code-editor", userProperties);
+  await typeInto(program, 'code-editor', userProperties);
   await waitFor(
-    "the build file edit on disk",
-    async () => String(await onDisk("gradle.properties")) === userProperties,
+    'the build file edit on disk',
+    async () => String(await onDisk('gradle.properties')) === userProperties,
   );
-  await program.call(
-    () =>
-      new Promise((done) =>
-        requestAnimationFrame(() => requestAnimationFrame(() => done(true))),
-      ),
-  );
-  await program.screenshot("workspace-with-generated-mod");
+  await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
+  await program.screenshot('workspace-with-generated-mod');
 
   // A malformed answer and a 429: the error dialog with its hint.
   for (const [answer, hint] of [
-    [cannedAnswers.malformed(), "A IA gerou um código mal formatado."],
-    [
-      cannedAnswers.rateLimited(),
-      "Muitas requisições. Espere um momento antes de tentar de novo.",
-    ],
+    [cannedAnswers.malformed(), 'A IA gerou um código mal formatado.'],
+    [cannedAnswers.rateLimited(), 'Muitas requisições. Espere um momento antes de tentar de novo.'],
   ]) {
-    gateway.enqueue("generateContent", answer);
-    await generate(program, "mude a cor do rubi para vermelho");
-    await shown(program, "[data-testid=generation-error]");
-    assert.match(
-      await textOf(program, "[data-testid=generation-error]"),
-      /Erro na Geração/,
-    );
-    assert.equal(
-      await textOf(program, "[data-testid=generation-error-hint]"),
-      `Sugestão: ${hint}`,
-    );
-    await click(
-      program,
-      "[data-testid=generation-error] button[aria-label=Fechar]",
-    );
+    gateway.enqueue('generateContent', answer);
+    await generate(program, 'mude a cor do rubi para vermelho');
+    await shown(program, '[data-testid=generation-error]');
+    assert.match(await textOf(program, '[data-testid=generation-error]'), /Erro na Geração/);
+    assert.equal(await textOf(program, '[data-testid=generation-error-hint]'), `Sugestão: ${hint}`);
+    await click(program, '[data-testid=generation-error] button[aria-label=Fechar]');
     await generationIdle(program);
   }
-  assert.ok(
-    (await filesOnScreen(program)).includes(RUBY_CLASS),
-    "a failure leaves the mod as it was",
-  );
+  assert.ok((await filesOnScreen(program)).includes(RUBY_CLASS), 'a failure leaves the mod as it was');
 
   // An edit: the new mod replaces the old one, which stays in the history for a restore.
-  const withSword = JSON.parse(cannedAnswers.fabricMod("Ruby Mod").body.text);
-  withSword.files.push({
-    path: SWORD_CLASS,
-    content: "package com.velkor.rubymod;\n\npublic class RubySword {}\n",
+  const withSword = JSON.parse(cannedAnswers.fabricMod('Ruby Mod').body.text);
+  withSword.files.push({ path: SWORD_CLASS, content: 'package com.velkor.rubymod;\n\npublic class RubySword {}\n' });
+  gateway.enqueue('generateContent', cannedAnswers.text(JSON.stringify(withSword)));
+  await generate(program, 'adicione uma espada de rubi');
+  await waitFor('the edited mod', async () => (await filesOnScreen(program)).includes(SWORD_CLASS), {
+    timeoutMs: 30_000,
   });
-  gateway.enqueue(
-    "generateContent",
-    cannedAnswers.text(JSON.stringify(withSword)),
-  );
-  await generate(program, "adicione uma espada de rubi");
-  await waitFor(
-    "the edited mod",
-    async () => (await filesOnScreen(program)).includes(SWORD_CLASS),
-    {
-      timeoutMs: 30_000,
-    },
-  );
   await generationIdle(program);
-  await waitFor("the sword on disk", () =>
-    existsSync(path.join(first.projectPath, SWORD_CLASS)),
-  );
-  await click(program, "[data-testid=mod-history-toggle]");
-  await click(program, "[data-testid=mod-history-entry]");
-  await waitFor(
-    "the restored mod",
-    async () => !(await filesOnScreen(program)).includes(SWORD_CLASS),
-  );
+  await waitFor('the sword on disk', () => existsSync(path.join(first.projectPath, SWORD_CLASS)));
+  await click(program, '[data-testid=mod-history-toggle]');
+  await click(program, '[data-testid=mod-history-entry]');
+  await waitFor('the restored mod', async () => !(await filesOnScreen(program)).includes(SWORD_CLASS));
   assert.ok((await filesOnScreen(program)).includes(RUBY_CLASS));
-  assert.ok((await toasts(program)).includes("Versão anterior restaurada."));
-  await waitFor(
-    "the restored mod on disk",
-    () => !existsSync(path.join(first.projectPath, SWORD_CLASS)),
-  );
+  assert.ok((await toasts(program)).includes('Versão anterior restaurada.'));
+  await waitFor('the restored mod on disk', () => !existsSync(path.join(first.projectPath, SWORD_CLASS)));
 
   // An edit whose answer holds two files: one new model, and a colour where the user's texture is. Every other
   // file stays as it was, on screen and on disk, and the prompt named the textures without their bytes.
@@ -262,82 +178,51 @@ test("generation, errors, edit and restore, chat and a late answer in the real w
   const rubyTexture = await onDisk(`${ASSETS}/textures/item/ruby.png`);
   const gemModel = `${ASSETS}/models/item/gem.json`;
   gateway.enqueue(
-    "generateContent",
+    'generateContent',
     cannedAnswers.text(
       JSON.stringify({
-        name: "Ruby Mod",
-        modid: "ruby_mod",
+        name: 'Ruby Mod',
+        modid: 'ruby_mod',
         files: [
           {
             path: gemModel,
-            content:
-              '{\n  "parent": "minecraft:item/generated",\n  "textures": { "layer0": "ruby_mod:item/gem" }\n}',
+            content: '{\n  "parent": "minecraft:item/generated",\n  "textures": { "layer0": "ruby_mod:item/gem" }\n}',
           },
-          { path: USER_TEXTURE, content: "#00ff00" },
+          { path: USER_TEXTURE, content: '#00ff00' },
         ],
       }),
     ),
   );
-  await generate(program, "adicione o modelo da gema");
-  await waitFor(
-    "the partial edit",
-    async () => (await filesOnScreen(program)).includes(gemModel),
-    { timeoutMs: 30_000 },
-  );
+  await generate(program, 'adicione o modelo da gema');
+  await waitFor('the partial edit', async () => (await filesOnScreen(program)).includes(gemModel), {
+    timeoutMs: 30_000,
+  });
   await generationIdle(program);
-  await waitFor("the new model on disk", () =>
-    existsSync(path.join(first.projectPath, gemModel)),
-  );
-  assert.deepEqual(
-    (await filesOnScreen(program)).sort(),
-    [...filesBefore, gemModel].sort(),
-  );
-  for (const kept of [
-    RUBY_CLASS,
-    USER_LANG,
-    `${ASSETS}/lang/en_us.json`,
-    `${ASSETS}/models/item/ruby.json`,
-  ]) {
+  await waitFor('the new model on disk', () => existsSync(path.join(first.projectPath, gemModel)));
+  assert.deepEqual((await filesOnScreen(program)).sort(), [...filesBefore, gemModel].sort());
+  for (const kept of [RUBY_CLASS, USER_LANG, `${ASSETS}/lang/en_us.json`, `${ASSETS}/models/item/ruby.json`]) {
     assert.ok(existsSync(path.join(first.projectPath, kept)), `${kept} stays`);
   }
-  assert.equal(String(await onDisk("gradle.properties")), userProperties);
+  assert.equal(String(await onDisk('gradle.properties')), userProperties);
   assert.deepEqual(await onDisk(USER_TEXTURE), USER_TEXTURE_BYTES);
-  assert.deepEqual(
-    await onDisk(`${ASSETS}/textures/item/ruby.png`),
-    rubyTexture,
-  );
-  assert.match(
-    await consoleText(program),
-    new RegExp(`📌 Arquivo mantido como estava .*${USER_TEXTURE}`),
-  );
-  const editPrompt = JSON.parse(
-    gateway.requests.filter((e) => e.action === "generateContent").at(-1)
-      .rawBody,
-  ).prompt;
-  assert.ok(
-    editPrompt.includes(`// File: ${USER_TEXTURE}\n`),
-    "the texture is named",
-  );
-  assert.ok(
-    !editPrompt.includes(USER_TEXTURE_BYTES.toString("base64")),
-    "its bytes are not sent",
-  );
-  assert.ok(
-    !editPrompt.includes(rubyTexture.toString("base64")),
-    "nor those of any other image",
-  );
+  assert.deepEqual(await onDisk(`${ASSETS}/textures/item/ruby.png`), rubyTexture);
+  assert.match(await consoleText(program), new RegExp(`📌 Arquivo mantido como estava .*${USER_TEXTURE}`));
+  const editPrompt = JSON.parse(gateway.requests.filter((e) => e.action === 'generateContent').at(-1).rawBody).prompt;
+  assert.ok(editPrompt.includes(`// File: ${USER_TEXTURE}\n`), 'the texture is named');
+  assert.ok(!editPrompt.includes(USER_TEXTURE_BYTES.toString('base64')), 'its bytes are not sent');
+  assert.ok(!editPrompt.includes(rubyTexture.toString('base64')), 'nor those of any other image');
 
   // The chat: the model's HTML and a javascript: link stay text; nothing runs.
   const hostile = [
     'Veja: <img src=x onerror="window.__chatXss = 1"> e <script>window.__chatXss = 2</script>',
-    "",
-    "[clique aqui](javascript:window.__chatXss=3) e **negrito**",
-  ].join("\n");
-  gateway.enqueue("chat", cannedAnswers.text(hostile));
-  await click(program, "[data-testid=chat-button]");
-  await typeInto(program, "chat-input", "O que o meu mod faz?");
-  await click(program, "[data-testid=chat-send]");
-  await shown(program, "[data-testid=chat-message-model]");
+    '',
+    '[clique aqui](javascript:window.__chatXss=3) e **negrito**',
+  ].join('\n');
+  gateway.enqueue('chat', cannedAnswers.text(hostile));
+  await click(program, '[data-testid=chat-button]');
+  await typeInto(program, 'chat-input', 'O que o meu mod faz?');
+  await click(program, '[data-testid=chat-send]');
+  await shown(program, '[data-testid=chat-message-model]');
   const rendered = await program.session.executeSync(`
     const box = document.querySelector('[data-testid=chat-message-model]');
     const link = Array.from(box.querySelectorAll('a, span')).find((e) => e.textContent === 'clique aqui');
@@ -355,71 +240,29 @@ test("generation, errors, edit and restore, chat and a late answer in the real w
   assert.match(rendered.text, /<script>window.__chatXss = 2<\/script>/);
   assert.equal(rendered.images, 0);
   assert.equal(rendered.scripts, 0);
-  assert.ok(
-    rendered.hrefs.every((href) => !href || !/^\s*javascript:/i.test(href)),
-    JSON.stringify(rendered.hrefs),
-  );
-  assert.equal(rendered.link, "SPAN", "the javascript: link is plain text");
-  assert.equal(rendered.bold, "negrito");
+  assert.ok(rendered.hrefs.every((href) => !href || !/^\s*javascript:/i.test(href)), JSON.stringify(rendered.hrefs));
+  assert.equal(rendered.link, 'SPAN', 'the javascript: link is plain text');
+  assert.equal(rendered.bold, 'negrito');
   assert.equal(rendered.ran, null);
-  const [chatRequest] = gateway.requests.filter(
-    (entry) => entry.action === "chat",
-  );
-  assert.ok(chatRequest, "the question went to the gateway");
+  const [chatRequest] = gateway.requests.filter((entry) => entry.action === 'chat');
+  assert.ok(chatRequest, 'the question went to the gateway');
 
   // A late answer: the user opens another project while the gateway is still answering.
-  const manifestBefore = await readFile(
-    path.join(second.projectPath, ".velkor", "project.json"),
-    "utf8",
-  );
-  gateway.enqueue("generateContent", {
-    ...cannedAnswers.fabricMod("Mod Atrasado"),
-    delayMs: 2_500,
-  });
-  await generate(program, "adicione um bloco de rubi");
-  await waitFor(
-    "the late request",
-    () =>
-      gateway.requests.filter((e) => e.action === "generateContent").length ===
-      6,
-  );
-  await click(program, "[data-testid=titlebar-projects]");
+  const manifestBefore = await readFile(path.join(second.projectPath, '.velkor', 'project.json'), 'utf8');
+  gateway.enqueue('generateContent', { ...cannedAnswers.fabricMod('Mod Atrasado'), delayMs: 2_500 });
+  await generate(program, 'adicione um bloco de rubi');
+  await waitFor('the late request', () => gateway.requests.filter((e) => e.action === 'generateContent').length === 6);
+  await click(program, '[data-testid=titlebar-projects]');
   await openRecent(program, second.projectPath);
-  await waitFor("the late answer dropped", async () =>
-    (await consoleText(program)).includes(
-      "⚠️ Geração descartada: o projeto atual mudou antes da resposta chegar.",
-    ),
+  await waitFor('the late answer dropped', async () =>
+    (await consoleText(program)).includes('⚠️ Geração descartada: o projeto atual mudou antes da resposta chegar.'),
   );
-  assert.equal(
-    await textOf(program, ".control-panel__mod"),
-    "Outro Mod (outromod)",
-  );
-  assert.deepEqual(await filesOnScreen(program), ["README.md"]);
-  assert.equal(
-    await textOf(program, "[data-testid=gen-submit]"),
-    "Aplicar Alterações",
-    "not generating",
-  );
-  const manifestAfter = JSON.parse(
-    await readFile(
-      path.join(second.projectPath, ".velkor", "project.json"),
-      "utf8",
-    ),
-  );
+  assert.equal(await textOf(program, '.control-panel__mod'), 'Outro Mod (outromod)');
+  assert.deepEqual(await filesOnScreen(program), ['README.md']);
+  assert.equal(await textOf(program, '[data-testid=gen-submit]'), 'Aplicar Alterações', 'not generating');
+  const manifestAfter = JSON.parse(await readFile(path.join(second.projectPath, '.velkor', 'project.json'), 'utf8'));
   assert.equal(manifestAfter.mod.name, JSON.parse(manifestBefore).mod.name);
-  assert.ok(
-    !existsSync(path.join(second.projectPath, RUBY_CLASS)),
-    "nothing of the late mod in the other project",
-  );
-  const firstManifest = JSON.parse(
-    await readFile(
-      path.join(first.projectPath, ".velkor", "project.json"),
-      "utf8",
-    ),
-  );
-  assert.notEqual(
-    firstManifest.mod.name,
-    "Mod Atrasado",
-    "nor in the project that asked for it",
-  );
+  assert.ok(!existsSync(path.join(second.projectPath, RUBY_CLASS)), 'nothing of the late mod in the other project');
+  const firstManifest = JSON.parse(await readFile(path.join(first.projectPath, '.velkor', 'project.json'), 'utf8'));
+  assert.notEqual(firstManifest.mod.name, 'Mod Atrasado', 'nor in the project that asked for it');
 });

@@ -147,7 +147,7 @@ function HomeScreen() {
   const snapshots = useShell((s) => s.snapshots.length);
   const recentProjects = useShell((s) => s.recentProjects);
   const recentWorkspaces = useShell((s) => s.recentWorkspaces);
-  const cloud = useShell((s) => s.modHistory);
+  const cloud = useShell((s) => s.cloudProjects);
   const channel = useShell((s) => s.runtimeChannel);
   const override = useShell((s) => s.apiBaseOverride);
   const busy = useShell((s) => s.projectsBusy);

@@ -11,7 +11,7 @@ import * as modActions from '../mod/actions';
 import { sharedSessionOf } from '../stores/sessionState';
 import * as actions from './actions';
 import type { ModWorkState } from '../mod/types';
-import type { ChatSessionRecord } from '../session/cloudHistory';
+import type { ChatSessionRecord, CloudProject } from '../session/cloudHistory';
 import type { ChatMessage, PageMod, GenerationStatus, ModDetails, ModFile, PendingVisualAssets } from './types';
 import { randomId } from '../lib/localId';
 import {
@@ -35,6 +35,8 @@ export interface GenerationState extends ModWorkState {
   /** The user's saved chat sessions, and whether a list or a session is loading. */
   chatSessions: ChatSessionRecord[];
   loadingSessions: boolean;
+  /** The user's mods as the cloud records them, which the projects home offers to clone; no project's history. */
+  cloudProjects: CloudProject[];
 }
 
 /** The generation state at start: an empty prompt, Fabric 1.21.11, nothing generated, an empty chat. */
@@ -63,6 +65,7 @@ export function initialGenerationState(details: ModDetails): GenerationState {
     pendingVisualAssets: null,
     chatSessions: [],
     loadingSessions: false,
+    cloudProjects: [],
   };
 }
 
