@@ -327,8 +327,24 @@ describe('creating a project', () => {
     await createProjectFlows(h.ctx).cloneCloudProject(cloud);
     expect(h.prompts[0]).toEqual(['Nome do projeto:', 'cloudmod']);
     const create = bridge.calls.find((c) => c[0] === 'create')?.[1] as Record<string, unknown>;
-    expect(create.mod).toBe(cloud);
+    expect(create.mod).toEqual(cloud);
     expect(create.folderName).toBe('Nuvem');
+  });
+
+  it.each([
+    ['its own loader and version', { version: '1.21.1', loader: 'NeoForge' }, ['1.21.1', 'NeoForge']],
+    ['the form’s when the record has none', {}, [undefined, undefined]],
+  ])('clones a cloud mod with %s', async (_case, recorded, expected) => {
+    const h = harness({ prompts: ['Nuvem'], confirms: [true] });
+    const bridge = workspaceBridge();
+    installTestBridge({ workspace: bridge.workspace, storage: bridge.storage });
+    const cloud = mod('Jade', 'jade_mod');
+    const form = h.state();
+    await createProjectFlows(h.ctx).cloneCloudProject({ ...cloud, ...recorded });
+    const create = bridge.calls.find((c) => c[0] === 'create')?.[1] as Record<string, unknown>;
+    const [version, loader] = [expected[0] ?? form.gameVersion, expected[1] ?? form.loader];
+    expect([create.version, create.loader]).toEqual([version, loader]);
+    expect(create.mod).toEqual(cloud);
   });
 });
 

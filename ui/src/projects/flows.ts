@@ -30,7 +30,7 @@ import {
   saveLocalProject,
 } from './localProjects';
 import { checkApiBaseOverride } from './runtimeSettings';
-import type { PageMod, ProjectFlowState, ModDetails } from './types';
+import type { PageMod, ProjectFlowState, ModDetails, RecordedMod } from './types';
 import type { Dispatch } from '../lib/store';
 import * as actions from './actions';
 import type { Reporter } from '../lib/reporting';
@@ -76,7 +76,7 @@ export interface ProjectFlows {
   openProjectFromFolder(): Promise<void>;
   createProjectInFolder(): Promise<void>;
   createProjectInWorkspace(): Promise<void>;
-  cloneCloudProject(mod: PageMod): Promise<void>;
+  cloneCloudProject(mod: RecordedMod): Promise<void>;
   revealCurrentProject(): Promise<void>;
   saveRuntimeSettings(input: RuntimeSettingsInput): Promise<void>;
   continueCurrentProject(): void;
@@ -205,6 +205,8 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
 
   interface NewProjectPlan {
     mode: 'workspace' | 'exact';
+    /** The game version and loader of the new project; the form's when not given. */
+    target?: { version?: string; loader?: string };
     pick(): Promise<string | null>;
     names: [string, string];
     makeMod(choice: { projectName: string; modName: string }, state: ProjectFlowState): PageMod;
@@ -234,8 +236,8 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
           : {}),
         projectName: choice.projectName,
         projectNameMode: choice.projectNameMode,
-        version: state.gameVersion,
-        loader: state.loader,
+        version: plan.target?.version || state.gameVersion,
+        loader: plan.target?.loader || state.loader,
         prompt: '',
         mod,
       });
@@ -277,13 +279,16 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
       failure: ['⚠️ Falha ao criar projeto em workspace', 'Falha ao criar projeto no workspace.'],
     });
 
-  const cloneCloudProject = (cloud: PageMod) => {
+  // A clone is a project of the recorded mod's own version and loader: its files are written for them.
+  const cloneCloudProject = (cloud: RecordedMod) => {
     const name = cloud.name || cloud.modid;
+    const { version: _version, loader: _loader, ...mod } = cloud;
     return createFromPlan({
       mode: 'workspace',
+      target: { version: cloud.version, loader: cloud.loader },
       pick: pickWorkspaceFolder,
       names: [name, name],
-      makeMod: () => cloud,
+      makeMod: () => mod,
       failure: ['⚠️ Falha ao clonar projeto cloud', 'Falha ao clonar projeto cloud.'],
     });
   };
