@@ -259,6 +259,8 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   );
   assert.equal(await textOf(program, '.control-panel__mod'), 'Outro Mod (outromod)');
   assert.deepEqual(await filesOnScreen(program), ['README.md']);
+  // The first project's earlier versions stay with it: none of them can be restored into this one.
+  assert.equal(await textOf(program, '[data-testid=mod-history-toggle]'), 'Histórico (0)');
   assert.equal(await textOf(program, '[data-testid=gen-submit]'), 'Aplicar Alterações', 'not generating');
   const manifestAfter = JSON.parse(await readFile(path.join(second.projectPath, '.velkor', 'project.json'), 'utf8'));
   assert.equal(manifestAfter.mod.name, JSON.parse(manifestBefore).mod.name);

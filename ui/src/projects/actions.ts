@@ -105,8 +105,12 @@ export const projectOpened = action(
 /** A project's stored interface state laid over the shell (see restoredPatch). */
 export const projectUiStateRestored = action(
   'projectUiStateRestored',
-  (state: ProjectFlowState, stored: Record<string, unknown>, project: { name: string; description: string }) =>
-    restoredPatch(stored, state, project),
+  (
+    state: ProjectFlowState,
+    stored: Record<string, unknown>,
+    project: { name: string; description: string },
+    account: string | null,
+  ) => restoredPatch(stored, state, project, account),
 );
 
 /** After a sign-out the current project and its snapshots go, and the home shows. */

@@ -58,7 +58,9 @@ interface Harness {
 }
 
 /** The flows over a plain state object, with scripted answers to the page's questions. */
-function harness(answers: { prompts?: Array<string | null>; confirms?: boolean[] } = {}): Harness {
+function harness(
+  answers: { prompts?: Array<string | null>; confirms?: boolean[]; account?: string | null } = {},
+): Harness {
   let state = initialState();
   let scopesLeft = 0;
   const toasts: Harness['toasts'] = [];
@@ -91,6 +93,7 @@ function harness(answers: { prompts?: Array<string | null>; confirms?: boolean[]
     refs: { currentProjectPath: null },
     isDesktop: () => true,
     sessionReady: () => true,
+    accountId: () => (answers.account === undefined ? 'user-ana' : answers.account),
     pushToast: (message, type) => toasts.push([message, type]),
     appendActivity: (message) => {
       activity.push(message);
@@ -391,6 +394,28 @@ describe('opening a project', () => {
     expect(state.customKnowledge).toBe('k');
     expect(state.details).toMatchObject({ author: 'Ana', license: '', name: 'Ruby', icon: null });
     expect(state.selectedFile?.path).toBe('src/main/java/ruby/Main.java');
+  });
+
+  it.each([
+    ['the account that wrote it', { chatAccount: 'user-ana' }, 'user-ana', true],
+    ['another account', { chatAccount: 'user-ana' }, 'user-bia', false],
+    ['an account, from a record of no account', {}, 'user-bia', true],
+  ])('shows a stored chat to %s', async (_case, owner, account, shown) => {
+    const h = harness({ account });
+    const bridge = workspaceBridge();
+    const path = '/projects/ruby';
+    const chat = [{ id: 'm1', role: 'user', text: 'meu segredo', timestamp: 1 }];
+    bridge.stored.set(projectUiStateKey(path), JSON.stringify({ projectPath: path, chatMessages: chat, ...owner }));
+    installTestBridge({ workspace: bridge.workspace, storage: bridge.storage });
+    const flows = createProjectFlows(h.ctx);
+    await flows.openLocalProject(path);
+    expect(h.state().chatMessages).toEqual(shown ? chat : []);
+
+    // What it stores next names the account it belongs to.
+    await flows.persistProjectUiState(path);
+    await vi.waitFor(() =>
+      expect(JSON.parse(bridge.stored.get(projectUiStateKey(path)) ?? '{}').chatAccount).toBe(account),
+    );
   });
 
   it('drops a snapshot list that arrives after another project became current', async () => {

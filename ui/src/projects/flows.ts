@@ -50,6 +50,8 @@ export interface ProjectFlowContext extends Reporter {
   isDesktop(): boolean;
   /** Whether the session gate is open (the lists are the signed-in user's). */
   sessionReady(): boolean;
+  /** The signed-in account's id, or null. */
+  accountId(): string | null;
   appendActivity(message: string): void;
   /** The shell lets go of what belonged to the last project: its dialogs, the file menu, the runtime log. */
   leaveProjectScope(): void;
@@ -120,7 +122,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
 
   async function persistProjectUiState(path: string): Promise<void> {
     if (!ctx.isDesktop() || !path.trim()) return;
-    writeProjectUiState(projectUiStateOf(path, ctx.read(), now()));
+    writeProjectUiState(projectUiStateOf(path, ctx.read(), now(), ctx.accountId()));
   }
 
   async function clearProjectUiState(path: string): Promise<void> {
@@ -133,7 +135,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
     if (!ctx.isDesktop() || !path || !path.trim()) return;
     const stored = await readProjectUiState(path);
     if (!stored || !isCurrent(path)) return;
-    ctx.dispatch(actions.projectUiStateRestored, stored as Record<string, unknown>, manifest);
+    ctx.dispatch(actions.projectUiStateRestored, stored as Record<string, unknown>, manifest, ctx.accountId());
   }
 
   async function flushCurrentProject(): Promise<void> {
