@@ -249,7 +249,7 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
 
   // A late answer: the user opens another project while the gateway is still answering.
   const manifestBefore = await readFile(path.join(second.projectPath, '.velkor', 'project.json'), 'utf8');
-  gateway.enqueue('generateContent', { ...cannedAnswers.fabricMod('Mod Atrasado'), delayMs: 2_500 });
+  gateway.enqueue('generateContent', { ...cannedAnswers.fabricMod('Mod Atrasado'), delayMs: 6_000 });
   await generate(program, 'adicione um bloco de rubi');
   await waitFor('the late request', () => gateway.requests.filter((e) => e.action === 'generateContent').length === 6);
   await click(program, '[data-testid=titlebar-projects]');
