@@ -200,7 +200,6 @@ test('the projects home creates, reopens and shows projects, and keeps the runti
   assert.deepEqual(shown.uris, [pathToFileURL(linkedPath).href]);
 
   // The cloud's NeoForge mod cloned into the workspace is a NeoForge 1.21.1 project, whatever the form says.
-  await click(program, '[data-testid=titlebar-projects]');
   await waitFor('the cloud entry', async () => (await text(program, '[data-testid=home-cloud]'))?.includes('Jade Mod'));
   await bus.choose(workspace);
   await clickButton(program, 'Clonar para pasta local', '[data-testid=home-cloud]');
@@ -210,6 +209,8 @@ test('the projects home creates, reopens and shows projects, and keeps the runti
   const clone = JSON.parse(await readFile(path.join(workspace, 'jade-clone', '.velkor', 'project.json'), 'utf8'));
   assert.deepEqual([clone.loader, clone.version, clone.mod.modid], ['NeoForge', '1.21.1', 'jade_mod']);
   assert.equal(await text(program, '[data-testid=mod-history-toggle]'), 'Histórico (0)');
+  await click(program, '[data-testid=titlebar-projects]');
+  await waitFor('the projects home', () => program.session.findElement('[data-testid=projects-home]'));
 
   // An override that is not an http(s) address is refused and nothing is stored.
   const before = resolved(await program.bridge('getRuntimeConfig'));
