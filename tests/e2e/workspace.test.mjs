@@ -78,13 +78,10 @@ test('a generated class opened, edited and saved from the code viewer', async (t
   await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
   await program.screenshot('workspace-edited');
 
-  // Select all and type "{" then "x", as the keyboard does: the brace replaces the text, and the next key
+  // Select all and type "{" (then a quote) and "x", as the keyboard does: the character replaces the text, and the next key
   // follows it instead of wiping it.
   const editor = await shown(program, '[data-testid=code-editor]');
-  for (const [key, expected] of [
-    ['{', '{'],
-    ['"', '"'],
-  ]) {
+  for (const key of ['{', '"']) {
     await program.session.executeSync(
       'const area = document.querySelector("[data-testid=code-editor]"); area.focus(); area.select();',
     );
@@ -93,7 +90,7 @@ test('a generated class opened, edited and saved from the code viewer', async (t
     const typed = await program.session.executeSync(
       'const area = document.querySelector("[data-testid=code-editor]"); return [area.value, area.selectionStart, area.selectionEnd];',
     );
-    assert.deepEqual(typed, [`${expected}x`, 2, 2]);
-    await waitFor('the typed text on disk', async () => (await readFile(onDisk, 'utf8').catch(() => '')) === `${expected}x`);
+    assert.deepEqual(typed, [`${key}x`, 2, 2]);
+    await waitFor('the typed text on disk', async () => (await readFile(onDisk, 'utf8').catch(() => '')) === `${key}x`);
   }
 });
