@@ -256,6 +256,52 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
     await buildStatusSaved(path.join(projects, 'falha'), 'failed');
   });
 
+  await t.test('the auto-fix rewrites only what it leaves consistent, says so, and can be undone', async () => {
+    const items = 'src/main/java/com/example/ModItems.java';
+    const player = 'src/main/java/com/example/PlayerHelper.java';
+    const itemsText =
+      'package com.example;\nimport net.minecraft.world.item.Item;\npublic class ModItems {\n  Item GEM = new Item(new Item.Properties());\n}\n';
+    const playerText =
+      'package com.example;\nimport net.minecraft.world.item.Item;\nimport net.minecraft.world.entity.player.Player;\npublic class PlayerHelper {}\n';
+    const yarnMod = fakeMod('success');
+    yarnMod.files = yarnMod.files.map((file) =>
+      file.path === 'gradle.properties'
+        ? { ...file, content: 'minecraft_version=1.21.1\nyarn_mappings=1.21.1+build.3\n' }
+        : file,
+    );
+    yarnMod.files.push({ path: items, content: itemsText }, { path: player, content: playerText });
+    const folder = path.join(projects, 'yarn');
+    await openProjectWith(program, bus, folder, yarnMod);
+    await bus.choose(path.join(program.dirs.work, 'saida', 'yarn.jar'));
+    await clickBuild(program);
+    const fixed = itemsText
+      .replace('net.minecraft.world.item.Item', 'net.minecraft.item.Item')
+      .replace('Item.Properties', 'Item.Settings');
+    await waitFor('the rewritten file on disk', async () => (await readFile(path.join(folder, items), 'utf8')) === fixed, LONG);
+    assert.equal(await readFile(path.join(folder, player), 'utf8'), playerText, 'the half-Mojang file stays');
+    // The build then fails on that file's names, and the doctor opens on the cause.
+    await waitFor('the doctor', () => program.session.findElement('[aria-labelledby=doctor-title]'), LONG);
+    await click(program, '[aria-labelledby=doctor-title] button[aria-label=Fechar]');
+    await waitFor('the doctor to close', async () => !(await program.session.findElement('[aria-labelledby=doctor-title]')));
+
+    await click(program, '[data-testid=tab-project]');
+    if ((await text(program, '[data-testid=console-toggle]')) === 'Expandir') {
+      await click(program, '[data-testid=console-toggle]');
+    }
+    const consoleLines = await waitFor('the auto-fix lines', async () => {
+      const shownText = (await text(program, '[data-testid=console-strip]')) ?? '';
+      return shownText.includes('Auto-fix não aplicado') ? shownText : null;
+    });
+    assert.ok(consoleLines.includes(`🩺 Auto-fix aplicado em 1 arquivo(s) Java (yarn): ${items}.`), consoleLines);
+    assert.ok(consoleLines.includes(`⚠️ Auto-fix não aplicado em ${player}`), consoleLines);
+    assert.ok(consoleLines.includes("Para desfazer, restaure a versão anterior em 'Histórico'."), consoleLines);
+
+    // The way back: the version before the rewrite, restored from the history, reaches the folder again.
+    await click(program, '[data-testid=mod-history-toggle]');
+    await click(program, '[data-testid=mod-history-entry]');
+    await waitFor('the undone rewrite on disk', async () => (await readFile(path.join(folder, items), 'utf8')) === itemsText, LONG);
+  });
+
   await t.test('the test client is refused for a NeoForge mod', async () => {
     await openProjectWith(program, bus, path.join(projects, 'neoforge'), fakeMod('success'), 'NeoForge');
     assert.equal(

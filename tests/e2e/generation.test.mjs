@@ -1,6 +1,7 @@
 // AI generation in the real window against the loopback stand-in of the maker's service and its AI gateway:
 // a Fabric 1.21.11 mod generated into a local project (its files on disk), the error dialog's hints for a
-// malformed answer and for a 429, an edit that keeps the previous mod for a restore, a chat answer whose
+// malformed answer and for a 429, an edit that keeps the previous mod for a restore, an edit whose answer
+// holds only some files (the rest of the mod, the user's build file and texture stay), a chat answer whose
 // markup stays inert text, and a late answer dropped after another project became current.
 import test from 'node:test';
 import assert from 'node:assert/strict';
@@ -9,6 +10,7 @@ import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
 import { click, generate, generationIdle, shown, signIn, textOf, toasts, typeInto } from './lib/page.mjs';
+import { solidPng } from './lib/png.mjs';
 import { resolved, startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
@@ -17,6 +19,11 @@ const EMAIL = 'ana@example.com';
 const PASSWORD = 'segredo-gen-1';
 const RUBY_CLASS = 'src/main/java/com/velkor/rubymod/RubyMod.java';
 const SWORD_CLASS = 'src/main/java/com/velkor/rubymod/RubySword.java';
+const ASSETS = 'src/main/resources/assets/ruby_mod';
+// The user's own files before any generation: a translation and a texture of their own (a tiny real image).
+const USER_LANG = `${ASSETS}/lang/pt_br.json`;
+const USER_TEXTURE = `${ASSETS}/textures/item/gem.png`;
+const USER_TEXTURE_BYTES = solidPng(1, 1, [200, 30, 30]);
 
 async function consoleText(program) {
   if ((await textOf(program, '[data-testid=console-toggle]')) === 'Expandir') {
@@ -25,8 +32,9 @@ async function consoleText(program) {
   return (await textOf(program, '[data-testid=console-strip]')) ?? '';
 }
 
-/** A small project on disk, made through the bridge as the projects home would, with a one-file mod. */
-async function createProject(program, workspace, name) {
+/** A small project on disk, made through the bridge as the projects home would, with a one-file mod (or the
+ * files given). */
+async function createProject(program, workspace, name, files = [{ path: 'README.md', content: `# ${name}\n` }]) {
   return resolved(
     await program.bridge('workspace.create', {
       mode: 'workspace',
@@ -41,7 +49,7 @@ async function createProject(program, workspace, name) {
         name,
         modid: name.toLowerCase().replace(/[^a-z0-9]/g, ''),
         description: `${name} de teste`,
-        files: [{ path: 'README.md', content: `# ${name}\n` }],
+        files,
       },
     }),
     'workspace.create',
@@ -85,7 +93,12 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
 
   const workspace = path.join(program.dirs.work, 'workspace');
   await mkdir(workspace, { recursive: true });
-  const first = await createProject(program, workspace, 'Ruby Mod');
+  const first = await createProject(program, workspace, 'Ruby Mod', [
+    { path: 'README.md', content: '# Ruby Mod\n' },
+    { path: USER_LANG, content: '{\n  "item.ruby_mod.gem": "Gema"\n}' },
+    { path: USER_TEXTURE, content: USER_TEXTURE_BYTES.toString('base64') },
+  ]);
+  const onDisk = (relative) => readFile(path.join(first.projectPath, relative));
   const second = await createProject(program, workspace, 'Outro Mod');
   await openRecent(program, first.projectPath);
 
@@ -108,6 +121,22 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   assert.ok(existsSync(path.join(first.projectPath, 'src/main/resources/fabric.mod.json')), 'the scaffold is there');
   // The item model's texture had no file: a placeholder is made for it.
   assert.ok(existsSync(path.join(first.projectPath, 'src/main/resources/assets/ruby_mod/textures/item/ruby.png')));
+  // The user's own files, which the answer left out, stay: the translation, and the texture byte for byte.
+  assert.equal(String(await onDisk(USER_LANG)), '{\n  "item.ruby_mod.gem": "Gema"\n}');
+  assert.deepEqual(await onDisk(USER_TEXTURE), USER_TEXTURE_BYTES);
+
+  // The user changes a build file in the code editor; no later edit takes it back to the scaffold's text.
+  await click(program, '.control-panel__file[data-path="gradle.properties"]');
+  await waitFor(
+    'gradle.properties in the editor',
+    async () => (await textOf(program, '[data-testid=code-viewer-path]')) === 'gradle.properties',
+  );
+  const userProperties = `${await program.session.executeSync('return document.querySelector("[data-testid=code-editor]").value')}\n# meu ajuste\nmod_version=7.7.7\n`;
+  await typeInto(program, 'code-editor', userProperties);
+  await waitFor(
+    'the build file edit on disk',
+    async () => String(await onDisk('gradle.properties')) === userProperties,
+  );
   await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
   await program.screenshot('workspace-with-generated-mod');
 
@@ -149,6 +178,46 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   assert.ok((await filesOnScreen(program)).includes(RUBY_CLASS));
   assert.ok((await toasts(program)).includes('Versão anterior restaurada.'));
   await waitFor('the restored mod on disk', () => !existsSync(path.join(first.projectPath, SWORD_CLASS)));
+
+  // An edit whose answer holds two files: one new model, and a colour where the user's texture is. Every other
+  // file stays as it was, on screen and on disk, and the prompt named the textures without their bytes.
+  const filesBefore = await filesOnScreen(program);
+  const rubyTexture = await onDisk(`${ASSETS}/textures/item/ruby.png`);
+  const gemModel = `${ASSETS}/models/item/gem.json`;
+  gateway.enqueue(
+    'generateContent',
+    cannedAnswers.text(
+      JSON.stringify({
+        name: 'Ruby Mod',
+        modid: 'ruby_mod',
+        files: [
+          {
+            path: gemModel,
+            content: '{\n  "parent": "minecraft:item/generated",\n  "textures": { "layer0": "ruby_mod:item/gem" }\n}',
+          },
+          { path: USER_TEXTURE, content: '#00ff00' },
+        ],
+      }),
+    ),
+  );
+  await generate(program, 'adicione o modelo da gema');
+  await waitFor('the partial edit', async () => (await filesOnScreen(program)).includes(gemModel), {
+    timeoutMs: 30_000,
+  });
+  await generationIdle(program);
+  await waitFor('the new model on disk', () => existsSync(path.join(first.projectPath, gemModel)));
+  assert.deepEqual((await filesOnScreen(program)).sort(), [...filesBefore, gemModel].sort());
+  for (const kept of [RUBY_CLASS, USER_LANG, `${ASSETS}/lang/en_us.json`, `${ASSETS}/models/item/ruby.json`]) {
+    assert.ok(existsSync(path.join(first.projectPath, kept)), `${kept} stays`);
+  }
+  assert.equal(String(await onDisk('gradle.properties')), userProperties);
+  assert.deepEqual(await onDisk(USER_TEXTURE), USER_TEXTURE_BYTES);
+  assert.deepEqual(await onDisk(`${ASSETS}/textures/item/ruby.png`), rubyTexture);
+  assert.match(await consoleText(program), new RegExp(`📌 Arquivo mantido como estava .*${USER_TEXTURE}`));
+  const editPrompt = JSON.parse(gateway.requests.filter((e) => e.action === 'generateContent').at(-1).rawBody).prompt;
+  assert.ok(editPrompt.includes(`// File: ${USER_TEXTURE}\n`), 'the texture is named');
+  assert.ok(!editPrompt.includes(USER_TEXTURE_BYTES.toString('base64')), 'its bytes are not sent');
+  assert.ok(!editPrompt.includes(rubyTexture.toString('base64')), 'nor those of any other image');
 
   // The chat: the model's HTML and a javascript: link stay text; nothing runs.
   const hostile = [
@@ -207,9 +276,9 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
     }),
   );
   await writeFile(path.join(second.projectPath, 'notes.txt'), 'minhas notas');
-  gateway.enqueue('generateContent', { ...cannedAnswers.fabricMod('Mod Atrasado'), delayMs: 2_500 });
+  gateway.enqueue('generateContent', { ...cannedAnswers.fabricMod('Mod Atrasado'), delayMs: 6_000 });
   await generate(program, 'adicione um bloco de rubi');
-  await waitFor('the late request', () => gateway.requests.filter((e) => e.action === 'generateContent').length === 5);
+  await waitFor('the late request', () => gateway.requests.filter((e) => e.action === 'generateContent').length === 6);
   await click(program, '[data-testid=titlebar-projects]');
   await openRecent(program, second.projectPath);
   await waitFor('the late answer dropped', async () =>
@@ -222,6 +291,8 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   assert.ok(!existsSync(path.join(second.projectPath, '.git')), 'no repository config written');
   assert.equal(await textOf(program, '.control-panel__mod'), 'Outro Mod (outromod)');
   assert.deepEqual(await filesOnScreen(program), ['README.md']);
+  // The first project's earlier versions stay with it: none of them can be restored into this one.
+  assert.equal(await textOf(program, '[data-testid=mod-history-toggle]'), 'Histórico (0)');
   assert.equal(await textOf(program, '[data-testid=gen-submit]'), 'Aplicar Alterações', 'not generating');
   const manifestAfter = JSON.parse(await readFile(path.join(second.projectPath, '.velkor', 'project.json'), 'utf8'));
   assert.equal(manifestAfter.mod.name, JSON.parse(manifestBefore).mod.name);

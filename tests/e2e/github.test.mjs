@@ -2,7 +2,8 @@
 // GitHub's REST API (reached through VELKOR_GITHUB_API_BASE / VELKOR_GITHUB_WEB_BASE): an example repository set
 // as reference and seen in the next generation's prompt, the generated mod pushed to a new repository (every
 // file in the tree, textures as Base64 blobs) with the token kept in the protected entry, the learning guide by
-// platform and version, and the problem report keeping its ticks and comment.
+// platform and version, the problem report keeping its ticks and comment, and a sign-out that leaves neither
+// the GitHub connection nor the chat to the next account.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -26,6 +27,8 @@ import { createGithubStandIn } from '../stand-ins/github/server.mjs';
 const EMAIL = 'gil@example.com';
 const PASSWORD = 'segredo-gh-1';
 const TOKEN = 'ghp_e2etoken0000000000';
+const OTHER_EMAIL = 'bia@example.com';
+const OTHER_PASSWORD = 'segredo-gh-2';
 const RUBY_CLASS = 'src/main/java/com/velkor/rubymod/RubyMod.java';
 const PNG_SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
 
@@ -39,6 +42,7 @@ test('reference import, GitHub export, learning guide and problem report in the 
   const { service, gateway } = await startServiceWithGateway();
   t.after(() => service.close());
   service.addUser(EMAIL, PASSWORD);
+  service.addUser(OTHER_EMAIL, OTHER_PASSWORD);
   const github = createGithubStandIn();
   await github.listen();
   t.after(() => github.close());
@@ -186,5 +190,43 @@ test('reference import, GitHub export, learning guide and problem report in the 
       (await toasts(program)).includes('Feedback recebido, mas o Supabase não está configurado neste ambiente.'),
     );
     assert.equal(await program.session.findElement('[data-testid=feedback-dialog]'), null);
+  });
+
+  await t.test("after \"Sair\" the next account gets neither the GitHub connection nor the chat", async () => {
+    await openTab(program, 'integrations');
+    await clickButton(program, 'GitHub', '[data-testid=integrations-tab]');
+    await shown(program, '[data-testid=github-step-auth]');
+    await typeInto(program, 'github-token', TOKEN);
+    await click(program, '[data-testid=github-connect]');
+    await shown(program, '[data-testid=github-step-create]');
+    await click(program, '[data-testid=github-export] .ui-dialog__close');
+
+    await openTab(program, 'project');
+    gateway.enqueue('chat', cannedAnswers.text('Resposta só para o Gil.'));
+    await click(program, '[data-testid=chat-button]');
+    await typeInto(program, 'chat-input', 'Pergunta particular do Gil');
+    await click(program, '[data-testid=chat-send]');
+    await shown(program, '[data-testid=chat-message-model]');
+    // Another project opens, so the first one's interface state (its chat among it) is stored now.
+    const other = await createProject(program, { name: 'Outro Mod', modid: 'outromod' });
+    await click(program, '[data-testid=titlebar-projects]');
+    await openRecentProject(program, other.projectPath);
+    await shown(program, '[data-testid=file-tree]');
+
+    await click(program, '[data-testid=session-sign-out]');
+    await signIn(program, OTHER_EMAIL, OTHER_PASSWORD);
+    assert.equal(resolved(await program.bridge('auth.secureGetGithubToken'), 'secureGetGithubToken'), null);
+    await openRecentProject(program, project.projectPath);
+    await shown(program, `.control-panel__file[data-path="${RUBY_CLASS}"]`);
+    if (!(await program.session.findElement('[data-testid=chat-panel]'))) await click(program, '[data-testid=chat-button]');
+    await shown(program, '[data-testid=chat-input]');
+    const chat = await program.session.executeSync(
+      'return document.querySelectorAll("[data-testid=chat-message-user], [data-testid=chat-message-model]").length',
+    );
+    assert.equal(chat, 0, "the other account's chat stays out");
+    await openTab(program, 'integrations');
+    await clickButton(program, 'GitHub', '[data-testid=integrations-tab]');
+    await shown(program, '[data-testid=github-step-auth]');
+    assert.equal(await program.session.findElement('[data-testid=github-step-create]'), null);
   });
 });

@@ -18,6 +18,7 @@ import {
   answerConfirm,
   answerPrompt,
   click,
+  clickButton,
   painted,
   productWindows,
   textOf as text,
@@ -61,7 +62,19 @@ async function currentProject(program) {
 
 test('the projects home creates, reopens and shows projects, and keeps the runtime settings', async (t) => {
   const stable = await serviceStandIn(t);
-  stable.addUser(EMAIL, PASSWORD);
+  const ana = stable.addUser(EMAIL, PASSWORD);
+  // A NeoForge mod the account recorded in the cloud earlier, from another computer.
+  stable.state.projects.push({
+    mod_name: 'Jade Mod',
+    modid: 'jade_mod',
+    description: 'Adds jade.',
+    version: '1.21.1',
+    loader: 'NeoForge',
+    prompt: 'um mod de jade',
+    files: [{ path: 'src/main/resources/assets/jade_mod/lang/en_us.json', content: '{"item.jade_mod.jade":"Jade"}' }],
+    timestamp: Date.now() - 60_000,
+    user_id: ana.id,
+  });
   const beta = await serviceStandIn(t);
   const bus = await startDesktopBus(t, process.env.TMPDIR ?? '/tmp');
   const program = await startProgram(t, {
@@ -121,6 +134,8 @@ test('the projects home creates, reopens and shows projects, and keeps the runti
   assert.equal(linked.mod.name, 'Meu Projeto');
   assert.equal(linked.mod.modid, 'meu_projeto');
   assert.ok((await toasts(program)).includes('Projeto local carregado.'));
+  // The account's cloud records are no versions of this new project.
+  assert.equal(await text(program, '[data-testid=mod-history-toggle]'), 'Histórico (0)');
   await painted(program);
   await program.screenshot('workspace-layout');
 
@@ -183,6 +198,19 @@ test('the projects home creates, reopens and shows projects, and keeps the runti
     (await bus.calls()).find((call) => call.method === 'ShowFolders'),
   );
   assert.deepEqual(shown.uris, [pathToFileURL(linkedPath).href]);
+
+  // The cloud's NeoForge mod cloned into the workspace is a NeoForge 1.21.1 project, whatever the form says.
+  await waitFor('the cloud entry', async () => (await text(program, '[data-testid=home-cloud]'))?.includes('Jade Mod'));
+  await bus.choose(workspace);
+  await clickButton(program, 'Clonar para pasta local', '[data-testid=home-cloud]');
+  await answerPrompt(program, 'Nome do projeto:', 'Jade Clone');
+  await answerConfirm(mainWindow, true);
+  await currentProject(program);
+  const clone = JSON.parse(await readFile(path.join(workspace, 'jade-clone', '.velkor', 'project.json'), 'utf8'));
+  assert.deepEqual([clone.loader, clone.version, clone.mod.modid], ['NeoForge', '1.21.1', 'jade_mod']);
+  assert.equal(await text(program, '[data-testid=mod-history-toggle]'), 'Histórico (0)');
+  await click(program, '[data-testid=titlebar-projects]');
+  await waitFor('the projects home', () => program.session.findElement('[data-testid=projects-home]'));
 
   // An override that is not an http(s) address is refused and nothing is stored.
   const before = resolved(await program.bridge('getRuntimeConfig'));

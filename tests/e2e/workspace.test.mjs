@@ -1,5 +1,6 @@
 // The workspace in the real window: a generated class opened from the file tree in the code viewer, edited
-// there (the static checks answer at once), and the edit saved into the project's folder by the autosave.
+// there (the static checks answer at once), the edit saved into the project's folder by the autosave, and a
+// brace or quote typed over a selection replacing it.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
@@ -76,4 +77,20 @@ test('a generated class opened, edited and saved from the code viewer', async (t
 
   await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
   await program.screenshot('workspace-edited');
+
+  // Select all and type "{" (then a quote) and "x", as the keyboard does: the character replaces the text, and the next key
+  // follows it instead of wiping it.
+  const editor = await shown(program, '[data-testid=code-editor]');
+  for (const key of ['{', '"']) {
+    await program.session.executeSync(
+      'const area = document.querySelector("[data-testid=code-editor]"); area.focus(); area.select();',
+    );
+    await program.session.sendKeys(editor, key);
+    await program.session.sendKeys(editor, 'x');
+    const typed = await program.session.executeSync(
+      'const area = document.querySelector("[data-testid=code-editor]"); return [area.value, area.selectionStart, area.selectionEnd];',
+    );
+    assert.deepEqual(typed, [`${key}x`, 2, 2]);
+    await waitFor('the typed text on disk', async () => (await readFile(onDisk, 'utf8').catch(() => '')) === `${key}x`);
+  }
 });

@@ -24,6 +24,7 @@ import {
 } from './boot';
 import { startModIconEffect } from '../mod/iconEffect';
 import { startModSessionEffect } from '../session/modSession';
+import { githubTokenStore } from '../github/tokenStore';
 import { accessOf, dispatch, dispatcherOf } from '../lib/store';
 import * as actions from './actions';
 import { BootStatusBanner, ShellBuildTab } from './BuildArea';
@@ -61,6 +62,7 @@ export function createShellServices(): ShellServices {
     refs: store.refs,
     isDesktop: () => store.getState().isDesktop,
     sessionReady: () => session.get().gate === 'ready',
+    accountId: () => session.get().user?.id ?? null,
     pushToast: ops.pushToast,
     appendActivity: ops.appendActivity,
     leaveProjectScope: () => dispatch(store, actions.leaveProjectScope),
@@ -126,6 +128,8 @@ export function createShellServices(): ShellServices {
     onSignedOut() {
       store.refs.currentProjectPath = null;
       dispatch(store, actions.signedOut);
+      // The GitHub connection is the account's: the next account to sign in here starts without it.
+      void githubTokenStore.clear();
     },
   };
 }
@@ -147,7 +151,7 @@ function HomeScreen() {
   const snapshots = useShell((s) => s.snapshots.length);
   const recentProjects = useShell((s) => s.recentProjects);
   const recentWorkspaces = useShell((s) => s.recentWorkspaces);
-  const cloud = useShell((s) => s.modHistory);
+  const cloud = useShell((s) => s.cloudProjects);
   const channel = useShell((s) => s.runtimeChannel);
   const override = useShell((s) => s.apiBaseOverride);
   const busy = useShell((s) => s.projectsBusy);

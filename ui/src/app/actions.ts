@@ -154,4 +154,5 @@ export const signedOut = action('signedOut', (state) => ({
   ...projectLeft.perform(state),
   ...setModHistory.perform(state, []),
   chatSessions: [],
+  cloudProjects: [],
 }));

@@ -48,7 +48,7 @@ const until = async (probe: () => boolean) => {
 };
 
 describe('the cloud lists', () => {
-  it('load the saved chats and the cloud projects once signed in; the projects become the mod history', async () => {
+  it('load the saved chats and the cloud projects once signed in, apart from the open project’s history', async () => {
     const { services, boot, signIn, history } = await shell();
     await history.saveModHistory(cloudMod, '1.21.1', 'Fabric', 'p');
     await history.saveChatSession('Ruby', '1.21.1', 'Fabric');
@@ -68,7 +68,10 @@ describe('the cloud lists', () => {
     ]);
     const state = services.store.getState();
     expect(state.chatSessions.map((s) => s.mod_name)).toEqual(['Ruby']);
-    expect(state.modHistory.map((m) => [m.modid, m.files.length])).toEqual([['ruby', 1]]);
+    expect(state.cloudProjects.map((m) => [m.modid, m.files.length, m.version, m.loader])).toEqual([
+      ['ruby', 1, '1.21.1', 'Fabric'],
+    ]);
+    expect(state.modHistory).toEqual([earlier]);
     expect(state.loadingSessions).toBe(false);
   });
 
@@ -85,6 +88,7 @@ describe('the cloud lists', () => {
     services.session.set({ user: null, gate: 'locked' });
     await late;
     expect(services.store.getState().chatSessions).toEqual([]);
+    expect(services.store.getState().cloudProjects).toEqual([]);
     expect(services.store.getState().modHistory).toEqual([]);
   });
 });

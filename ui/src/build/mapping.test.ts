@@ -106,10 +106,21 @@ describe('fixMappingBeforeBuild', () => {
     expect(project.files[2].content).toContain('world.item');
   });
 
+  it.each([
+    ['an entity import', 'import net.minecraft.world.entity.player.Player;\n'],
+    ['an identifier import', 'import net.minecraft.resources.Identifier;\n'],
+  ])('leaves a Yarn project’s file alone when its item code moves but %s of Mojang stays', (_case, other) => {
+    const content = `import net.minecraft.world.item.Item;\n${other}Item x = new Item(new Item.Properties());\n`;
+    const project = yarnProject([{ path: 'src/main/java/m/Items.java', content }]);
+    const result = fixMappingBeforeBuild(project, '1.21.11', 'Fabric');
+    expect(result).toMatchObject({ changedFiles: [], leftFiles: ['src/main/java/m/Items.java'] });
+    expect(result.mod).toBe(project);
+  });
+
   it('leaves other loaders and unchanged mods as they are', () => {
     const project = yarnProject([{ path: 'A.java', content: 'new Item.Properties()' }]);
     const neoforge = fixMappingBeforeBuild(project, '1.21.1', 'NeoForge');
-    expect(neoforge).toEqual({ mod: project, mappingProfile: 'mojang', changedFiles: [] });
+    expect(neoforge).toEqual({ mod: project, mappingProfile: 'mojang', changedFiles: [], leftFiles: [] });
     const clean = yarnProject([{ path: 'A.java', content: 'new Item.Settings()' }]);
     expect(fixMappingBeforeBuild(clean, '1.21.11', 'fabric').mod).toBe(clean);
     expect(effectiveMappingProfile(null, '1.21.11', 'Fabric')).toBe('mojang');

@@ -2,7 +2,12 @@
 // profile just before a build (AI answers mix Mojang and Yarn names freely).
 import type { GeneratedModPayload } from '../bridge/records';
 import { escapeRegExp } from '../lib/text';
-import { normalizeLoaderName, prevalidateBuild, type MappingProfile } from '../mod/checks/prevalidation';
+import {
+  normalizeLoaderName,
+  prevalidateBuild,
+  wrongMappingNameIn,
+  type MappingProfile,
+} from '../mod/checks/prevalidation';
 
 /** "yarn" only for a Fabric mod whose pre-validation finds Yarn; "mojang" otherwise, also when it fails. */
 export function effectiveMappingProfile(
@@ -82,9 +87,21 @@ export interface MappingFixResult<T extends GeneratedModPayload> {
   mod: T;
   mappingProfile: MappingProfile;
   changedFiles: string[];
+  /** Java files the rewrite would have left with names of the other profile: they stay as they are. */
+  leftFiles: string[];
 }
 
-/** Rewrites the item API of the Fabric mod's Java files to its profile; the mod itself when nothing changes. */
+/** Whether a Java text uses only names that exist in the profile at the version (as far as the checks know). */
+function consistentWith(text: string, profile: MappingProfile, version: string): boolean {
+  return !OTHER_PROFILE_NAMES[profile].test(text) && wrongMappingNameIn(text, profile, version) === null;
+}
+
+/**
+ * Rewrites the item API of the Fabric mod's Java files to its profile; the mod itself when nothing changes.
+ * A file is rewritten only when the result is consistent with the profile: a half-moved file (its item
+ * imports moved, its entity or identifier imports still of the other profile) builds no better and is
+ * harder to read, so such a file stays as the user has it, and the build's checks name its first wrong name.
+ */
 export function fixMappingBeforeBuild<T extends GeneratedModPayload>(
   mod: T,
   version: string,
@@ -92,9 +109,10 @@ export function fixMappingBeforeBuild<T extends GeneratedModPayload>(
 ): MappingFixResult<T> {
   const mappingProfile = effectiveMappingProfile(mod, version, loader);
   if (normalizeLoaderName(loader) !== 'Fabric' || !Array.isArray(mod?.files)) {
-    return { mod, mappingProfile, changedFiles: [] };
+    return { mod, mappingProfile, changedFiles: [], leftFiles: [] };
   }
   const changedFiles: string[] = [];
+  const leftFiles: string[] = [];
   const files = mod.files.map((file) => {
     if (!file) return file;
     const content = typeof file.content === 'string' ? file.content : '';
@@ -104,9 +122,13 @@ export function fixMappingBeforeBuild<T extends GeneratedModPayload>(
       ? rewriteItemApi(content, mappingProfile)
       : rewriteItemHolderClass(content);
     if (rewritten === content) return file;
+    if (!consistentWith(rewritten, mappingProfile, version)) {
+      leftFiles.push(file.path);
+      return file;
+    }
     changedFiles.push(file.path);
     return { ...file, content: rewritten };
   });
-  if (changedFiles.length === 0) return { mod, mappingProfile, changedFiles };
-  return { mod: { ...mod, files, timestamp: Date.now() }, mappingProfile, changedFiles };
+  if (changedFiles.length === 0) return { mod, mappingProfile, changedFiles, leftFiles };
+  return { mod: { ...mod, files, timestamp: Date.now() }, mappingProfile, changedFiles, leftFiles };
 }

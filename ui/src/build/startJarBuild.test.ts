@@ -57,6 +57,7 @@ function recorder(overrides: Partial<BuildFlowContext> = {}): Recorder {
     setActionAdvice: (advice) => r.advice.push(advice),
     mod: () => mod,
     replaceMod: () => undefined,
+    keepEarlierMod: () => undefined,
     version: () => '1.21.1',
     loader: () => 'Fabric',
     icon: () => null,
@@ -125,6 +126,43 @@ describe('startJarBuild', () => {
     expect(await telemetry.listTelemetryEvents()).toEqual([]);
     expect(desktopBridge()!.buildJar).not.toHaveBeenCalled();
     expect(flow.buildState.get().building).toBe(false);
+  });
+
+  it('reports an automatic rewrite with its files and the way back, and names a file it left alone', async () => {
+    const { flow } = await fresh();
+    wire(async () => ({ success: true, outputPath: '/out/mods/ruby-1.21.1.jar' }));
+    const yarn = {
+      ...mod,
+      files: [
+        { path: 'build.gradle', content: 'mappings "net.fabricmc:yarn:${yarn_mappings}:v2"' },
+        { path: 'gradle.properties', content: 'minecraft_version=1.21.1\nyarn_mappings=1.21.1+build.3' },
+        {
+          path: 'src/main/java/ruby/Items.java',
+          content: 'import net.minecraft.world.item.Item;\nnew Item.Properties();\n',
+        },
+        {
+          path: 'src/main/java/ruby/Player.java',
+          content: 'import net.minecraft.world.item.Item;\nimport net.minecraft.world.entity.player.Player;\n',
+        },
+      ],
+    };
+    const kept: unknown[] = [];
+    const replaced: Array<{ files: Array<{ path: string; content: string }> }> = [];
+    const r = recorder({ mod: () => yarn, keepEarlierMod: (m) => kept.push(m), replaceMod: (m) => replaced.push(m) });
+    await flow.startJarBuild(r.ctx);
+    await settle();
+    expect(kept).toEqual([yarn]);
+    expect(replaced[0].files.map((file) => file.content)).toEqual([
+      yarn.files[0].content,
+      yarn.files[1].content,
+      'import net.minecraft.item.Item;\nnew Item.Settings();\n',
+      yarn.files[3].content,
+    ]);
+    expect(r.log.slice(0, 3)).toEqual([
+      'A 🩺 Auto-fix aplicado em 1 arquivo(s) Java (yarn): src/main/java/ruby/Items.java.',
+      "A ↺ Para desfazer, restaure a versão anterior em 'Histórico'.",
+      'A ⚠️ Auto-fix não aplicado em src/main/java/ruby/Player.java: o arquivo usa nomes do mapeamento Mojang que o auto-fix não converte e ficou como estava.',
+    ]);
   });
 
   it('a successful build reports progress once per stage, remembers the folder and saves the project', async () => {

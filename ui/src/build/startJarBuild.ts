@@ -51,6 +51,8 @@ export interface BuildFlowContext extends ShellReporting {
   mod(): GeneratedModPayload | null;
   /** The shell keeps the selected file by path when the mod is replaced. */
   replaceMod(mod: GeneratedModPayload): void;
+  /** The mod as it was before an automatic change: first in the history, and the one to go back to. */
+  keepEarlierMod(mod: GeneratedModPayload): void;
   version(): string;
   loader(): string;
   icon(): Blob | null;
@@ -160,10 +162,22 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
   let mod = initialMod;
   const fix = fixMappingBeforeBuild(mod, version, loader);
   if (fix.changedFiles.length > 0) {
+    ctx.keepEarlierMod(mod);
     mod = fix.mod;
     ctx.replaceMod(mod);
-    ctx.appendActivity(`🩺 Auto-fix aplicado em ${fix.changedFiles.length} arquivo(s) Java (${fix.mappingProfile}).`);
-    ctx.pushToast('Auto-fix aplicado para compatibilidade Java antes do build.', 'info');
+    ctx.appendActivity(
+      `🩺 Auto-fix aplicado em ${fix.changedFiles.length} arquivo(s) Java (${fix.mappingProfile}): ${fix.changedFiles.join(', ')}.`,
+    );
+    ctx.appendActivity("↺ Para desfazer, restaure a versão anterior em 'Histórico'.");
+    ctx.pushToast(
+      "Auto-fix aplicado para compatibilidade Java antes do build. Para desfazer, use 'Histórico'.",
+      'info',
+    );
+  }
+  for (const path of fix.leftFiles) {
+    ctx.appendActivity(
+      `⚠️ Auto-fix não aplicado em ${path}: o arquivo usa nomes do mapeamento ${fix.mappingProfile === 'yarn' ? 'Mojang' : 'Yarn'} que o auto-fix não converte e ficou como estava.`,
+    );
   }
 
   buildState.set({ ...idleBuildState(), building: true, statusText: 'Iniciando build...', percent: 2 });

@@ -54,14 +54,9 @@ describe('the generation actions', () => {
       },
     ],
     [
-      'cloudListsLoaded without projects keeps the earlier mods',
-      () => actions.cloudListsLoaded.perform(state({ modHistory: [mod] }), [], []),
-      { chatSessions: [] },
-    ],
-    [
-      'cloudListsLoaded with projects makes them the earlier mods',
-      () => actions.cloudListsLoaded.perform(state(), [], [mod]),
-      { chatSessions: [], modHistory: [mod] },
+      'cloudListsLoaded keeps the cloud projects apart from the open project’s earlier mods',
+      () => actions.cloudListsLoaded.perform(state({ modHistory: [mod] }), [], [{ ...mod, timestamp: 3 }]),
+      { chatSessions: [], cloudProjects: [{ ...mod, timestamp: 3 }] },
     ],
     [
       'feedbackSubmitted with a comment adds a lesson',

@@ -2,8 +2,8 @@
 // the chat, the knowledge and lessons of the session. What changes the mod itself comes from mod/actions,
 // laid into these where a change of the mod and of the run belong together.
 import { action } from '../lib/store';
-import { clearMod, forgetPreviousMod, keepEditedMod, restoreMod, setMod, setModHistory } from '../mod/actions';
-import type { ChatSessionRecord } from '../session/cloudHistory';
+import { clearMod, forgetPreviousMod, keepEditedMod, restoreMod, setMod } from '../mod/actions';
+import type { ChatSessionRecord, CloudProject } from '../session/cloudHistory';
 import type { GenerationState } from './flows';
 import type { ChatMessage, ModDetails, PageMod, PendingVisualAssets } from './types';
 
@@ -142,13 +142,17 @@ export const chatSessionLoaded = action(
     loader: session.mod_loader || state.loader,
   }),
 );
-/** The user's cloud lists: the saved chat sessions and, when there are any, the cloud projects as earlier mods. */
+/**
+ * The user's cloud lists: the saved chat sessions and the cloud projects. The cloud projects are every mod the
+ * account recorded, of any project: the home offers them to clone, and the open project's history never
+ * holds them.
+ */
 export const cloudListsLoaded = action(
   'cloudListsLoaded',
-  (state: GenerationState, sessions: ChatSessionRecord[], projects: PageMod[]): Change =>
-    projects.length > 0
-      ? { chatSessions: sessions, ...setModHistory.perform(state, projects) }
-      : { chatSessions: sessions },
+  (_state: GenerationState, sessions: ChatSessionRecord[], projects: CloudProject[]): Change => ({
+    chatSessions: sessions,
+    cloudProjects: projects,
+  }),
 );
 /** Feedback on the current mod, once; a comment (stamped `at`) is kept as a lesson for the next generations. */
 export const feedbackSubmitted = action(

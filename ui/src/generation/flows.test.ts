@@ -18,12 +18,18 @@ import {
 } from './flows';
 import type { PageMod, ModDetails, ModFile } from './types';
 import { restoreLastSession } from '../stores/sessionState';
+import { fromUint8Array } from 'js-base64';
+import { encodeRgbPng } from '../mod/png';
+import { binaryFileNote } from './prompts';
 
 // The mod-building steps, reduced to what the flows rely on: a scaffold per details, a merge by path that
-// keeps the scaffold's build files, and an icon step that stamps the mod.
-vi.mock('./workshop', () => {
+// keeps the scaffold's build files, and an icon step that stamps the mod. An edit's merge is the real one.
+vi.mock('./workshop', async () => {
   const buildFiles = ['settings.gradle', 'gradle.properties', 'build.gradle'];
+  const { mergeEditedFiles } = await vi.importActual<typeof import('../mod/merge')>('../mod/merge');
+  const { holdsPngBytes } = await vi.importActual<typeof import('../mod/png')>('../mod/png');
   return {
+    mergeEditedFiles,
     projectTemplateFiles: () => [{ path: 'build.gradle', content: 'template' }],
     projectAvailability: () => ({ available: true, message: '' }),
     scaffoldModProject: (details: ModDetails) => ({
@@ -45,7 +51,8 @@ vi.mock('./workshop', () => {
       return { ...base, files: [...byPath.values()], timestamp: Date.now() };
     },
     applyPlaceholderTextures: (files: ModFile[]) => {
-      for (const file of files) if (file.path.endsWith('.png')) file.content = 'PNG-BASE64';
+      for (const file of files)
+        if (file.path.endsWith('.png') && !holdsPngBytes(file.content)) file.content = 'PNG-BASE64';
     },
     injectModIcon: async (mod: PageMod) => ({ ...mod, iconed: true }),
     applyVisualAssets: (_files: ModFile[], modid: string) => ({
@@ -225,6 +232,7 @@ describe('generateMod', () => {
       files: [{ path: 'src/A.java', content: 'A' }],
       timestamp: 5,
     };
+    // A mod that is no Gradle project yet is completed with the scaffold; its own files all stay.
     const older = Array.from({ length: 10 }, (_, i) => ({ ...current, timestamp: i }));
     const { shell, state, activity } = makeShell({
       mod: current,
@@ -245,6 +253,7 @@ describe('generateMod', () => {
     expect(state.mod!.files.map((f) => f.path)).toEqual([
       'build.gradle',
       'src/main/resources/fabric.mod.json',
+      'src/A.java',
       'src/B.java',
     ]);
     expect(state.selectedFile).toBe(current.files[0]);
@@ -260,6 +269,53 @@ describe('generateMod', () => {
     expect(state.generationError).toBe(
       'A IA gerou um código mal formatado durante a edição. Erro: Falha ao interpretar resposta da IA: O mod não contém nenhum arquivo. Tente ser mais específico.',
     );
+  });
+
+  it('edits a Gradle project by path: what the answer leaves out and the user’s build files and images stay', async () => {
+    const texture = fromUint8Array(encodeRgbPng(1, 1, Uint8Array.of(200, 10, 10)));
+    const current: PageMod = {
+      name: 'Ruby Mod',
+      modid: 'rubymod',
+      description: 'meu mod',
+      files: [
+        { path: 'build.gradle', content: 'plugins { id "fabric-loom" } // meu' },
+        { path: 'gradle.properties', content: 'mod_version=2.0.0' },
+        { path: 'src/main/java/Ruby.java', content: 'class Ruby {}' },
+        { path: 'src/main/resources/assets/rubymod/lang/en_us.json', content: '{"item.rubymod.ruby":"Ruby"}' },
+        { path: 'src/main/resources/assets/rubymod/textures/item/ruby.png', content: texture },
+      ],
+      timestamp: 5,
+    };
+    const { shell, state, activity } = makeShell({ mod: current, prompt: 'rubi mais forte' });
+    answers.push(
+      modText({
+        name: 'Ruby Mod',
+        files: [
+          { path: 'src/main/java/Ruby.java', content: 'class Ruby { int power = 9; }' },
+          { path: 'gradle.properties', content: 'mod_version=1.0.0' },
+          { path: 'src/main/resources/assets/rubymod/textures/item/ruby.png', content: '#00ff00' },
+          { path: 'src/main/java/Gem.java', content: 'class Gem {}' },
+        ],
+      }),
+    );
+    await generateMod(shell);
+
+    expect(sent[0].prompt).toContain(`// File: ${current.files[4].path}\n${binaryFileNote}\n`);
+    expect(sent[0].prompt).not.toContain(texture);
+    expect(state.generationStatus).toBe('COMPLETED');
+    expect(state.mod!.files.map((f) => [f.path, f.content])).toEqual([
+      ['build.gradle', current.files[0].content],
+      ['gradle.properties', 'mod_version=2.0.0'],
+      ['src/main/java/Ruby.java', 'class Ruby { int power = 9; }'],
+      [current.files[3].path, current.files[3].content],
+      [current.files[4].path, texture],
+      ['src/main/java/Gem.java', 'class Gem {}'],
+    ]);
+    expect(state.mod).toMatchObject({ modid: 'rubymod', description: 'meu mod' });
+    expect(activity.filter((line) => line.startsWith('📌'))).toEqual([
+      '📌 Arquivo mantido como estava (a resposta não o substitui): gradle.properties',
+      `📌 Arquivo mantido como estava (a resposta não o substitui): ${current.files[4].path}`,
+    ]);
   });
 
   it('lays pending visual-builder assets over the result and selects their file', async () => {

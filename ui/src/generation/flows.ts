@@ -11,13 +11,14 @@ import * as modActions from '../mod/actions';
 import { sharedSessionOf } from '../stores/sessionState';
 import * as actions from './actions';
 import type { ModWorkState } from '../mod/types';
-import type { ChatSessionRecord } from '../session/cloudHistory';
+import type { ChatSessionRecord, CloudProject } from '../session/cloudHistory';
 import type { ChatMessage, PageMod, GenerationStatus, ModDetails, ModFile, PendingVisualAssets } from './types';
 import { randomId } from '../lib/localId';
 import {
   applyPlaceholderTextures,
   applyVisualAssets,
   injectModIcon,
+  mergeEditedFiles,
   mergeGeneratedFiles,
   projectAvailability,
   scaffoldModProject,
@@ -34,6 +35,8 @@ export interface GenerationState extends ModWorkState {
   /** The user's saved chat sessions, and whether a list or a session is loading. */
   chatSessions: ChatSessionRecord[];
   loadingSessions: boolean;
+  /** The user's mods as the cloud records them, which the projects home offers to clone; no project's history. */
+  cloudProjects: CloudProject[];
 }
 
 /** The generation state at start: an empty prompt, Fabric 1.21.11, nothing generated, an empty chat. */
@@ -62,6 +65,7 @@ export function initialGenerationState(details: ModDetails): GenerationState {
     pendingVisualAssets: null,
     chatSessions: [],
     loadingSessions: false,
+    cloudProjects: [],
   };
 }
 
@@ -189,13 +193,20 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
     shell.dispatch(actions.setProgress, 100);
 
     const log = (line: string) => shell.appendActivity(line);
-    const scaffold = scaffoldModProject(details, version, loader);
-    const merged = mergeGeneratedFiles(scaffold, keepSafeFiles(answer.files, log));
+    const answerFiles = keepSafeFiles(answer.files, log);
+    // A new mod is laid over a fresh scaffold; an edit over the current mod, which loses nothing by it.
+    let merged: PageMod;
+    if (editing) {
+      const edited = mergeEditedFiles(editing, () => scaffoldModProject(details, version, loader), answerFiles);
+      merged = edited.mod;
+      for (const path of edited.kept) log(`📌 Arquivo mantido como estava (a resposta não o substitui): ${path}`);
+    } else {
+      merged = mergeGeneratedFiles(scaffoldModProject(details, version, loader), answerFiles);
+    }
     let result: PageMod = {
       ...merged,
-      name: answer.name || scaffold.name,
-      modid: scaffold.modid,
-      description: answer.description || scaffold.description,
+      name: answer.name || merged.name,
+      description: answer.description || merged.description,
     };
 
     let preferredFile: string | null = null;

@@ -7,6 +7,7 @@ import {
   buildScratchPrompt,
   buildTemplatePrompt,
   chatTextToString,
+  binaryFileNote,
   fileListing,
   lessonsText,
 } from './prompts';
@@ -65,6 +66,10 @@ describe('shared prompt pieces', () => {
         { path: 'b', content: '2' },
       ]),
     ).toBe('// File: a\n1\n\n---\n\n// File: b\n2\n\n---\n\n');
+    // A binary file is named with a note: its bytes would be weight the model cannot read.
+    expect(fileListing([{ path: 'assets/m/textures/item/ruby.PNG', content: 'iVBORw0KGgoAAAANSUhEUg==' }])).toBe(
+      `// File: assets/m/textures/item/ruby.PNG\n${binaryFileNote}\n\n---\n\n`,
+    );
     expect(chatTextToString(undefined)).toBe('');
     expect(chatTextToString({ a: 1 })).toBe('{"a":1}');
     const cyclic: Record<string, unknown> = {};
@@ -209,7 +214,7 @@ describe('edit prompt', () => {
       '**CORRECT DATA PATHS**: Prefer "recipe" and "loot_tables" folder names.',
       '--- API DOCUMENTATION ---',
       buildKnowledgeContext('1.21.1', 'NeoForge'),
-      'IMPORTANT: Return ONLY a valid JSON object. Do NOT include markdown code blocks, explanations, or any text before/after the JSON.\nReturn the COMPLETE updated mod structure (all files) as a JSON object matching the schema.',
+      'IMPORTANT: Return ONLY a valid JSON object. Do NOT include markdown code blocks, explanations, or any text before/after the JSON.\nReturn the updated mod structure as a JSON object matching the schema, with every file you add or change in full; files you leave out are kept as they are.',
     ]);
     expect(buildEditPrompt(rubyMod, 'x', '1.20.1', 'Fabric', '', '')).toContain('Prefer "recipes" and "loot_tables"');
   });

@@ -1,6 +1,7 @@
 // The prompts the page sends to the AI gateway. Pure text functions; every one ends with the knowledge
 // context of the mod's loader and version.
 import { buildKnowledgeContext } from '../mod/knowledge';
+import { isBinaryFilePath } from '../mod/binaryTypes';
 import { recipeFolderFor } from '../mod/versions';
 import { projectTemplateFiles, type TemplateKind } from './workshop';
 import type { ChatMessage, PageMod, ModDetails, ModFile } from './types';
@@ -15,8 +16,13 @@ export function lessonsText(learnedLessons: string): string {
   return learnedLessons ? `\n\n=== SESSÃO ATUAL ===\n${learnedLessons}` : '';
 }
 
+/** What the listing shows of a binary file: the model can only know that it is there, not read its bytes. */
+export const binaryFileNote = '[binary file already in the mod; its bytes are not shown and it is kept as it is]';
+
 export function fileListing(files: readonly ModFile[]): string {
-  return files.map((file) => `// File: ${file.path}\n${file.content}\n\n---\n\n`).join('');
+  return files
+    .map((file) => `// File: ${file.path}\n${isBinaryFilePath(file.path) ? binaryFileNote : file.content}\n\n---\n\n`)
+    .join('');
 }
 
 export function buildScratchPrompt(
@@ -274,7 +280,7 @@ export function buildEditPrompt(
     buildKnowledgeContext(version, loader),
     '',
     'IMPORTANT: Return ONLY a valid JSON object. Do NOT include markdown code blocks, explanations, or any text before/after the JSON.',
-    'Return the COMPLETE updated mod structure (all files) as a JSON object matching the schema.',
+    'Return the updated mod structure as a JSON object matching the schema, with every file you add or change in full; files you leave out are kept as they are.',
   );
   return parts.join('\n');
 }
@@ -304,7 +310,7 @@ export function buildChatPrompt(
     ? `O usuário está trabalhando no mod '${mod.name}', que tem os seguintes arquivos: ${mod.files.map((f) => f.path).join(', ')}.`
     : 'Nenhum mod está carregado no momento.';
   const fileLine = selectedFile
-    ? `O usuário está atualmente visualizando o arquivo '${selectedFile.path}'. Seu conteúdo é:\n\`\`\`\n${selectedFile.content}\n\`\`\``
+    ? `O usuário está atualmente visualizando o arquivo '${selectedFile.path}'. Seu conteúdo é:\n\`\`\`\n${isBinaryFilePath(selectedFile.path) ? binaryFileNote : selectedFile.content}\n\`\`\``
     : 'Nenhum arquivo está selecionado no momento.';
   return [
     historyText,

@@ -6,7 +6,7 @@ import { visualAssetFiles } from '../mod/visualAssets';
 import type { ModFile } from './types';
 
 export { injectModIcon } from '../mod/icon';
-export { mergeGeneratedFiles } from '../mod/merge';
+export { mergeEditedFiles, mergeGeneratedFiles } from '../mod/merge';
 export { applyPlaceholderTextures } from '../mod/placeholders';
 export { scaffoldModProject } from '../mod/scaffold';
 export { projectAvailability } from '../mod/templates/projectValues';

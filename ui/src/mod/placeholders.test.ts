@@ -4,6 +4,8 @@ import { injectModIcon, setTomlLogoFile } from './icon';
 import { mergeGeneratedFiles } from './merge';
 import { applyPlaceholderTextures, colourFromPath, generatePlaceholderPng } from './placeholders';
 import { decodePng } from './testing/decodePng';
+import { fromUint8Array } from 'js-base64';
+import { encodeRgbPng } from './png';
 
 function averageColour(base64: string): number[] {
   const image = decodePng(base64);
@@ -84,6 +86,14 @@ describe('applyPlaceholderTextures', () => {
     expect(colourFromPath(files[1].path)).not.toBe(colourFromPath(files[2].path));
     expect(files[3].content).toBe(longContent);
     expect(files[4].content).toBe('#f00');
+  });
+
+  it('never replaces a small real image', () => {
+    const content = fromUint8Array(encodeRgbPng(1, 1, Uint8Array.of(9, 8, 7)));
+    expect(content.length).toBeLessThan(100);
+    const files: ModFilePayload[] = [{ path: 'assets/m/textures/item/tiny.png', content }];
+    applyPlaceholderTextures(files);
+    expect(files[0].content).toBe(content);
   });
 
   it('hashes the path like a Java string, wrapping at 32 bits', () => {

@@ -3,7 +3,7 @@
 // shows something recognisable in their place.
 import { fromUint8Array } from 'js-base64';
 import type { ModFilePayload } from '../bridge/records';
-import { encodeRgbPng } from './png';
+import { encodeRgbPng, holdsPngBytes } from './png';
 
 const SIZE = 16;
 const ROUNDS = 64;
@@ -85,7 +85,8 @@ export function textureFileForReference(reference: string, log: (line: string) =
 }
 
 /**
- * Two steps on the list, in place: short ".png" contents become generated images, then every texture a
+ * Two steps on the list, in place: short ".png" contents that are no image (a colour, a note) become
+ * generated images, then every texture a
  * model file names in the mod's own namespace that no file provides is created with a random colour. The
  * mod's own namespaces are its id and those whose assets folder it ships. A texture of any other namespace
  * (the game's own "minecraft:block/stone", a dependency's) gets no file: one under assets/minecraft/ in the
@@ -99,6 +100,8 @@ export function applyPlaceholderTextures(
   for (const file of files) {
     const content = typeof file.content === 'string' ? file.content : '';
     if (typeof file.path !== 'string' || !file.path.endsWith('.png') || content.length >= 100) continue;
+    // A small real image (a user's 1 × 1 or 4 × 4 texture) is the user's file, never noise's.
+    if (holdsPngBytes(content)) continue;
     const given = content.trim();
     file.content = generatePlaceholderPng(COLOUR_TEXT.test(given) ? given : colourFromPath(file.path));
   }

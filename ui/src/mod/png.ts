@@ -1,4 +1,5 @@
 // A small PNG encoder for the placeholder textures: 8-bit RGB, one IDAT chunk compressed with pako.
+import { toUint8Array } from 'js-base64';
 import { deflate } from 'pako';
 
 const SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
@@ -27,6 +28,18 @@ function chunk(type: string, data: Uint8Array): Uint8Array {
   out.set(data, 8);
   view.setUint32(8 + data.length, crc32(out.subarray(4, 8 + data.length)));
   return out;
+}
+
+/**
+ * Whether a file's content, as it travels (Base64, optionally after a data-URL header), holds PNG bytes:
+ * the signature is enough to tell an image from a colour or a note that stands where an image belongs.
+ */
+export function holdsPngBytes(content: string): boolean {
+  const text = String(content ?? '').trim();
+  const base64 = text.startsWith('data:') ? text.slice(text.indexOf(',') + 1) : text;
+  if (!/^[A-Za-z0-9+/]{12}/.test(base64)) return false;
+  const head = toUint8Array(base64.slice(0, 12));
+  return SIGNATURE.every((byte, index) => head[index] === byte);
 }
 
 /** Encodes `rgb` (width × height × 3 bytes, rows top to bottom) as a PNG file. */

@@ -5,6 +5,8 @@ import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
 
 /** The page's mod: the native record plus the time of its last change (ms); keys the AI adds stay on it. */
 export type PageMod = GeneratedModPayload & { timestamp?: number };
+/** A mod as a record of it keeps it: with the game version and loader it was made for, when known. */
+export type RecordedMod = PageMod & { version?: string; loader?: string };
 
 export type ModFile = ModFilePayload;
 

@@ -8,7 +8,7 @@ import { Button } from '../ui/Button';
 import { Card } from '../ui/Card';
 import { Field } from '../ui/Field';
 import { formatSavedAt } from './formatSavedAt';
-import type { PageMod } from './types';
+import type { RecordedMod } from './types';
 import './ProjectsHome.css';
 
 /** The stable channel's service address, shown as the override field's placeholder. */
@@ -21,7 +21,7 @@ export interface ProjectsHomeActions {
   onCreateInWorkspace(): void;
   onOpenFolder(): void;
   onOpenRecent(path: string): void;
-  onCloneCloud(mod: PageMod): void;
+  onCloneCloud(mod: RecordedMod): void;
   onContinue(): void;
   onRevealCurrent(): void;
   onSaveRuntime(settings: { channel: string; apiBaseUrlOverride: string }): void;
@@ -32,7 +32,7 @@ export interface ProjectsHomeProps extends ProjectsHomeActions {
   snapshotCount: number;
   recentProjects: DesktopLocalProjectSummary[];
   recentWorkspaces: string[];
-  cloudProjects: PageMod[];
+  cloudProjects: RecordedMod[];
   runtimeChannel: DesktopApiChannel;
   runtimeOverride: string;
   busy: boolean;

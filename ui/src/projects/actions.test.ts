@@ -58,8 +58,10 @@ describe('the project actions', () => {
     });
   });
 
-  it('a new scope starts with an empty chat, knowledge and panels', () => {
-    expect(actions.projectScopeReset.perform(state())).toEqual({
+  it('a new scope starts with an empty chat, knowledge, history and panels', () => {
+    const earlier = { name: 'Outro', modid: 'outro', description: '', files: [], timestamp: 1 };
+    expect(actions.projectScopeReset.perform(state({ modHistory: [earlier] }))).toEqual({
+      modHistory: [],
       chatMessages: [],
       chatInput: '',
       chatSessionId: null,

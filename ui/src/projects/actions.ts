@@ -8,7 +8,7 @@ import type {
   DesktopRecentProjectsStore,
 } from '../bridge/records';
 import { action } from '../lib/store';
-import { loadMod, selectFile } from '../mod/actions';
+import { loadMod, selectFile, setModHistory } from '../mod/actions';
 import { freshModDetails } from '../mod/types';
 import type { ProjectFlowState } from './types';
 import { restoredPatch } from './uiState';
@@ -60,8 +60,12 @@ export const setSnapshots = action(
   (_state: ProjectFlowState, snapshots: DesktopProjectSnapshotSummary[]): Change => ({ snapshots }),
 );
 
-/** Another project is about to become current: the chat, the session's knowledge and the panels start empty. */
+/**
+ * Another project is about to become current: the chat, the session's knowledge, the earlier versions of the
+ * last project and the panels start empty.
+ */
 export const projectScopeReset = action('projectScopeReset', (state: ProjectFlowState): Change => ({
+  ...setModHistory.perform(state, []),
   chatMessages: [],
   chatInput: '',
   chatSessionId: null,
@@ -101,8 +105,12 @@ export const projectOpened = action(
 /** A project's stored interface state laid over the shell (see restoredPatch). */
 export const projectUiStateRestored = action(
   'projectUiStateRestored',
-  (state: ProjectFlowState, stored: Record<string, unknown>, project: { name: string; description: string }) =>
-    restoredPatch(stored, state, project),
+  (
+    state: ProjectFlowState,
+    stored: Record<string, unknown>,
+    project: { name: string; description: string },
+    account: string | null,
+  ) => restoredPatch(stored, state, project, account),
 );
 
 /** After a sign-out the current project and its snapshots go, and the home shows. */

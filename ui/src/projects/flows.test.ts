@@ -58,7 +58,9 @@ interface Harness {
 }
 
 /** The flows over a plain state object, with scripted answers to the page's questions. */
-function harness(answers: { prompts?: Array<string | null>; confirms?: boolean[] } = {}): Harness {
+function harness(
+  answers: { prompts?: Array<string | null>; confirms?: boolean[]; account?: string | null } = {},
+): Harness {
   let state = initialState();
   let scopesLeft = 0;
   const toasts: Harness['toasts'] = [];
@@ -91,6 +93,7 @@ function harness(answers: { prompts?: Array<string | null>; confirms?: boolean[]
     refs: { currentProjectPath: null },
     isDesktop: () => true,
     sessionReady: () => true,
+    accountId: () => (answers.account === undefined ? 'user-ana' : answers.account),
     pushToast: (message, type) => toasts.push([message, type]),
     appendActivity: (message) => {
       activity.push(message);
@@ -327,8 +330,24 @@ describe('creating a project', () => {
     await createProjectFlows(h.ctx).cloneCloudProject(cloud);
     expect(h.prompts[0]).toEqual(['Nome do projeto:', 'cloudmod']);
     const create = bridge.calls.find((c) => c[0] === 'create')?.[1] as Record<string, unknown>;
-    expect(create.mod).toBe(cloud);
+    expect(create.mod).toEqual(cloud);
     expect(create.folderName).toBe('Nuvem');
+  });
+
+  it.each([
+    ['its own loader and version', { version: '1.21.1', loader: 'NeoForge' }, ['1.21.1', 'NeoForge']],
+    ['the form’s when the record has none', {}, [undefined, undefined]],
+  ])('clones a cloud mod with %s', async (_case, recorded, expected) => {
+    const h = harness({ prompts: ['Nuvem'], confirms: [true] });
+    const bridge = workspaceBridge();
+    installTestBridge({ workspace: bridge.workspace, storage: bridge.storage });
+    const cloud = mod('Jade', 'jade_mod');
+    const form = h.state();
+    await createProjectFlows(h.ctx).cloneCloudProject({ ...cloud, ...recorded });
+    const create = bridge.calls.find((c) => c[0] === 'create')?.[1] as Record<string, unknown>;
+    const [version, loader] = [expected[0] ?? form.gameVersion, expected[1] ?? form.loader];
+    expect([create.version, create.loader]).toEqual([version, loader]);
+    expect(create.mod).toEqual(cloud);
   });
 });
 
@@ -388,6 +407,28 @@ describe('opening a project', () => {
     expect(h.activity).toContain(`⚠️ ${notice}`);
     expect(h.toasts).toContainEqual([notice, 'info']);
     expect(h.state().project).not.toHaveProperty('openNotice');
+  });
+
+  it.each([
+    ['the account that wrote it', { chatAccount: 'user-ana' }, 'user-ana', true],
+    ['another account', { chatAccount: 'user-ana' }, 'user-bia', false],
+    ['an account, from a record of no account', {}, 'user-bia', true],
+  ])('shows a stored chat to %s', async (_case, owner, account, shown) => {
+    const h = harness({ account });
+    const bridge = workspaceBridge();
+    const path = '/projects/ruby';
+    const chat = [{ id: 'm1', role: 'user', text: 'meu segredo', timestamp: 1 }];
+    bridge.stored.set(projectUiStateKey(path), JSON.stringify({ projectPath: path, chatMessages: chat, ...owner }));
+    installTestBridge({ workspace: bridge.workspace, storage: bridge.storage });
+    const flows = createProjectFlows(h.ctx);
+    await flows.openLocalProject(path);
+    expect(h.state().chatMessages).toEqual(shown ? chat : []);
+
+    // What it stores next names the account it belongs to.
+    await flows.persistProjectUiState(path);
+    await vi.waitFor(() =>
+      expect(JSON.parse(bridge.stored.get(projectUiStateKey(path)) ?? '{}').chatAccount).toBe(account),
+    );
   });
 
   it('drops a snapshot list that arrives after another project became current', async () => {

@@ -30,7 +30,7 @@ import {
   saveLocalProject,
 } from './localProjects';
 import { checkApiBaseOverride } from './runtimeSettings';
-import type { PageMod, ProjectFlowState, ModDetails } from './types';
+import type { PageMod, ProjectFlowState, ModDetails, RecordedMod } from './types';
 import type { Dispatch } from '../lib/store';
 import * as actions from './actions';
 import type { Reporter } from '../lib/reporting';
@@ -50,6 +50,8 @@ export interface ProjectFlowContext extends Reporter {
   isDesktop(): boolean;
   /** Whether the session gate is open (the lists are the signed-in user's). */
   sessionReady(): boolean;
+  /** The signed-in account's id, or null. */
+  accountId(): string | null;
   appendActivity(message: string): void;
   /** The shell lets go of what belonged to the last project: its dialogs, the file menu, the runtime log. */
   leaveProjectScope(): void;
@@ -76,7 +78,7 @@ export interface ProjectFlows {
   openProjectFromFolder(): Promise<void>;
   createProjectInFolder(): Promise<void>;
   createProjectInWorkspace(): Promise<void>;
-  cloneCloudProject(mod: PageMod): Promise<void>;
+  cloneCloudProject(mod: RecordedMod): Promise<void>;
   revealCurrentProject(): Promise<void>;
   saveRuntimeSettings(input: RuntimeSettingsInput): Promise<void>;
   continueCurrentProject(): void;
@@ -120,7 +122,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
 
   async function persistProjectUiState(path: string): Promise<void> {
     if (!ctx.isDesktop() || !path.trim()) return;
-    writeProjectUiState(projectUiStateOf(path, ctx.read(), now()));
+    writeProjectUiState(projectUiStateOf(path, ctx.read(), now(), ctx.accountId()));
   }
 
   async function clearProjectUiState(path: string): Promise<void> {
@@ -133,7 +135,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
     if (!ctx.isDesktop() || !path || !path.trim()) return;
     const stored = await readProjectUiState(path);
     if (!stored || !isCurrent(path)) return;
-    ctx.dispatch(actions.projectUiStateRestored, stored as Record<string, unknown>, manifest);
+    ctx.dispatch(actions.projectUiStateRestored, stored as Record<string, unknown>, manifest, ctx.accountId());
   }
 
   async function flushCurrentProject(): Promise<void> {
@@ -209,6 +211,8 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
 
   interface NewProjectPlan {
     mode: 'workspace' | 'exact';
+    /** The game version and loader of the new project; the form's when not given. */
+    target?: { version?: string; loader?: string };
     pick(): Promise<string | null>;
     names: [string, string];
     makeMod(choice: { projectName: string; modName: string }, state: ProjectFlowState): PageMod;
@@ -238,8 +242,8 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
           : {}),
         projectName: choice.projectName,
         projectNameMode: choice.projectNameMode,
-        version: state.gameVersion,
-        loader: state.loader,
+        version: plan.target?.version || state.gameVersion,
+        loader: plan.target?.loader || state.loader,
         prompt: '',
         mod,
       });
@@ -281,13 +285,16 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
       failure: ['⚠️ Falha ao criar projeto em workspace', 'Falha ao criar projeto no workspace.'],
     });
 
-  const cloneCloudProject = (cloud: PageMod) => {
+  // A clone is a project of the recorded mod's own version and loader: its files are written for them.
+  const cloneCloudProject = (cloud: RecordedMod) => {
     const name = cloud.name || cloud.modid;
+    const { version: _version, loader: _loader, ...mod } = cloud;
     return createFromPlan({
       mode: 'workspace',
+      target: { version: cloud.version, loader: cloud.loader },
       pick: pickWorkspaceFolder,
       names: [name, name],
-      makeMod: () => cloud,
+      makeMod: () => mod,
       failure: ['⚠️ Falha ao clonar projeto cloud', 'Falha ao clonar projeto cloud.'],
     });
   };

@@ -7,7 +7,7 @@ import type {
   DesktopLocalProjectSummary,
 } from '../bridge/records';
 
-export type { ChatMessage, ModDetails, PageMod } from '../mod/types';
+export type { ChatMessage, ModDetails, PageMod, RecordedMod } from '../mod/types';
 export type { ActivityEntry } from '../lib/reporting';
 import type { ActivityEntry } from '../lib/reporting';
 import type { ModWorkState } from '../mod/types';

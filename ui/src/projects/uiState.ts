@@ -19,6 +19,8 @@ export interface MetadataDraft {
 export interface ProjectUiState {
   projectPath: string;
   chatMessages: ChatMessage[];
+  /** The account whose chat the messages are: another account that opens the project does not see them. */
+  chatAccount: string | null;
   customKnowledge: string;
   learnedLessons: string;
   activeTab: ProjectPanels['sideTab'];
@@ -45,10 +47,16 @@ export function metadataDraftOf(details: ModDetails): MetadataDraft {
   };
 }
 
-export function projectUiStateOf(path: string, state: ProjectFlowState, now: number): ProjectUiState {
+export function projectUiStateOf(
+  path: string,
+  state: ProjectFlowState,
+  now: number,
+  account: string | null,
+): ProjectUiState {
   return {
     projectPath: path,
     chatMessages: state.chatMessages,
+    chatAccount: account,
     customKnowledge: state.customKnowledge,
     learnedLessons: state.learnedLessons,
     activeTab: state.sideTab,
@@ -75,15 +83,21 @@ export function mergeRestoredActivity(current: ActivityEntry[], storedValue: unk
   return held ? stored : [...stored, last].slice(-STORED_ACTIVITY_ENTRIES);
 }
 
-/** What a stored interface state changes in the shell, for the project whose manifest is given. */
+/**
+ * What a stored interface state changes in the shell, for the project whose manifest is given, opened by
+ * `account`. A chat stored for another account stays out (a record written before chats named their account
+ * names none and is shown).
+ */
 export function restoredPatch(
   stored: Record<string, unknown>,
   state: ProjectFlowState,
   project: { name: string; description: string },
+  account: string | null,
 ): Partial<ProjectFlowState> {
   const text = (value: unknown) => (typeof value === 'string' ? value : '');
+  const ownChat = !('chatAccount' in stored) || stored.chatAccount === account;
   const patch: Partial<ProjectFlowState> = {
-    chatMessages: Array.isArray(stored.chatMessages) ? (stored.chatMessages as ChatMessage[]) : [],
+    chatMessages: ownChat && Array.isArray(stored.chatMessages) ? (stored.chatMessages as ChatMessage[]) : [],
     customKnowledge: text(stored.customKnowledge),
     learnedLessons: text(stored.learnedLessons),
     sideTab: stored.activeTab === 'chat' ? 'chat' : 'logs',

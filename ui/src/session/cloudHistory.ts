@@ -26,6 +26,9 @@ export interface CloudProject {
   description: string;
   files: ModFilePayload[];
   timestamp: number;
+  /** The game version and loader the mod was recorded with, when the record has them. */
+  version?: string;
+  loader?: string;
 }
 
 /** A version as the service answers it; the versions dialog reads these three. */
@@ -199,6 +202,8 @@ export async function listCloudProjects(limit = 20): Promise<CloudProject[]> {
           description: project.description as string,
           files: list(project.files) as ModFilePayload[],
           timestamp: project.timestamp as number,
+          ...(typeof project.version === 'string' && project.version ? { version: project.version } : {}),
+          ...(typeof project.loader === 'string' && project.loader ? { loader: project.loader } : {}),
         };
       }),
   );

@@ -283,7 +283,15 @@ describe('requests with the session', () => {
     const mod = { name: 'Meu Mod', modid: 'meu mod/1', description: 'd', files: [], timestamp: 77 };
     expect(await history.saveModHistory(mod, '1.21.1', 'Fabric', 'p')).toBe(true);
     expect(await history.listCloudProjects()).toEqual([
-      { name: 'Meu Mod', modid: 'meu mod/1', description: 'd', files: [], timestamp: 77 },
+      {
+        name: 'Meu Mod',
+        modid: 'meu mod/1',
+        description: 'd',
+        files: [],
+        timestamp: 77,
+        version: '1.21.1',
+        loader: 'Fabric',
+      },
     ]);
     const versionId = await history.createProjectVersion('meu mod/1', '1.0.0', 'stable', 'primeira', []);
     expect(versionId).toBeTruthy();

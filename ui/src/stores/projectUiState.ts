@@ -11,6 +11,7 @@ export const PROJECT_UI_LOG_LIMIT = 240;
 export interface ProjectUiState {
   projectPath: string;
   chatMessages: unknown[];
+  chatAccount?: string | null;
   customKnowledge: string;
   learnedLessons: string;
   activeTab: string;

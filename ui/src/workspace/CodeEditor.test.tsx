@@ -76,4 +76,19 @@ describe('the code editor', () => {
     });
     expect(field.value).toBe('  x');
   });
+
+  it.each([
+    ['{', 219, true],
+    ['"', 222, true],
+    ['(', 57, true],
+    ['`', 192, false],
+  ])('replaces a selection with a typed %s, the caret after it', (key, keyCode, shiftKey) => {
+    render(<Holder start={'{"a": 1}'} path="a.json" />);
+    act(() => {
+      area().setSelectionRange(0, area().value.length);
+      area().dispatchEvent(new KeyboardEvent('keydown', { key, keyCode, shiftKey, bubbles: true, cancelable: true }));
+    });
+    expect(area().value).toBe(key);
+    expect([area().selectionStart, area().selectionEnd]).toEqual([1, 1]);
+  });
 });

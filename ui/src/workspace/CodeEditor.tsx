@@ -1,7 +1,7 @@
 // The code editor: react-simple-code-editor keeps a plain text area over its highlighted copy, so the browser
 // keeps caret, selection and input methods while Prism only paints. Each line of the copy is highlighted once
 // per text and drawn in runs of lines, so a keystroke in a long file repaints the line it changed.
-import { forwardRef, memo, useId, useLayoutEffect, useMemo } from 'react';
+import { forwardRef, memo, useId, useLayoutEffect, useMemo, type KeyboardEvent } from 'react';
 import SimpleCodeEditor from 'react-simple-code-editor';
 import { createLineHighlighter } from '../lib/prism';
 
@@ -25,6 +25,28 @@ interface CodeEditorProps {
 }
 
 const CHUNK_LINES = 100;
+
+/** The keys (by key code, as the library reads them) that the library wraps a selection with. */
+const WRAPPING_KEY_CODES = new Set([57, 219, 222, 192]);
+
+/**
+ * Typing a character over a selection replaces the selection, as in any text field: the library would wrap
+ * it in a pair of brackets or quotes instead and leave it selected, so that the next key wipes it. The
+ * browser's own insertion keeps the undo history; where it has none, the text is set directly.
+ */
+function replaceSelectionOnKey(event: KeyboardEvent<HTMLElement>, onChange: (value: string) => void) {
+  const area = event.currentTarget;
+  if (!(area instanceof HTMLTextAreaElement)) return;
+  const { selectionStart, selectionEnd, value } = area;
+  if (selectionStart === selectionEnd || event.key.length !== 1) return;
+  if (event.ctrlKey || event.metaKey || event.altKey || !WRAPPING_KEY_CODES.has(event.keyCode)) return;
+  event.preventDefault();
+  if (typeof document.execCommand === 'function' && document.execCommand('insertText', false, event.key)) return;
+  const next = value.slice(0, selectionStart) + event.key + value.slice(selectionEnd);
+  area.value = next;
+  area.selectionStart = area.selectionEnd = selectionStart + 1;
+  onChange(next);
+}
 
 /**
  * React writes a controlled text area's text on every change twice: its value, and its default value, which
@@ -123,6 +145,7 @@ export const CodeEditor = memo(
         textareaId={areaId}
         value={value}
         onValueChange={onChange}
+        onKeyDown={(event) => replaceSelectionOnKey(event, onChange)}
         highlight={paint}
         padding={16}
         tabSize={2}

@@ -342,6 +342,15 @@ function issue(severity: IssueSeverity, code: PrevalidationCode, message: string
   return { severity, code, message, file };
 }
 
+/** The first name of the text that does not exist in the profile at the version, with its replacement. */
+export function wrongMappingNameIn(
+  content: string,
+  profile: MappingProfile,
+  version: string = DEFAULT_GAME_VERSION,
+): readonly [wrong: string, replacement: string] | null {
+  return wrongMappingNames(profile, version).find(([wrong]) => containsName(content, wrong)) ?? null;
+}
+
 /** One issue at most: the first Java file that uses a name of the other profile. */
 export function checkMappingImports(
   files: readonly ModFilePayload[],
@@ -350,11 +359,9 @@ export function checkMappingImports(
   version: string = DEFAULT_GAME_VERSION,
 ): void {
   if (!profile) return;
-  const pairs = wrongMappingNames(profile, version);
   for (const file of files) {
     if (!normalizePrevalidationPath(file.path).toLowerCase().endsWith('.java')) continue;
-    const content = contentOf(file);
-    const found = pairs.find(([wrong]) => containsName(content, wrong));
+    const found = wrongMappingNameIn(contentOf(file), profile, version);
     if (!found) continue;
     issues.push(
       issue(
