@@ -28,7 +28,12 @@ const styles: ReactDiffViewerStylesOverride = {
   },
   // The two sides share the viewer's width half and half whatever their longest lines: a long line wraps
   // inside its side, so the new side is always in sight beside the old one.
-  diffContainer: { width: '100%', tableLayout: 'fixed', pre: { whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' } },
+  diffContainer: {
+    width: '100%',
+    minWidth: 0,
+    tableLayout: 'fixed',
+    pre: { whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' },
+  },
   gutter: { width: '44px', minWidth: '44px' },
   marker: { width: '24px' },
   lineContent: { width: 'auto' },
