@@ -20,6 +20,7 @@ bootstrap:
 # The page's npm packages, which the build needs (it type-checks and bundles the page): installed here when
 # they are missing or older than the lock file, as scripts/bootstrap does.
 page-packages:
+	@bash scripts/check-node
 	@sum=$$(sha256sum ui/package-lock.json | cut -d' ' -f1); \
 	if [ ! -x ui/node_modules/.bin/tsc ] || [ "$$(cat ui/node_modules/.lock-stamp 2>/dev/null)" != "$$sum" ]; then \
 	  if ! command -v npm >/dev/null 2>&1; then \

@@ -41,8 +41,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-# Dependencies come from the shared libraries the binary links (dpkg-shlibdeps).
+# Dependencies come from the shared libraries the binary links (dpkg-shlibdeps), plus what no library names:
+# a colour emoji font, which the page's console and messages use (without one they show as boxes).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-color-emoji")
 # The desktop database and the icon cache are refreshed by their own packages' triggers on these folders; the
 # package activates them explicitly, so the scheme handler is registered as soon as it is unpacked.
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/resources/linux/debian-triggers ${CMAKE_BINARY_DIR}/debian/triggers COPYONLY)

@@ -164,7 +164,11 @@ JarChoice choose_jar(const fs::path& libs) {
   std::vector<JarChoice> candidates;
   std::error_code error;
   fs::directory_iterator it(libs, error);
-  if (error) fail_with(error);
+  // Gradle ended well without writing the folder: say where the jar was looked for.
+  if (error) {
+    throw base::Failure("Build concluído, mas nenhum .jar foi encontrado: a pasta " + base::path_text(libs) +
+                        " não pôde ser lida (" + error.message() + ").");
+  }
   for (; it != fs::directory_iterator(); it.increment(error)) {
     if (error) fail_with(error);
     std::error_code status_error;

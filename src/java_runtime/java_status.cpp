@@ -144,7 +144,10 @@ DesktopJavaStatus resolve_java_status(const JavaHost& host) {
     status.message = std::string(kStatusMissingMessage);
   } else {
     status.status = "invalid";
-    status.message = std::string(kStatusInvalidMessage);
+    const auto& first = status.detected.front();
+    std::string problems = first.message.value_or(std::string(kManualInvalidMessage));
+    if (!problems.empty() && problems.back() == '.') problems.pop_back();
+    status.message = std::string(kStatusInvalidPrefix) + first.path + "): " + problems + ".";
   }
   return status;
 }

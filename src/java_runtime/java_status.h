@@ -16,8 +16,9 @@ namespace velkor::java_runtime {
 inline constexpr std::string_view kStatusReadyMessage = "Java 21 x64 pronto para build.";
 inline constexpr std::string_view kStatusMissingMessage =
     "Java ausente. Baixe Java 21 oficial ou selecione uma instalação existente.";
-inline constexpr std::string_view kStatusInvalidMessage =
-    "Java detectado, mas inválido para build (é necessário Java 21 x64 assinado).";
+/// An "invalid" status names the first runtime examined (in the order of preference) and what is wrong with it:
+/// "Java detectado, mas inválido para build (<path>): <problems>."
+inline constexpr std::string_view kStatusInvalidPrefix = "Java detectado, mas inválido para build (";
 inline constexpr std::string_view kNotFoundMessage = "Executável java.exe não encontrado.";
 inline constexpr std::string_view kValidatedMessage = "Java validado.";
 inline constexpr std::string_view kManualInvalidMessage = "Java manual inválido para build.";

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/path_text.h"
 #include "build/gradle_template.h"
+#include "core/paths.h"
 #include "main/command_layer.h"
 #include "platform/thread_stack.h"
 #include "shell/mime.h"
@@ -70,6 +72,8 @@ int run_app() {
       std::fputs("o contexto gerado do app desktop falhou durante a criação\n", stderr);
       return 101;
     }
+
+    context->data_folder = base::path_text(core::app_data_dir());
 
     // 7. The application.
     std::unique_ptr<shell::App> app;

@@ -51,7 +51,7 @@ BridgeHost::BridgeHost(Context context, BuilderSettings settings, std::vector<st
   shared_->host = this;
   WindowSetup setup;
   setup.context = &context_;
-  setup.page_script = page_bridge_script(context_.version, settings_.dialogs, settings_.opener);
+  setup.page_script = page_bridge_script(context_.version, context_.data_folder, settings_.dialogs, settings_.opener);
   setup.external_links = settings_.opener;
   backend_ = make_backend(*this, setup);
 

@@ -128,7 +128,12 @@ constexpr std::string_view kPageCore = R"JS((() => {
   };
   Object.defineProperty(window, '__VELKOR_IPC__', { value: Object.freeze(ipc), enumerable: true });
   Object.defineProperty(window, '__VELKOR_SHELL__', {
-    value: Object.freeze({ name: 'VelkorShell', platform: __SHELL_PLATFORM__, version: __SHELL_VERSION__ }),
+    value: Object.freeze({
+      name: 'VelkorShell',
+      platform: __SHELL_PLATFORM__,
+      version: __SHELL_VERSION__,
+      dataFolder: __SHELL_DATA_FOLDER__,
+    }),
     enumerable: true,
   });
 
@@ -196,10 +201,13 @@ std::string external_protocols() {
 
 }  // namespace
 
-std::string page_bridge_script(std::string_view version, bool native_dialogs, bool external_links) {
+std::string page_bridge_script(std::string_view version, std::string_view data_folder, bool native_dialogs,
+                               bool external_links) {
   std::string script(kPageCore);
   fill(script, "__SHELL_PLATFORM__", js_quoted(base::kPlatformName));
   fill(script, "__SHELL_VERSION__", json::to_compact(json::Value(version)));
+  fill(script, "__SHELL_DATA_FOLDER__",
+       data_folder.empty() ? std::string("null") : json::to_compact(json::Value(data_folder)));
   if (native_dialogs) script += kPageDialogs;
   script += kPageDrag;
   if (external_links) {

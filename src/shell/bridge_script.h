@@ -19,9 +19,10 @@ inline constexpr std::string_view kDeliverMessage = "velkor-deliver";
 inline constexpr std::string_view kReadyMessage = "velkor-ready";
 
 /// Runs in the page's own world: window.__VELKOR_IPC__, window.__VELKOR_SHELL__ (carrying the program's
-/// `version`) and drag regions, with native alert/confirm and new-window links when asked. Talks to the isolated world
-/// through DOM events on `document`.
-std::string page_bridge_script(std::string_view version, bool native_dialogs, bool external_links);
+/// `version` and its `dataFolder`, null when empty) and drag regions, with native alert/confirm and new-window links
+/// when asked. Talks to the isolated world through DOM events on `document`.
+std::string page_bridge_script(std::string_view version, std::string_view data_folder, bool native_dialogs,
+                               bool external_links);
 
 /// Runs in the isolated world: relays the page's requests to the shell (through the web-process extension's
 /// `__velkorSend` where the world has it, else the message handler) and defines `__velkorDeliver(message)`,

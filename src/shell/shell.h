@@ -99,6 +99,8 @@ struct Context {
   std::string product_name = "Velkor Desktop";
   std::string version = std::string(base::kVersion);
   std::string identifier = "com.velkor.desktop";
+  /// The program's data folder as the page shows it (empty when the page is to name none).
+  std::string data_folder;
   std::vector<WindowConfig> windows;
   std::vector<std::string> deep_link_schemes;
   std::vector<std::string> permissions;

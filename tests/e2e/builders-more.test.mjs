@@ -2,7 +2,8 @@
 // and a vanilla item each drop, an id the list does not hold does not), a recipe handed over "manual" written
 // under the version's recipe folder of the open project (a second one of the same result only after a yes, the
 // mod's description untouched), a horse armor written with its files, and a player armour set whose manual
-// output is disabled with its reason.
+// output is disabled with its reason. At the window's minimum size the recipe builder's result slot and main
+// action are in sight without scrolling.
 //
 // WebKitWebDriver has no native HTML5 drag and drop, so the drags are DragEvents with a real DataTransfer
 // dispatched from the test's script, in the order the web view sends them: dragstart on the tile, dragover
@@ -26,6 +27,7 @@ import {
   toasts,
 } from './lib/page.mjs';
 import { startProgram, waitFor } from './lib/program.mjs';
+import { resizeWindow } from './lib/x11.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 
 const EMAIL = 'caio@example.com';
@@ -94,6 +96,29 @@ test('recipe and horse armor builders: drag and drop, and their files written in
   await openBuilder(program, 'recipe');
   await shown(program, '[data-testid=recipe-builder]');
 
+  // The window's minimum size: the result slot and "Adicionar Receita" lie inside what the editor shows.
+  const [mainWindow] = await productWindows();
+  await resizeWindow(mainWindow, 1100, 700);
+  const boxes = await waitFor('the page at 1100×700', async () => {
+    const measured = await program.session.executeSync(
+      `const box = (element) => element && element.getBoundingClientRect().toJSON();
+       const builder = document.querySelector('[data-testid=recipe-builder]');
+       const add = Array.from(builder.querySelectorAll('button')).find((b) => b.textContent.includes('Adicionar Receita'));
+       return {
+         width: window.innerWidth,
+         height: window.innerHeight,
+         editor: box(builder.querySelector('.recipe-builder__editor')),
+         result: box(builder.querySelector('[data-slot="result"]')),
+         add: box(add),
+       };`,
+    );
+    return measured.width === 1100 && measured.height === 700 ? measured : null;
+  });
+  for (const part of ['result', 'add']) {
+    const inside = boxes[part].top >= boxes.editor.top && boxes[part].bottom <= Math.min(boxes.editor.bottom, 700);
+    assert.ok(inside, `${part} in sight: ${JSON.stringify(boxes)}`);
+  }
+
   // A vanilla item and a mod item each drop on a slot; an id the list does not hold changes nothing.
   assert.equal(await drag(program, 'minecraft:stone', 0, {}), 'done');
   await search(program, 'ruby');
@@ -133,7 +158,6 @@ test('recipe and horse armor builders: drag and drop, and their files written in
   await shown(program, '[data-testid=recipe-builder]');
   assert.equal(await drag(program, 'minecraft:stone', 0, {}), 'done');
   assert.equal(await drag(program, null, 'result', { 'text/plain': 'rubymod:ruby' }), 'done');
-  const [mainWindow] = await productWindows();
   await clickButton(program, 'Gerar Codigo Manual', '[data-testid=recipe-builder]');
   await answerConfirm(mainWindow, false);
   await shown(program, '[data-testid=recipe-builder]');

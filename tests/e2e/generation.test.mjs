@@ -9,9 +9,20 @@ import { existsSync } from 'node:fs';
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { click, generate, generationIdle, shown, signIn, textOf, toasts, typeInto } from './lib/page.mjs';
+import {
+  click,
+  generate,
+  generationIdle,
+  productWindows,
+  shown,
+  signIn,
+  textOf,
+  toasts,
+  typeInto,
+} from './lib/page.mjs';
 import { solidPng } from './lib/png.mjs';
 import { resolved, startProgram, waitFor } from './lib/program.mjs';
+import { resizeWindow } from './lib/x11.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
 
@@ -218,6 +229,33 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   assert.ok(editPrompt.includes(`// File: ${USER_TEXTURE}\n`), 'the texture is named');
   assert.ok(!editPrompt.includes(USER_TEXTURE_BYTES.toString('base64')), 'its bytes are not sent');
   assert.ok(!editPrompt.includes(rubyTexture.toString('base64')), 'nor those of any other image');
+
+  // At the window's minimum size both sides of the difference with the edited mod are in the viewer's sight,
+  // and the viewer's path is shown whole.
+  const [mainWindow] = await productWindows();
+  await resizeWindow(mainWindow, 1100, 700);
+  const diff = await waitFor('the difference at 1100×700', async () => {
+    const measured = await program.session.executeSync(`
+      const view = document.querySelector('[data-testid=diff-view]');
+      const pathBox = document.querySelector('[data-testid=code-viewer-path]');
+      if (!view || !pathBox || window.innerWidth !== 1100) return null;
+      const cells = Array.from(view.querySelectorAll('tr')).map((row) =>
+        Array.from(row.querySelectorAll('td')).filter((cell) => /content/.test(cell.className)),
+      ).find((found) => found.length === 2);
+      if (!cells) return null;
+      const [old, current] = cells.map((cell) => cell.getBoundingClientRect().toJSON());
+      return {
+        view: view.getBoundingClientRect().toJSON(),
+        old,
+        current,
+        path: { text: pathBox.textContent, scrollWidth: pathBox.scrollWidth, clientWidth: pathBox.clientWidth },
+      };`);
+    return measured;
+  });
+  assert.ok(diff.current.left >= diff.old.right - 1, JSON.stringify(diff));
+  assert.ok(diff.current.right <= diff.view.right + 1, `the new side ends inside the viewer: ${JSON.stringify(diff)}`);
+  assert.ok(diff.path.scrollWidth <= diff.path.clientWidth + 1, `the path is whole: ${JSON.stringify(diff.path)}`);
+  await resizeWindow(mainWindow, 1420, 920);
 
   // The chat: the model's HTML and a javascript: link stay text; nothing runs.
   const hostile = [

@@ -114,6 +114,8 @@ test('the projects home creates, reopens and shows projects, and keeps the runti
   assert.equal(await text(program, '[data-testid=session-account-button]'), 'ana.silva');
   assert.equal(stable.requests('/api/desktop/auth/login').length, 1, 'signed in at the stable service');
   assert.ok((await text(program, '[data-testid=home-recent]')).includes('Nenhum projeto local recente.'));
+  // The folder line names this run's data folder, which is not the default one.
+  assert.equal(await text(program, '[data-testid=home-projects-folder]'), path.join(program.appDataDir, 'projects'));
   await painted(program);
   await program.screenshot('projects-home-empty');
 

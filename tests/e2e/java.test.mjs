@@ -14,7 +14,6 @@ import { ASSETS_PATH, startStandIn } from '../stand-ins/downloads/server.mjs';
 
 const run = promisify(execFile);
 const DEBIAN_JAVA_17 = '/usr/lib/jvm/java-17-openjdk-amd64/bin/java';
-const INVALID = 'Java detectado, mas inválido para build (é necessário Java 21 x64 assinado).';
 
 // A `java` that answers like a Java 21 x64 runtime, with shell built-ins only.
 const fakeJava21 = [
@@ -39,7 +38,6 @@ test('java.status with Debian\'s Java 17 on PATH is "invalid"; java.select of a 
   const program = await startWithPath(t, { java: DEBIAN_JAVA_17 });
   const status = resolved(await program.bridge('java.status'));
   assert.equal(status.status, 'invalid');
-  assert.equal(status.message, INVALID);
   assert.equal(status.inUse, null);
   assert.equal(status.detected.length, 1);
   const [record] = status.detected;
@@ -51,6 +49,11 @@ test('java.status with Debian\'s Java 17 on PATH is "invalid"; java.select of a 
   assert.equal(record.signature, 'not_applicable');
   assert.equal(record.valid, false);
   assert.equal(record.message, `versão ${record.version} (major 17) incompatível, esperado Java 21`);
+  // The headline names the version, the reason on Linux, where no signature is examined.
+  assert.equal(
+    status.message,
+    `Java detectado, mas inválido para build (${DEBIAN_JAVA_17}): versão ${record.version} (major 17) incompatível, esperado Java 21.`,
+  );
 
   // The selection of a Java 21 of the user's.
   const home = path.join(program.dirs.work, 'jdk 21');

@@ -191,6 +191,10 @@ test('the project dialogs: build history, test client, migration and version dif
     await bus.choose(path.join(program.dirs.work, 'saida', 'falha.jar'));
     await clickBuild(program);
     await waitFor('the doctor', () => program.session.findElement('[aria-labelledby=doctor-title]'), LONG);
+    // Right after the failure the doctor names the cause none of its rules knows, never a project that looks ready.
+    const doctor = await text(program, '[aria-labelledby=doctor-title]');
+    assert.ok(!doctor.includes('parece pronto para build'), doctor);
+    const unmatched = await text(program, '[data-testid=doctor-unmatched-cause]');
     await click(program, '[aria-labelledby=doctor-title] button[aria-label=Fechar]');
     await gone(program, '[aria-labelledby=doctor-title]');
 
@@ -218,10 +222,13 @@ test('the project dialogs: build history, test client, migration and version dif
       return shown.includes('Causa principal copiada.') ? true : null;
     });
     assert.equal(await clipboardText(program), failed.mainCause);
+    assert.ok(unmatched.includes(failed.mainCause), unmatched);
 
     await click(program, '[data-testid=build-history-entry] [data-action=open-log]');
     const target = await waitFor('the log to be opened', () => readFile(opened, 'utf8').catch(() => null));
     assert.equal(decodeURIComponent(target.trim().replace(/^file:\/\//, '')), logPath);
+    // The path was copied within the click too, before the open was awaited.
+    assert.equal(await clipboardText(program), logPath);
     await click(program, '[data-testid=build-history] button[aria-label=Fechar]');
     await gone(program, '[data-testid=build-history]');
   });

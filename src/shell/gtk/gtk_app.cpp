@@ -245,7 +245,11 @@ class GtkWindowBackend final : public WindowBackend {
     GtkWidget* box =
         gtk_message_dialog_new(window(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                confirm ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
-                               confirm ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", text.c_str());
+                               confirm ? GTK_BUTTONS_NONE : GTK_BUTTONS_OK, "%s", text.c_str());
+    // The page's questions are written for confirm()'s two answers, "OK" and "Cancelar": the buttons say so.
+    if (confirm) {
+      gtk_dialog_add_buttons(GTK_DIALOG(box), "_Cancelar", GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, nullptr);
+    }
     gtk_window_set_title(GTK_WINDOW(box), context_.product_name.c_str());
     auto* pending = new std::function<void(bool)>(std::move(answered));
     g_signal_connect_data(
@@ -254,7 +258,7 @@ class GtkWindowBackend final : public WindowBackend {
           if (answer) {
             auto once = std::move(answer);
             answer = nullptr;  // answered once, also if the box is destroyed afterwards
-            once(response == GTK_RESPONSE_YES);
+            once(response == GTK_RESPONSE_OK);
           }
           gtk_widget_destroy(GTK_WIDGET(dialog));
         }),
@@ -338,6 +342,7 @@ class GtkWindowBackend final : public WindowBackend {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkWindowBackend::on_load_changed), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&GtkWindowBackend::on_button_press), this);
     g_signal_connect(view_, "user-message-received", G_CALLBACK(&GtkWindowBackend::on_user_message), this);
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(&GtkWindowBackend::on_script_dialog), this);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
@@ -462,6 +467,37 @@ class GtkWindowBackend final : public WindowBackend {
       }
     }
     return FALSE;
+  }
+
+  // The web view's own script dialogs (the page's prompt) stay WebKit's, which automation can answer, but
+  // carry the program's name as their title instead of "JavaScript - <address>".
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer data) {
+    g_idle_add(
+        +[](gpointer self) -> gboolean {
+          auto* backend = static_cast<GtkWindowBackend*>(self);
+          if (backend->view_ != nullptr)
+            retitle_script_dialogs(GTK_WIDGET(backend->view_), backend->context_.product_name);
+          return G_SOURCE_REMOVE;
+        },
+        data);
+    return FALSE;  // WebKit shows the dialog
+  }
+
+  static void retitle_script_dialogs(GtkWidget* widget, const std::string& title) {
+    if (GTK_IS_LABEL(widget)) {
+      const gchar* text = gtk_label_get_text(GTK_LABEL(widget));
+      if (text != nullptr && g_str_has_prefix(text, "JavaScript - "))
+        gtk_label_set_text(GTK_LABEL(widget), title.c_str());
+      return;
+    }
+    if (!GTK_IS_CONTAINER(widget)) return;
+    struct Walk {
+      const std::string* title;
+    } walk{&title};
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        +[](GtkWidget* child, gpointer data) { retitle_script_dialogs(child, *static_cast<Walk*>(data)->title); },
+        &walk);
   }
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {

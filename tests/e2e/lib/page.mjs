@@ -129,14 +129,17 @@ export async function productWindows() {
   return ids ? ids.split('\n') : [];
 }
 
-/** Answers the native yes/no box (the page's confirm) with its Yes or No button's mnemonic. */
+/**
+ * Answers the native box of the page's confirm with its "OK" or "Cancelar" button's mnemonic (the buttons say
+ * what the page's questions say; a box with other buttons leaves the key unanswered and this times out).
+ */
 export async function answerConfirm(mainWindow, yes) {
   const box = await waitFor('the native yes/no box', async () => {
     const others = (await productWindows()).filter((id) => id !== mainWindow);
     return others[0] ?? null;
   });
   await xdotool('windowfocus', '--sync', box);
-  await xdotool('key', '--clearmodifiers', yes ? 'alt+y' : 'alt+n');
+  await xdotool('key', '--clearmodifiers', yes ? 'alt+o' : 'alt+c');
   await waitFor('the yes/no box to close', async () => !(await productWindows()).includes(box));
 }
 

@@ -37,3 +37,8 @@ export async function isWindowVisible(windowId) {
   const ids = await xdotool('search', '--onlyvisible', '--name', '.').catch(() => '');
   return ids.split('\n').includes(windowId);
 }
+
+/** Sets a window's size as the window manager would (the window keeps its own minimum). */
+export async function resizeWindow(windowId, width, height) {
+  await xdotool('windowsize', '--sync', windowId, String(width), String(height));
+}

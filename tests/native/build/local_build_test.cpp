@@ -141,7 +141,8 @@ TEST_F(LocalBuildTest, ARealShapedModReachesGradleWhole) {
        "tasks.register('report') { doLast { println \"${project.buildDir} ${project.projectDir}\" } }\n"},
       {"gradle.properties", "minecraft_version=1.21.1\nyarn_mappings=1.21.1+build.3\nloader_version=0.16.9\n"},
       {"src/main/java/com/example/Grid.java",
-       "package com.example;\n\nimport net.minecraft.world.item.Item;\nimport net.minecraft.resources.ResourceLocation;\n\n"
+       "package com.example;\n\nimport net.minecraft.world.item.Item;\nimport "
+       "net.minecraft.resources.ResourceLocation;\n\n"
        "public class Grid {\n    static final int[][] CELLS = {{1, 2}, {3}};\n}\n"},
       {".github/workflows/build.yml",
        "jobs:\n  build:\n    steps:\n      - uses: actions/setup-java@v4\n        with:\n"
@@ -241,7 +242,8 @@ TEST_F(LocalBuildTest, FailuresBeforeAndAfterGradle) {
        "Falha ao decodificar binário Base64 em a.png: Invalid symbol 58, offset 4.", 2},
       {"only sources and javadoc jars, and a folder named .jar", mod("nojar"), "JAR_BUILD_LOCAL_FAILED",
        "Build concluído, mas nenhum .jar foi encontrado em build/libs.", 4},
-      {"no build/libs", mod("nolibs"), "JAR_BUILD_LOCAL_FAILED", "No such file or directory", 4},
+      {"no build/libs, named with its path", mod("nolibs"), "JAR_BUILD_LOCAL_FAILED",
+       "Build concluído, mas nenhum .jar foi encontrado: a pasta /", 4},
       {"a run ended by a signal", mod("crash"), "JAR_BUILD_GRADLE_FAILED",
        "Falha ao compilar com Gradle (exit code 139). Sem logs disponíveis. | Log completo: ", 4},
   };

@@ -163,7 +163,9 @@ TEST(Workspace, JarChoice) {
   testing::write_bytes(dir / "target.bin", "x");
   fs::create_symlink(dir / "target.bin", dir / "followed.jar");
   EXPECT_EQ(choose_jar(dir.path()).file_name, "followed.jar");
-  EXPECT_EQ(testing::failure_text([&] { choose_jar(dir / "missing"); }), "No such file or directory");
+  EXPECT_EQ(testing::failure_text([&] { choose_jar(dir / "missing"); }),
+            "Build concluído, mas nenhum .jar foi encontrado: a pasta " + (dir / "missing").string() +
+                " não pôde ser lida (No such file or directory).");
 }
 
 TEST(Workspace, OutputPathExtension) {

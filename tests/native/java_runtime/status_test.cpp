@@ -123,7 +123,8 @@ TEST_F(JavaStatusTest, CandidateOrderAndTheRuntimeInUse) {
   write_java_selection(selected);
   auto status = resolve_java_status(*linux_host({jvm}));
   EXPECT_EQ(status.status, "invalid");
-  EXPECT_EQ(status.message, kStatusInvalidMessage);
+  EXPECT_EQ(status.message,
+            "Java detectado, mas inválido para build (" + selected.string() + "): Executável java.exe não encontrado.");
   ASSERT_EQ(status.detected.size(), 1u);
   EXPECT_EQ(status.detected[0].message, "Executável java.exe não encontrado.");
   EXPECT_EQ(status.detected[0].signature, "invalid");

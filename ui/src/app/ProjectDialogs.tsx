@@ -19,7 +19,7 @@ import { createProjectVersion, listProjectVersions, saveCertification } from '..
 import { buildTelemetryStore } from '../stores/buildTelemetry';
 import { useBuildHistory, useOfflineQueue } from '../stores/hooks';
 import { computeProjectHealth } from '../stores/projectHealth';
-import { TestReportModal } from '../workspace/TestReportModal';
+import { lastFinishedBuild, TestReportModal } from '../workspace/TestReportModal';
 import { VersionsModal } from '../workspace/VersionsModal';
 import { shellBuildContext, shellReporting } from './BuildArea';
 import { dispatch } from '../lib/store';
@@ -167,9 +167,16 @@ function ShellTestReport() {
   const mod = useShell((s) => s.mod);
   const version = useShell((s) => s.gameVersion);
   const loader = useShell((s) => s.loader);
+  const builds = useBuildHistory();
   if (!open || !mod) return null;
   return (
-    <TestReportModal mod={mod} version={version} loader={loader} onClose={() => services.closeDialog('testReport')} />
+    <TestReportModal
+      mod={mod}
+      version={version}
+      loader={loader}
+      lastBuild={lastFinishedBuild(builds, mod.modid)}
+      onClose={() => services.closeDialog('testReport')}
+    />
   );
 }
 

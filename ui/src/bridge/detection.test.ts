@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { VelkorDesktopBridge } from './bridge';
 import { DEFAULT_TEST_URL, setPageUrl } from './testing/jsdomUrl';
-import { hasStorageBridge, hasWorkspaceBridge, isDesktopRuntime } from './detection';
+import { hasStorageBridge, hasWorkspaceBridge, isDesktopRuntime, localProjectsFolder } from './detection';
+import { installTestShellInfo } from './testing/globals';
 
 afterEach(() => {
   delete window.velkorDesktop;
@@ -63,5 +64,18 @@ describe('bridge presence checks', () => {
     expect([isDesktopRuntime(), hasStorageBridge(), hasWorkspaceBridge()]).toEqual([true, true, false]);
     window.velkorDesktop = { workspace: {} } as VelkorDesktopBridge;
     expect([isDesktopRuntime(), hasStorageBridge(), hasWorkspaceBridge()]).toEqual([true, false, true]);
+  });
+});
+
+describe('localProjectsFolder', () => {
+  it.each([
+    [{ platform: 'linux', dataFolder: '/srv/velkor data' }, '/srv/velkor data/projects'],
+    [{ platform: 'linux', dataFolder: '/srv/velkor/' }, '/srv/velkor/projects'],
+    [{ platform: 'windows', dataFolder: 'D:\\Dados\\VelkorAI' }, 'D:\\Dados\\VelkorAI\\projects'],
+    [{ platform: 'linux', dataFolder: null }, '~/.local/share/VelkorAI/projects'],
+    [{ platform: 'windows' }, '%LOCALAPPDATA%/VelkorAI/projects'],
+  ])('names the data folder the shell hands over: %j', (info, shown) => {
+    installTestShellInfo({ name: 'VelkorShell', version: '0.0.0', ...info });
+    expect(localProjectsFolder()).toBe(shown);
   });
 });

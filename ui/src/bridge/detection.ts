@@ -40,6 +40,19 @@ export function shellPlatform(): string | null {
   return typeof platform === 'string' && platform ? platform : null;
 }
 
+/**
+ * Where the program keeps its local projects: under the data folder the shell names, else the default folder
+ * written in the form of the system the page runs on.
+ */
+export function localProjectsFolder(): string {
+  const folder = typeof window === 'undefined' ? undefined : window.__VELKOR_SHELL__?.dataFolder;
+  if (typeof folder === 'string' && folder) {
+    const separator = showsLinuxPaths() ? '/' : '\\';
+    return folder.endsWith(separator) ? `${folder}projects` : `${folder}${separator}projects`;
+  }
+  return showsLinuxPaths() ? '~/.local/share/VelkorAI/projects' : '%LOCALAPPDATA%/VelkorAI/projects';
+}
+
 /** Whether example paths take the Linux form (only inside the Linux program; Windows is the default). */
 export function showsLinuxPaths(): boolean {
   return shellPlatform() === 'linux';

@@ -24,12 +24,28 @@ export interface ClipboardLike {
   writeText(text: string): Promise<void>;
 }
 
+/**
+ * "Abrir log": opens a reported path with the system's opener, else copies it. The copy is started at once,
+ * while the click's user activation still holds (the clipboard refuses a write once the open has been
+ * awaited); only when the open fails is the copy's outcome told.
+ */
 export async function openLogPath(
   shell: Pick<ShellReporting, 'pushToast'>,
   path: string | null | undefined,
   clipboard: ClipboardLike | undefined = typeof navigator !== 'undefined' ? navigator.clipboard : undefined,
 ): Promise<void> {
   if (!path) return;
+  let copied: Promise<boolean>;
+  try {
+    copied = clipboard
+      ? clipboard.writeText(path).then(
+          () => true,
+          () => false,
+        )
+      : Promise.resolve(false);
+  } catch {
+    copied = Promise.resolve(false);
+  }
   let opened = false;
   if (reportedLogPaths.has(path)) {
     try {
@@ -39,11 +55,6 @@ export async function openLogPath(
     }
   }
   if (opened) return;
-  try {
-    if (!clipboard) throw new Error('clipboard');
-    await clipboard.writeText(path);
-    shell.pushToast('Caminho do log copiado para a área de transferência.', 'info');
-  } catch {
-    shell.pushToast('Não foi possível abrir nem copiar o caminho do log.', 'error');
-  }
+  if (await copied) shell.pushToast('Caminho do log copiado para a área de transferência.', 'info');
+  else shell.pushToast('Não foi possível abrir nem copiar o caminho do log.', 'error');
 }

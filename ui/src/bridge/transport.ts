@@ -15,6 +15,8 @@ export interface VelkorShellInfo {
   name: string;
   platform: string;
   version: string;
+  /** The program's data folder; null or absent when the shell names none. */
+  dataFolder?: string | null;
 }
 
 /** Failure text when the page runs without the shell's transport. */

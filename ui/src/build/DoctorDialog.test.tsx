@@ -46,6 +46,7 @@ describe('BuildDoctorModal', () => {
     expect(screen.getByText('Loader: Fabric')).toBeTruthy();
     expect(screen.getByText('Mapping: mojang')).toBeTruthy();
     expect(screen.getByText('Causa principal: cannot find symbol net.minecraft.item.Item')).toBeTruthy();
+    expect(screen.queryByTestId('doctor-unmatched-cause')).toBeNull();
     const codes = screen.getAllByTestId('doctor-rule').map((card) => card.dataset.code);
     expect(codes).toEqual([
       'PREVAL_RECOMMENDED_SETTINGS_GRADLE',
@@ -101,5 +102,14 @@ describe('BuildDoctorModal', () => {
     expect(screen.getByText('Nenhuma regra crítica detectada. O projeto parece pronto para build.')).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Aplicar tudo' })).toHaveProperty('disabled', true);
     expect(screen.getByText('Mapping: mojang')).toBeTruthy();
+
+    // Right after a failed build the same clean mod is never called ready: no rule knows the cause.
+    const clean = { ...fixed, files: [...fixed.files, { path: 'settings.gradle', content: '' }] };
+    const cause = 'M.java:3: error: cannot find symbol\n  symbol: class Registries';
+    rerender(<BuildDoctorModal {...props} mod={clean} mainCause={cause} />);
+    expect(screen.queryByText(/parece pronto para build/)).toBeNull();
+    const note = screen.getByTestId('doctor-unmatched-cause');
+    expect(note.textContent).toContain('nenhuma regra do Riziz Arudez reconhece a causa principal');
+    expect(note.querySelector('pre')?.textContent).toBe(cause);
   });
 });

@@ -6,7 +6,7 @@ import { Button } from '../ui/Button';
 import { Checkbox } from '../ui/Checkbox';
 import { CodeBlock } from '../ui/CodeBlock';
 import { Dialog } from '../ui/Dialog';
-import { applyBuildDoctorPatches, buildDoctorReport, type BuildDoctorReport } from './doctor';
+import { applyBuildDoctorPatches, buildDoctorReport, unmatchedMainCause, type BuildDoctorReport } from './doctor';
 import './DoctorDialog.css';
 
 export interface BuildDoctorApplyCounts {
@@ -55,6 +55,7 @@ export function BuildDoctorModal<T extends GeneratedModPayload>({
   if (!open || !mod || !report) return null;
 
   const fixable = report.rules.filter((rule) => rule.canAutoFix);
+  const unmatched = unmatchedMainCause(report);
   const selectedCount = fixable.filter((rule) => selected.has(rule.id)).length;
 
   const toggle = (id: string) => {
@@ -117,7 +118,16 @@ export function BuildDoctorModal<T extends GeneratedModPayload>({
       </div>
 
       <div className="doctor-dialog__rules">
-        {report.rules.length === 0 ? (
+        {unmatched && (
+          <div className="doctor-dialog__unmatched" role="status" data-testid="doctor-unmatched-cause">
+            <p>
+              O último build falhou e nenhuma regra do Riziz Arudez reconhece a causa principal. Corrija-a a partir do
+              log do build:
+            </p>
+            <CodeBlock maxHeight={160}>{unmatched}</CodeBlock>
+          </div>
+        )}
+        {report.rules.length === 0 && !unmatched ? (
           <p className="doctor-dialog__empty">Nenhuma regra crítica detectada. O projeto parece pronto para build.</p>
         ) : (
           report.rules.map((rule) => (

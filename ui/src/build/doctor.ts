@@ -369,6 +369,12 @@ export function mainCauseDiagnosis(
   };
 }
 
+/** A main cause that none of the rules came from: the report has nothing to say about it. */
+export function unmatchedMainCause(report: Pick<BuildDoctorReport, 'mainCause' | 'rules'>): string | null {
+  if (!report.mainCause) return null;
+  return report.rules.some((rule) => rule.code === 'MAINCAUSE_MAPPING_IMPORT') ? null : report.mainCause;
+}
+
 function textFiles(mod: GeneratedModPayload | null | undefined): ModFilePayload[] {
   return (Array.isArray(mod?.files) ? mod.files : [])
     .filter((file) => file && typeof file.path === 'string')

@@ -1,6 +1,6 @@
 // The desktop program's start screen for projects. It holds only the two runtime fields being edited; every
 // action is one of the project flows, passed in by the shell.
-import { showsLinuxPaths } from '../bridge/detection';
+import { localProjectsFolder } from '../bridge/detection';
 import { useState } from 'react';
 import { Cloud, FolderOpen, FolderPlus, FolderTree, HardDrive, RefreshCw, Server } from 'lucide-react';
 import type { DesktopApiChannel, DesktopLocalProjectManifest, DesktopLocalProjectSummary } from '../bridge/records';
@@ -110,9 +110,7 @@ export function ProjectsHome(props: ProjectsHomeProps) {
           icon={<HardDrive size={15} />}
           subtitle={
             <>
-              Recentes em{' '}
-              <code>{showsLinuxPaths() ? '~/.local/share/VelkorAI/projects' : '%LOCALAPPDATA%/VelkorAI/projects'}</code>
-              .
+              Recentes em <code data-testid="home-projects-folder">{localProjectsFolder()}</code>.
             </>
           }
           data-testid="home-recent"

@@ -96,9 +96,13 @@ describe('runtime panel', () => {
     const heading = () => screen.getByTestId('java-download-box').querySelector('strong')?.textContent;
     act(() => javaState.set({ ...javaState.get(), downloading: true, lastDownloadEvent: event }));
     expect(heading()).toBe('Download/instalação em andamento');
-    act(() => javaState.set({ ...javaState.get(), downloading: false, error: 'Falha no download do Java.' }));
+    const failed = 'Falha no download do Java.';
+    act(() => javaState.set({ ...javaState.get(), downloading: false, error: failed, downloadError: failed }));
     expect(heading()).toBe('Download/instalação falhou');
+    // A status refresh clears the panel's error line, never how the download ended.
     act(() => javaState.set({ ...javaState.get(), error: '' }));
+    expect(heading()).toBe('Download/instalação falhou');
+    act(() => javaState.set({ ...javaState.get(), downloadError: '' }));
     expect(heading()).toBe('Download/instalação concluído');
   });
 

@@ -125,7 +125,7 @@ function JavaTab(props: RuntimePanelProps) {
       </Button>
       {event && (
         <div className="runtime-box" data-testid="java-download-box">
-          <strong>{downloadHeading(java.downloading, java.error)}</strong>
+          <strong>{downloadHeading(java.downloading, java.downloadError)}</strong>
           <p>{event.message}</p>
           {event.sourceUrl && <p>Origem: {event.sourceUrl}</p>}
           {event.destinationPath && <p>Destino: {event.destinationPath}</p>}

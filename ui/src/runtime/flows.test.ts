@@ -43,7 +43,15 @@ describe('Java', () => {
       "Java ausente. Abra Runtime Java e use 'Baixar Java 21' ou selecione um Java válido.",
     ],
     [
-      { status: status('invalid'), loading: false },
+      {
+        status: { ...status('invalid'), message: 'Java detectado, mas inválido para build (/j/java): versão 17' },
+        loading: false,
+      },
+      false,
+      'Java detectado, mas inválido para build (/j/java): versão 17',
+    ],
+    [
+      { status: { ...status('invalid'), message: ' ' }, loading: false },
       false,
       'Java inválido para build. É necessário Java 21 x64 com assinatura válida.',
     ],
@@ -88,8 +96,19 @@ describe('Java', () => {
       hints: ['Não use URL custom de Java. Use apenas o botão `Baixar Java 21` do app.'],
     });
     expect(f.log.at(-1)).toBe('R ❌ Java download: Host de download não permitido: evil.example');
-    expect(flows.javaState.get()).toMatchObject({ downloading: false, loading: false });
+    // The status refreshed after the failure keeps the failure on show.
+    expect(flows.javaState.get()).toMatchObject({
+      downloading: false,
+      loading: false,
+      error: 'Host de download não permitido: evil.example',
+      downloadError: 'Host de download não permitido: evil.example',
+    });
     expect(java.status).toHaveBeenCalledTimes(2);
+    await flows.refreshJavaStatus();
+    expect(flows.javaState.get()).toMatchObject({
+      error: '',
+      downloadError: 'Host de download não permitido: evil.example',
+    });
   });
 
   it('selecting a folder validates it and asks first from the Build tab', async () => {

@@ -24,6 +24,8 @@ export interface JavaState {
   error: string;
   lastDownloadEvent: DesktopJavaDownloadProgressEvent | null;
   downloading: boolean;
+  /** Why the last download failed ('' when it ended well): kept until the next download starts. */
+  downloadError: string;
 }
 
 export const javaState = createCell<JavaState>(() => ({
@@ -32,6 +34,7 @@ export const javaState = createCell<JavaState>(() => ({
   error: '',
   lastDownloadEvent: null,
   downloading: false,
+  downloadError: '',
 }));
 
 export const TEST_CLIENT_LOG_LIMIT = 160;
@@ -80,17 +83,25 @@ export const JAVA_GATE_CHECKING = 'Verificando runtime Java do desktop...';
 export const JAVA_GATE_MISSING = "Java ausente. Abra Runtime Java e use 'Baixar Java 21' ou selecione um Java válido.";
 export const JAVA_GATE_INVALID = 'Java inválido para build. É necessário Java 21 x64 com assinatura válida.';
 
-/** The desktop program's build availability, which follows the Java status. */
+/**
+ * The desktop program's build availability, which follows the Java status. An invalid status gives the
+ * native side's own account (which runtime, and whether its version, architecture or signature is wrong),
+ * since a signature is not examined everywhere.
+ */
 export function javaBuildGate(state: Pick<JavaState, 'status' | 'loading'>): BuildAvailability {
   if (state.loading || !state.status) return { available: false, reason: JAVA_GATE_CHECKING };
   if (state.status.status === 'ready') return { available: true, reason: '' };
   if (state.status.status === 'missing') return { available: false, reason: JAVA_GATE_MISSING };
-  return { available: false, reason: JAVA_GATE_INVALID };
+  return { available: false, reason: state.status.message?.trim() || JAVA_GATE_INVALID };
 }
 
-export async function refreshJavaStatus(): Promise<void> {
+/**
+ * Asks the native side for the Java status. A failed download or selection refreshes the status right after
+ * it, keeping its own error on show: only the user's next refresh clears it.
+ */
+export async function refreshJavaStatus(options: { keepError?: boolean } = {}): Promise<void> {
   if (!desktopBridge()?.java) return;
-  patch(javaState, { loading: true, error: '' });
+  patch(javaState, options.keepError ? { loading: true } : { loading: true, error: '' });
   try {
     const status = await fetchJavaStatus();
     patch(javaState, { status });
@@ -125,7 +136,7 @@ function failureMessage(error: unknown, fallback: string): string {
 
 export async function downloadJavaRuntime(shell: ShellReporting): Promise<void> {
   if (!desktopBridge()?.java || javaState.get().downloading) return;
-  patch(javaState, { downloading: true, lastDownloadEvent: null, error: '' });
+  patch(javaState, { downloading: true, lastDownloadEvent: null, error: '', downloadError: '' });
   shell.setActionAdvice(null);
   shell.appendRuntimeLine('🧩 Java: iniciando download sob ação do usuário.');
   try {
@@ -139,14 +150,14 @@ export async function downloadJavaRuntime(shell: ShellReporting): Promise<void> 
     shell.appendActivity(`✅ Java instalado. Em uso: ${status?.inUse?.path || 'não definido'}`);
   } catch (error) {
     const message = failureMessage(error, 'Falha ao baixar Java 21.');
-    patch(javaState, { error: message });
+    patch(javaState, { error: message, downloadError: message });
     shell.setActionAdvice({ message, hints: javaFailureHints(error) });
     shell.pushToast(message, 'error');
     shell.appendActivity(`❌ ${message}`);
     shell.appendRuntimeLine(`❌ Java download: ${message}`);
   } finally {
     patch(javaState, { downloading: false });
-    await refreshJavaStatus();
+    await refreshJavaStatus({ keepError: true });
   }
 }
 
@@ -173,7 +184,7 @@ export async function selectJavaFolder(shell: ShellReporting, rawPath: string): 
     shell.appendActivity(`❌ ${message}`);
     shell.appendRuntimeLine(`❌ Java manual inválido: ${path}`);
   } finally {
-    await refreshJavaStatus();
+    await refreshJavaStatus({ keepError: true });
   }
 }
 

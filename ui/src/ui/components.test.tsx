@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Button } from './Button';
 import { Field } from './Field';
+import { FileInput } from './FileInput';
 import { Markdown } from './Markdown';
 import { Tabs } from './Tabs';
 
@@ -169,5 +170,27 @@ describe('Markdown', () => {
     const { container } = render(<Markdown text={text} renderCodeBlock={counterBlock} />);
     expect(container.querySelector('img')).toBeNull();
     expect(screen.getByText(shown).tagName).toBe(tag);
+  });
+});
+
+describe('FileInput', () => {
+  it('speaks Portuguese, keeps its label on the input and names the chosen file', () => {
+    const onChange = vi.fn();
+    render(
+      <Field label="Textura (.png)">
+        {(control) => <FileInput id={control.id} accept=".png" testId="png" onChange={onChange} />}
+      </Field>,
+    );
+    const input = screen.getByLabelText('Textura (.png)') as HTMLInputElement;
+    expect(input).toBe(screen.getByTestId('png'));
+    expect(input.type).toBe('file');
+    expect(screen.getByText('Escolher arquivo')).toBeTruthy();
+    expect(screen.getByText('Nenhum arquivo selecionado')).toBeTruthy();
+    const clicked = vi.spyOn(input, 'click');
+    fireEvent.click(screen.getByText('Escolher arquivo'));
+    expect(clicked).toHaveBeenCalled();
+    fireEvent.change(input, { target: { files: [new File(['x'], 'ruby.png', { type: 'image/png' })] } });
+    expect(onChange).toHaveBeenCalledTimes(1);
+    expect(screen.getByText('ruby.png')).toBeTruthy();
   });
 });

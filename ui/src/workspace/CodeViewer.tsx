@@ -158,7 +158,7 @@ export function CodeViewer({
     <div className="code-viewer" data-testid="code-viewer" data-mode={mode}>
       <div className="code-viewer__toolbar">
         {onBack && <Button size="xs" label="Voltar para arquivos" icon={<ArrowLeft size={14} />} onClick={onBack} />}
-        <span className="code-viewer__path" data-testid="code-viewer-path">
+        <span className="code-viewer__path" data-testid="code-viewer-path" title={file.path}>
           {file.path}
         </span>
         <span className="code-viewer__spacer" />

@@ -26,11 +26,18 @@ const styles: ReactDiffViewerStylesOverride = {
       emptyLineBackground: 'var(--code-background)',
     },
   },
-  // Lines keep their form: a long line makes the table wider than the viewer, which then scrolls sideways,
-  // so a change at the end of a line can be seen. A short file still fills the viewer's width.
-  diffContainer: { minWidth: '100%', width: 'max-content', tableLayout: 'auto', pre: { whiteSpace: 'pre' } },
-  lineContent: { overflow: 'visible', width: 'auto' },
-  contentText: { whiteSpace: 'pre', lineBreak: 'auto' },
+  // The two sides share the viewer's width half and half whatever their longest lines: a long line wraps
+  // inside its side, so the new side is always in sight beside the old one.
+  diffContainer: {
+    width: '100%',
+    minWidth: 0,
+    tableLayout: 'fixed',
+    pre: { whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' },
+  },
+  gutter: { width: '44px', minWidth: '44px' },
+  marker: { width: '24px' },
+  lineContent: { width: 'auto' },
+  contentText: { whiteSpace: 'pre-wrap', overflowWrap: 'anywhere', lineBreak: 'auto' },
 };
 
 /** Whether two YAML texts read as the same data (maps in any key order); false when either does not parse. */

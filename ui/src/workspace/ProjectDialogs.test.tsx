@@ -1,7 +1,8 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { PageMod } from '../mod/types';
-import { TestReportModal } from './TestReportModal';
+import type { BuildHistoryEntry } from '../stores/buildHistory';
+import { lastFinishedBuild, TestReportModal } from './TestReportModal';
 import { certifyQuality, VersionsModal } from './VersionsModal';
 
 afterEach(cleanup);
@@ -34,6 +35,54 @@ describe('TestReportModal', () => {
     const [text, name] = download.mock.calls[0];
     expect(name).toBe('Gems-test-report.md');
     expect(text.startsWith('# Relatório de testes e compilação\n\n## Resumo\n- **Testes passados**: 3/9\n')).toBe(true);
+  });
+
+  // The simulation finds nothing blocking in these two files.
+  const valid: PageMod = {
+    ...mod,
+    files: [
+      { path: 'build.gradle', content: "plugins { id 'java' }\n" },
+      {
+        path: 'src/main/resources/fabric.mod.json',
+        content: JSON.stringify({ schemaVersion: 1, id: 'gems', version: '1.0.0', name: 'Gems' }),
+      },
+    ],
+  };
+  const entry = (status: BuildHistoryEntry['status'], modid = 'gems'): BuildHistoryEntry => ({
+    id: `${status}-${modid}`,
+    startedAt: 1,
+    status,
+    version: '1.21.11',
+    loader: 'Fabric',
+    modid,
+    modName: 'Gems',
+    message: status === 'failed' ? 'Falha na compilação' : 'Build concluído',
+    phase: 'build',
+    mainCause: status === 'failed' ? 'error: cannot find symbol Registry' : undefined,
+  });
+
+  it.each([
+    ['with no real build', null, 'Nenhum build real deste mod ainda', undefined],
+    ['after a failed real build', entry('failed'), 'falhou', 'error: cannot find symbol Registry'],
+    ['after a real build that worked', entry('success'), 'concluído com sucesso', undefined],
+  ])('calls its clean compilation simulated and shows the last real build %s', async (_name, last, said, cause) => {
+    render(<TestReportModal mod={valid} version="1.21.11" loader="Fabric" onClose={vi.fn()} lastBuild={last} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Iniciar Testes' }));
+    await settle();
+    await settle();
+    expect(screen.getByTestId('test-report-simulated').textContent).toContain('Compilação simulada');
+    expect(screen.getByText('Nenhum erro bloqueante encontrado na simulação.')).toBeTruthy();
+    expect(screen.queryByText('Compilação bem-sucedida!')).toBeNull();
+    expect(screen.queryByText(/Tamanho estimado do JAR/)).toBeNull();
+    const shown = screen.getByTestId('test-report-last-build');
+    expect(shown.textContent).toContain(said);
+    if (cause) expect(shown.textContent).toContain(cause);
+  });
+
+  it('takes the newest finished build of the same mod as the last real build', () => {
+    const newestFirst = [entry('running'), entry('success', 'other'), entry('failed'), entry('success')];
+    expect(lastFinishedBuild(newestFirst, 'gems')).toBe(newestFirst[2]);
+    expect(lastFinishedBuild(newestFirst, 'none')).toBeNull();
   });
 });
 

@@ -2,6 +2,7 @@
 import { AlertTriangle, CheckCircle2, XCircle } from 'lucide-react';
 import { useRef, useState } from 'react';
 import type { PageMod } from '../mod/types';
+import type { BuildHistoryEntry } from '../stores/buildHistory';
 import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
 import {
@@ -20,6 +21,8 @@ export interface TestReportModalProps {
   version: string;
   loader: string;
   onClose: () => void;
+  /** The newest finished Gradle build of this mod, shown beside the simulation when there is one. */
+  lastBuild?: BuildHistoryEntry | null;
   /** Where the report goes; the browser download unless a caller needs it. */
   download?: (text: string, fileName: string) => void;
 }
@@ -41,7 +44,40 @@ const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 const WARNINGS_SHOWN = 5;
 
-export function TestReportModal({ mod, version, loader, onClose, download = downloadMarkdown }: TestReportModalProps) {
+/** The newest build of the mod that ran to an end (a running one has no result yet). */
+export function lastFinishedBuild(newestFirst: BuildHistoryEntry[], modid: string): BuildHistoryEntry | null {
+  return newestFirst.find((entry) => entry.modid === modid && entry.status !== 'running') ?? null;
+}
+
+function LastRealBuild({ entry }: { entry: BuildHistoryEntry | null | undefined }) {
+  if (!entry) {
+    return (
+      <p data-testid="test-report-last-build">
+        Nenhum build real deste mod ainda: use "Build (.jar)" para gerar o .jar.
+      </p>
+    );
+  }
+  const when = new Date(entry.finishedAt ?? entry.startedAt).toLocaleString();
+  return (
+    <div data-testid="test-report-last-build" data-status={entry.status}>
+      <p className={entry.status === 'success' ? 'is-success' : 'is-error'}>
+        Último build real ({entry.loader} {entry.version}, {when}):{' '}
+        {entry.status === 'success' ? 'concluído com sucesso' : 'falhou'}
+      </p>
+      {entry.message && <p>{entry.message}</p>}
+      {entry.status === 'failed' && entry.mainCause && <pre className="project-dialog__cause">{entry.mainCause}</pre>}
+    </div>
+  );
+}
+
+export function TestReportModal({
+  mod,
+  version,
+  loader,
+  onClose,
+  lastBuild,
+  download = downloadMarkdown,
+}: TestReportModalProps) {
   const [state, setState] = useState<TestReportState>('idle');
   const [suite, setSuite] = useState<TestSuiteResult | null>(null);
   const [result, setResult] = useState<CompileCheckResult | null>(null);
@@ -94,7 +130,7 @@ export function TestReportModal({ mod, version, loader, onClose, download = down
           </div>
           <div className="project-dialog__tile">
             <strong>{result.success ? <CheckCircle2 size={20} /> : <XCircle size={20} />}</strong>
-            <span>Compilação</span>
+            <span>{result.simulated ? 'Compilação (simulada)' : 'Compilação'}</span>
           </div>
           <div className="project-dialog__tile">
             <strong>{result.buildTime}ms</strong>
@@ -122,7 +158,14 @@ export function TestReportModal({ mod, version, loader, onClose, download = down
         </section>
         <section>
           <h3>Resultado da Compilação</h3>
-          {result.success ? (
+          {result.simulated ? (
+            <p className="is-warning" data-testid="test-report-simulated">
+              Compilação simulada: o Gradle não foi executado e nenhum .jar foi gerado.
+            </p>
+          ) : null}
+          {result.success && result.simulated ? (
+            <p className="is-success">Nenhum erro bloqueante encontrado na simulação.</p>
+          ) : result.success ? (
             <>
               <p className="is-success">Compilação bem-sucedida!</p>
               <p>
@@ -150,6 +193,10 @@ export function TestReportModal({ mod, version, loader, onClose, download = down
               </ul>
             </>
           )}
+        </section>
+        <section>
+          <h3>Último Build Real</h3>
+          <LastRealBuild entry={lastBuild} />
         </section>
         <div className="project-dialog__actions">
           <Button onClick={() => download(buildTestReport(suite, result), `${mod.name}-test-report.md`)}>

@@ -385,7 +385,7 @@ export function RecipeBuilder({
                     size="sm"
                     active={entry.type === option.id}
                     disabled={refusal !== null}
-                    title={refusal ?? undefined}
+                    title={refusal ?? option.text}
                     data-recipe-type={option.id}
                     icon={TYPE_ICONS[option.id]}
                     onClick={() => chooseType(option.id)}

@@ -6,6 +6,7 @@ import { Button } from '../../ui/Button';
 import { Checkbox } from '../../ui/Checkbox';
 import { CodeBlock } from '../../ui/CodeBlock';
 import { Field } from '../../ui/Field';
+import { FileInput } from '../../ui/FileInput';
 import { TextAreaField } from '../../ui/TextAreaField';
 import {
   AI_OUTPUT_LABELS,
@@ -90,23 +91,26 @@ export function PngFileField({
   const [error, setError] = useState<string | null>(null);
   return (
     <Field label={label} error={error}>
-      <input
-        type="file"
-        accept=".png,image/png"
-        data-testid={testId}
-        onChange={(event) => {
-          const file = event.currentTarget.files?.[0];
-          event.currentTarget.value = '';
-          if (!file) return;
-          readFileBase64(file).then(
-            (base64) => {
-              setError(null);
-              onChange({ textureBase64: base64, textureFileName: file.name });
-            },
-            (failure: unknown) => setError(failure instanceof Error ? failure.message : READ_FAILED_TEXT),
-          );
-        }}
-      />
+      {(control) => (
+        <FileInput
+          id={control.id}
+          aria-describedby={control['aria-describedby']}
+          accept=".png,image/png"
+          testId={testId}
+          onChange={(event) => {
+            const file = event.currentTarget.files?.[0];
+            event.currentTarget.value = '';
+            if (!file) return;
+            readFileBase64(file).then(
+              (base64) => {
+                setError(null);
+                onChange({ textureBase64: base64, textureFileName: file.name });
+              },
+              (failure: unknown) => setError(failure instanceof Error ? failure.message : READ_FAILED_TEXT),
+            );
+          }}
+        />
+      )}
     </Field>
   );
 }
@@ -125,20 +129,23 @@ export function ModelFileField({
 }) {
   return (
     <Field label={label}>
-      <input
-        type="file"
-        accept={accept}
-        data-testid={testId}
-        onChange={(event) => {
-          const file = event.currentTarget.files?.[0];
-          event.currentTarget.value = '';
-          if (!file) return;
-          readFileText(file).then(
-            (text) => onChange({ customModelJson: text, use3DModel: true }),
-            () => undefined,
-          );
-        }}
-      />
+      {(control) => (
+        <FileInput
+          id={control.id}
+          aria-describedby={control['aria-describedby']}
+          accept={accept}
+          testId={testId}
+          onChange={(event) => {
+            const file = event.currentTarget.files?.[0];
+            event.currentTarget.value = '';
+            if (!file) return;
+            readFileText(file).then(
+              (text) => onChange({ customModelJson: text, use3DModel: true }),
+              () => undefined,
+            );
+          }}
+        />
+      )}
     </Field>
   );
 }
