@@ -132,7 +132,9 @@ describe('checkGradleFile', () => {
     ['version = project.mod_version', []],
     ['modCompile "a:b:1"', ['GRADLE002@1:0']],
     ['modApi x', ['GRADLE002@1:0']],
-    ['mappings "net.fabricmc:yarn:1.21+build.1:v2"', ['GRADLE003@1:0']],
+    // Yarn is a sound choice for every version the program makes Yarn projects of: no advice against it.
+    ['mappings "net.fabricmc:yarn:1.21+build.1:v2"', []],
+    ['mappings "net.fabricmc:yarn:${yarn_mappings}:v2"', []],
     ['mappings loom.officialMojangMappings()', []],
   ])('%s', (line, expected) => {
     expect(brief(checkGradleFile(line))).toEqual(expected);
@@ -143,7 +145,6 @@ describe('checkGradleFile', () => {
     expect(issues.map((issue) => [issue.line, issue.severity, issue.message])).toEqual([
       [1, 'info', 'Considere mover versões para gradle.properties.'],
       [2, 'warning', "Use 'modImplementation' para Fabric moderno."],
-      [3, 'info', 'Para os templates atuais, considere loom.officialMojangMappings() em vez de Yarn fixo.'],
     ]);
   });
 });

@@ -8,8 +8,13 @@ export type JavaRelease = 8 | 17 | 21;
 
 export interface FabricVersionValues {
   minecraft: string;
+  /** The names the program's project of the version compiles against; Yarn's build is kept for fixes either way. */
+  mappings: 'yarn' | 'mojang';
   yarn: string;
   fabricApi: string;
+  /** The Fabric Loader and the Loom the project's gradle.properties name. */
+  loader: string;
+  loom: string;
   /** The Java release the game runs on, and so the one its mods are compiled for. */
   java: JavaRelease;
   /** Whether Fabric API's data generation (`createPack`) exists in that version. */
@@ -26,12 +31,24 @@ const fabric = (
   fabricApi: string,
   java: JavaRelease = 21,
   dataGeneration = true,
-): FabricVersionValues => ({ minecraft, yarn, fabricApi, java, dataGeneration });
+): FabricVersionValues => ({
+  minecraft,
+  mappings: 'yarn',
+  yarn,
+  fabricApi,
+  loader: FABRIC_LOADER_VERSION,
+  loom: FABRIC_LOOM_VERSION,
+  java,
+  dataGeneration,
+});
 
-/** One row per Fabric version offered; 1.21.11 is the built-in Mojang-mapped project (its Yarn row for fixes). */
+/**
+ * One row per Fabric version offered. 1.21.11 is the built-in Mojang-mapped project, with the loader and the
+ * released Loom it names (its Yarn build stays for fixes); 1.21.10 names the Loom of its remapping plugin.
+ */
 export const FABRIC_VERSION_VALUES: readonly FabricVersionValues[] = [
-  fabric('1.21.11', '1.21.11+build.4', '0.139.4+1.21.11'),
-  fabric('1.21.10', '1.21.10+build.3', '0.138.4+1.21.10'),
+  { ...fabric('1.21.11', '1.21.11+build.4', '0.139.4+1.21.11'), mappings: 'mojang', loader: '0.18.2', loom: '1.14.10' },
+  { ...fabric('1.21.10', '1.21.10+build.3', '0.138.4+1.21.10'), loom: '1.15-SNAPSHOT' },
   fabric('1.21.9', '1.21.9+build.1', '0.134.1+1.21.9'),
   fabric('1.21.8', '1.21.8+build.1', '0.136.1+1.21.8'),
   fabric('1.21.7', '1.21.7+build.8', '0.129.0+1.21.7'),
