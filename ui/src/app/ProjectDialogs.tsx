@@ -183,6 +183,8 @@ function ShellVersions() {
       mod={mod}
       onClose={() => services.closeDialog('versions')}
       createVersion={createProjectVersion}
+      listVersions={listProjectVersions}
+      loadVersion={(version) => services.results.cloudVersionLoaded(version)}
       certify={(modid, versionId, certification) => void saveCertification(modid, versionId, certification)}
     />
   );
