@@ -79,10 +79,16 @@ export interface NeoForgeVersionValues {
   packFormat: number;
   /** Whether pack.mcmeta also names its format as a `min_format`/`max_format` range (1.21.9 and later). */
   packFormatRange: boolean;
+  /** The Java release the game runs on: 17 for 1.20.4, 21 from 1.20.5. */
+  java: JavaRelease;
+  /** `META-INF/neoforge.mods.toml` from 1.20.5; 1.20.4 reads `META-INF/mods.toml`. */
+  metadataFile: 'neoforge.mods.toml' | 'mods.toml';
+  /** From 1.21.2 an item's or block's properties carry its registry id before it is made. */
+  idInProperties: boolean;
   /**
    * Whether the project carries data generators. Their providers are written for the 1.21 line before
-   * 1.21.2 (recipes, loot tables, block states and item models all changed their API after it), so later
-   * projects ship without them and without the data run.
+   * 1.21.2 (recipes, loot tables, block states and item models all changed their API after it, and the 1.20
+   * line had others), so other projects ship without them and without the data run.
    */
   dataGeneration: boolean;
 }
@@ -102,13 +108,17 @@ const neoforge = (
   parchment,
   packFormat,
   packFormatRange: compareGameVersions(minecraft, [1, 21, 9]) >= 0,
-  dataGeneration: compareGameVersions(minecraft, [1, 21, 2]) < 0,
+  java: compareGameVersions(minecraft, [1, 20, 5]) >= 0 ? 21 : 17,
+  metadataFile: compareGameVersions(minecraft, [1, 20, 5]) >= 0 ? 'neoforge.mods.toml' : 'mods.toml',
+  idInProperties: compareGameVersions(minecraft, [1, 21, 2]) >= 0,
+  dataGeneration: compareGameVersions(minecraft, [1, 21, 0]) >= 0 && compareGameVersions(minecraft, [1, 21, 2]) < 0,
 });
 
 /**
  * NeoForge versions offered, newest first: one real NeoForge build of each game version of the 1.21 line
- * (1.21.2, 1.21.6, 1.21.7 and 1.21.9 only ever had beta builds), with Parchment where it was published for
- * exactly that game version.
+ * (1.21.2, 1.21.6, 1.21.7 and 1.21.9 only ever had beta builds) and of 1.20.4 and 1.20.6, the first lines
+ * built with ModDevGradle, with Parchment where it was published for exactly that game version. NeoForge
+ * 1.20.1 is the Forge-style line (its own Gradle plugin and metadata), which the program does not write.
  */
 export const NEOFORGE_VERSION_VALUES: readonly NeoForgeVersionValues[] = [
   neoforge('1.21.11', '21.11.48', 75, { minecraft: '1.21.11', mappings: '2025.12.20' }),
@@ -123,6 +133,8 @@ export const NEOFORGE_VERSION_VALUES: readonly NeoForgeVersionValues[] = [
   neoforge('1.21.2', '21.2.1-beta', 42),
   neoforge('1.21.1', '21.1.186', 34, { minecraft: '1.21.1', mappings: '2024.11.17' }),
   neoforge('1.21', '21.0.167', 34),
+  neoforge('1.20.6', '20.6.135', 32, { minecraft: '1.20.6', mappings: '2024.06.16' }),
+  neoforge('1.20.4', '20.4.250', 22, { minecraft: '1.20.4', mappings: '2024.04.14' }),
 ];
 
 export function fabricValuesFor(version: string): FabricVersionValues | null {
@@ -156,9 +168,16 @@ export function projectAvailability(version: string, loader: string): ProjectAva
   }
   if (kind === 'neoforge') {
     if (neoforgeValuesFor(game)) return { available: true, message: '' };
+    if (game === '1.20.1') {
+      return {
+        available: false,
+        message:
+          'O NeoForge 1.20.1 é a linha antiga, no formato do Forge, e não tem modelo de projeto neste app. Escolha a versão 1.20.4 ou uma mais nova, ou o Fabric.',
+      };
+    }
     return {
       available: false,
-      message: `Não há modelo de projeto NeoForge ${game} neste app. Escolha a versão 1.21 ou uma mais nova, ou o Fabric.`,
+      message: `Não há modelo de projeto NeoForge ${game} neste app. Escolha a versão 1.20.4 ou uma mais nova, ou o Fabric.`,
     };
   }
   return {
