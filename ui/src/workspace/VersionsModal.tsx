@@ -165,6 +165,7 @@ export function VersionsModal({
         <Field label="Changelog">
           <textarea
             rows={3}
+            data-testid="versions-changelog"
             value={changelog}
             placeholder="Descreva as mudanças nesta versão..."
             onChange={(event) => setChangelog(event.target.value)}
