@@ -196,11 +196,13 @@ function ShellMigration() {
   const mod = useShell((s) => s.mod);
   const version = useShell((s) => s.gameVersion);
   const loader = useShell((s) => s.loader);
+  const target = useShell((s) => s.migrationTarget);
   return (
     <MigrationAssistant
       open={open}
       mod={mod}
       currentVersion={version}
+      initialTarget={target}
       loader={loader}
       versions={gameVersions}
       onClose={() => services.closeDialog('migration')}
