@@ -17,14 +17,18 @@ import {
   click,
   clickBuild,
   clickButton,
+  closeMessageBox,
   FAKE_GRADLEW,
   fakeJava21,
   openFolderOnBuildTab,
   painted,
+  productWindows,
+  shown,
   signIn,
   textOf as text,
   toasts,
   toolsFolder,
+  typeInto,
 } from './lib/page.mjs';
 import { resolved, startProgram, waitFor } from './lib/program.mjs';
 
@@ -158,7 +162,7 @@ async function savedFiles(projectPath, what, accept) {
   );
 }
 
-test('the project dialogs: build history, test client, migration and version diff', async (t) => {
+test('the project dialogs: build history, test client, migration, version diff and saved versions', async (t) => {
   const service = createServiceStandIn();
   await service.listen();
   t.after(() => service.close());
@@ -289,6 +293,39 @@ test('the project dialogs: build history, test client, migration and version dif
     },
   );
 
+  const openVersions = async () => {
+    await click(program, '[data-testid=tab-integrations]');
+    await clickButton(program, 'Versões', '[data-testid=integrations-tab]');
+    await shown(program, '[data-testid=versions]');
+  };
+  const listedVersions = () =>
+    waitFor('the listed versions', async () => {
+      const entries = await program.session.executeSync(
+        'return Array.from(document.querySelectorAll("[data-testid=versions-entry]"), (e) => e.textContent)',
+      );
+      return entries.length > 0 ? entries : null;
+    });
+
+  await t.test('"Versões" stores a version of the migrated project on the service and lists it', async () => {
+    await openVersions();
+    await waitFor('the empty list', async () =>
+      (await text(program, '[data-testid=versions]'))?.includes('Nenhuma versão salva ainda') ? true : null,
+    );
+    await typeInto(program, 'versions-changelog', 'Migrado para 1.21.11');
+    const [mainWindow] = await productWindows();
+    await clickButton(program, 'Salvar Versão', '[data-testid=versions]');
+    // The success text comes in the native message box; the service holds the version before it shows.
+    await closeMessageBox(mainWindow);
+    assert.deepEqual(
+      service.state.versions.map((version) => [version.modid, version.version_number, version.changelog]),
+      [['mymod', '1.0.0', 'Migrado para 1.21.11']],
+    );
+    assert.match((await listedVersions())[0], /^v1\.0\.0 \(dev\).*Migrado para 1\.21\.11/);
+    await click(program, '[data-testid=versions] button[aria-label=Fechar]');
+    await gone(program, '[data-testid=versions]');
+    await click(program, '[data-testid=tab-build]');
+  });
+
   await t.test('"Version Diff" compares the working copy with the first snapshot and restores it', async () => {
     await clickButton(program, 'Version Diff', '[data-testid=build-tab]');
     await waitFor('the sources', async () =>
@@ -309,6 +346,22 @@ test('the project dialogs: build history, test client, migration and version dif
       clientProject,
       'the restored project on disk',
       ({ has, properties }) => has(RECIPE) && !has(RECIPE_AFTER) && properties.includes('minecraft_version=1.20.1'),
+    );
+  });
+  await t.test('reopened, "Versões" lists the stored version and loads it as the project', async () => {
+    // The working copy is back at the first snapshot (recipes/, 1.20.1); the stored version is the migrated one.
+    await openVersions();
+    const entries = await listedVersions();
+    assert.equal(entries.length, 1, entries.join(' | '));
+    await painted(program);
+    await program.screenshot('versions');
+    await clickButton(program, 'Carregar', '[data-testid=versions]');
+    await gone(program, '[data-testid=versions]');
+    assert.ok((await toasts(program)).includes('Versão 1.0.0 carregada!'));
+    await savedFiles(
+      clientProject,
+      'the loaded version on disk',
+      ({ has, properties }) => has(RECIPE_AFTER) && !has(RECIPE) && properties.includes('minecraft_version=1.21.11'),
     );
   });
 });

@@ -21,6 +21,7 @@ import { fileURLToPath } from 'node:url';
 import { createServiceStandIn } from '../stand-ins/service/server.mjs';
 import { startDesktopBus } from './lib/desktop-bus.mjs';
 import {
+  answerConfirm,
   answerPrompt,
   click,
   clickBuild,
@@ -28,6 +29,7 @@ import {
   FAKE_GRADLEW,
   fakeJava21,
   openFolderOnBuildTab,
+  productWindows,
   signIn,
   textOf as text,
   toasts,
@@ -296,7 +298,7 @@ test('real mods open and build whole from the Build tab', async (t) => {
     assert.match(said, /O wrapper usa Gradle 8\.1\.1; o Java 21 precisa de Gradle 8\.5 ou mais novo/);
   });
 
-  await t.test('the version picker says when no project of a loader and version can be had', async () => {
+  await t.test('an open project keeps its loader and version until the person agrees to what changes', async () => {
     const { folder } = created.get('fabric-mojang-keeps-yarn');
     await open(folder);
     await click(program, '[data-testid=tab-project]');
@@ -306,13 +308,53 @@ test('real mods open and build whole from the Build tab', async (t) => {
       null,
       'Fabric 1.21.1 has a project',
     );
+    const manifest = async () => JSON.parse(await readFile(path.join(folder, '.velkor', 'project.json'), 'utf8'));
+    const before = await manifest();
+    assert.equal(before.loader, 'Fabric');
+    const pressed = (loader) =>
+      program.session.executeSync(
+        'return document.querySelector(".gen-panel__loader--" + arguments[0]).getAttribute("aria-pressed")',
+        [loader],
+      );
+
+    // Forge, which the program refuses, is never taken: the refusal shows and the project stays Fabric.
     await click(program, '.gen-panel__loader--forge');
-    const said = await waitFor('the refusal', () => text(program, '[data-testid=gen-unavailable]'));
-    assert.equal(said, 'Não há modelo de projeto Forge neste app. Escolha Fabric ou NeoForge.');
-    await click(program, '.gen-panel__loader--fabric');
-    await waitFor(
-      'the refusal to go',
-      async () => !(await program.session.findElement('[data-testid=gen-unavailable]')),
+    await waitFor('the refusal', async () =>
+      (await toasts(program)).includes('Não há modelo de projeto Forge neste app. Escolha Fabric ou NeoForge.')
+        ? true
+        : null,
     );
+    assert.equal(await pressed('fabric'), 'true');
+
+    // Another loader is asked first (the files are not converted); "No" keeps the project as it is.
+    const [mainWindow] = await productWindows();
+    await click(program, '.gen-panel__loader--neoforge');
+    await answerConfirm(mainWindow, false);
+    assert.equal(await pressed('fabric'), 'true');
+
+    // Another version opens the migration assistant aimed at it, which shows what changes; closed, nothing does.
+    await program.session.executeSync(
+      `const select = document.querySelector('[data-testid=gen-version]');
+       Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, '1.21.10');
+       select.dispatchEvent(new Event('change', { bubbles: true }));`,
+    );
+    await waitFor('the migration assistant', () => program.session.findElement('[data-testid=migration]'));
+    assert.equal(
+      await program.session.executeSync('return document.querySelector("[data-testid=migration-target]").value'),
+      '1.21.10',
+    );
+    await click(program, '[data-testid=migration] button[aria-label=Fechar]');
+    await waitFor(
+      'the assistant to close',
+      async () => !(await program.session.findElement('[data-testid=migration]')),
+    );
+    assert.equal(
+      await program.session.executeSync('return document.querySelector("[data-testid=gen-version]").value'),
+      before.version,
+    );
+    // Past the autosave's delay the manifest still names the project's own loader and version.
+    await new Promise((done) => setTimeout(done, 2_500));
+    const after = await manifest();
+    assert.deepEqual([after.loader, after.version], [before.loader, before.version]);
   });
 });

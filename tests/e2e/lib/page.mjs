@@ -143,6 +143,17 @@ export async function answerConfirm(mainWindow, yes) {
   await waitFor('the yes/no box to close', async () => !(await productWindows()).includes(box));
 }
 
+/** Reads the native message box (the page's alert) by closing it with its OK button, the default one. */
+export async function closeMessageBox(mainWindow) {
+  const box = await waitFor('the native message box', async () => {
+    const others = (await productWindows()).filter((id) => id !== mainWindow);
+    return others[0] ?? null;
+  });
+  await xdotool('windowfocus', '--sync', box);
+  await xdotool('key', '--clearmodifiers', 'Return');
+  await waitFor('the message box to close', async () => !(await productWindows()).includes(box));
+}
+
 /** A Java home whose `java` answers like a Java 21 x64 runtime. */
 export async function fakeJava21(folder) {
   const bin = path.join(folder, 'bin');
@@ -189,7 +200,12 @@ export async function createProject(
       prompt: '',
       projectName: name,
       projectNameMode: 'linked',
-      mod: { name, modid, description, files: files ?? [{ path: 'README.md', content: '#\n' }] },
+      mod: {
+        name,
+        modid,
+        description,
+        files: files ?? [{ path: 'README.md', content: '#\n' }],
+      },
     }),
     'workspace.create',
   );

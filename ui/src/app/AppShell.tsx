@@ -102,6 +102,8 @@ export function createShellServices(): ShellServices {
     openDialog,
     closeDialog,
     openChat: () => dispatch(store, actions.openChat),
+    confirm: (message) => pageQuestions.confirm(message),
+    openMigration: (version) => dispatch(store, actions.openMigrationTo, version),
     saveCurrentProject: async () => {
       if (store.getState().project) await flows.flushCurrentProject();
     },

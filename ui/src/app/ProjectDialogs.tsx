@@ -190,6 +190,8 @@ function ShellVersions() {
       mod={mod}
       onClose={() => services.closeDialog('versions')}
       createVersion={createProjectVersion}
+      listVersions={listProjectVersions}
+      loadVersion={(version) => services.results.cloudVersionLoaded(version)}
       certify={(modid, versionId, certification) => void saveCertification(modid, versionId, certification)}
     />
   );
@@ -201,11 +203,13 @@ function ShellMigration() {
   const mod = useShell((s) => s.mod);
   const version = useShell((s) => s.gameVersion);
   const loader = useShell((s) => s.loader);
+  const target = useShell((s) => s.migrationTarget);
   return (
     <MigrationAssistant
       open={open}
       mod={mod}
       currentVersion={version}
+      initialTarget={target}
       loader={loader}
       versions={gameVersions}
       onClose={() => services.closeDialog('migration')}

@@ -43,6 +43,12 @@ export const queueDialog = action('queueDialog', (state, id: DialogId) => ({
 /** The user opens a dialog on purpose: it shows at once in place of the open one. */
 export const showDialog = action('showDialog', (state, id: DialogId) => ({
   dialogs: withDialogShown(state.dialogs, id),
+  ...(id === 'migration' ? { migrationTarget: null } : {}),
+}));
+/** Another version picked for the current mod: the migration assistant shows, aimed at it. */
+export const openMigrationTo = action('openMigrationTo', (state, version: string) => ({
+  migrationTarget: version,
+  dialogs: withDialogShown(state.dialogs, 'migration'),
 }));
 /** A dialog closes (or stops waiting); the next queued one shows. */
 export const closeDialog = action('closeDialog', (state, id: DialogId) => ({

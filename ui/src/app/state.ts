@@ -53,6 +53,8 @@ export interface ShellState extends ProjectFlowState, GenerationState {
   restored: boolean;
   previewModelFile: ModFilePayload | null;
   doctorMainCause: string | null;
+  /** The version the migration assistant opens aimed at, when the form's version picker opened it. */
+  migrationTarget: string | null;
 }
 
 export function initialShellState(variant: RuntimeVariant): ShellState {
@@ -91,6 +93,7 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
     dialogs: NO_DIALOG,
     previewModelFile: null,
     doctorMainCause: null,
+    migrationTarget: null,
   };
 }
 

@@ -15,6 +15,8 @@ export interface MigrationAssistantProps<T extends GeneratedModPayload> {
   open: boolean;
   mod: T | null;
   currentVersion: string;
+  /** The target chosen when the dialog opens, when it is one of the versions; else the first of them. */
+  initialTarget?: string | null;
   loader: string;
   versions: readonly string[];
   onClose: () => void;
@@ -29,13 +31,16 @@ export function MigrationAssistant<T extends GeneratedModPayload>(props: Migrati
 function MigrationBody<T extends GeneratedModPayload>({
   mod,
   currentVersion,
+  initialTarget,
   loader,
   versions,
   onClose,
   onApply,
 }: MigrationAssistantProps<T>) {
   const targets = useMemo(() => versions.filter((version) => version !== currentVersion), [versions, currentVersion]);
-  const [target, setTarget] = useState(targets[0] ?? currentVersion);
+  const [target, setTarget] = useState(
+    initialTarget && targets.includes(initialTarget) ? initialTarget : (targets[0] ?? currentVersion),
+  );
   const plan = useMemo(
     () =>
       mod && target !== currentVersion

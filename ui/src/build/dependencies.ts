@@ -3,6 +3,8 @@
 import type { GeneratedModPayload } from '../bridge/records';
 import { gradlePropertyLine, setGradleProperty } from './gradleProperties';
 import { slashPath } from '../mod/checks/prevalidation';
+import { FABRIC_VERSION_VALUES, fabricValuesFor } from '../mod/templates/projectValues';
+import { DEFAULT_GAME_VERSION } from '../mod/versions';
 
 export interface DependencyRow {
   id: string;
@@ -13,6 +15,8 @@ export interface DependencyRow {
   propertyKey: string;
   defaultVersion: string;
   versionsByMinecraft: Record<string, string>;
+  /** The Maven repository the library is published in; none for one the loader's plugin adds itself. */
+  repository: { name: string; url: string } | null;
 }
 
 export const dependencyCatalogue: readonly DependencyRow[] = [
@@ -23,8 +27,10 @@ export const dependencyCatalogue: readonly DependencyRow[] = [
     description: 'APIs oficiais da comunidade Fabric.',
     coordinates: 'net.fabricmc.fabric-api:fabric-api',
     propertyKey: 'fabric_api_version_ext',
-    defaultVersion: '0.139.4+1.21.11',
-    versionsByMinecraft: { '1.21.10': '0.138.4+1.21.10', '1.21.11': '0.139.4+1.21.11' },
+    defaultVersion: fabricValuesFor(DEFAULT_GAME_VERSION)!.fabricApi,
+    // Fabric API of every version the program makes projects of, from the same table as its projects.
+    versionsByMinecraft: Object.fromEntries(FABRIC_VERSION_VALUES.map((row) => [row.minecraft, row.fabricApi])),
+    repository: null,
   },
   {
     id: 'modmenu',
@@ -35,6 +41,7 @@ export const dependencyCatalogue: readonly DependencyRow[] = [
     propertyKey: 'modmenu_version',
     defaultVersion: '11.0.1',
     versionsByMinecraft: { '1.21.10': '11.0.1', '1.21.11': '11.0.2' },
+    repository: { name: 'TerraformersMC', url: 'https://maven.terraformersmc.com/releases/' },
   },
   {
     id: 'cloth-config',
@@ -45,6 +52,7 @@ export const dependencyCatalogue: readonly DependencyRow[] = [
     propertyKey: 'cloth_config_version',
     defaultVersion: '15.0.140',
     versionsByMinecraft: { '1.21.10': '15.0.140', '1.21.11': '15.0.141' },
+    repository: { name: 'Shedaniel', url: 'https://maven.shedaniel.me/' },
   },
   {
     id: 'geckolib-neoforge',
@@ -55,6 +63,7 @@ export const dependencyCatalogue: readonly DependencyRow[] = [
     propertyKey: 'geckolib_version',
     defaultVersion: '4.6.6',
     versionsByMinecraft: { '1.21.1': '4.6.6' },
+    repository: { name: 'GeckoLib', url: 'https://dl.cloudsmith.io/public/geckolib3/geckolib/maven/' },
   },
 ];
 
@@ -104,6 +113,47 @@ function addDependencyLine(text: string, line: string): string {
   return `${text.replace(/\s+$/, '')}\n\ndependencies {\n${line}\n}\n`;
 }
 
+/** The line that names a row's Maven repository inside `repositories { }`. */
+export function repositoryLine(repository: { name: string; url: string }, kotlin: boolean): string {
+  return kotlin
+    ? `    maven("${repository.url}") { name = "${repository.name}" }`
+    : `    maven { name = '${repository.name}'; url = '${repository.url}' }`;
+}
+
+/**
+ * The repository in the script's own top-level `repositories { }` (a block at the start of a line; the ones
+ * inside `pluginManagement` or `publishing` are indented), made before the dependencies when there is none. A
+ * script that names the address already is left alone.
+ */
+function addRepositoryLine(text: string, repository: { name: string; url: string }, kotlin: boolean): string {
+  if (text.includes(repository.url)) return text;
+  const line = repositoryLine(repository, kotlin);
+  const block = /^repositories\s*\{/m.exec(text);
+  if (block) {
+    const end = block.index + block[0].length;
+    return `${text.slice(0, end)}\n${line}${text.slice(end)}`;
+  }
+  const dependencies = /^dependencies\s*\{/m.exec(text);
+  const created = `repositories {\n${line}\n}\n\n`;
+  if (dependencies) return `${text.slice(0, dependencies.index)}${created}${text.slice(dependencies.index)}`;
+  return `${text.replace(/\s+$/, '')}\n\n${created.trimEnd()}\n`;
+}
+
+/** Removes the repository lines a row added, unless another library of the script still comes from there. */
+function removeRepositoryLine(text: string, row: DependencyRow): string {
+  const { repository } = row;
+  if (!repository) return text;
+  const stillUsed = dependencyCatalogue.some(
+    (other) => other.id !== row.id && other.repository?.url === repository.url && text.includes(other.coordinates),
+  );
+  if (stillUsed) return text;
+  const ours = new Set([repositoryLine(repository, false).trim(), repositoryLine(repository, true).trim()]);
+  return text
+    .split('\n')
+    .filter((line) => !ours.has(line.trim()))
+    .join('\n');
+}
+
 export interface DependencySelection {
   loader: string;
   minecraftVersion: string;
@@ -142,12 +192,14 @@ export function applyDependencySelection<T extends GeneratedModPayload>(
         row.versionsByMinecraft[minecraftVersion] ?? row.defaultVersion,
       );
       build = addDependencyLine(build, dependencyLine(row, loader, kotlin));
+      if (row.repository) build = addRepositoryLine(build, row.repository, kotlin);
       added.push(row.id);
     } else if (!selected.has(row.id) && installed.has(row.id)) {
       build = build
         .split('\n')
         .filter((line) => !line.includes(row.coordinates))
         .join('\n');
+      build = removeRepositoryLine(build, row);
       const keyLine = gradlePropertyLine(row.propertyKey);
       properties = properties
         .split('\n')

@@ -16,8 +16,10 @@ const ready = {
   buildCacheDir: '',
   detected: [],
 } as DesktopJavaStatus;
-// The resource pack format of each game version of the 1.21 line, as the game's own packs declare it.
+// The resource pack format of each game version NeoForge projects are made of, as the game's own packs declare it.
 const RESOURCE_PACK_FORMATS: Record<string, number> = {
+  '1.20.4': 22,
+  '1.20.6': 32,
   '1.21': 34,
   '1.21.1': 34,
   '1.21.2': 42,
@@ -104,7 +106,21 @@ describe('projects for every offered version and loader', () => {
       expect(properties.minecraft_version_range).toBe(`[${version}]`);
       const build = fileOf(mod, 'build.gradle');
       expect(build).toMatch(/id 'net\.neoforged\.moddev' version '2\.\d+\.\d+'/);
-      expect(fileOf(mod, 'META-INF/neoforge.mods.toml')).toContain('versionRange="${minecraft_version_range}"');
+      // The metadata file and its dependency form changed with 1.20.5; Java 21 from it, 17 before.
+      const before1205 = version === '1.20.4';
+      const metadata = fileOf(mod, before1205 ? 'META-INF/mods.toml' : 'META-INF/neoforge.mods.toml');
+      expect(metadata).toContain('versionRange="${minecraft_version_range}"');
+      expect(metadata).toContain(before1205 ? 'mandatory=true' : 'type="required"');
+      expect(build).toContain(before1205 ? "filesMatching(['META-INF/mods.toml'])" : 'META-INF/neoforge.mods.toml');
+      expect(mod.files.some((file) => file.path.endsWith(before1205 ? 'neoforge.mods.toml' : '/mods.toml'))).toBe(
+        false,
+      );
+      if (before1205) {
+        expect(build).toContain('options.release = 17');
+        expect(build).not.toContain('JavaLanguageVersion');
+      } else {
+        expect(build).toContain('java.toolchain.languageVersion = JavaLanguageVersion.of(21)');
+      }
 
       // Parchment only with names published for this very game version.
       if (values.parchment) {
@@ -178,11 +194,16 @@ describe('projects for every offered version and loader', () => {
     expect(projectAvailability('1.12.2', 'Fabric').message).toBe(
       'O Fabric não existe para o Minecraft 1.12.2. Escolha outra versão ou outro loader.',
     );
-    // NeoForge begins with the 1.21 line here; every offered version from it has a project.
+    // NeoForge begins with 1.20.4 here (the first ModDevGradle line); every offered version from it has a project.
     const neoforge = gameVersions.filter((version) => projectAvailability(version, 'NeoForge').available);
-    expect(neoforge).toEqual(gameVersions.filter((version) => version.startsWith('1.21')));
-    expect(projectAvailability('1.20.6', 'NeoForge').message).toBe(
-      'Não há modelo de projeto NeoForge 1.20.6 neste app. Escolha a versão 1.21 ou uma mais nova, ou o Fabric.',
+    expect(neoforge).toEqual(
+      gameVersions.filter((version) => version.startsWith('1.21') || version === '1.20.6' || version === '1.20.4'),
+    );
+    expect(projectAvailability('1.20.1', 'NeoForge').message).toBe(
+      'O NeoForge 1.20.1 é a linha antiga, no formato do Forge, e não tem modelo de projeto neste app. Escolha a versão 1.20.4 ou uma mais nova, ou o Fabric.',
+    );
+    expect(projectAvailability('1.19.4', 'NeoForge').message).toBe(
+      'Não há modelo de projeto NeoForge 1.19.4 neste app. Escolha a versão 1.20.4 ou uma mais nova, ou o Fabric.',
     );
     // Every offered version but 1.12.2 has a Fabric project.
     const offered = gameVersions.filter((version) => projectAvailability(version, 'Fabric').available);

@@ -46,7 +46,7 @@ export function GenerationSettingsPanel() {
       <Field label="Versão do Minecraft">
         <select
           value={version}
-          onChange={(event) => generation.setGameVersion(event.target.value)}
+          onChange={(event) => generation.chooseGameVersion(event.target.value)}
           data-testid="gen-version"
         >
           {gameVersions.map((entry) => (
@@ -70,7 +70,7 @@ export function GenerationSettingsPanel() {
                 loader === entry ? ' gen-panel__loader--selected' : ''
               }`}
               aria-pressed={loader === entry}
-              onClick={() => generation.setLoader(entry)}
+              onClick={() => void generation.chooseLoader(entry)}
             >
               {entry}
               {loader === entry && hasOfficialDocumentation(version, entry) && <Zap size={12} />}

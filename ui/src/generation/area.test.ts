@@ -14,6 +14,7 @@ import { freshModDetails } from '../mod/types';
 import { createGenerationArea, type GenerationPort } from './area';
 import type { ToastType } from '../lib/reporting';
 import { initialGenerationState, type GenerationState } from './flows';
+import type { PageMod } from '../mod/types';
 
 let standIn: GatewayStandIn;
 beforeAll(async () => {
@@ -41,6 +42,8 @@ function idlePort(state: GenerationPort['state'], overrides: Partial<GenerationP
     closeDialog: noop,
     openChat: noop,
     saveCurrentProject: async () => {},
+    confirm: async () => false,
+    openMigration: noop,
     ...overrides,
   };
 }
@@ -171,5 +174,72 @@ describe('loadChatSession and submitFeedback', () => {
     ]);
     actions.submitFeedback([], 'de novo');
     expect(store.getState().learnedLessons).toBe(state.learnedLessons);
+  });
+});
+
+describe('the form’s version and loader with a mod open', () => {
+  const fabricMod: PageMod = {
+    name: 'R',
+    modid: 'r',
+    description: '',
+    files: [{ path: 'src/main/resources/fabric.mod.json', content: '{}' }],
+    timestamp: 1,
+  };
+
+  function formFor(mod: typeof fabricMod | null, answer: boolean) {
+    const store = createStore({
+      ...initialGenerationState(freshModDetails()),
+      gameVersion: '1.21.1',
+      loader: 'Fabric',
+      mod,
+    });
+    const asked: string[] = [];
+    const migrations: string[] = [];
+    const toasts: [string, ToastType | undefined][] = [];
+    const actions = createGenerationArea(
+      idlePort(accessOf(store), {
+        confirm: async (message) => {
+          asked.push(message);
+          return answer;
+        },
+        openMigration: (version) => migrations.push(version),
+        pushToast: (message, type) => toasts.push([message, type]),
+      }),
+    );
+    return { store, actions, asked, migrations, toasts };
+  }
+
+  it('takes the next project’s version and loader at once when no mod is open', async () => {
+    const { store, actions, asked, migrations } = formFor(null, false);
+    actions.chooseGameVersion('1.21.11');
+    await actions.chooseLoader('NeoForge');
+    expect([store.getState().gameVersion, store.getState().loader, asked, migrations]).toEqual([
+      '1.21.11',
+      'NeoForge',
+      [],
+      [],
+    ]);
+  });
+
+  it('opens the migration for another version of an open mod and leaves the version to it', () => {
+    const { store, actions, migrations } = formFor(fabricMod, true);
+    actions.chooseGameVersion('1.21.11');
+    expect(migrations).toEqual(['1.21.11']);
+    expect(store.getState().gameVersion).toBe('1.21.1');
+  });
+
+  it.each([
+    // A refused loader is never taken, and no question is asked.
+    ['Forge', true, 'Fabric', 0],
+    // The files stay Fabric: the question says so, and a "no" changes nothing.
+    ['NeoForge', false, 'Fabric', 1],
+    ['NeoForge', true, 'NeoForge', 1],
+  ])('%s answered %s leaves the loader %s', async (loader, answer, after, questions) => {
+    const { store, actions, asked, toasts } = formFor(fabricMod, answer);
+    await actions.chooseLoader(loader);
+    expect(store.getState().loader).toBe(after);
+    expect(asked).toHaveLength(questions);
+    if (questions) expect(asked[0]).toContain('Os arquivos do mod continuam de Fabric: nada é convertido');
+    else expect(toasts).toEqual([['Não há modelo de projeto Forge neste app. Escolha Fabric ou NeoForge.', 'error']]);
   });
 });

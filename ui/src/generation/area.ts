@@ -10,6 +10,8 @@ import type { StateAccess } from '../lib/store';
 import * as actions from './actions';
 import type { ModDetails, PageMod, ModFile } from '../mod/types';
 import type { PendingVisualAssets } from './types';
+import { detectLoaderFromFiles } from '../mod/checks/prevalidation';
+import { projectAvailability } from '../mod/templates/projectValues';
 import {
   askAiAboutError,
   generateMod,
@@ -49,6 +51,10 @@ export interface GenerationPort extends Pick<
   saveCurrentProject(): Promise<void>;
   /** Whether the service can take the cloud records now (the shell knows the signed-in user). */
   isCloudOnline?(): boolean;
+  /** The person's yes/no answer to a question. */
+  confirm(message: string): Promise<boolean>;
+  /** Opens the migration assistant aimed at a version: it shows what moves and changes the version on apply. */
+  openMigration(targetVersion: string): void;
 }
 
 /**
@@ -78,6 +84,16 @@ export interface GenerationArea {
   setPrompt(prompt: string): void;
   setGameVersion(version: string): void;
   setLoader(loader: string): void;
+  /**
+   * The person picks a game version in the form. With no mod it is the next project's; a mod's version changes
+   * only through the migration assistant, which shows what changes in its files first.
+   */
+  chooseGameVersion(version: string): void;
+  /**
+   * The person picks a loader in the form. With no mod it is the next project's; a mod's loader changes only
+   * after a question that says what changes (its files are not converted), never to one the program refuses.
+   */
+  chooseLoader(loader: string): Promise<void>;
   setDetail<K extends keyof ModDetails>(key: K, value: ModDetails[K]): void;
   setChatInput(text: string): void;
   /** Opens or closes the list of earlier mods. */
@@ -150,6 +166,40 @@ export function createGenerationArea(port: GenerationPort): GenerationArea {
     setPrompt: (prompt) => dispatch(actions.setPrompt, prompt),
     setGameVersion: (version) => dispatch(actions.setGameVersion, version),
     setLoader: (loader) => dispatch(actions.setLoader, loader),
+    chooseGameVersion(version) {
+      const state = read();
+      if (version === state.gameVersion) return;
+      if (!state.mod) {
+        dispatch(actions.setGameVersion, version);
+        return;
+      }
+      port.openMigration(version);
+    },
+    async chooseLoader(loader) {
+      const state = read();
+      if (loader === state.loader) return;
+      if (!state.mod) {
+        dispatch(actions.setLoader, loader);
+        return;
+      }
+      const availability = projectAvailability(state.gameVersion, loader);
+      if (!availability.available) {
+        port.pushToast(availability.message, 'error');
+        return;
+      }
+      const startScope = scope();
+      const detected = detectLoaderFromFiles(state.mod.files);
+      const question =
+        detected === loader
+          ? `Os arquivos do mod são de ${loader}, mas o projeto está marcado como ${state.loader}. ` +
+            `Marcar o projeto como ${loader}? Nenhum arquivo muda.`
+          : `Marcar o projeto como ${loader}? Os arquivos do mod continuam de ${detected ?? state.loader}: ` +
+            `nada é convertido, e o build vai apontar o loader divergente até que os arquivos sejam de ${loader}.`;
+      if (!(await port.confirm(question))) return;
+      if (scope() !== startScope || read().mod === null) return;
+      dispatch(actions.setLoader, loader);
+      port.appendActivity(`🔁 Loader do projeto: ${state.loader} → ${loader}.`);
+    },
     setDetail: (key, value) => dispatch(actions.setDetail, key, value),
     setChatInput: (text) => dispatch(actions.setChatInput, text),
     toggleHistory: () => dispatch(actions.toggleHistory),

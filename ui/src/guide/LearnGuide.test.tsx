@@ -3,6 +3,8 @@ import { cleanup, fireEvent, render, screen, within } from '@testing-library/rea
 import { afterEach, describe, expect, it } from 'vitest';
 import { LearnGuide } from './LearnGuide';
 import { fabricGuide, neoforgeGuide, retargetGuideVersion, shownGuideSet } from './guideSets';
+import { parseGradleProperties } from '../mod/checks/prevalidation';
+import { scaffoldModProject } from '../mod/scaffold';
 
 afterEach(cleanup);
 
@@ -23,16 +25,25 @@ describe('guide sets', () => {
       ['events', 'Sistema de Eventos'],
       ['tools', 'Ferramentas & Armaduras'],
     ]);
-    const intro = fabricGuide.topics[0].content;
-    for (const line of [
-      'minecraft_version=1.21.11',
-      'yarn_mappings=1.21.11+build.4',
-      'loader_version=0.18.4',
-      'loom_version=1.14-SNAPSHOT',
-      'fabric_api_version=0.141.1+1.21.11',
-    ]) {
-      expect(intro).toContain(line);
+  });
+
+  // "Use exatamente estes valores": the values are those of the project the program writes for that version.
+  it.each([
+    ['1.21.11', ['yarn_mappings']],
+    ['1.21.10', []],
+  ])('show the values of the program’s own %s project', (version, absent) => {
+    const intro = shownGuideSet('Fabric', version).topics[0].content;
+    const project = scaffoldModProject({ name: 'Meu Mod' }, version, 'Fabric');
+    const file = (end: string) => project.files.find((entry) => entry.path.endsWith(end))!.content;
+    const properties = parseGradleProperties(file('gradle.properties'));
+    const keys = ['minecraft_version', 'yarn_mappings', 'loader_version', 'loom_version'];
+    for (const key of [...keys, 'fabric_version', 'fabric_api_version']) {
+      if (properties[key] !== undefined) expect(intro).toContain(`${key}=${properties[key]}`);
     }
+    for (const key of absent) expect(intro).not.toContain(`${key}=`);
+    const metadata = JSON.parse(file('fabric.mod.json'));
+    expect(intro).toContain(`"fabricloader": "${metadata.depends.fabricloader}"`);
+    expect(intro).not.toContain('{{');
   });
 
   it('retarget every occurrence of the version and leave the source set alone', () => {

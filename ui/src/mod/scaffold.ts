@@ -180,11 +180,12 @@ export function scaffoldFabric1211(details: ScaffoldDetails | null | undefined):
 rootProject.name = ${groovyQuoted(displayName)}
 `;
 
+  const toolchain = fabricValuesFor('1.21.11')!;
   const gradleProperties = `${FABRIC_GRADLE_DAEMON_PROPERTIES}
-minecraft_version=1.21.11
-loader_version=0.18.2
-loom_version=1.14.10
-fabric_version=0.139.4+1.21.11
+minecraft_version=${toolchain.minecraft}
+loader_version=${toolchain.loader}
+loom_version=${toolchain.loom}
+fabric_version=${toolchain.fabricApi}
 
 mod_version=1.0.0
 maven_group=com.${authorId}
@@ -228,7 +229,12 @@ archives_base_name=${modid}
       license,
       environment: '*',
       entrypoints: { main: [`${packageName}.${modClassName}`] },
-      depends: { fabricloader: '>=0.18.2', minecraft: '~1.21.11', java: '>=21', 'fabric-api': '*' },
+      depends: {
+        fabricloader: `>=${toolchain.loader}`,
+        minecraft: `~${toolchain.minecraft}`,
+        java: `>=${toolchain.java}`,
+        'fabric-api': '*',
+      },
     },
     null,
     2,

@@ -87,6 +87,7 @@ describe('TestReportModal', () => {
 });
 
 describe('VersionsModal', () => {
+  const none = async () => [];
   const fill = (changelog: string) => {
     fireEvent.change(screen.getByLabelText('Changelog'), { target: { value: changelog } });
     fireEvent.click(screen.getByRole('button', { name: 'Salvar Versão' }));
@@ -95,7 +96,16 @@ describe('VersionsModal', () => {
   it('shows the quality score and asks for a changelog before saving', () => {
     const createVersion = vi.fn(async () => 'v1');
     const alert = vi.fn();
-    render(<VersionsModal mod={mod} onClose={vi.fn()} createVersion={createVersion} alert={alert} />);
+    render(
+      <VersionsModal
+        mod={mod}
+        onClose={vi.fn()}
+        createVersion={createVersion}
+        listVersions={none}
+        loadVersion={vi.fn()}
+        alert={alert}
+      />,
+    );
     expect(screen.getByTestId('quality-score').textContent).toBe('50/100');
     expect(screen.getByText('Problemas Críticos (1)')).toBeTruthy();
     fill('   ');
@@ -110,7 +120,17 @@ describe('VersionsModal', () => {
     const createVersion = vi.fn(async () => answer);
     const alert = vi.fn();
     const certify = vi.fn();
-    render(<VersionsModal mod={mod} onClose={vi.fn()} createVersion={createVersion} alert={alert} certify={certify} />);
+    render(
+      <VersionsModal
+        mod={mod}
+        onClose={vi.fn()}
+        createVersion={createVersion}
+        listVersions={none}
+        loadVersion={vi.fn()}
+        alert={alert}
+        certify={certify}
+      />,
+    );
     fireEvent.change(screen.getByLabelText('Número da Versão'), { target: { value: '2.0.0' } });
     fireEvent.change(screen.getByLabelText('Tag'), { target: { value: 'beta' } });
     fill('Novo');
@@ -123,6 +143,56 @@ describe('VersionsModal', () => {
       answer ? [['gems', answer, { tag: 'tested', score: 50, issues: ['b.json: JSON inválido'] }]] : [],
     );
     expect(screen.getByRole('button', { name: 'Salvar Versão' })).toBeTruthy();
+  });
+});
+
+describe('VersionsModal versions', () => {
+  it('lists what is stored, again after a save, and loads the version chosen', async () => {
+    const stored = [{ id: 'a', version_number: '1.0.0', version_tag: 'dev', changelog: 'Primeira', files: mod.files }];
+    const listVersions = vi.fn(async (modid: string) => (modid === 'gems' ? [...stored] : []));
+    const createVersion = vi.fn(async () => {
+      stored.unshift({ id: 'b', version_number: '1.1.0', version_tag: 'beta', changelog: 'Rubi', files: [] });
+      return 'b';
+    });
+    const loadVersion = vi.fn();
+    render(
+      <VersionsModal
+        mod={mod}
+        onClose={vi.fn()}
+        createVersion={createVersion}
+        listVersions={listVersions}
+        loadVersion={loadVersion}
+        alert={vi.fn()}
+      />,
+    );
+    expect(screen.getByText('Carregando versões...')).toBeTruthy();
+    await settle();
+    const entries = () => screen.getAllByTestId('versions-entry').map((entry) => entry.textContent);
+    expect(entries()).toEqual(['v1.0.0 (dev) — PrimeiraCarregar']);
+
+    fireEvent.change(screen.getByLabelText('Changelog'), { target: { value: 'Rubi' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Salvar Versão' }));
+    await settle();
+    expect(entries()).toEqual(['v1.1.0 (beta) — RubiCarregar', 'v1.0.0 (dev) — PrimeiraCarregar']);
+    // A version stored without files has nothing to load.
+    const [empty, full] = screen.getAllByRole<HTMLButtonElement>('button', { name: 'Carregar' });
+    expect(empty.disabled).toBe(true);
+    fireEvent.click(full);
+    expect(loadVersion).toHaveBeenCalledWith(stored[1]);
+  });
+
+  it('says so when nothing is stored', async () => {
+    render(
+      <VersionsModal
+        mod={mod}
+        onClose={vi.fn()}
+        createVersion={vi.fn(async () => null)}
+        listVersions={async () => []}
+        loadVersion={vi.fn()}
+      />,
+    );
+    await settle();
+    expect(screen.getByText('Nenhuma versão salva ainda. Crie sua primeira versão acima.')).toBeTruthy();
   });
 });
 

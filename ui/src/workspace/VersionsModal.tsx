@@ -1,6 +1,8 @@
-// The versions manager: the current code's quality and the form that saves a version of the mod.
-import { useMemo, useState } from 'react';
+// The versions manager: the current code's quality, the form that saves a version of the mod, and the versions
+// saved so far, each of which loads as the current mod.
+import { useEffect, useMemo, useState } from 'react';
 import type { ModFilePayload } from '../bridge/records';
+import type { CloudVersion } from '../session/cloudHistory';
 import type { PageMod } from '../mod/types';
 import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
@@ -26,6 +28,10 @@ export interface VersionsModalProps {
     changelog: string,
     files: ModFilePayload[],
   ) => Promise<string | null>;
+  /** The versions saved for the mod, newest first; an empty list when there are none or they cannot be read. */
+  listVersions: (modid: string) => Promise<CloudVersion[]>;
+  /** Makes a saved version the current mod. */
+  loadVersion: (version: CloudVersion) => void;
   alert?: (text: string) => void;
   /** Hands a saved version's certification on; the store behind it is not part of this program. */
   certify?: (modid: string, versionId: string, certification: VersionCertification) => unknown;
@@ -43,12 +49,20 @@ export function certifyQuality({ score, issues }: { score: number; issues: strin
 }
 
 const SUGGESTIONS_SHOWN = 3;
+
+/** " · 17/12/2026 11:35" for a saved version's time, nothing for one the answer did not give. */
+function savedAt(createdAt: string | undefined): string {
+  const time = Date.parse(String(createdAt ?? ''));
+  return Number.isFinite(time) ? ` · ${new Date(time).toLocaleString('pt-BR')}` : '';
+}
 const qualityTone = (score: number) => (score >= 90 ? 'success' : score >= 70 ? 'info' : 'warning');
 
 export function VersionsModal({
   mod,
   onClose,
   createVersion,
+  listVersions,
+  loadVersion,
   alert = (text) => window.alert(text),
   certify,
 }: VersionsModalProps) {
@@ -57,6 +71,19 @@ export function VersionsModal({
   const [tag, setTag] = useState('dev');
   const [changelog, setChangelog] = useState('');
   const [saving, setSaving] = useState(false);
+  const [saved, setSaved] = useState<CloudVersion[] | null>(null);
+
+  // Read when the dialog opens and again after each saved version.
+  const [reads, setReads] = useState(0);
+  useEffect(() => {
+    let live = true;
+    void listVersions(mod.modid).then((versions) => {
+      if (live) setSaved(Array.isArray(versions) ? versions : []);
+    });
+    return () => {
+      live = false;
+    };
+  }, [listVersions, mod.modid, reads]);
 
   const save = async () => {
     if (!versionNumber.trim() || !changelog.trim()) {
@@ -71,6 +98,7 @@ export function VersionsModal({
         setChangelog('');
         alert('Versão criada com sucesso!');
         certify?.(mod.modid, id, certifyQuality(quality));
+        setReads((count) => count + 1);
       }
     } finally {
       setSaving(false);
@@ -137,6 +165,7 @@ export function VersionsModal({
         <Field label="Changelog">
           <textarea
             rows={3}
+            data-testid="versions-changelog"
             value={changelog}
             placeholder="Descreva as mudanças nesta versão..."
             onChange={(event) => setChangelog(event.target.value)}
@@ -148,7 +177,31 @@ export function VersionsModal({
       </section>
       <section>
         <h3>Versões Recentes</h3>
-        <p className="project-dialog__muted">Nenhuma versão salva ainda. Crie sua primeira versão acima.</p>
+        {saved === null ? (
+          <p className="project-dialog__muted">Carregando versões...</p>
+        ) : saved.length === 0 ? (
+          <p className="project-dialog__muted">Nenhuma versão salva ainda. Crie sua primeira versão acima.</p>
+        ) : (
+          <ul className="project-dialog__list" data-testid="versions-list">
+            {saved.map((version, index) => (
+              <li key={String(version.id ?? index)} className="project-dialog__version" data-testid="versions-entry">
+                <span>
+                  <strong>v{version.version_number ?? '?'}</strong>
+                  {typeof version.version_tag === 'string' && version.version_tag ? ` (${version.version_tag})` : ''}
+                  {savedAt(version.created_at)}
+                  {typeof version.changelog === 'string' && version.changelog ? ` — ${version.changelog}` : ''}
+                </span>
+                <Button
+                  size="sm"
+                  disabled={!Array.isArray(version.files) || version.files.length === 0}
+                  onClick={() => loadVersion(version)}
+                >
+                  Carregar
+                </Button>
+              </li>
+            ))}
+          </ul>
+        )}
       </section>
     </Dialog>
   );

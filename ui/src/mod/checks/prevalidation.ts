@@ -834,7 +834,8 @@ export function prevalidateBuild({ mod, requestedVersion, requestedLoader }: Pre
       ),
     );
   }
-  if (effectiveLoader === 'NeoForge' && compareGameVersions(version, [1, 21, 0]) < 0) {
+  // The versions the program writes NeoForge projects of are verified; an older line is not.
+  if (effectiveLoader === 'NeoForge' && compareGameVersions(version, [1, 20, 4]) < 0) {
     issues.push(
       issue(
         'warning',

@@ -165,7 +165,9 @@ describe('checkGradleFile', () => {
     ['modCompileOnly "a:b:1"', []],
     ['modRuntimeOnly "a:b:1"', []],
     ['modLocalRuntime "a:b:1"', []],
-    ['mappings "net.fabricmc:yarn:1.21+build.1:v2"', ['GRADLE003@1:0']],
+    // Yarn is a sound choice for every version the program makes Yarn projects of: no advice against it.
+    ['mappings "net.fabricmc:yarn:1.21+build.1:v2"', []],
+    ['mappings "net.fabricmc:yarn:${yarn_mappings}:v2"', []],
     ['mappings loom.officialMojangMappings()', []],
   ])('%s', (line, expected) => {
     expect(brief(checkGradleFile(line))).toEqual(expected);
@@ -176,7 +178,6 @@ describe('checkGradleFile', () => {
     expect(issues.map((issue) => [issue.line, issue.severity, issue.message])).toEqual([
       [1, 'info', 'Considere mover versões para gradle.properties.'],
       [2, 'warning', "Use 'modImplementation' para Fabric moderno."],
-      [3, 'info', 'Para os templates atuais, considere loom.officialMojangMappings() em vez de Yarn fixo.'],
     ]);
   });
 });

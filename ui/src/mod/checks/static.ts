@@ -309,15 +309,6 @@ export function checkGradleFile(text: string): StaticCheckIssue[] {
         code: 'GRADLE002',
       });
     }
-    if (trimmed.includes('mappings "net.fabricmc:yarn:')) {
-      issues.push({
-        line,
-        column: 0,
-        severity: 'info',
-        message: 'Para os templates atuais, considere loom.officialMojangMappings() em vez de Yarn fixo.',
-        code: 'GRADLE003',
-      });
-    }
   });
   return issues;
 }

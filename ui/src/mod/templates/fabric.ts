@@ -4,6 +4,7 @@
 import {
   FABRIC_LOADER_VERSION,
   FABRIC_LOOM_VERSION,
+  fabricValuesFor,
   type FabricVersionValues,
   type JavaRelease,
 } from './projectValues';
@@ -173,14 +174,15 @@ const BUILD_GRADLE_1_21_10 = fabricBuildGradle({
   explained: true,
 });
 
-function fabricGradleProperties(game: string, yarn: string, loom: string, fabricApi: string): string {
+/** The gradle.properties of a Yarn-mapped project of the version, with the toolchain its row names. */
+export function fabricGradleProperties(values: FabricVersionValues): string {
   return `# Memory for Gradle
 ${FABRIC_GRADLE_DAEMON_PROPERTIES}
 # Fabric (see https://fabricmc.net/develop)
-minecraft_version=${game}
-yarn_mappings=${yarn}
-loader_version=${FABRIC_LOADER_VERSION}
-loom_version=${loom}
+minecraft_version=${values.minecraft}
+yarn_mappings=${values.yarn}
+loader_version=${values.loader}
+loom_version=${values.loom}
 
 # Mod
 mod_version={{MOD_VERSION}}
@@ -188,7 +190,7 @@ maven_group={{MAVEN_GROUP}}
 archives_base_name={{MOD_ID}}
 
 # Dependencies
-fabric_api_version=${fabricApi}
+fabric_api_version=${values.fabricApi}
 `;
 }
 
@@ -331,22 +333,14 @@ export const fabric1211Template: ProjectTemplate = {
   id: 'fabric-1.21.1',
   label: 'Fabric 1.21.1',
   loader: 'Fabric',
-  files: fabricFiles(
-    BUILD_GRADLE_1_21_1,
-    fabricGradleProperties('1.21.1', '1.21.1+build.3', '1.14-SNAPSHOT', '0.116.7+1.21.1'),
-    '~1.21.1',
-  ),
+  files: fabricFiles(BUILD_GRADLE_1_21_1, fabricGradleProperties(fabricValuesFor('1.21.1')!), '~1.21.1'),
 };
 
 export const fabric12110Template: ProjectTemplate = {
   id: 'fabric-1.21.10',
   label: 'Fabric 1.21.10',
   loader: 'Fabric',
-  files: fabricFiles(
-    BUILD_GRADLE_1_21_10,
-    fabricGradleProperties('1.21.10', '1.21.10+build.3', '1.15-SNAPSHOT', '0.138.4+1.21.10'),
-    '~1.21.10',
-  ),
+  files: fabricFiles(BUILD_GRADLE_1_21_10, fabricGradleProperties(fabricValuesFor('1.21.10')!), '~1.21.10'),
 };
 
 /**
@@ -362,7 +356,7 @@ export function fabricTemplateFor(values: FabricVersionValues): ProjectTemplate 
     loader: 'Fabric',
     files: fabricFiles(
       yarnBuildGradle(values.java, values.dataGeneration),
-      fabricGradleProperties(values.minecraft, values.yarn, FABRIC_LOOM_VERSION, values.fabricApi),
+      fabricGradleProperties(values),
       `~${values.minecraft}`,
       values.java,
       values.dataGeneration,

@@ -9,6 +9,28 @@ import {
 } from './projectValues';
 import { GITIGNORE, type ProjectTemplate, type TemplateFile } from './types';
 
+/**
+ * Java 21 projects name their toolchain; a Java 17 game's sources are compiled for 17 by the Java 21 that runs
+ * Gradle (a Java 17 toolchain would fail on a machine that has only the program's Java 21).
+ */
+function javaSetup(values: NeoForgeVersionValues): string {
+  if (values.java === 21) {
+    return `// The game runs on Java 21.
+java.toolchain.languageVersion = JavaLanguageVersion.of(21)
+`;
+  }
+  return `// The game runs on Java ${values.java}: the sources are compiled for it.
+java {
+    sourceCompatibility = JavaVersion.VERSION_${values.java}
+    targetCompatibility = JavaVersion.VERSION_${values.java}
+}
+
+tasks.withType(JavaCompile).configureEach {
+    options.release = ${values.java}
+}
+`;
+}
+
 function buildGradle(values: NeoForgeVersionValues): string {
   const parchment = values.parchment
     ? `
@@ -50,9 +72,7 @@ base {
     archivesName = mod_id
 }
 
-// The game runs on Java 21.
-java.toolchain.languageVersion = JavaLanguageVersion.of(21)
-
+${javaSetup(values)}
 neoForge {
     version = project.neo_version
 ${parchment}
@@ -95,7 +115,7 @@ tasks.withType(ProcessResources).configureEach {
     ]
     inputs.properties replaceProperties
 
-    filesMatching(['META-INF/neoforge.mods.toml']) {
+    filesMatching(['META-INF/${values.metadataFile}']) {
         expand replaceProperties
     }
 }
@@ -166,7 +186,10 @@ const SETTINGS_GRADLE = `pluginManagement {
 rootProject.name = '{{MOD_NAME}}'
 `;
 
-const MODS_TOML = `modLoader="javafml"
+/** The mod's metadata; before 1.20.5 a dependency says `mandatory`, from then on its `type`. */
+const modsToml = (values: NeoForgeVersionValues) => {
+  const required = values.metadataFile === 'mods.toml' ? 'mandatory=true' : 'type="required"';
+  return `modLoader="javafml"
 loaderVersion="\${loader_version_range}"
 license="\${mod_license}"
 
@@ -179,18 +202,19 @@ description='''\${mod_description}'''
 
 [[dependencies.\${mod_id}]]
 modId="neoforge"
-type="required"
+${required}
 versionRange="\${neo_version_range}"
 ordering="NONE"
 side="BOTH"
 
 [[dependencies.\${mod_id}]]
 modId="minecraft"
-type="required"
+${required}
 versionRange="\${minecraft_version_range}"
 ordering="NONE"
 side="BOTH"
 `;
+};
 
 /**
  * From 1.21.9 a pack names the formats it supports as a range. The mod's one pack.mcmeta also stands for its
@@ -449,13 +473,12 @@ const LANGUAGE_FILE = `{
 
 /** The NeoForge project of a version from the table of real values. */
 export function neoforgeTemplateFor(values: NeoForgeVersionValues): ProjectTemplate {
-  // From 1.21.2 an item or block needs its registry id in its properties before it is made.
-  const idInProperties = !values.dataGeneration;
+  const { idInProperties } = values;
   const files: TemplateFile[] = [
     { path: 'build.gradle', content: buildGradle(values) },
     { path: 'gradle.properties', content: gradleProperties(values) },
     { path: 'settings.gradle', content: SETTINGS_GRADLE },
-    { path: 'src/main/resources/META-INF/neoforge.mods.toml', content: MODS_TOML },
+    { path: `src/main/resources/META-INF/${values.metadataFile}`, content: modsToml(values) },
     { path: 'src/main/resources/pack.mcmeta', content: packMcmeta(values) },
     { path: `${JAVA_ROOT}/{{MOD_NAME}}.java`, content: mainClass(values.dataGeneration) },
     { path: `${JAVA_ROOT}/core/registries/ModBlocks.java`, content: modBlocks(idInProperties) },

@@ -8,8 +8,13 @@ export type JavaRelease = 8 | 17 | 21;
 
 export interface FabricVersionValues {
   minecraft: string;
+  /** The names the program's project of the version compiles against; Yarn's build is kept for fixes either way. */
+  mappings: 'yarn' | 'mojang';
   yarn: string;
   fabricApi: string;
+  /** The Fabric Loader and the Loom the project's gradle.properties name. */
+  loader: string;
+  loom: string;
   /** The Java release the game runs on, and so the one its mods are compiled for. */
   java: JavaRelease;
   /** Whether Fabric API's data generation (`createPack`) exists in that version. */
@@ -26,12 +31,24 @@ const fabric = (
   fabricApi: string,
   java: JavaRelease = 21,
   dataGeneration = true,
-): FabricVersionValues => ({ minecraft, yarn, fabricApi, java, dataGeneration });
+): FabricVersionValues => ({
+  minecraft,
+  mappings: 'yarn',
+  yarn,
+  fabricApi,
+  loader: FABRIC_LOADER_VERSION,
+  loom: FABRIC_LOOM_VERSION,
+  java,
+  dataGeneration,
+});
 
-/** One row per Fabric version offered; 1.21.11 is the built-in Mojang-mapped project (its Yarn row for fixes). */
+/**
+ * One row per Fabric version offered. 1.21.11 is the built-in Mojang-mapped project, with the loader and the
+ * released Loom it names (its Yarn build stays for fixes); 1.21.10 names the Loom of its remapping plugin.
+ */
 export const FABRIC_VERSION_VALUES: readonly FabricVersionValues[] = [
-  fabric('1.21.11', '1.21.11+build.4', '0.139.4+1.21.11'),
-  fabric('1.21.10', '1.21.10+build.3', '0.138.4+1.21.10'),
+  { ...fabric('1.21.11', '1.21.11+build.4', '0.139.4+1.21.11'), mappings: 'mojang', loader: '0.18.2', loom: '1.14.10' },
+  { ...fabric('1.21.10', '1.21.10+build.3', '0.138.4+1.21.10'), loom: '1.15-SNAPSHOT' },
   fabric('1.21.9', '1.21.9+build.1', '0.134.1+1.21.9'),
   fabric('1.21.8', '1.21.8+build.1', '0.136.1+1.21.8'),
   fabric('1.21.7', '1.21.7+build.8', '0.129.0+1.21.7'),
@@ -62,10 +79,16 @@ export interface NeoForgeVersionValues {
   packFormat: number;
   /** Whether pack.mcmeta also names its format as a `min_format`/`max_format` range (1.21.9 and later). */
   packFormatRange: boolean;
+  /** The Java release the game runs on: 17 for 1.20.4, 21 from 1.20.5. */
+  java: JavaRelease;
+  /** `META-INF/neoforge.mods.toml` from 1.20.5; 1.20.4 reads `META-INF/mods.toml`. */
+  metadataFile: 'neoforge.mods.toml' | 'mods.toml';
+  /** From 1.21.2 an item's or block's properties carry its registry id before it is made. */
+  idInProperties: boolean;
   /**
    * Whether the project carries data generators. Their providers are written for the 1.21 line before
-   * 1.21.2 (recipes, loot tables, block states and item models all changed their API after it), so later
-   * projects ship without them and without the data run.
+   * 1.21.2 (recipes, loot tables, block states and item models all changed their API after it, and the 1.20
+   * line had others), so other projects ship without them and without the data run.
    */
   dataGeneration: boolean;
 }
@@ -85,13 +108,17 @@ const neoforge = (
   parchment,
   packFormat,
   packFormatRange: compareGameVersions(minecraft, [1, 21, 9]) >= 0,
-  dataGeneration: compareGameVersions(minecraft, [1, 21, 2]) < 0,
+  java: compareGameVersions(minecraft, [1, 20, 5]) >= 0 ? 21 : 17,
+  metadataFile: compareGameVersions(minecraft, [1, 20, 5]) >= 0 ? 'neoforge.mods.toml' : 'mods.toml',
+  idInProperties: compareGameVersions(minecraft, [1, 21, 2]) >= 0,
+  dataGeneration: compareGameVersions(minecraft, [1, 21, 0]) >= 0 && compareGameVersions(minecraft, [1, 21, 2]) < 0,
 });
 
 /**
  * NeoForge versions offered, newest first: one real NeoForge build of each game version of the 1.21 line
- * (1.21.2, 1.21.6, 1.21.7 and 1.21.9 only ever had beta builds), with Parchment where it was published for
- * exactly that game version.
+ * (1.21.2, 1.21.6, 1.21.7 and 1.21.9 only ever had beta builds) and of 1.20.4 and 1.20.6, the first lines
+ * built with ModDevGradle, with Parchment where it was published for exactly that game version. NeoForge
+ * 1.20.1 is the Forge-style line (its own Gradle plugin and metadata), which the program does not write.
  */
 export const NEOFORGE_VERSION_VALUES: readonly NeoForgeVersionValues[] = [
   neoforge('1.21.11', '21.11.48', 75, { minecraft: '1.21.11', mappings: '2025.12.20' }),
@@ -106,6 +133,8 @@ export const NEOFORGE_VERSION_VALUES: readonly NeoForgeVersionValues[] = [
   neoforge('1.21.2', '21.2.1-beta', 42),
   neoforge('1.21.1', '21.1.186', 34, { minecraft: '1.21.1', mappings: '2024.11.17' }),
   neoforge('1.21', '21.0.167', 34),
+  neoforge('1.20.6', '20.6.135', 32, { minecraft: '1.20.6', mappings: '2024.06.16' }),
+  neoforge('1.20.4', '20.4.250', 22, { minecraft: '1.20.4', mappings: '2024.04.14' }),
 ];
 
 export function fabricValuesFor(version: string): FabricVersionValues | null {
@@ -139,9 +168,16 @@ export function projectAvailability(version: string, loader: string): ProjectAva
   }
   if (kind === 'neoforge') {
     if (neoforgeValuesFor(game)) return { available: true, message: '' };
+    if (game === '1.20.1') {
+      return {
+        available: false,
+        message:
+          'O NeoForge 1.20.1 é a linha antiga, no formato do Forge, e não tem modelo de projeto neste app. Escolha a versão 1.20.4 ou uma mais nova, ou o Fabric.',
+      };
+    }
     return {
       available: false,
-      message: `Não há modelo de projeto NeoForge ${game} neste app. Escolha a versão 1.21 ou uma mais nova, ou o Fabric.`,
+      message: `Não há modelo de projeto NeoForge ${game} neste app. Escolha a versão 1.20.4 ou uma mais nova, ou o Fabric.`,
     };
   }
   return {
