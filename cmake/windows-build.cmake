@@ -3,10 +3,10 @@
 # are compiled here from the sources Debian ships for the build machine.
 set(VELKOR_BUILD_SHELL OFF CACHE BOOL "" FORCE)
 set(VELKOR_BUILD_BENCH OFF CACHE BOOL "" FORCE)
-# The areas that build for Windows today, and the test folders that run under Wine: the pure suites, the
-# Windows seams' own, and the core and projects suites (their Linux-only tests skipped by name).
-set(VELKOR_WINDOWS_AREAS base records platform core projects)
-set(VELKOR_WINDOWS_TEST_AREAS base records platform_windows core projects)
+# The areas that build for Windows, and the test folders that run under Wine: the Windows seams' own and the
+# areas' suites (their Linux-only tests skipped by name).
+set(VELKOR_WINDOWS_AREAS base records platform net core projects gradle_diagnostics)
+set(VELKOR_WINDOWS_TEST_AREAS base records platform_windows net core projects gradle_diagnostics)
 # Test lists are read when ctest runs (under the emulator), never by running a .exe during the build.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 # Static runtime libraries: the test programs run without MinGW's DLLs beside them.
@@ -18,6 +18,33 @@ file(MAKE_DIRECTORY ${_velkor_win_include})
 if(NOT EXISTS ${_velkor_win_include}/boost)
   file(CREATE_LINK /usr/include/boost ${_velkor_win_include}/boost SYMBOLIC)
 endif()
+
+# RE2, brotli, libcurl and libarchive: cross-built from Debian's sources by scripts/windows-third-party, which
+# prints the prefixes that VELKOR_WINDOWS_THIRD_PARTY lists. Their pkg-config files are read with --static, so
+# that the static libraries bring the Windows libraries they need (Schannel's, the sockets', CNG).
+set(VELKOR_WINDOWS_THIRD_PARTY "" CACHE STRING "Prefixes of the cross-built third-party libraries")
+if(NOT VELKOR_WINDOWS_THIRD_PARTY)
+  message(FATAL_ERROR "VELKOR_WINDOWS_THIRD_PARTY is empty: configure through scripts/windows-tests, which "
+    "runs scripts/windows-third-party")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${VELKOR_WINDOWS_THIRD_PARTY})
+set(_velkor_pc_dirs "")
+foreach(prefix ${VELKOR_WINDOWS_THIRD_PARTY})
+  list(APPEND _velkor_pc_dirs ${prefix}/lib/pkgconfig)
+endforeach()
+string(REPLACE ";" ":" _velkor_pc_dirs "${_velkor_pc_dirs}")
+set(ENV{PKG_CONFIG_LIBDIR} "${_velkor_pc_dirs}")
+set(ENV{PKG_CONFIG_PATH} "")
+set(PKG_CONFIG_ARGN --static)
+# The static libcurl: its header must not declare the functions as DLL imports. The .pc file that curl's
+# CMake writes names zlib's archive by path and -lpthread, which would put the former before the objects and
+# the import library of the latter beside the static one, so the target links the Windows libraries by name.
+add_compile_definitions(CURL_STATICLIB)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET GLOBAL libcurl)
+set_target_properties(PkgConfig::CURL PROPERTIES INTERFACE_LINK_OPTIONS ""
+  INTERFACE_LINK_LIBRARIES "${CURL_LIBDIR}/libcurl.a;z;ws2_32;crypt32;bcrypt;secur32;advapi32;winmm")
+pkg_check_modules(VELKOR_LIBARCHIVE REQUIRED IMPORTED_TARGET GLOBAL libarchive)
+add_library(LibArchive::LibArchive ALIAS PkgConfig::VELKOR_LIBARCHIVE)
 
 add_library(velkor_boost_url STATIC ${CMAKE_CURRENT_LIST_DIR}/windows/boost_url.cpp)
 target_include_directories(velkor_boost_url SYSTEM PUBLIC ${_velkor_win_include})

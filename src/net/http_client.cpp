@@ -152,7 +152,10 @@ HttpClient::HttpClient(ClientOptions options) : impl_(std::make_unique<Impl>()) 
       impl_->options.trust_roots_pem ? std::string_view(*impl_->options.trust_roots_pem) : built_in_trust_roots();
   curl_blob blob{const_cast<char*>(roots.data()), roots.size(), CURL_BLOB_COPY};
   set(curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob));
-  set(curl_easy_setopt(c, CURLOPT_CAPATH, nullptr));
+  // A TLS layer without a folder of certificates (Windows' Schannel) answers that the option is not built in:
+  // there is then no folder to turn off.
+  const CURLcode no_folder = curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+  set(no_folder == CURLE_NOT_BUILT_IN ? CURLE_OK : no_folder);
   set(curl_easy_setopt(c, CURLOPT_CAINFO, nullptr));
   if (!ok) throw HttpError("Falha ao configurar o cliente HTTP.");
 }

@@ -2,8 +2,13 @@
 // The build tests' world: a data folder, a Downloads folder and a fake Java home in a temporary folder, a
 // fake Gradle wrapper that the test mod carries as its own `gradlew`, and helpers to read what a run sent.
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <unistd.h>
+#endif
+#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +22,7 @@
 #include "records/java_records.h"
 #include "records/json.h"
 #include "support/fake_app.h"
+#include "support/skip.h"
 #include "support/temp_folder.h"
 
 namespace velkor::build::test {
@@ -24,11 +30,30 @@ namespace velkor::build::test {
 namespace fs = std::filesystem;
 
 inline bool process_alive(pid_t pid) {
+#ifdef _WIN32
+  const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return false;
+  const bool alive = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(process);
+  return alive;
+#else
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   if (!std::getline(stat, line)) return false;
   const auto close = line.rfind(')');
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+#endif
+}
+
+inline void kill_process(pid_t pid) {
+#ifdef _WIN32
+  if (const HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid))) {
+    ::TerminateProcess(process, 1);
+    ::CloseHandle(process);
+  }
+#else
+  ::kill(pid, SIGKILL);
+#endif
 }
 
 /// Waits up to two seconds for the process to be gone.
@@ -44,6 +69,10 @@ inline std::vector<pid_t> read_pids(const fs::path& file) {
   return pids;
 }
 
+/// Why the tests that run the fake wrapper are skipped on Windows.
+inline constexpr char kShellWrapper[] =
+    "the fake Gradle wrapper is a shell script (gradlew); Windows runs gradlew.bat through cmd.exe";
+
 class BuildFixture : public ::testing::Test {
  protected:
   BuildFixture() {
@@ -53,7 +82,7 @@ class BuildFixture : public ::testing::Test {
   ~BuildFixture() override {
     // Nothing a run started may outlive the test.
     for (pid_t pid : read_pids(gradle_log_.string() + ".pids")) {
-      if (process_alive(pid)) ::kill(pid, SIGKILL);
+      if (process_alive(pid)) kill_process(pid);
     }
   }
 

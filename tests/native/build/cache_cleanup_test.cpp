@@ -1,8 +1,10 @@
 // Pruning the build cache by age: the cut-off arithmetic, what counts as an entry and the age limits.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "build/cache_cleanup.h"
+#include "support/skip.h"
 #include "support/temp_folder.h"
 
 namespace velkor::build {
@@ -24,9 +27,15 @@ constexpr std::int64_t kDay = 86400;
 
 /// Sets the entry's own last-write time (a link's, not its target's) to `age_seconds` ago.
 void age(const fs::path& path, std::int64_t age_seconds) {
+#ifdef _WIN32
+  std::error_code ec;
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(age_seconds), ec);
+  ASSERT_FALSE(ec) << path << ": " << ec.message();
+#else
   const timespec when{static_cast<time_t>(::time(nullptr) - age_seconds), 0};
   const timespec times[2] = {when, when};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+#endif
 }
 
 void touch(const fs::path& path) {
@@ -81,6 +90,7 @@ TEST_F(CacheCleanupTest, DefaultLimitsRemoveOldTopLevelEntriesWithTheirContents)
 }
 
 TEST_F(CacheCleanupTest, AnOldLinkGoesByItselfAndItsTargetStays) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
   const fs::path work = cache_ / "build-work";
   const fs::path target = root_ / "elsewhere";
   touch(target / "keep.txt");
@@ -106,7 +116,7 @@ TEST_F(CacheCleanupTest, WorkLimitFromTheEnvironment) {
   const fs::path work = cache_ / "build-work";
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.value + "'");
-    ::setenv("VELKOR_BUILD_WORK_TTL_DAYS", c.value, 1);
+    work_days_.set(std::string(c.value));
     touch(work / "inside" / "f");
     age(work / "inside", c.limit_days * kDay - 3600);
     touch(work / "beyond" / "f");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,9 +31,11 @@ TEST(GradleTemplate, EmbeddedFilesAreTheResourceFilesWithTheirExecuteBit) {
     const fs::path path = folder / std::string(file.name);
     ASSERT_TRUE(fs::is_regular_file(path));
     EXPECT_EQ(file.bytes, read_bytes(path));
+#ifndef _WIN32  // Windows keeps no execute bit to compare with
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(file.executable, (info.st_mode & S_IXUSR) != 0);
+#endif
   }
   EXPECT_EQ(names, (std::vector<std::string>{"gradlew", "gradlew.bat", "gradle-wrapper.jar"}));
 }

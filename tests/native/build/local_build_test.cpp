@@ -56,6 +56,7 @@ std::string decoded(const std::string& base64) {
 }
 
 TEST_F(LocalBuildTest, SuccessSavesTheJarAndSendsTheFiveEvents) {
+  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   const records::DesktopBuildJarResult result = build(mod("success"));
   ASSERT_TRUE(result.success) << result.error->details;
   EXPECT_EQ(result.fileName, "mymod-1.0.0.jar");
@@ -90,6 +91,7 @@ TEST_F(LocalBuildTest, SuccessSavesTheJarAndSendsTheFiveEvents) {
 }
 
 TEST_F(LocalBuildTest, OutputPathRules) {
+  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   fs::create_directories(root_ / "mods");
   testing::write_bytes(root_ / "mods" / "old.jar", "old");
   struct Case {
@@ -127,6 +129,7 @@ TEST_F(LocalBuildTest, OutputPathRules) {
 }
 
 TEST_F(LocalBuildTest, ARealShapedModReachesGradleWhole) {
+  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   // A Mojang-mapped mod that keeps yarn_mappings, with braces that only pair up, a workflow, a recipe
   // advancement, Gradle's own project properties, and binary files of its own (its wrapper jar among them).
   std::string wrapper_jar = "PK\x03\x04\xFF\xFE\x80\x00";
@@ -168,6 +171,7 @@ TEST_F(LocalBuildTest, ARealShapedModReachesGradleWhole) {
 }
 
 TEST_F(LocalBuildTest, AWrapperFailureShowsItsExceptionAsTheMainCause) {
+  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   const records::DesktopBuildJarResult result = build(mod("wrapper-broken"));
   ASSERT_FALSE(result.success);
   const records::DesktopBuildJarError& error = *result.error;
@@ -182,6 +186,7 @@ TEST_F(LocalBuildTest, AWrapperFailureShowsItsExceptionAsTheMainCause) {
 }
 
 TEST_F(LocalBuildTest, GradleFailureAnswersItsRecordWithTheLogAndKeepsTheWorkspace) {
+  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   const records::DesktopBuildJarResult result = build(mod("fail"));
   ASSERT_FALSE(result.success);
   EXPECT_FALSE(result.fileName || result.jarBase64 || result.outputPath || result.javaInUse);
@@ -224,6 +229,7 @@ TEST_F(LocalBuildTest, GradleFailureAnswersItsRecordWithTheLogAndKeepsTheWorkspa
 }
 
 TEST_F(LocalBuildTest, FailuresBeforeAndAfterGradle) {
+  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   struct Case {
     const char* name;
     records::BuildJarPayload payload;
@@ -278,6 +284,7 @@ TEST_F(LocalBuildTest, JavaMissingFailsBeforeAnyFolderIsMade) {
 }
 
 TEST_F(LocalBuildTest, ALinePrintedByTheBuildCannotPoseAsTheLog) {
+  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   const records::DesktopBuildJarResult result = build(mod("spoof"));
   ASSERT_FALSE(result.success);
   EXPECT_NE(result.error->details.find("Log completo: /tmp/evil.exe"), std::string::npos);
@@ -286,6 +293,7 @@ TEST_F(LocalBuildTest, ALinePrintedByTheBuildCannotPoseAsTheLog) {
 }
 
 TEST_F(LocalBuildTest, TheDeadlineEndsTheWholeRun) {
+  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   BuildEnvironment env = environment();
   env.build_deadline = 500ms;
   const auto start = std::chrono::steady_clock::now();
@@ -304,6 +312,7 @@ TEST_F(LocalBuildTest, TheDeadlineEndsTheWholeRun) {
 }
 
 TEST_F(LocalBuildTest, AHelperLeftBehindNeitherDelaysNorOutlivesTheBuild) {
+  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   const auto start = std::chrono::steady_clock::now();
   const records::DesktopBuildJarResult result = build(mod("leftover"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
@@ -314,12 +323,14 @@ TEST_F(LocalBuildTest, AHelperLeftBehindNeitherDelaysNorOutlivesTheBuild) {
 }
 
 TEST_F(LocalBuildTest, TwentyMegabytesOnEachStream) {
+  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   const records::DesktopBuildJarResult result = build(mod("big"));
   ASSERT_TRUE(result.success) << result.error->details;
   EXPECT_EQ(result.fileName, "mymod-1.0.0.jar");
 }
 
 TEST_F(LocalBuildTest, TheEmbeddedWrapperScriptRunsTheWrapperJarWithTheRuntime) {
+  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   // The mod brings no wrapper: the template's own gradlew runs, and starts $JAVA_HOME/bin/java with the
   // wrapper jar; the stub java keeps a copy of that jar and plays a successful build.
   testing::write_script(java_home_ / "bin" / "java",

@@ -3,6 +3,10 @@
 // no staging folder behind.
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#include <wincrypt.h>
+#endif
 
 #include <filesystem>
 #include <regex>
@@ -35,13 +39,36 @@ constexpr char kFailedNulls[] =
     R"(,"sourceUrl":null,"destinationPath":null,"downloadedBytes":null,"totalBytes":null,"percent":null})";
 
 std::string sha256_hex(const fs::path& file) {
-  // The stand-in computes the same; here it is computed independently through the system's tool.
+  // The stand-in computes the same; here it is computed independently through the system's own means (on
+  // Windows the older CryptoAPI, not the CNG calls the program makes).
+#ifdef _WIN32
+  const std::string bytes = read_bytes(file);
+  unsigned char digest[32] = {};
+  DWORD size = sizeof digest;
+  HCRYPTPROV provider = 0;
+  HCRYPTHASH hash = 0;
+  const bool done = ::CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) &&
+                    ::CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash) &&
+                    ::CryptHashData(hash, reinterpret_cast<const BYTE*>(bytes.data()),
+                                    static_cast<DWORD>(bytes.size()), 0) &&
+                    ::CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0);
+  if (hash) ::CryptDestroyHash(hash);
+  if (provider) ::CryptReleaseContext(provider, 0);
+  if (!done) throw std::runtime_error("the CryptoAPI hash failed");
+  std::string hex;
+  for (const unsigned char byte : digest) {
+    hex += "0123456789abcdef"[byte >> 4];
+    hex += "0123456789abcdef"[byte & 15];
+  }
+  return hex;
+#else
   const std::string command = "/usr/bin/sha256sum '" + file.string() + "'";
   FILE* pipe = ::popen(command.c_str(), "r");
   char buffer[65] = {};
   if (!pipe || std::fread(buffer, 1, 64, pipe) != 64) throw std::runtime_error("sha256sum failed");
   ::pclose(pipe);
   return std::string(buffer, 64);
+#endif
 }
 
 class DownloadTest : public testing::JavaFixture {
@@ -419,7 +446,7 @@ TEST_F(DownloadTest, HttpsWithTheTestAuthorityOnly) {
   EXPECT_EQ(run(s), "<no failure>");
   s.client.trust_roots_pem.reset();
   const std::string failure = run(s);
-  EXPECT_NE(failure.find("certificate"), std::string::npos) << failure;
+  EXPECT_NE(failure.find(testing::kUntrustedCertificateText), std::string::npos) << failure;
   expect_failed_cleanly(failure);
 }
 

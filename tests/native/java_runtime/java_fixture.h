@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/skip.h"
 #include "support/temp_folder.h"
 
 namespace velkor::testing {
@@ -18,6 +19,9 @@ inline void write_fake_java(const std::filesystem::path& path, const std::string
   write_script(path, "printf '%s\\n' 'Property settings:' '    java.version = " + version + "' '    os.arch = " + arch +
                          "' '' 'openjdk version \"" + version + "\"' >&2\nexit " + std::to_string(exit_code) + "\n");
 }
+
+/// Why the tests that start a fake runtime are skipped on Windows.
+inline constexpr char kShellJava[] = "the fake Java runtimes are shell scripts, which Windows does not start";
 
 class JavaFixture : public ::testing::Test {
  protected:

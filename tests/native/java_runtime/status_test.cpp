@@ -34,6 +34,7 @@ class JavaStatusTest : public testing::JavaFixture {
 };
 
 TEST_F(JavaStatusTest, ExaminationRecords) {
+  VELKOR_SKIP_ON_WINDOWS(testing::kShellJava);
   auto host = linux_host();
   const fs::path jdk = temp_ / "jdk-21" / "bin" / "java";
   write_fake_java(jdk);
@@ -81,6 +82,7 @@ TEST_F(JavaStatusTest, ExaminationRecords) {
 }
 
 TEST_F(JavaStatusTest, DebiansJava17IsExaminedForReal) {
+  VELKOR_SKIP_ON_WINDOWS("Debian's OpenJDK 17 is a Linux program");
   const fs::path java17 = "/usr/lib/jvm/java-17-openjdk-amd64/bin/java";
   ASSERT_TRUE(fs::exists(java17)) << "openjdk-17-jre-headless is installed by scripts/bootstrap";
   const auto record = validate_java_executable(java17, "system", *linux_host());
@@ -91,6 +93,7 @@ TEST_F(JavaStatusTest, DebiansJava17IsExaminedForReal) {
 }
 
 TEST_F(JavaStatusTest, AHangingJavaIsEndedAtItsLimit) {
+  VELKOR_SKIP_ON_WINDOWS(testing::kShellJava);
   const fs::path exe = temp_ / "hang" / "bin" / "java";
   write_script(exe, "exec /bin/sleep 30\n");
   const auto started = std::chrono::steady_clock::now();
@@ -110,6 +113,7 @@ TEST_F(JavaStatusTest, NothingFoundIsMissing) {
 }
 
 TEST_F(JavaStatusTest, CandidateOrderAndTheRuntimeInUse) {
+  VELKOR_SKIP_ON_WINDOWS(testing::kShellJava);
   const fs::path jvm = temp_ / "jvm";
   const fs::path managed = runtime() / "java" / "bin" / "java";
   const fs::path selected = temp_ / "chosen" / "bin" / "java";
@@ -154,6 +158,7 @@ TEST_F(JavaStatusTest, CandidateOrderAndTheRuntimeInUse) {
 }
 
 TEST_F(JavaStatusTest, LinuxSystemRuntimesFromPathAndJvmFolders) {
+  VELKOR_SKIP_ON_WINDOWS("the Linux route: JVM folders and a symbolic link on PATH");
   const fs::path jvm = temp_ / "jvm";
   write_fake_java(jvm / "b-jdk" / "bin" / "java");
   write_fake_java(jvm / "a-jdk" / "bin" / "java", "17.0.3");
@@ -193,6 +198,7 @@ TEST_F(JavaStatusTest, SelectionFileReading) {
 }
 
 TEST_F(JavaStatusTest, SelectingARuntime) {
+  VELKOR_SKIP_ON_WINDOWS(testing::kShellJava);
   const fs::path home = temp_ / "jdk 21";
   write_fake_java(home / "bin" / "java");
   // A Java home folder with blanks around it: the program inside is stored, as pretty JSON without a final
@@ -247,6 +253,7 @@ class WindowsRouteTest : public JavaStatusTest {
 };
 
 TEST_F(WindowsRouteTest, WhereListsTheSystemRuntimes) {
+  VELKOR_SKIP_ON_WINDOWS("the fake where, signtool and powershell are shell scripts on PATH, which Windows does not start");
   const fs::path a = temp_ / "A" / "bin" / "java.exe";
   const fs::path folder = temp_ / "B";
   write_fake_java(a);
@@ -275,6 +282,7 @@ TEST_F(WindowsRouteTest, WhereListsTheSystemRuntimes) {
 }
 
 TEST_F(WindowsRouteTest, SignatureChecks) {
+  VELKOR_SKIP_ON_WINDOWS("the fake where, signtool and powershell are shell scripts on PATH, which Windows does not start");
   const fs::path exe = temp_ / "O'Neil \xE2\x80\x99s" / "bin" / "java.exe";
   write_fake_java(exe);
   struct Case {
@@ -313,6 +321,7 @@ TEST_F(WindowsRouteTest, SignatureChecks) {
 }
 
 TEST_F(WindowsRouteTest, HangingToolsAreEndedAtTheirLimits) {
+  VELKOR_SKIP_ON_WINDOWS("the fake where, signtool and powershell are shell scripts on PATH, which Windows does not start");
   const fs::path exe = temp_ / "A" / "bin" / "java.exe";
   write_fake_java(exe);
   write_java_selection(exe);

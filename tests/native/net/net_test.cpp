@@ -144,7 +144,7 @@ TEST_F(HttpClientTest, TrustRootsDecideOverHttps) {
   // The built-in roots do not hold the test CA.
   HttpClient builtin;
   const std::string failure = failure_text<HttpError>([&] { builtin.get(stand_in_->https("/x")); });
-  EXPECT_NE(failure.find("certificate"), std::string::npos) << failure;
+  EXPECT_NE(failure.find(testing::kUntrustedCertificateText), std::string::npos) << failure;
   EXPECT_NE(built_in_trust_roots().find("-----BEGIN CERTIFICATE-----"), std::string_view::npos);
 }
 

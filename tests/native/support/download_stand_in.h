@@ -2,13 +2,22 @@
 // The loopback stand-in of the download service (tests/stand-ins/downloads/server.mjs) for native tests:
 // started with Node on free ports of 127.0.0.1, fed a scenario file, read back through its request log.
 // The server ends when this object closes its standard input, also if the test process dies.
+//
+// A Windows test program under Wine cannot start the Linux Node: scripts/windows-tests starts each stand-in on
+// the Linux side before the suites run and names its state folder in VELKOR_STAND_IN_<FOLDER> (the script's
+// folder in capitals: VELKOR_STAND_IN_DOWNLOADS, VELKOR_STAND_IN_UPDATES); this object then only attaches to it.
 
+#ifndef _WIN32
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -22,9 +31,18 @@
 #error "VELKOR_SOURCE_DIR names the source tree (the stand-in's script lives there)"
 #endif
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace velkor::testing {
+
+/// A piece of the client's text when the stand-in's certificate is refused (the TLS layer's own words).
+#ifdef _WIN32
+inline constexpr char kUntrustedCertificateText[] = "CertGetCertificateChain trust error";
+#else
+inline constexpr char kUntrustedCertificateText[] = "certificate";
+#endif
 
 class DownloadStandIn {
  public:
@@ -33,6 +51,9 @@ class DownloadStandIn {
   explicit DownloadStandIn(std::filesystem::path state_dir,
                            const std::string& script = "tests/stand-ins/downloads/server.mjs")
       : state_(std::move(state_dir)) {
+#ifdef _WIN32
+    state_ = started_state_folder(script);
+#else
     std::filesystem::create_directories(state_);
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
@@ -49,6 +70,7 @@ class DownloadStandIn {
     ::close(fds[0]);
     stdin_ = fds[1];
     if (rc != 0) throw std::runtime_error("node could not be started");
+#endif
     const auto ports_file = state_ / "ports.json";
     for (int i = 0; i < 300 && !std::filesystem::exists(ports_file); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -61,6 +83,7 @@ class DownloadStandIn {
     if (const json::Value* off_list = ports.find("offList")) off_list_port_ = static_cast<int>(off_list->as_int());
   }
   ~DownloadStandIn() {
+#ifndef _WIN32
     ::close(stdin_);
     int status = 0;
     for (int i = 0; i < 100; ++i) {
@@ -69,6 +92,7 @@ class DownloadStandIn {
     }
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, &status, 0);
+#endif
   }
   DownloadStandIn(const DownloadStandIn&) = delete;
   DownloadStandIn& operator=(const DownloadStandIn&) = delete;
@@ -77,7 +101,13 @@ class DownloadStandIn {
     return "http://127.0.0.1:" + std::to_string(http_port_) + path;
   }
   std::string https(const std::string& path = "") const {
+#ifdef _WIN32
+    // The Schannel layer of the Windows libcurl matches a certificate's DNS names only, not its IP address
+    // entries; the certificate names both.
+    return "https://localhost:" + std::to_string(https_port_) + path;
+#else
     return "https://127.0.0.1:" + std::to_string(https_port_) + path;
+#endif
   }
   /// The listener on 127.0.0.2, off the download host allow-list (the update stand-in only).
   std::string off_list(const std::string& path = "") const {
@@ -113,9 +143,28 @@ class DownloadStandIn {
   }
 
  private:
+#ifdef _WIN32
+  /// The state folder of the stand-in that the harness started for `script` (".../<folder>/server.mjs").
+  static std::filesystem::path started_state_folder(const std::string& script) {
+    std::string name = std::filesystem::path(script).parent_path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
+      return static_cast<char>(std::isalnum(c) ? std::toupper(c) : '_');
+    });
+    const std::string variable = "VELKOR_STAND_IN_" + name;
+    const char* folder = std::getenv(variable.c_str());
+    if (folder == nullptr || *folder == '\0') {
+      throw std::runtime_error(variable + " is not set: under Wine the stand-in " + script +
+                               " is started by scripts/windows-tests");
+    }
+    return folder;
+  }
+#endif
+
   std::filesystem::path state_;
+#ifndef _WIN32
   pid_t pid_ = -1;
   int stdin_ = -1;
+#endif
   int http_port_ = 0;
   int https_port_ = 0;
   int off_list_port_ = 0;

@@ -114,6 +114,7 @@ TEST_F(InstallTest, InstallOnQuitStoresTheModeTheLastCallWinning) {
 }
 
 TEST_F(InstallTest, TheExitStartsTheRunnerThroughCmdAndRecordsTheLaunch) {
+  VELKOR_SKIP_ON_WINDOWS(kShellProgram);
   FakeProgram cmd(bin(), "cmd");
   for (bool reinstall : {false, true}) {
     SCOPED_TRACE(reinstall);
@@ -175,6 +176,7 @@ TEST_F(InstallTest, WithoutCmdTheInstallerStartsDirectlyWithS) {
 }
 
 TEST_F(InstallTest, AnUpdatesFolderThatCannotBeMadeStillStartsTheInstaller) {
+  VELKOR_SKIP_ON_WINDOWS(kShellProgram);
   // The installer lies elsewhere; `updates` is a file, so neither the runner nor the record can be written.
   const fs::path installer = temp_.path() / "elsewhere" / "setup.exe";
   testing::write_script(installer, "printf '%s|' \"$#\" \"$@\" > \"$(dirname \"$0\")/installer-ran\"\n");
@@ -227,6 +229,7 @@ TEST_F(InstallTest, NothingHappensWithoutAReadyInstaller) {
 }
 
 TEST_F(InstallTest, TheExitWaitsForARunningDownloadThenUsesItsFile) {
+  VELKOR_SKIP_ON_WINDOWS(kShellProgram);
   FakeProgram powershell(bin(), "powershell");
   FakeProgram cmd(bin(), "cmd");
   for (const bool bounded : {false, true}) {

@@ -165,13 +165,22 @@ class DownloadTest : public UpdaterTest {
       return error.what();
     }
   }
-  PublisherCheck fake() { return powershell_publisher_check("powershell"); }
+  /// The publisher check through the recording PowerShell. On Windows, where the fake cannot start, the
+  /// tests whose subject is not the check itself pass it in-process (the ones about the check are skipped).
+  PublisherCheck fake() {
+#ifdef _WIN32
+    return [](const fs::path&, const std::string&) {};
+#else
+    return powershell_publisher_check("powershell");
+#endif
+  }
   fs::path target() const { return updates() / "Velkor Desktop v0.7.0-x64-setup.exe"; }
 
   std::unique_ptr<FakeProgram> powershell_;
 };
 
 TEST_F(DownloadTest, WritesChecksAndRecordsTheInstaller) {
+  VELKOR_SKIP_ON_WINDOWS(kShellProgram);
   const std::string sha = platform::sha256_hex(kInstaller);
   std::string upper = sha;
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -201,6 +210,7 @@ TEST_F(DownloadTest, WritesChecksAndRecordsTheInstaller) {
 }
 
 TEST_F(DownloadTest, EveryRequiredPublisherIsChecked) {
+  VELKOR_SKIP_ON_WINDOWS(kShellProgram);
   struct Case {
     std::optional<std::string> env;
     std::string feed_publisher;  // "" for none
@@ -230,6 +240,7 @@ TEST_F(DownloadTest, EveryRequiredPublisherIsChecked) {
 }
 
 TEST_F(DownloadTest, FailuresDeleteOnlyTheFileThatFailedItsChecks) {
+  VELKOR_SKIP_ON_WINDOWS(kShellProgram);
   const std::string sha = platform::sha256_hex(kInstaller);
   const std::string invalid = "UPDATER_PUBLISHER_INVALID: Assinatura/publisher inválido no instalador baixado. ";
   struct Case {

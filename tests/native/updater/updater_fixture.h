@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/download_stand_in.h"
+#include "support/skip.h"
 #include "support/temp_folder.h"
 #include "updater/updater_state.h"
 
@@ -50,6 +51,10 @@ class FakeProgram {
   std::string name_;
 };
 
+/// Why the tests that talk to a fake Windows program are skipped on Windows, where the real one is started.
+inline constexpr char kShellProgram[] =
+    "the fake cmd and powershell are shell scripts on PATH; Windows starts the system's own programs";
+
 class UpdaterTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -63,7 +68,11 @@ class UpdaterTest : public ::testing::Test {
 
   void SetUp() override {
     fs::create_directories(bin());
+#ifdef _WIN32
+    path_.set(bin().string() + ";" + old_path_.value_or(""));
+#else
     path_.set(bin().string() + ":" + (old_path_ ? *old_path_ : std::string("/usr/bin:/bin")));
+#endif
     server_->scenario(R"({"routes":{}})");
   }
 
