@@ -35,6 +35,7 @@ TEST(Builder, RefusesASecondManagedValueOfTheSameType) {
 
 TEST(Window, PageTalksToTheShellThroughTheBridge) {
   Context context = build_generated_context(window_fixture_assets());
+  context.data_folder = "/dados/velkor";  // handed to the page as the shell's data folder
   App* app = nullptr;
   std::optional<json::Value> report;
   std::vector<std::string> native_events;
@@ -108,7 +109,8 @@ TEST(Window, PageTalksToTheShellThroughTheBridge) {
   EXPECT_EQ(r.find("failed")->as_string(), "Falha: ação não concluída");
   EXPECT_EQ(*r.find("noArgs"), json::Value(json::Object{}));
   EXPECT_EQ(*r.find("maximized"), json::Value(false));
-  EXPECT_EQ(*r.find("shell"), json::parse(R"({"name":"VelkorShell","platform":"linux","version":"0.6.4"})"));
+  EXPECT_EQ(*r.find("shell"), json::parse(R"({"name":"VelkorShell","platform":"linux","version":"0.6.4",)"
+                                          R"("dataFolder":"/dados/velkor"})"));
   EXPECT_NE(r.find("userAgent")->as_string().find("VelkorShell"), std::string::npos);
   EXPECT_EQ(*r.find("found"), json::parse(R"({"status":200,"type":"application/json","body":{"fixture":true}})"));
   EXPECT_EQ(r.find("missing")->as_int(), 404);
