@@ -1,7 +1,7 @@
 // What a new user meets right after the first generation, in the real window: an AI change shows in the open
 // file at once and a keystroke edits the changed text (never the copy from before the change), the
-// difference view compares the new text with the old one and scrolls sideways to a change at the end of a
-// long line, and at the window's minimum size the title bar keeps every button inside the window while the
+// difference view compares the new text with the old one and wraps a long line so that a change at its end
+// is in view, and at the window's minimum size the title bar keeps every button inside the window while the
 // chat drawer leaves the code viewer a usable width and the round chat button clear of the send button.
 import test from 'node:test';
 import assert from 'node:assert/strict';
@@ -93,19 +93,19 @@ test('an AI change shows in the open file, edits apply to it, and the small wind
   await shown(program, '[data-testid=diff-view]');
   const sides = await program.session.executeSync(`
     const view = document.querySelector('[data-testid=diff-view]');
-    return { text: view.textContent, scrollable: view.scrollWidth > view.clientWidth };`);
+    return { text: view.textContent, scrollable: view.scrollWidth > view.clientWidth + 1 };`);
   assert.match(sides.text, /FIRE_SECONDS = 10;/, 'the version before the change');
   assert.match(sides.text, /FIRE_SECONDS = 15;/, 'the changed version');
-  assert.equal(sides.scrollable, true, 'the long line scrolls sideways instead of being cut');
+  // A long line wraps inside its side rather than being cut or pushing the other side away.
+  assert.equal(sides.scrollable, false, 'both sides fit the view without scrolling sideways');
   const seen = await program.session.executeSync(`
     const view = document.querySelector('[data-testid=diff-view]');
-    view.scrollLeft = view.scrollWidth;
     const target = Array.from(view.querySelectorAll('pre, span')).find((e) => /FIRE_SECONDS = 15;$/.test(e.textContent));
     if (!target) return null;
     const box = view.getBoundingClientRect();
     const r = target.getBoundingClientRect();
-    return r.right <= box.right + 1 && r.right > box.left;`);
-  assert.equal(seen, true, 'scrolled to its end, the changed value is in view');
+    return r.right <= box.right + 1 && r.left >= box.left - 1;`);
+  assert.equal(seen, true, 'the whole changed line is in view');
 
   // The editor holds the AI's text; one keystroke edits it, and the autosave writes exactly that.
   await click(program, '[data-testid=mode-edit]');
