@@ -58,10 +58,4 @@ inline void make_archive(const std::filesystem::path& path, const std::string& f
   archive_write_free(a);
 }
 
-/// A fake Java runtime's program: answers like `java` with the given version, using shell built-ins only.
-inline std::string fake_java_script(const std::string& version = "21.0.5", const std::string& arch = "amd64") {
-  return "#!/bin/sh\nprintf '%s\\n' 'Property settings:' '    java.version = " + version + "' '    os.arch = " + arch +
-         "' >&2\n";
-}
-
 }  // namespace velkor::testing
