@@ -12,6 +12,7 @@
 #include "base/windows_command_line.h"
 #include "build/gradle_template.h"
 #include "platform/files.h"
+#include "platform/system_folder.h"
 #include "projects/mod_files.h"
 
 namespace velkor::build {
@@ -124,14 +125,20 @@ std::string gradle_opts(std::string_view user_options) {
 platform::ProcessRequest gradle_request(const fs::path& workspace, const std::vector<std::string>& tasks,
                                         const std::string& java_home, const fs::path& gradle_home,
                                         std::chrono::milliseconds deadline) {
-  GradleCommand command = posix_gradle_command(tasks);
   platform::ProcessRequest request;
-  request.program = std::move(command.program);
-  request.args = std::move(command.args);
+  if (const std::optional<fs::path> system = platform::windows_system_folder()) {
+    WindowsCommand command = windows_gradle_command(base::path_text(*system), tasks);
+    request.program = base::text_path(command.program);
+    request.args = std::move(command.args);
+  } else {
+    GradleCommand command = posix_gradle_command(tasks);
+    request.program = std::move(command.program);
+    request.args = std::move(command.args);
+  }
   request.working_dir = workspace;
   const char* user_options = std::getenv("GRADLE_OPTS");
   request.env_set = {{"JAVA_HOME", java_home},
-                     {"GRADLE_USER_HOME", gradle_home.string()},
+                     {"GRADLE_USER_HOME", base::path_text(gradle_home)},
                      {"GRADLE_OPTS", gradle_opts(user_options ? user_options : "")}};
   request.deadline = deadline;
   request.streams = platform::Streams::Capture;

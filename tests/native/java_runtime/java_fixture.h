@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/path_text.h"
 #include "java_runtime/host.h"
-#include "records/json.h"
+#include "support/json_text.h"
 #include "support/fake_program.h"
 #include "support/skip.h"
 #include "support/temp_folder.h"
@@ -20,13 +19,6 @@ namespace velkor::testing {
 
 /// The runtime's program on this system: "java", or "java.exe" on Windows.
 inline const std::string kJavaProgram = program_file("java");
-
-/// A path as the records write it inside a JSON string (UTF-8, backslashes escaped).
-inline std::string json_text(std::string_view text) {
-  const std::string quoted = json::to_compact(json::Value(text));
-  return quoted.substr(1, quoted.size() - 2);
-}
-inline std::string json_path(const std::filesystem::path& path) { return json_text(base::path_text(path)); }
 
 /// What a runtime writes for `java -XshowSettings:properties -version`: the property listing, then the
 /// banner, both to its error stream.
