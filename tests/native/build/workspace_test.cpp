@@ -9,7 +9,9 @@
 #include <chrono>
 #include <thread>
 
+#include "base/path_text.h"
 #include "build/save_dialog.h"
+#include "platform/system_folder.h"
 #include "support/failure_text.h"
 #include "support/fake_app.h"
 #include "support/temp_folder.h"
@@ -108,22 +110,33 @@ TEST(Workspace, GradleWritesUtf8WhateverTheConsole) {
                                      "-Dsun.stderr.encoding=UTF-8"));
 }
 
-TEST(Workspace, TheWindowsArgumentListRunsThroughACmdStandIn) {
+TEST(Workspace, TheWindowsArgumentListRunsThroughCmd) {
+  testing::TempFolder dir;
+  platform::ProcessRequest request;
+  request.working_dir = dir.path();
+#ifdef _WIN32
+  // The system's own cmd.exe, started as the build starts it, runs a gradlew.bat that echoes its arguments.
+  testing::write_bytes(dir / "gradlew.bat", "@echo %* ran\r\n");
+  const WindowsCommand command =
+      windows_gradle_command(base::path_text(*platform::windows_system_folder()), build_task_arguments());
+  request.program = base::text_path(command.program);
+  request.args = command.args;
+  const std::string expected = "build -x test --no-daemon --parallel --build-cache --stacktrace ran\r\n";
+#else
   // A stand-in for cmd.exe that checks its first three arguments and runs the named script; the list it
   // receives is the Windows route's, element by element.
-  testing::TempFolder dir;
   testing::write_script(dir / "cmd",
                         "[ \"$1 $2 $3\" = '/d /s /c' ] || exit 90\nshift 3\nscript=$1\nshift\n"
                         "printf '%s|' \"$@\"\nexec sh \"./$script\"\n");
   testing::write_bytes(dir / "gradlew.bat", "echo ran\n");
   const WindowsCommand command = windows_gradle_command("C:\\Windows\\System32", build_task_arguments());
-  platform::ProcessRequest request;
   request.program = dir / "cmd";
   request.args = command.args;
-  request.working_dir = dir.path();
+  const std::string expected = "build|-x|test|--no-daemon|--parallel|--build-cache|--stacktrace|ran\n";
+#endif
   const platform::ProcessResult result = platform::run_process(request);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.stdout_text, "build|-x|test|--no-daemon|--parallel|--build-cache|--stacktrace|ran\n");
+  EXPECT_EQ(result.stdout_text, expected);
 }
 
 TEST(Workspace, LogFileLayout) {

@@ -80,6 +80,12 @@ class Recipe {
     return *this;
   }
 
+  /// The steps of `more` after these.
+  Recipe& then(const Recipe& more) {
+    lines_ += more.lines_;
+    return *this;
+  }
+
   const std::string& text() const { return lines_; }
 
  private:
