@@ -14,6 +14,7 @@
 #include "platform/system_folder.h"
 #include "support/failure_text.h"
 #include "support/fake_app.h"
+#include "support/skip.h"
 #include "support/temp_folder.h"
 
 namespace velkor::build {
@@ -41,7 +42,9 @@ TEST(Workspace, WrapperFilesAreAddedOnlyWhereTheModHasNone) {
   EXPECT_EQ(testing::read_bytes(dir / "gradlew.bat"), "mine");
   EXPECT_EQ(testing::read_bytes(dir / "gradle/wrapper/gradle-wrapper.properties"), "distributionUrl=mine\n");
   EXPECT_EQ(testing::read_bytes(dir / "gradlew"), testing::read_bytes(fs::path(TEMPLATE_GRADLE_DIR) / "gradlew"));
+#ifndef _WIN32  // Windows has no execute bit
   EXPECT_NE(fs::status(dir / "gradlew").permissions() & fs::perms::owner_exec, fs::perms::none);
+#endif
 
   // The page's scaffold writes the same text (tests/fixtures/gradle-wrapper.properties holds it for both).
   EXPECT_EQ(kGradleWrapperProperties, testing::read_bytes(WRAPPER_PROPERTIES_FIXTURE));
@@ -170,15 +173,26 @@ TEST(Workspace, JarChoice) {
       EXPECT_EQ(text, "Build concluído, mas nenhum .jar foi encontrado em build/libs.");
     }
   }
+  testing::TempFolder empty;
+#ifndef _WIN32  // the Linux C library's text; Windows words it its own way
+  EXPECT_EQ(testing::failure_text([&] { choose_jar(empty / "missing"); }),
+            "Build concluído, mas nenhum .jar foi encontrado: a pasta " + (empty / "missing").string() +
+                " não pôde ser lida (No such file or directory).");
+#else
+  EXPECT_TRUE(testing::failure_text([&] { choose_jar(empty / "missing"); })
+                  .starts_with("Build concluído, mas nenhum .jar foi encontrado: a pasta " +
+                               (empty / "missing").string() + " não pôde ser lida ("));
+#endif
+}
+
+TEST(Workspace, JarChoiceFollowsLinks) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
   testing::TempFolder dir;
   fs::create_directories(dir / "folder.jar");
   fs::create_symlink(dir / "folder.jar", dir / "link.jar");
   testing::write_bytes(dir / "target.bin", "x");
   fs::create_symlink(dir / "target.bin", dir / "followed.jar");
   EXPECT_EQ(choose_jar(dir.path()).file_name, "followed.jar");
-  EXPECT_EQ(testing::failure_text([&] { choose_jar(dir / "missing"); }),
-            "Build concluído, mas nenhum .jar foi encontrado: a pasta " + (dir / "missing").string() +
-                " não pôde ser lida (No such file or directory).");
 }
 
 TEST(Workspace, OutputPathExtension) {
@@ -231,15 +245,16 @@ TEST(SaveDialog, OptionsAndAnswers) {
 
   testing::FakeApp app;
   auto& answers = app.scripted_dialogs().answers;
-  answers.push_back(core::DialogChoice{fs::path("/m/meu"), {}});
-  answers.push_back(core::DialogChoice{fs::path("/m/meu.zip"), {}});
-  answers.push_back(core::DialogChoice{fs::path("/m/meu.Jar"), {}});
+  const fs::path m = fs::path("/m");
+  answers.push_back(core::DialogChoice{m / "meu", {}});
+  answers.push_back(core::DialogChoice{m / "meu.zip", {}});
+  answers.push_back(core::DialogChoice{m / "meu.Jar", {}});
   answers.push_back(std::nullopt);
   answers.push_back(core::DialogChoice{std::nullopt, "não é um arquivo local"});
   const records::BuildPickOutputPathPayload payload{"meu", std::nullopt};
-  EXPECT_EQ(build_pick_output_path(app, payload), "/m/meu.jar");
-  EXPECT_EQ(build_pick_output_path(app, payload), "/m/meu.jar");
-  EXPECT_EQ(build_pick_output_path(app, payload), "/m/meu.Jar");
+  EXPECT_EQ(build_pick_output_path(app, payload), base::path_text(m / "meu.jar"));
+  EXPECT_EQ(build_pick_output_path(app, payload), base::path_text(m / "meu.jar"));
+  EXPECT_EQ(build_pick_output_path(app, payload), base::path_text(m / "meu.Jar"));
   EXPECT_EQ(build_pick_output_path(app, payload), std::nullopt);
   EXPECT_EQ(testing::failure_text([&] { build_pick_output_path(app, payload); }),
             "Falha ao resolver caminho de saída selecionado: não é um arquivo local");

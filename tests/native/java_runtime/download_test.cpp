@@ -510,7 +510,12 @@ TEST(ArchiveEntries, ZipAndTarAreReadAlike) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(target / "jdk" / "link"))) << format;
     EXPECT_EQ(fs::status(target / "jdk" / "lib" / "big").permissions() & fs::perms::owner_exec, fs::perms::none);
   }
-  EXPECT_EQ(failure_text([&] { extract_archive(temp / "missing.zip", temp.path()); }), "No such file or directory");
+  const std::string missing = failure_text([&] { extract_archive(temp / "missing.zip", temp.path()); });
+#ifndef _WIN32  // the Linux C library's text; Windows words it its own way
+  EXPECT_EQ(missing, "No such file or directory");
+#else
+  EXPECT_FALSE(missing.empty() || missing == "<no failure>" || missing.starts_with("Falha ao abrir ZIP")) << missing;
+#endif
   write_bytes(temp / "junk.zip", "not an archive at all");
   EXPECT_EQ(
       failure_text([&] { extract_archive(temp / "junk.zip", temp.path()); }).rfind("Falha ao abrir ZIP de Java: ", 0),

@@ -86,7 +86,8 @@ TEST(JavaExecutablePath, ProgramOrHomeFolder) {
       {"", "java", "bin/java"},
   };
   for (const auto& [input, program, expected] : cases) {
-    EXPECT_EQ(java_executable_path(input, program).string(), expected) << input;
+    // Compared part by part: on Windows the parts added are joined with backslashes.
+    EXPECT_EQ(java_executable_path(input, program), std::filesystem::path(expected)) << input;
   }
   EXPECT_EQ(java_home_of("/opt/jdk-21/bin/java"), "/opt/jdk-21");
   EXPECT_EQ(java_home_of("/bin/java"), "/");

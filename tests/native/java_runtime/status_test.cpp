@@ -35,14 +35,22 @@ class JavaStatusTest : public testing::JavaFixture {
   std::string status_json(const JavaHost& host) { return records::to_compact_json(resolve_java_status(host)); }
 };
 
-// The system's words when a folder, or a file that is no program, is started as one.
+// The system's words when a folder is started as a program: the Linux C library's; Windows (and Wine, in
+// words of its own) gives its own, so there only the part before it is compared.
 #ifdef _WIN32
-constexpr char kFolderStarted[] = "Falha ao executar java -version: Access denied.";
-constexpr char kNotAFolder[] = "The system cannot find the path specified.";
+constexpr char kFolderStarted[] = "Falha ao executar java -version: ";
 #else
 constexpr char kFolderStarted[] = "Falha ao executar java -version: Permission denied";
-constexpr char kNotAFolder[] = "Not a directory";
 #endif
+
+/// Whether `message` is `expected`, or on Windows starts with it and goes on.
+bool is_message(const std::optional<std::string>& message, const std::string& expected) {
+  if (!message) return false;
+#ifdef _WIN32
+  if (expected.ends_with(": ")) return message->starts_with(expected) && message->size() > expected.size();
+#endif
+  return *message == expected;
+}
 
 TEST_F(JavaStatusTest, ExaminationRecords) {
   auto host = route_host();
@@ -88,7 +96,7 @@ TEST_F(JavaStatusTest, ExaminationRecords) {
     const auto record = validate_java_executable(exe, "system", *host);
     EXPECT_EQ(record.version, c.version) << c.name;
     EXPECT_EQ(record.arch, c.arch) << c.name;
-    EXPECT_EQ(record.message, c.message) << c.name;
+    EXPECT_TRUE(is_message(record.message, c.message)) << c.name << ": " << record.message.value_or("");
     EXPECT_EQ(record.valid, std::string(c.message) == "Java validado.") << c.name;
   }
 }
@@ -236,7 +244,7 @@ TEST_F(JavaStatusTest, SelectingARuntime) {
   // A selection file that cannot be written fails with the system's text.
   fs::remove_all(runtime());
   write_bytes(runtime(), "a file where the folder should be");
-  EXPECT_EQ(testing::failure_text([&] { java_select(home.string(), *route_host()); }), kNotAFolder);
+  EXPECT_EQ(testing::failure_text([&] { java_select(home.string(), *route_host()); }), "Not a directory");
 }
 
 // The Windows route, against fakes of where, signtool and PowerShell that record their arguments (the
@@ -302,14 +310,14 @@ TEST_F(WindowsRouteTest, WhereListsTheSystemRuntimes) {
   EXPECT_EQ(status.detected.front().source, "manual");
   EXPECT_EQ(status.detected.back().source, "system");
   EXPECT_EQ(status.detected.back().path, folder.string());
-  EXPECT_EQ(status.detected.back().message, kFolderStarted);
+  EXPECT_TRUE(is_message(status.detected.back().message, kFolderStarted)) << status.detected.back().message.value_or("");
   EXPECT_EQ(calls(), expected_calls);
   EXPECT_EQ(status.inUse->path, a.string());
   EXPECT_EQ(status.inUse->signature, "valid");
 }
 
 TEST_F(WindowsRouteTest, SignatureChecks) {
-  const fs::path exe = temp_ / base::text_path("O'Neil \xE2\x80\x99s") / "bin" / "java.exe";
+  const fs::path exe = temp_.path() / base::text_path("O'Neil \xE2\x80\x99s") / "bin" / "java.exe";
   write_fake_java(exe);
   struct Case {
     const char* where_exit;  // where signtool

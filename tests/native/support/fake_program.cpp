@@ -167,6 +167,8 @@ long spawn_sleeper(const std::string& ms) {
 
 [[noreturn]] void crash() {
 #ifdef _WIN32
+  // No error report window (and under Wine no debugger): the process just ends with the fault's status.
+  ::SetErrorMode(::GetErrorMode() | SEM_NOGPFAULTERRORBOX);
   ::RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
   std::_Exit(99);
 #else
@@ -224,7 +226,6 @@ bool run_step(const Run& run, std::vector<std::string> f, int& exit_code) {
   } else if (step == "mkdir") {
     fs::create_directories(path_of(field(1)));
   } else if (step == "copy-cwd") {
-    fs::create_directories(path_of(field(1)));
     fs::copy(fs::current_path(), path_of(field(1)), fs::copy_options::recursive);
   } else if (step == "copy-arg-after") {
     for (std::size_t i = 0; i + 1 < run.args.size(); ++i) {
