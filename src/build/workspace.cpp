@@ -138,7 +138,7 @@ platform::ProcessRequest gradle_request(const fs::path& workspace, const std::ve
   request.working_dir = workspace;
   const char* user_options = std::getenv("GRADLE_OPTS");
   request.env_set = {{"JAVA_HOME", java_home},
-                     {"GRADLE_USER_HOME", base::path_text(gradle_home)},
+                     {"GRADLE_USER_HOME", gradle_home.string()},
                      {"GRADLE_OPTS", gradle_opts(user_options ? user_options : "")}};
   request.deadline = deadline;
   request.streams = platform::Streams::Capture;

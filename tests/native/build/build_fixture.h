@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/path_text.h"
 #include "build/local_build.h"
 #include "records/build_records.h"
 #include "records/java_records.h"
@@ -100,8 +101,8 @@ class BuildFixture : public ::testing::Test {
   records::DesktopJavaInstallation java() const {
     records::DesktopJavaInstallation java{};
     java.source = "manual";
-    java.path = (java_home_ / "bin" / testing::program_file("java")).string();
-    java.javaHome = java_home_.string();
+    java.path = base::path_text(java_home_ / "bin" / testing::program_file("java"));
+    java.javaHome = base::path_text(java_home_);
     java.version = "21.0.5";
     java.major = 21;
     java.arch = "amd64";

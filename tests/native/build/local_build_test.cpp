@@ -99,6 +99,22 @@ TEST_F(LocalBuildTest, SuccessSavesTheJarAndSendsTheFiveEvents) {
   EXPECT_FALSE(fs::exists(cache() / "logs"));
 }
 
+TEST_F(LocalBuildTest, GradleGetsPathsWithTheirCharacters) {
+  // A data folder and a runtime under names beyond ASCII and beyond any one code page (a user folder such as
+  // "João"): Gradle's folder and both homes reach it as they are.
+  const fs::path local = root_.path() / base::text_path("dados-Jo\xC3\xA3o-\xE6\x97\xA5\xE6\x9C\xAC");
+  data_folder_.set(base::path_text(local));
+  java_home_ = root_.path() / base::text_path("jdk-\xC3\xA7\xE6\x97\xA5");
+  const records::DesktopBuildJarResult result = build(mod("success"));
+  ASSERT_TRUE(result.success) << result.error->details;
+  const fs::path cache = local / "VelkorAI" / "build-cache";
+  const std::string log = gradle_log();
+  EXPECT_NE(log.find("cwd: " + base::path_text(cache / "build-work") + kSep + "local-build-mymod-"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("JAVA_HOME: " + base::path_text(java_home_) + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("GRADLE_USER_HOME: " + base::path_text(cache / "gradle-home") + "\n"), std::string::npos) << log;
+}
+
 TEST_F(LocalBuildTest, OutputPathRules) {
   fs::create_directories(root_ / "mods");
   testing::write_bytes(root_ / "mods" / "old.jar", "old");
