@@ -97,6 +97,17 @@ TEST(Workspace, CommandLinesCarryNoPayload) {
   EXPECT_EQ(windows_gradle_command("D:\\Win Dir\\system32", run_client_task_arguments()).command_line(),
             "\"D:\\Win Dir\\system32\\cmd.exe\" /d /s /c gradlew.bat runClient --no-daemon --stacktrace "
             "--console=plain");
+
+  // A run takes the route of its system.
+  const platform::ProcessRequest request =
+      gradle_request("/w", build_task_arguments(), "/java", "/gradle-home", std::chrono::milliseconds(1000));
+#ifdef _WIN32
+  EXPECT_EQ(request.program, *platform::windows_system_folder() / "cmd.exe");
+  EXPECT_EQ(request.args, build.args);
+#else
+  EXPECT_EQ(request.program, posix.program);
+  EXPECT_EQ(request.args, posix.args);
+#endif
 }
 
 TEST(Workspace, GradleWritesUtf8WhateverTheConsole) {
