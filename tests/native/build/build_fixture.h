@@ -81,6 +81,14 @@ inline constexpr char kFakeGradlew[] =
 inline constexpr char kFakeGradlewBat[] =
     "@\"%VELKOR_FAKE_GRADLE%\" --recipe fake-gradle.recipe %*\r\n@exit /b %ERRORLEVEL%\r\n";
 
+/// A deadline that the fake wrapper's start fits in, so that the deadline ends a run that has begun: under
+/// Wine a start (cmd.exe, then the fake) takes a good part of a second, more on a loaded machine.
+#ifdef _WIN32
+inline constexpr std::chrono::milliseconds kShortDeadline{5000};
+#else
+inline constexpr std::chrono::milliseconds kShortDeadline{500};
+#endif
+
 /// A separator of this system's paths, as text.
 inline const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
 

@@ -314,10 +314,10 @@ TEST_F(LocalBuildTest, ALinePrintedByTheBuildCannotPoseAsTheLog) {
 
 TEST_F(LocalBuildTest, TheDeadlineEndsTheWholeRun) {
   BuildEnvironment env = environment();
-  env.build_deadline = 500ms;
+  env.build_deadline = kShortDeadline;
   const auto start = std::chrono::steady_clock::now();
   const records::DesktopBuildJarResult result = build(mod("hang"), env);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kShortDeadline + 4500ms);
   ASSERT_FALSE(result.success);
   EXPECT_EQ(result.error->code, "JAR_BUILD_TIMEOUT");
   EXPECT_EQ(result.error->details, "Tempo limite atingido no build do Gradle.");

@@ -131,7 +131,7 @@ TEST_F(TestClientTest, NoJavaAndTheDeadline) {
   EXPECT_FALSE(fs::exists(cache() / "build-work"));
 
   BuildEnvironment short_deadline = environment();
-  short_deadline.test_client_deadline = 400ms;
+  short_deadline.test_client_deadline = kShortDeadline;
   const records::DesktopTestClientResult hung = run(mod("hang"), short_deadline);
   EXPECT_EQ(hung.details, "Tempo limite atingido ao executar runClient (test client).");
   EXPECT_EQ(hung.logPath, std::nullopt);
