@@ -12,6 +12,7 @@
 #include "base/path_text.h"
 #include "core/paths.h"
 #include "platform/sha256.h"
+#include "platform/system_folder.h"
 #include "records/codec.h"
 #include "records/updater_records.h"
 #include "support/failure_text.h"
@@ -69,6 +70,15 @@ class InstallTest : public UpdaterTest {
     return o;
   }
 };
+
+TEST_F(InstallTest, TheRunnerGoesThroughTheSystemsCmd) {
+#ifdef _WIN32
+  // By its path in the system folder, never a bare name searched in the current folder first.
+  EXPECT_EQ(default_exit_options().cmd, *platform::windows_system_folder() / "cmd.exe");
+#else
+  EXPECT_EQ(default_exit_options().cmd, "cmd");
+#endif
+}
 
 TEST_F(InstallTest, InstallOnQuitNeedsTheVerifiedFile) {
   const std::string nothing = "Nenhum update baixado para instalar.";
