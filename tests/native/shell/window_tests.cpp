@@ -70,7 +70,8 @@ struct PromptWatch {
           }
           GtkWidget* ok = nullptr;
           for_each_window_widget([&](GtkWidget* w) {
-            if (GTK_IS_LABEL(w) && gtk_widget_is_visible(w)) self->labels.emplace_back(gtk_label_get_text(GTK_LABEL(w)));
+            if (GTK_IS_LABEL(w) && gtk_widget_is_visible(w))
+              self->labels.emplace_back(gtk_label_get_text(GTK_LABEL(w)));
             if (GTK_IS_BUTTON(w) && gtk_widget_is_visible(w)) {
               const gchar* label = gtk_button_get_label(GTK_BUTTON(w));
               if (label != nullptr && std::string_view(label).find("OK") != std::string_view::npos) ok = w;
