@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
-#include <thread>
 
 #include "base/ascii.h"
 #include "base/failure.h"
@@ -41,25 +40,6 @@ std::string safe_modid(std::string_view modid) {
 
 std::string workspace_folder_name(std::string_view prefix, std::string_view modid, std::string_view uuid) {
   return std::string(prefix) + "-" + safe_modid(modid) + "-" + std::string(uuid);
-}
-
-void discard_workspace(const fs::path& workspace) noexcept {
-  std::error_code error;
-  fs::path doomed = workspace;
-  doomed.replace_filename(".discarded-" + workspace.filename().string());
-  fs::rename(workspace, doomed, error);
-  if (error) {
-    fs::remove_all(workspace, error);
-    return;
-  }
-  try {
-    std::thread([doomed] {
-      std::error_code ignored;
-      fs::remove_all(doomed, ignored);
-    }).detach();
-  } catch (...) {
-    fs::remove_all(doomed, error);  // no thread to be had: remove it here
-  }
 }
 
 void write_workspace_files(const fs::path& workspace, const std::vector<records::ModFilePayload>& files) {

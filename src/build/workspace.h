@@ -46,11 +46,6 @@ std::string workspace_folder_name(std::string_view prefix, std::string_view modi
 /// path refusal, the Base64 text or the system's text.
 void write_workspace_files(const std::filesystem::path& workspace, const std::vector<records::ModFilePayload>& files);
 
-/// Takes a finished workspace out of the way without waiting for its files to go: renames it to a hidden
-/// name in its folder at once and removes it on a thread of its own (inline when the rename fails). What a
-/// stopped program leaves behind goes with the build cache's age clean-up.
-void discard_workspace(const std::filesystem::path& workspace) noexcept;
-
 /// Adds the wrapper files the workspace lacks (gradlew, gradlew.bat, gradle/wrapper/gradle-wrapper.jar from
 /// the template embedded in the program, then the properties text). Files the mod brought are kept. Throws
 /// Failure with the system's text.

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "build/save_dialog.h"
 #include "support/failure_text.h"
@@ -49,23 +48,6 @@ TEST(Workspace, WrapperFilesAreAddedOnlyWhereTheModHasNone) {
             "distributionBase=GRADLE_USER_HOME\ndistributionPath=wrapper/dists\n"
             "distributionUrl=https\\://services.gradle.org/distributions/gradle-9.2.1-bin.zip\nnetworkTimeout=10000\n"
             "validateDistributionUrl=true\nzipStoreBase=GRADLE_USER_HOME\nzipStorePath=wrapper/dists\n");
-}
-
-TEST(Workspace, ADiscardedWorkspaceLeavesAtOnceAndIsRemovedBehind) {
-  testing::TempFolder work;
-  const fs::path workspace = work / "local-build-m-1";
-  for (int i = 0; i < 200; ++i) testing::write_bytes(workspace / "src" / ("f" + std::to_string(i)), "x");
-  const fs::path sibling = work / "local-build-m-2";
-  testing::write_bytes(sibling / "kept", "kept");
-  discard_workspace(workspace);
-  EXPECT_FALSE(fs::exists(workspace));
-  // The files go on a thread of their own; the other workspace is untouched.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (fs::exists(work / ".discarded-local-build-m-1") && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_FALSE(fs::exists(work / ".discarded-local-build-m-1"));
-  EXPECT_EQ(testing::read_bytes(sibling / "kept"), "kept");
 }
 
 TEST(Workspace, ModFilesNeverReachTheMetadataOrRepositoryFolder) {
