@@ -86,7 +86,7 @@ la_int64_t seek_callback(struct archive* a, void* data, la_int64_t offset, int w
 
 std::string reader_text(struct archive* a) {
   const char* text = archive_error_string(a);
-  return text ? text : "erro desconhecido do leitor de arquivos";
+  return text ? std::string(text) : std::string(kUnknownReaderText);
 }
 
 std::uint32_t le16(const unsigned char* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }

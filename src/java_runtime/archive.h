@@ -26,6 +26,9 @@ struct ExtractLimits {
   std::uint64_t max_entries = kMaxExtractedEntries;
 };
 
+/// The reader's failure text when it gives none of its own.
+inline constexpr std::string_view kUnknownReaderText = "erro desconhecido do leitor de arquivos";
+
 /// The refusal of an archive that would expand beyond its limits.
 std::string expansion_refused_text(const ExtractLimits& limits);
 

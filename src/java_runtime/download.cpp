@@ -199,6 +199,8 @@ class StreamingExtraction {
       extract_tar_stream(pieces, target_, limits_);
     } catch (const std::exception& error) {
       failure_ = error.what();
+    } catch (...) {
+      failure_ = std::string(kUnknownReaderText);
     }
     queue_.stop();  // whatever still comes is not needed
   }
