@@ -299,8 +299,7 @@ void extract_tar_stream(ArchiveStream& stream, const fs::path& target, const Ext
   archive_read_support_format_tar(a);
   archive_read_support_filter_gzip(a);
   open_reader(a, source);
-  extract_entries(a, source, target, limits,
-                  [](const std::string& name) { return unsafe_entry_text(name); });
+  extract_entries(a, source, target, limits, [](const std::string& name) { return unsafe_entry_text(name); });
 }
 
 }  // namespace velkor::java_runtime
