@@ -95,9 +95,11 @@ void write_workspace_files(const fs::path& workspace, const std::vector<records:
     const bool executable = projects::is_script(written);
     try {
       folder->second.write_new_file(name, written, executable);
-    } catch (const platform::FileError& error) {
-      if (error.code() != EEXIST) throw;
-      // The mod names this file twice: the later one is the one written. A folder there stays and fails.
+    } catch (const platform::FileError&) {
+      // The mod names this file twice (the later content is the one written), or names a folder of its own.
+      const platform::EntryKind there = folder->second.kind(name);
+      if (there == platform::EntryKind::Folder) throw base::Failure(platform::system_error_text(EISDIR));
+      if (there != platform::EntryKind::File) throw;
       folder->second.remove_file(name);
       folder->second.write_new_file(name, written, executable);
     }
