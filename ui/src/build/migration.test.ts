@@ -79,9 +79,16 @@ describe('planMigration and applyMigrationActions', () => {
     expect(plan.actions.some((action) => action.patch.type === 'rename_file')).toBe(false);
   });
 
-  it('gives a NeoForge project only the recipe folder actions', () => {
+  it('gives a NeoForge project no Fabric action', () => {
     const plan = planMigration({ mod: OLD_FABRIC, fromVersion: '1.20.1', toVersion: '1.21.11', loader: 'NeoForge' });
-    expect(plan.actions.map((action) => action.title)).toEqual(['Migrar pasta de receitas']);
+    expect(plan.actions.map((action) => action.title)).toEqual([
+      'Migrar pasta de receitas',
+      'Atualizar gradle.properties (NeoForge)',
+    ]);
+    const properties = plan.actions[1].patch;
+    expect(properties.type === 'replace_content' && properties.afterContent).toBe(
+      'minecraft_version = 1.21.11\nloader_version=0.14.21\nfabric_version=0.83.0\n\n',
+    );
   });
 
   it('skips a rename onto a path another file already has', () => {
