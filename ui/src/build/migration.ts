@@ -318,21 +318,7 @@ function fabricActions(
   const actions: MigrationAction[] = [];
   const values = fabricValuesFor(toVersion);
   const properties = rootFile(files, 'gradle.properties');
-  if (!values) {
-    if (properties) {
-      actions.push({
-        ...replaceAction(
-          'migration-gradle-props',
-          properties,
-          properties.content,
-          'Atualizar gradle.properties (Fabric)',
-          projectAvailability(toVersion, 'Fabric').message,
-        ),
-        canApply: false,
-      });
-    }
-    return actions;
-  }
+  if (!values) return unavailable(properties, toVersion, 'Fabric');
 
   const yarnSource = effectiveMappingProfile(mod, fromVersion, loader) === 'yarn';
   const moves = files.filter(isJavaFile).map((file) => ({ file, move: moveYarnToMojang(file.content, toVersion) }));
@@ -377,36 +363,22 @@ function fabricActions(
     }
   }
 
-  if (properties) {
-    const afterContent = migrateFabricProperties(properties.content, values, mojang);
-    if (afterContent !== properties.content) {
-      actions.push(
-        replaceAction(
-          'migration-gradle-props',
-          properties,
-          afterContent,
-          'Atualizar gradle.properties (Fabric)',
-          `Atualiza versões de Minecraft/Loader/Loom/Fabric API para ${toVersion}.`,
-        ),
-      );
-    }
-  }
-
-  const metadata = files.find((file) => slashPath(file.path).toLowerCase().endsWith('fabric.mod.json'));
-  if (metadata) {
-    const afterContent = migrateFabricMetadata(metadata.content, toVersion, values.java);
-    if (afterContent !== metadata.content) {
-      actions.push(
-        replaceAction(
-          'migration-mod-metadata',
-          metadata,
-          afterContent,
-          'Atualizar fabric.mod.json',
-          `A dependência "minecraft" passa a ~${toVersion}.`,
-        ),
-      );
-    }
-  }
+  actions.push(
+    ...changedFileActions(
+      properties ? [properties] : [],
+      (text) => migrateFabricProperties(text, values, mojang),
+      'migration-gradle-props',
+      'Atualizar gradle.properties (Fabric)',
+      `Atualiza versões de Minecraft/Loader/Loom/Fabric API para ${toVersion}.`,
+    ),
+    ...changedFileActions(
+      files.filter((file) => slashPath(file.path).toLowerCase().endsWith('fabric.mod.json')).slice(0, 1),
+      (text) => migrateFabricMetadata(text, toVersion, values.java),
+      'migration-mod-metadata',
+      'Atualizar fabric.mod.json',
+      `A dependência "minecraft" passa a ~${toVersion}.`,
+    ),
+  );
   return actions;
 }
 
@@ -630,77 +602,50 @@ function neoforgeActions(files: readonly ModFilePayload[], fromVersion: string, 
   const actions: MigrationAction[] = [];
   const values = neoforgeValuesFor(toVersion);
   const properties = rootFile(files, 'gradle.properties');
-  if (!values) {
-    if (properties) {
-      actions.push({
-        ...replaceAction(
-          'migration-gradle-props',
-          properties,
-          properties.content,
-          'Atualizar gradle.properties (NeoForge)',
-          projectAvailability(toVersion, 'NeoForge').message,
-        ),
-        canApply: false,
-      });
-    }
-    return actions;
-  }
+  if (!values) return unavailable(properties, toVersion, 'NeoForge');
 
   const javaFiles = files.filter(isJavaFile);
-  for (const file of javaFiles) {
-    const afterContent = movedIdentifierClass(file.content, toVersion);
-    if (afterContent === file.content) continue;
-    actions.push(
-      replaceAction(
-        'migration-mapping-import',
-        file,
-        afterContent,
-        'Ajustar imports Mojang',
-        `Troca ${mojangIdentifierClass(toVersion).endsWith('.Identifier') ? 'ResourceLocation por Identifier' : 'Identifier por ResourceLocation'}, o nome da classe no Minecraft ${toVersion}.`,
-      ),
-    );
-  }
+  const identifier = mojangIdentifierClass(toVersion).endsWith('.Identifier')
+    ? 'ResourceLocation por Identifier'
+    : 'Identifier por ResourceLocation';
+  actions.push(
+    ...changedFileActions(
+      javaFiles,
+      (text) => movedIdentifierClass(text, toVersion),
+      'migration-mapping-import',
+      'Ajustar imports Mojang',
+      `Troca ${identifier}, o nome da classe no Minecraft ${toVersion}.`,
+    ),
+  );
 
   const build = rootFile(files, 'build.gradle', 'build.gradle.kts');
-  if (build) {
-    const afterContent = migrateNeoForgeBuildScript(build.content, values);
-    if (afterContent !== build.content) {
-      actions.push(
-        replaceAction(
-          'migration-build-script',
-          build,
-          afterContent,
-          'Atualizar build.gradle (NeoForge)',
-          `Compila para Java ${Math.max(values.java, scriptJavaRelease(build.content) ?? 0)} e processa META-INF/${values.metadataFile}${values.parchment ? '' : `; sem Parchment, que não existe para ${toVersion}`}.`,
-        ),
-      );
-    }
-  }
-
-  if (properties) {
-    const afterContent = migrateNeoForgeProperties(properties.content, values);
-    const apis = changedApis(neoforgeValuesFor(fromVersion), values).flatMap(([api, use]) => {
-      const users = javaFiles
-        .filter((file) => use.test(file.content))
-        .map((file) => slashPath(file.path).split('/').pop());
-      return users.length > 0 ? [`${api} (${users.join(', ')})`] : [];
-    });
-    if (afterContent !== properties.content) {
-      actions.push(
-        replaceAction(
-          'migration-gradle-props',
-          properties,
-          afterContent,
-          'Atualizar gradle.properties (NeoForge)',
-          `Atualiza versões de Minecraft/NeoForge/Parchment para ${toVersion}.${
-            apis.length > 0
-              ? ` O código Java não é reescrito: a API muda entre ${fromVersion} e ${toVersion} em ${apis.join('; ')}.`
-              : ''
-          }`,
-        ),
-      );
-    }
-  }
+  const java = Math.max(values.java, build ? (scriptJavaRelease(build.content) ?? 0) : 0);
+  const apis = changedApis(neoforgeValuesFor(fromVersion), values).flatMap(([api, use]) => {
+    const users = javaFiles
+      .filter((file) => use.test(file.content))
+      .map((file) => slashPath(file.path).split('/').pop());
+    return users.length > 0 ? [`${api} (${users.join(', ')})`] : [];
+  });
+  const untouchedJava =
+    apis.length > 0
+      ? ` O código Java não é reescrito: a API muda entre ${fromVersion} e ${toVersion} em ${apis.join('; ')}.`
+      : '';
+  actions.push(
+    ...changedFileActions(
+      build ? [build] : [],
+      (text) => migrateNeoForgeBuildScript(text, values),
+      'migration-build-script',
+      'Atualizar build.gradle (NeoForge)',
+      `Compila para Java ${java} e processa META-INF/${values.metadataFile}${values.parchment ? '' : `; sem Parchment, que não existe para ${toVersion}`}.`,
+    ),
+    ...changedFileActions(
+      properties ? [properties] : [],
+      (text) => migrateNeoForgeProperties(text, values),
+      'migration-gradle-props',
+      'Atualizar gradle.properties (NeoForge)',
+      `Atualiza versões de Minecraft/NeoForge/Parchment para ${toVersion}.${untouchedJava}`,
+    ),
+  );
 
   for (const file of files) {
     const found = metadataPath.exec(slashPath(file.path));
@@ -719,21 +664,44 @@ function neoforgeActions(files: readonly ModFilePayload[], fromVersion: string, 
     });
   }
 
-  for (const file of files) {
-    if (!/^src\/main\/(?:resources|templates)\/pack\.mcmeta$/i.test(slashPath(file.path))) continue;
-    const afterContent = migratePackMetadata(file.content, values);
-    if (afterContent === file.content) continue;
-    actions.push(
-      replaceAction(
-        'migration-pack-format',
-        file,
-        afterContent,
-        'Atualizar pack.mcmeta',
-        `Formato de pacote ${values.packFormat}, o do Minecraft ${toVersion}.`,
-      ),
-    );
-  }
+  actions.push(
+    ...changedFileActions(
+      files.filter((file) => /^src\/main\/(?:resources|templates)\/pack\.mcmeta$/i.test(slashPath(file.path))),
+      (text) => migratePackMetadata(text, values),
+      'migration-pack-format',
+      'Atualizar pack.mcmeta',
+      `Formato de pacote ${values.packFormat}, o do Minecraft ${toVersion}.`,
+    ),
+  );
   return actions;
+}
+
+/** An action for each of the files whose text the move changes. */
+function changedFileActions(
+  files: readonly ModFilePayload[],
+  move: (text: string) => string,
+  prefix: string,
+  title: string,
+  description: string,
+): MigrationAction[] {
+  return files.flatMap((file) => {
+    const afterContent = move(file.content);
+    return afterContent === file.content ? [] : [replaceAction(prefix, file, afterContent, title, description)];
+  });
+}
+
+/** For a version the program has no project of: the gradle.properties action, not applicable, with the reason. */
+function unavailable(
+  properties: ModFilePayload | undefined,
+  toVersion: string,
+  loader: 'Fabric' | 'NeoForge',
+): MigrationAction[] {
+  if (!properties) return [];
+  const { message } = projectAvailability(toVersion, loader);
+  const title = `Atualizar gradle.properties (${loader})`;
+  return [
+    { ...replaceAction('migration-gradle-props', properties, properties.content, title, message), canApply: false },
+  ];
 }
 
 function replaceAction(
