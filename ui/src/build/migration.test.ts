@@ -658,6 +658,11 @@ describe('migrating a NeoForge mod written by hand', () => {
     // Item properties carry the item's id from 1.21.2 on: the plan says so and leaves the source to its author.
     const description = plan.actions.find((action) => action.filePath === 'gradle.properties')!.description;
     expect(description.includes('id nas propriedades de itens e blocos (ModItems.java)')).toBe(to === '1.21.10');
+    expect(plan.actions.find((action) => action.filePath === 'build.gradle')!.description).toBe(
+      to === '1.21.10'
+        ? 'Compila para 1.21.10: Java 21; sem Parchment, que não existe para 1.21.10.'
+        : 'Compila para 1.21.1: Java 21.',
+    );
   });
 });
 

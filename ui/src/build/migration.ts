@@ -398,10 +398,11 @@ function parseVersionRange(text: string): VersionRange | null {
   const found = /^\s*([[(])\s*([^,[\]()\s]*)\s*(,\s*([^,[\]()\s]*)\s*)?([\])])\s*$/.exec(String(text ?? ''));
   if (!found) return null;
   const [, open, low, comma, high = '', close] = found;
-  if (!comma)
+  if (!comma) {
     return low && open === '[' && close === ']'
       ? { low, lowIncluded: true, high: low, highIncluded: true, exact: true }
       : null;
+  }
   return { low, lowIncluded: open === '[', high, highIncluded: close === ']', exact: false };
 }
 
@@ -521,27 +522,35 @@ function parchmentLines(lines: readonly string[]): Set<number> {
  * version are not what the program's own project of the target uses, and the tool that applies them is not
  * checked against a game they were not made for.
  */
-function migrateNeoForgeBuildScript(text: string, values: NeoForgeVersionValues): string {
-  let next = text.replace(
-    /(\bneoForge\s*\{\s*(?:\/\/[^\n]*\n\s*)*version\s*=\s*)(["'])([^"'\n]+)\2/,
-    (whole, head: string, quote: string, now: string) =>
-      /\$/.test(now)
-        ? whole
-        : `${head}${quote}${sameNeoForgeLine(now, values.neoforge) ? laterVersion(now, values.neoforge) : values.neoforge}${quote}`,
+function migrateNeoForgeBuildScript(text: string, values: NeoForgeVersionValues, toVersion: string) {
+  const notes: string[] = [];
+  const step = (next: string, note: string) => {
+    if (next !== text) notes.push(note);
+    text = next;
+  };
+  step(
+    text.replace(
+      /(\bneoForge\s*\{\s*(?:\/\/[^\n]*\n\s*)*version\s*=\s*)(["'])([^"'$\n]+)\2/,
+      (_whole, head: string, quote: string, now: string) =>
+        `${head}${quote}${sameNeoForgeLine(now, values.neoforge) ? laterVersion(now, values.neoforge) : values.neoforge}${quote}`,
+    ),
+    `NeoForge ${values.neoforge}`,
   );
-  next =
+  step(
     values.metadataFile === 'neoforge.mods.toml'
-      ? next.replace(/(?<=[/'"])mods\.toml\b/g, 'neoforge.mods.toml')
-      : next.replace(/(?<=[/'"])neoforge\.mods\.toml\b/g, 'mods.toml');
-  const release = scriptJavaRelease(next);
-  if (release !== null && release < values.java) next = raiseJavaRelease(next, values.java);
+      ? text.replace(/(?<=[/'"])mods\.toml\b/g, 'neoforge.mods.toml')
+      : text.replace(/(?<=[/'"])neoforge\.mods\.toml\b/g, 'mods.toml'),
+    `metadados em META-INF/${values.metadataFile}`,
+  );
+  const release = scriptJavaRelease(text);
+  if (release !== null && release < values.java) step(raiseJavaRelease(text, values.java), `Java ${values.java}`);
   if (!values.parchment) {
-    const lines = next.split('\n');
+    const lines = text.split('\n');
     const block = parchmentLines(lines);
-    if (block.size > 0)
-      next = withoutLines(lines, block, (line) => /^\s*\/\//.test(line) && MENTIONS_PARCHMENT.test(line));
+    const comment = (line: string) => /^\s*\/\//.test(line) && MENTIONS_PARCHMENT.test(line);
+    if (block.size > 0) step(withoutLines(lines, block, comment), `sem Parchment, que não existe para ${toVersion}`);
   }
-  return next;
+  return { text, notes };
 }
 
 /** pack.mcmeta with the target's format, and its `min_format`/`max_format` range from 1.21.9 on. */
@@ -585,13 +594,15 @@ function movedIdentifierClass(text: string, version: string): string {
 function changedApis(from: NeoForgeVersionValues | null, to: NeoForgeVersionValues): [string, RegExp][] {
   if (!from) return [];
   const apis: [string, RegExp][] = [];
-  if (from.idInProperties !== to.idInProperties)
+  if (from.idInProperties !== to.idInProperties) {
     apis.push(['id nas propriedades de itens e blocos', /\b(?:Item|BlockBehaviour)\.Properties\b/]);
-  if (from.dataGeneration !== to.dataGeneration)
+  }
+  if (from.dataGeneration !== to.dataGeneration) {
     apis.push([
       'geração de dados',
       /\bnet\.neoforged\.neoforge\.(?:data\.event|common\.data|client\.model\.generators)\./,
     ]);
+  }
   return apis;
 }
 
@@ -619,7 +630,6 @@ function neoforgeActions(files: readonly ModFilePayload[], fromVersion: string, 
   );
 
   const build = rootFile(files, 'build.gradle', 'build.gradle.kts');
-  const java = Math.max(values.java, build ? (scriptJavaRelease(build.content) ?? 0) : 0);
   const apis = changedApis(neoforgeValuesFor(fromVersion), values).flatMap(([api, use]) => {
     const users = javaFiles
       .filter((file) => use.test(file.content))
@@ -630,14 +640,14 @@ function neoforgeActions(files: readonly ModFilePayload[], fromVersion: string, 
     apis.length > 0
       ? ` O código Java não é reescrito: a API muda entre ${fromVersion} e ${toVersion} em ${apis.join('; ')}.`
       : '';
+  const script = build ? migrateNeoForgeBuildScript(build.content, values, toVersion) : null;
+  if (build && script && script.notes.length > 0) {
+    const description = `Compila para ${toVersion}: ${script.notes.join('; ')}.`;
+    actions.push(
+      replaceAction('migration-build-script', build, script.text, 'Atualizar build.gradle (NeoForge)', description),
+    );
+  }
   actions.push(
-    ...changedFileActions(
-      build ? [build] : [],
-      (text) => migrateNeoForgeBuildScript(text, values),
-      'migration-build-script',
-      'Atualizar build.gradle (NeoForge)',
-      `Compila para Java ${java} e processa META-INF/${values.metadataFile}${values.parchment ? '' : `; sem Parchment, que não existe para ${toVersion}`}.`,
-    ),
     ...changedFileActions(
       properties ? [properties] : [],
       (text) => migrateNeoForgeProperties(text, values),
