@@ -13,6 +13,7 @@
 #include "core/paths.h"
 #include "gradle_diagnostics/summary.h"
 #include "java_runtime/java_status.h"
+#include "platform/discard.h"
 #include "platform/files.h"
 #include "platform/known_folders.h"
 #include "platform/process.h"
@@ -165,7 +166,7 @@ records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload& p
   const fs::path output = resolve_jar_output_path(payload.outputPath, output_folder, jar.file_name);
   save_jar(output, bytes);
   events::emit_build_progress(app, build_event("completed", "Build local concluído.", 100, 0, job_id, java));
-  discard_workspace(workspace);
+  platform::discard(workspace);
 
   records::DesktopBuildJarResult result{};
   result.success = true;
@@ -219,7 +220,7 @@ records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJa
   // "Completed" goes out only once the mod was seen loading: a run without that evidence reports failure alone.
   emit_stage(app, "completed", "runClient finalizado com sucesso.", job_id, log);
   events::emit_build_progress(app, build_event("completed", "Test client concluído.", 100, 0, job_id, java));
-  discard_workspace(workspace);
+  platform::discard(workspace);
 
   records::DesktopTestClientResult result{};
   result.success = true;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
-#include <thread>
+#include <unordered_map>
+#include <utility>
 
 #include "base/ascii.h"
 #include "base/failure.h"
@@ -12,8 +13,10 @@
 #include "base/windows_command_line.h"
 #include "build/gradle_template.h"
 #include "platform/files.h"
+#include "platform/folder_handle.h"
+#include "platform/system_error.h"
 #include "platform/system_folder.h"
-#include "projects/mod_files.h"
+#include "projects/mod_file_rules.h"
 
 namespace velkor::build {
 namespace fs = std::filesystem;
@@ -23,6 +26,25 @@ namespace {
 [[noreturn]] void fail_with(const std::error_code& error) { throw base::Failure(error.message()); }
 
 bool is_safe_name_char(char c) { return base::ascii_is_alnum(c) || c == '-' || c == '_' || c == '.'; }
+
+// The folder part and the name of a normalised path, the empty and "." components at its end dropped (those in
+// the folder part FolderHandle::open_folder steps over); an empty name when the path names no file.
+std::pair<std::string_view, std::string_view> folder_and_name(std::string_view path) {
+  for (;;) {
+    if (path.ends_with('/')) {
+      path.remove_suffix(1);
+    } else if (path.ends_with("/.")) {
+      path.remove_suffix(2);
+    } else if (path == ".") {
+      path = {};
+    } else {
+      break;
+    }
+  }
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {{}, path};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
 
 }  // namespace
 
@@ -44,27 +66,45 @@ std::string workspace_folder_name(std::string_view prefix, std::string_view modi
   return std::string(prefix) + "-" + safe_modid(modid) + "-" + std::string(uuid);
 }
 
-void discard_workspace(const fs::path& workspace) noexcept {
-  std::error_code error;
-  fs::path doomed = workspace;
-  doomed.replace_filename(".discarded-" + workspace.filename().string());
-  fs::rename(workspace, doomed, error);
-  if (error) {
-    fs::remove_all(workspace, error);
-    return;
-  }
-  try {
-    std::thread([doomed] {
-      std::error_code ignored;
-      fs::remove_all(doomed, ignored);
-    }).detach();
-  } catch (...) {
-    fs::remove_all(doomed, error);  // no thread to be had: remove it here
-  }
-}
-
 void write_workspace_files(const fs::path& workspace, const std::vector<records::ModFilePayload>& files) {
-  projects::write_project_files(workspace, {}, files);
+  // Every path is checked before the first write.
+  std::vector<std::string> paths;
+  paths.reserve(files.size());
+  for (const auto& file : files) paths.push_back(projects::sanitize_relative_path(file.path));
+  // Each place is reached from the workspace's own handle one component at a time, so nothing is written
+  // through a link.
+  const platform::FolderHandle top = platform::FolderHandle::open_root(workspace);
+  std::unordered_map<std::string_view, platform::FolderHandle> folders;
+  std::string bytes;  // a Base64 content decoded into one buffer that every file reuses
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto [folder_path, name] = folder_and_name(paths[i]);
+    if (name.empty()) throw base::Failure(platform::system_error_text(EISDIR));
+    auto folder = folders.find(folder_path);
+    if (folder == folders.end()) {
+      try {
+        folder = folders.emplace(folder_path, top.open_folder(folder_path, true)).first;
+      } catch (const platform::FileError& error) {
+        if (platform::is_refused_link(error)) throw base::Failure("Caminho inseguro detectado: " + files[i].path);
+        throw;
+      }
+    }
+    std::string_view written = files[i].content;
+    if (projects::travels_as_base64(paths[i], written)) {
+      projects::binary_content::decode_into(written, bytes, files[i].path);
+      written = bytes;
+    }
+    const bool executable = projects::is_script(written);
+    try {
+      folder->second.write_new_file(name, written, executable);
+    } catch (const platform::FileError&) {
+      // The mod names this file twice (the later content is the one written), or names a folder of its own.
+      const platform::EntryKind there = folder->second.kind(name);
+      if (there == platform::EntryKind::Folder) throw base::Failure(platform::system_error_text(EISDIR));
+      if (there != platform::EntryKind::File) throw;
+      folder->second.remove_file(name);
+      folder->second.write_new_file(name, written, executable);
+    }
+  }
 }
 
 void write_gradle_wrapper_files(const fs::path& workspace) {

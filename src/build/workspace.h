@@ -42,14 +42,13 @@ std::string safe_modid(std::string_view modid);
 /// "{prefix}-{safe modid}-{uuid}", e.g. "local-build-mymod-<uuid>".
 std::string workspace_folder_name(std::string_view prefix, std::string_view modid, std::string_view uuid);
 
-/// Writes the mod's files into the workspace through the projects' mod-file writer. Throws Failure with the
-/// path refusal, the Base64 text or the system's text.
+/// Writes the mod's files into a workspace made for this run, with the rules of a project's files (the path
+/// check, Base64 contents decoded, a script made executable), but in place and unflushed: the workspace is
+/// read by Gradle and thrown away, so it needs neither the staging that keeps a save all or nothing nor the
+/// flushes that make it durable. Every path is checked before the first write; a file the mod names twice is
+/// written as its later content. Throws Failure with the path refusal, the Base64 text or the system's text
+/// (what was written before stays, with the workspace).
 void write_workspace_files(const std::filesystem::path& workspace, const std::vector<records::ModFilePayload>& files);
-
-/// Takes a finished workspace out of the way without waiting for its files to go: renames it to a hidden
-/// name in its folder at once and removes it on a thread of its own (inline when the rename fails). What a
-/// stopped program leaves behind goes with the build cache's age clean-up.
-void discard_workspace(const std::filesystem::path& workspace) noexcept;
 
 /// Adds the wrapper files the workspace lacks (gradlew, gradlew.bat, gradle/wrapper/gradle-wrapper.jar from
 /// the template embedded in the program, then the properties text). Files the mod brought are kept. Throws

@@ -40,30 +40,44 @@ bool is_device_name(std::string_view component) noexcept {
   return false;
 }
 
-struct ReaderState {
-  explicit ReaderState(platform::InputFile& f) : file(&f), buffer(kBufferSize) {}
+// What the reader callbacks read from; `error` keeps the text of a failed read.
+struct Source {
+  virtual ~Source() = default;
+  /// The next bytes, empty at the end; valid until the following call. Throws Failure.
+  virtual std::string_view read() = 0;
+  std::string error;
+};
+
+struct FileSource final : Source {
+  explicit FileSource(platform::InputFile& f) : file(&f), buffer(kBufferSize) {}
+  std::string_view read() override { return {buffer.data(), file->read(buffer.data(), buffer.size())}; }
   platform::InputFile* file;
   std::vector<char> buffer;
-  std::string error;  // the file system's text of a failed read
+};
+
+struct StreamSource final : Source {
+  explicit StreamSource(ArchiveStream& s) : stream(&s) {}
+  std::string_view read() override { return stream->next(); }
+  ArchiveStream* stream;
 };
 
 la_ssize_t read_callback(struct archive* a, void* data, const void** out) {
-  auto* state = static_cast<ReaderState*>(data);
+  auto* source = static_cast<Source*>(data);
   try {
-    const std::size_t got = state->file->read(state->buffer.data(), state->buffer.size());
-    *out = state->buffer.data();
-    return static_cast<la_ssize_t>(got);
+    const std::string_view bytes = source->read();
+    *out = bytes.data();
+    return static_cast<la_ssize_t>(bytes.size());
   } catch (const base::Failure& error) {
-    state->error = error.what();
+    source->error = error.what();
     archive_set_error(a, EIO, "%s", error.what());
     return -1;
   }
 }
 
 la_int64_t seek_callback(struct archive* a, void* data, la_int64_t offset, int whence) {
-  auto* state = static_cast<ReaderState*>(data);
+  auto* source = static_cast<FileSource*>(data);
   try {
-    return state->file->seek(offset, whence);
+    return source->file->seek(offset, whence);
   } catch (const base::Failure& error) {
     archive_set_error(a, EIO, "%s", error.what());
     return ARCHIVE_FATAL;
@@ -72,7 +86,7 @@ la_int64_t seek_callback(struct archive* a, void* data, la_int64_t offset, int w
 
 std::string reader_text(struct archive* a) {
   const char* text = archive_error_string(a);
-  return text ? text : "erro desconhecido do leitor de arquivos";
+  return text ? std::string(text) : std::string(kUnknownReaderText);
 }
 
 std::uint32_t le16(const unsigned char* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
@@ -135,8 +149,105 @@ std::string stored_zip_name(const fs::path& archive_path, const std::string& rep
   return reported;
 }
 
-std::string unsafe_entry_text(const fs::path& archive_path, const std::string& name) {
-  return "Entrada insegura no ZIP detectada: " + stored_zip_name(archive_path, name);
+std::string unsafe_entry_text(std::string_view stored_name) {
+  return "Entrada insegura no ZIP detectada: " + std::string(stored_name);
+}
+
+using ArchivePtr = std::unique_ptr<struct archive, decltype(&archive_read_free)>;
+
+ArchivePtr new_reader() {
+  ArchivePtr reader(archive_read_new(), archive_read_free);
+  if (!reader) throw base::Failure("Falha ao abrir ZIP de Java: sem memória");
+  return reader;
+}
+
+/// The failure of the reader: the source's own text when reading it failed (the reader may put its own words
+/// on that), else `prefix` and the reader's text.
+base::Failure reader_failure(struct archive* a, const Source& source, std::string_view prefix) {
+  if (!source.error.empty()) return base::Failure(source.error);
+  return base::Failure(std::string(prefix) + reader_text(a));
+}
+
+void open_reader(struct archive* a, Source& source) {
+  archive_read_set_callback_data(a, &source);
+  archive_read_set_read_callback(a, read_callback);
+  if (archive_read_open1(a) != ARCHIVE_OK) throw reader_failure(a, source, "Falha ao abrir ZIP de Java: ");
+}
+
+/// Writes every entry of an opened reader into `target`; `unsafe_text` gives the refusal of a name.
+template <class UnsafeText>
+void extract_entries(struct archive* a, const Source& source, const fs::path& target, const ExtractLimits& limits,
+                     UnsafeText&& unsafe_text) {
+  const fs::path root = target.lexically_normal();
+  const std::vector<char> zeros(kBufferSize, '\0');
+  bool first = true;
+  std::uint64_t entries = 0;
+  std::uint64_t total = 0;  // bytes written, holes of sparse entries included
+  const auto count = [&](std::uint64_t bytes) {
+    if (bytes > limits.max_total_bytes - total) throw base::Failure(expansion_refused_text(limits));
+    total += bytes;
+  };
+  for (;;) {
+    struct archive_entry* entry = nullptr;
+    const int rc = archive_read_next_header(a, &entry);
+    if (rc == ARCHIVE_EOF) break;
+    if (rc < ARCHIVE_WARN) {
+      // The format is recognised at the first header: failing there is failing to open the archive.
+      throw reader_failure(a, source, first ? "Falha ao abrir ZIP de Java: " : "Falha ao ler entrada do ZIP: ");
+    }
+    first = false;
+    if (++entries > limits.max_entries) throw base::Failure(expansion_refused_text(limits));
+    const char* utf8 = archive_entry_pathname_utf8(entry);
+    const char* raw = utf8 ? utf8 : archive_entry_pathname(entry);
+    const std::string name = raw ? raw : "";
+    if (!is_safe_entry_name(name)) throw base::Failure(unsafe_text(name));
+    const fs::path out = (target / base::text_path(name)).lexically_normal();
+    const auto [root_end, out_it] = std::mismatch(root.begin(), root.end(), out.begin(), out.end());
+    if (root_end != root.end() || out == root) throw base::Failure(unsafe_text(name));
+
+    const auto type = archive_entry_filetype(entry);
+    if (type == AE_IFDIR || name.back() == '/') {
+      platform::create_folders(out);
+      continue;
+    }
+    if (type != AE_IFREG || archive_entry_hardlink(entry) != nullptr) continue;  // never a link or device
+    // The size the entry announces is refused before anything of it is written.
+    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0 &&
+        static_cast<std::uint64_t>(archive_entry_size(entry)) > limits.max_total_bytes - total) {
+      throw base::Failure(expansion_refused_text(limits));
+    }
+    platform::create_folders(out.parent_path());
+    const bool executable = (archive_entry_perm(entry) & 0100) != 0;
+    platform::OutputFile output(out, executable ? 0777 : 0666);
+    // Blocks straight from the reader, without a copy. A block may start past the end of the last one (a
+    // sparse entry): the gap is written as zeros, so the file is whole.
+    la_int64_t written = 0;
+    for (;;) {
+      const void* block = nullptr;
+      size_t size = 0;
+      la_int64_t offset = 0;
+      const int data_rc = archive_read_data_block(a, &block, &size, &offset);
+      if (data_rc == ARCHIVE_EOF) break;
+      if (data_rc < ARCHIVE_WARN) throw reader_failure(a, source, "");
+      while (written < offset) {
+        const auto gap = static_cast<std::size_t>(std::min<la_int64_t>(offset - written, kBufferSize));
+        count(gap);
+        output.write(std::string_view(zeros.data(), gap));
+        written += static_cast<la_int64_t>(gap);
+      }
+      count(size);
+      output.write(std::string_view(static_cast<const char*>(block), size));
+      written += static_cast<la_int64_t>(size);
+    }
+    // A sparse entry may end in a hole.
+    while (written < archive_entry_size(entry)) {
+      const auto gap = static_cast<std::size_t>(std::min<la_int64_t>(archive_entry_size(entry) - written, kBufferSize));
+      count(gap);
+      output.write(std::string_view(zeros.data(), gap));
+      written += static_cast<la_int64_t>(gap);
+    }
+    output.close();
+  }
 }
 
 }  // namespace
@@ -169,91 +280,26 @@ void extract_archive(const fs::path& archive_path, const fs::path& target) {
 
 void extract_archive(const fs::path& archive_path, const fs::path& target, const ExtractLimits& limits) {
   platform::InputFile file(archive_path);
-  ReaderState state(file);
-  std::unique_ptr<struct archive, decltype(&archive_read_free)> reader(archive_read_new(), archive_read_free);
+  FileSource source(file);
+  const ArchivePtr reader = new_reader();
   struct archive* a = reader.get();
-  if (!a) throw base::Failure("Falha ao abrir ZIP de Java: sem memória");
   archive_read_support_format_zip(a);
   archive_read_support_format_tar(a);
   archive_read_support_filter_gzip(a);
-  archive_read_set_callback_data(a, &state);
-  archive_read_set_read_callback(a, read_callback);
   archive_read_set_seek_callback(a, seek_callback);
-  if (archive_read_open1(a) != ARCHIVE_OK) throw base::Failure("Falha ao abrir ZIP de Java: " + reader_text(a));
+  open_reader(a, source);
+  extract_entries(a, source, target, limits,
+                  [&](const std::string& name) { return unsafe_entry_text(stored_zip_name(archive_path, name)); });
+}
 
-  const fs::path root = target.lexically_normal();
-  const std::vector<char> zeros(kBufferSize, '\0');
-  bool first = true;
-  std::uint64_t entries = 0;
-  std::uint64_t total = 0;  // bytes written, holes of sparse entries included
-  const auto count = [&](std::uint64_t bytes) {
-    if (bytes > limits.max_total_bytes - total) throw base::Failure(expansion_refused_text(limits));
-    total += bytes;
-  };
-  for (;;) {
-    struct archive_entry* entry = nullptr;
-    const int rc = archive_read_next_header(a, &entry);
-    if (rc == ARCHIVE_EOF) break;
-    if (rc < ARCHIVE_WARN) {
-      // The format is recognised at the first header: failing there is failing to open the archive.
-      throw base::Failure((first ? "Falha ao abrir ZIP de Java: " : "Falha ao ler entrada do ZIP: ") + reader_text(a));
-    }
-    first = false;
-    if (++entries > limits.max_entries) throw base::Failure(expansion_refused_text(limits));
-    const char* utf8 = archive_entry_pathname_utf8(entry);
-    const char* raw = utf8 ? utf8 : archive_entry_pathname(entry);
-    const std::string name = raw ? raw : "";
-    if (!is_safe_entry_name(name)) throw base::Failure(unsafe_entry_text(archive_path, name));
-    const fs::path out = (target / base::text_path(name)).lexically_normal();
-    const auto [root_end, out_it] = std::mismatch(root.begin(), root.end(), out.begin(), out.end());
-    if (root_end != root.end() || out == root) throw base::Failure(unsafe_entry_text(archive_path, name));
-
-    const auto type = archive_entry_filetype(entry);
-    if (type == AE_IFDIR || name.back() == '/') {
-      platform::create_folders(out);
-      continue;
-    }
-    if (type != AE_IFREG || archive_entry_hardlink(entry) != nullptr) continue;  // never a link or device
-    // The size the entry announces is refused before anything of it is written.
-    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0 &&
-        static_cast<std::uint64_t>(archive_entry_size(entry)) > limits.max_total_bytes - total) {
-      throw base::Failure(expansion_refused_text(limits));
-    }
-    platform::create_folders(out.parent_path());
-    const bool executable = (archive_entry_perm(entry) & 0100) != 0;
-    platform::OutputFile output(out, executable ? 0777 : 0666);
-    // Blocks straight from the reader, without a copy. A block may start past the end of the last one (a
-    // sparse entry): the gap is written as zeros, so the file is whole.
-    la_int64_t written = 0;
-    for (;;) {
-      const void* block = nullptr;
-      size_t size = 0;
-      la_int64_t offset = 0;
-      const int data_rc = archive_read_data_block(a, &block, &size, &offset);
-      if (data_rc == ARCHIVE_EOF) break;
-      if (data_rc < ARCHIVE_WARN) {
-        if (!state.error.empty()) throw base::Failure(state.error);
-        throw base::Failure(reader_text(a));
-      }
-      while (written < offset) {
-        const auto gap = static_cast<std::size_t>(std::min<la_int64_t>(offset - written, kBufferSize));
-        count(gap);
-        output.write(std::string_view(zeros.data(), gap));
-        written += static_cast<la_int64_t>(gap);
-      }
-      count(size);
-      output.write(std::string_view(static_cast<const char*>(block), size));
-      written += static_cast<la_int64_t>(size);
-    }
-    // A sparse entry may end in a hole.
-    while (written < archive_entry_size(entry)) {
-      const auto gap = static_cast<std::size_t>(std::min<la_int64_t>(archive_entry_size(entry) - written, kBufferSize));
-      count(gap);
-      output.write(std::string_view(zeros.data(), gap));
-      written += static_cast<la_int64_t>(gap);
-    }
-    output.close();
-  }
+void extract_tar_stream(ArchiveStream& stream, const fs::path& target, const ExtractLimits& limits) {
+  StreamSource source(stream);
+  const ArchivePtr reader = new_reader();
+  struct archive* a = reader.get();
+  archive_read_support_format_tar(a);
+  archive_read_support_filter_gzip(a);
+  open_reader(a, source);
+  extract_entries(a, source, target, limits, [](const std::string& name) { return unsafe_entry_text(name); });
 }
 
 }  // namespace velkor::java_runtime

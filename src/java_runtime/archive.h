@@ -1,7 +1,7 @@
 #pragma once
 // The archive reader of the Java download (libarchive): the ZIP of the Windows runtime and the .tar.gz of
-// the Linux one. Only plain folders and files are written, each below the target folder; an entry whose
-// name could reach elsewhere ends the extraction, and links are never created.
+// the Linux one, the latter also read as it arrives. Only plain folders and files are written, each below the
+// target folder; an entry whose name could reach elsewhere ends the extraction, and links are never created.
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +26,9 @@ struct ExtractLimits {
   std::uint64_t max_entries = kMaxExtractedEntries;
 };
 
+/// The reader's failure text when it gives none of its own.
+inline constexpr std::string_view kUnknownReaderText = "erro desconhecido do leitor de arquivos";
+
 /// The refusal of an archive that would expand beyond its limits.
 std::string expansion_refused_text(const ExtractLimits& limits);
 
@@ -39,5 +42,19 @@ std::string expansion_refused_text(const ExtractLimits& limits);
 void extract_archive(const std::filesystem::path& archive, const std::filesystem::path& target,
                      const ExtractLimits& limits);
 void extract_archive(const std::filesystem::path& archive, const std::filesystem::path& target);
+
+/// The bytes of an archive in order, as they arrive.
+class ArchiveStream {
+ public:
+  virtual ~ArchiveStream() = default;
+  /// The next bytes, an empty view at the end; valid until the following call. Throws Failure, whose text
+  /// the extraction then fails with.
+  virtual std::string_view next() = 0;
+};
+
+/// As extract_archive for a .tar.gz (or plain tar) read once from its start, never seeking back: the ZIP's
+/// directory is at its end, so a ZIP is read from its file. An unsafe name is reported as the archive
+/// stores it.
+void extract_tar_stream(ArchiveStream& stream, const std::filesystem::path& target, const ExtractLimits& limits);
 
 }  // namespace velkor::java_runtime

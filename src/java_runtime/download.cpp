@@ -1,5 +1,6 @@
 #include "java_runtime/download.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "java_runtime/examination.h"
 #include "java_runtime/java_status.h"
 #include "net/download_url.h"
+#include "platform/discard.h"
 #include "platform/environment.h"
 #include "platform/file_transfer.h"
 #include "platform/random.h"
@@ -35,20 +37,22 @@ void remove_quietly(const fs::path& path) noexcept {
   fs::remove_all(path, ec);
 }
 
-/// SHA-256 of a stream of pieces, computed on a thread of its own so that hashing overlaps the transfer. At
-/// most a few megabytes wait; update() blocks while that much is queued.
-class PipelinedSha256 {
+/// Pieces of the download handed to a thread of its own. At most a few megabytes wait; push() blocks while
+/// that much is queued. A waiting taker is woken once a batch has gathered, and a waiting giver once half the
+/// room is free, not at every piece: each wake-up is a system call on both sides. Buffers are reused: a fresh
+/// allocation of every piece would be mapped and faulted in anew each time.
+class PieceQueue {
  public:
-  // worker_ is the last member: the thread starts once everything it uses is built.
-  PipelinedSha256() : worker_([this] { run(); }) {}
-  ~PipelinedSha256() { stop(); }
-  PipelinedSha256(const PipelinedSha256&) = delete;
-  PipelinedSha256& operator=(const PipelinedSha256&) = delete;
-
-  void update(std::string_view bytes) {
+  /// Queues a copy of `bytes`; dropped once the taker has stopped.
+  void push(std::string_view bytes) {
+    if (bytes.empty()) return;  // the taker reads an empty piece as the end
     std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return queued_ < kMaxQueued; });
-    // Buffers are reused: a fresh allocation of every piece would be mapped and faulted in anew each time.
+    if (queued_ >= kMaxQueued && !stopped_) {
+      giver_waits_ = true;
+      room_.wait(lock, [&] { return queued_ <= kMaxQueued / 2 || stopped_; });
+      giver_waits_ = false;
+    }
+    if (stopped_) return;
     std::string piece;
     if (!spare_.empty()) {
       piece = std::move(spare_.back());
@@ -57,55 +61,156 @@ class PipelinedSha256 {
     piece.assign(bytes.data(), bytes.size());
     queued_ += piece.size();
     queue_.push_back(std::move(piece));
-    ready_.notify_one();
+    if (taker_waits_ && queued_ >= kBatch) ready_.notify_one();
   }
 
-  /// Waits for every queued piece; the digest in lower-case hexadecimal.
-  std::string hex() {
-    stop();
-    return sha256_.finish_hex();
+  /// No more pieces come.
+  void close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    ready_.notify_all();
+  }
+
+  /// The taker: the next piece into `piece` (whose buffer goes back to be reused); false once the queue is
+  /// closed and empty.
+  bool pop(std::string& piece) {
+    std::unique_lock lock(mutex_);
+    if (piece.capacity() > 0) spare_.push_back(std::move(piece));
+    piece.clear();
+    if (queue_.empty() && !closed_) {
+      taker_waits_ = true;
+      ready_.wait(lock, [&] { return queued_ >= kBatch || closed_; });
+      taker_waits_ = false;
+    }
+    if (queue_.empty()) return false;
+    piece = std::move(queue_.front());
+    queue_.pop_front();
+    queued_ -= piece.size();
+    if (giver_waits_ && queued_ <= kMaxQueued / 2) room_.notify_one();
+    return true;
+  }
+
+  /// The taker takes no more: what is queued and what comes is dropped.
+  void stop() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    queue_.clear();
+    queued_ = 0;
+    room_.notify_all();
   }
 
  private:
   static constexpr std::size_t kMaxQueued = 8u << 20;
+  static constexpr std::size_t kBatch = 1u << 20;
 
-  void run() {
-    for (;;) {
-      std::string piece;
-      {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return !queue_.empty() || done_; });
-        if (queue_.empty()) return;
-        piece = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      sha256_.update(piece);
-      {
-        std::lock_guard lock(mutex_);
-        queued_ -= piece.size();
-        spare_.push_back(std::move(piece));
-      }
-      room_.notify_one();
-    }
-  }
-
-  void stop() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    ready_.notify_one();
-    if (worker_.joinable()) worker_.join();
-  }
-
-  platform::Sha256 sha256_;
   std::mutex mutex_;
   std::condition_variable ready_;
   std::condition_variable room_;
   std::deque<std::string> queue_;
   std::vector<std::string> spare_;
   std::size_t queued_ = 0;
-  bool done_ = false;
+  bool taker_waits_ = false;
+  bool giver_waits_ = false;
+  bool closed_ = false;
+  bool stopped_ = false;
+};
+
+/// SHA-256 of the archive's pieces, computed on a thread of its own so that hashing overlaps the transfer.
+class PipelinedSha256 {
+ public:
+  // worker_ is the last member: the thread starts once everything it uses is built.
+  PipelinedSha256() : worker_([this] { run(); }) {}
+  ~PipelinedSha256() { finish(); }
+  PipelinedSha256(const PipelinedSha256&) = delete;
+  PipelinedSha256& operator=(const PipelinedSha256&) = delete;
+
+  void update(std::string_view bytes) { queue_.push(bytes); }
+
+  /// Waits for every queued piece; the digest in lower-case hexadecimal.
+  std::string hex() {
+    finish();
+    return sha256_.finish_hex();
+  }
+
+ private:
+  void run() {
+    std::string piece;
+    while (queue_.pop(piece)) sha256_.update(piece);
+  }
+
+  void finish() {
+    queue_.close();
+    if (worker_.joinable()) worker_.join();
+  }
+
+  platform::Sha256 sha256_;
+  PieceQueue queue_;
+  std::thread worker_;
+};
+
+/// The extraction of a .tar.gz into the staging folder while it downloads: the archive's pieces are read on a
+/// thread of its own as they arrive, so the archive is never read back. A failure of the extraction is kept
+/// for result(), which the pipeline asks only after the checksum matched (a damaged transfer is reported as
+/// the checksum it fails); after a failure the pieces still to come are dropped.
+class StreamingExtraction {
+ public:
+  StreamingExtraction(fs::path target, ExtractLimits limits)
+      : target_(std::move(target)), limits_(limits), worker_([this] { run(); }) {}
+  /// Ends the extraction where it stands (the download did not finish) and waits for its thread, so that
+  /// nothing is written into the staging folder once the pipeline has gone on.
+  ~StreamingExtraction() {
+    cancelled_ = true;
+    queue_.stop();
+    queue_.close();
+    if (worker_.joinable()) worker_.join();
+  }
+  StreamingExtraction(const StreamingExtraction&) = delete;
+  StreamingExtraction& operator=(const StreamingExtraction&) = delete;
+
+  void feed(std::string_view piece) { queue_.push(piece); }
+
+  /// Waits for the rest of the archive to be extracted. Throws the extraction's Failure.
+  void result() {
+    queue_.close();
+    if (worker_.joinable()) worker_.join();
+    if (failure_) throw base::Failure(*failure_);
+  }
+
+ private:
+  class Pieces final : public ArchiveStream {
+   public:
+    explicit Pieces(StreamingExtraction& owner) : owner_(owner) {}
+    std::string_view next() override {
+      if (!owner_.queue_.pop(piece_)) {
+        if (owner_.cancelled_) throw base::Failure("download interrompido");
+        return {};
+      }
+      return piece_;
+    }
+
+   private:
+    StreamingExtraction& owner_;
+    std::string piece_;
+  };
+
+  void run() {
+    try {
+      Pieces pieces(*this);
+      extract_tar_stream(pieces, target_, limits_);
+    } catch (const std::exception& error) {
+      failure_ = error.what();
+    } catch (...) {
+      failure_ = std::string(kUnknownReaderText);
+    }
+    queue_.stop();  // whatever still comes is not needed
+  }
+
+  fs::path target_;
+  ExtractLimits limits_;
+  PieceQueue queue_;
+  std::atomic<bool> cancelled_{false};
+  std::optional<std::string> failure_;
+  // worker_ is the last member: the thread starts once everything it uses is built.
   std::thread worker_;
 };
 
@@ -129,12 +234,18 @@ struct Progress {
 
 constexpr std::string_view kDownloadingMessage = "Baixando Java 21 oficial (Temurin / Adoptium).";
 
-/// Writes a 2xx answer's body to the archive, hashing and reporting each piece; any other answer's body is
-/// not wanted.
+/// Writes a 2xx answer's body to the archive, hashing and reporting each piece, and (a .tar.gz) extracting it
+/// into the staging folder as it arrives; any other answer's body is not wanted.
 class ArchiveSink final : public net::ResponseSink {
  public:
-  ArchiveSink(Progress& progress, const fs::path& archive, std::string source, std::uint64_t limit)
-      : progress_(progress), archive_(archive), source_(std::move(source)), limit_(limit) {}
+  ArchiveSink(Progress& progress, const fs::path& archive, std::string source, std::uint64_t limit,
+              std::optional<fs::path> extract_into, ExtractLimits extract_limits)
+      : progress_(progress),
+        archive_(archive),
+        source_(std::move(source)),
+        limit_(limit),
+        extract_into_(std::move(extract_into)),
+        extract_limits_(extract_limits) {}
 
   bool on_head(const net::ResponseHead& head) override {
     if (head.status < 200 || head.status > 299) return false;
@@ -142,6 +253,7 @@ class ArchiveSink final : public net::ResponseSink {
     // Created when the answer starts, so even an empty body leaves an (empty) archive.
     platform::create_folders(archive_.parent_path());
     file_ = std::make_unique<platform::OutputFile>(archive_);
+    if (extract_into_) extraction_ = std::make_unique<StreamingExtraction>(*extract_into_, extract_limits_);
     total_ = head.content_length;
     return true;
   }
@@ -150,6 +262,7 @@ class ArchiveSink final : public net::ResponseSink {
     if (piece.size() > limit_ - received_) throw base::Failure(archive_too_large_text(limit_));
     file_->write(piece);
     digest_.update(piece);
+    if (extraction_) extraction_->feed(piece);
     received_ += piece.size();
     std::optional<double> percent;
     if (total_) {
@@ -164,6 +277,16 @@ class ArchiveSink final : public net::ResponseSink {
     return digest_.hex();
   }
 
+  /// Extracts the archive into `staging`: waits for the extraction that ran while it arrived, or reads the
+  /// archive's file (a ZIP). Throws Failure.
+  void extract(const fs::path& staging) {
+    if (extraction_) {
+      extraction_->result();
+    } else {
+      extract_archive(archive_, staging, extract_limits_);
+    }
+  }
+
  private:
   Progress& progress_;
   const fs::path& archive_;
@@ -172,7 +295,11 @@ class ArchiveSink final : public net::ResponseSink {
   std::uint64_t limit_;
   std::optional<std::uint64_t> total_;
   std::uint64_t received_ = 0;
+  std::optional<fs::path> extract_into_;
+  ExtractLimits extract_limits_;
   PipelinedSha256 digest_;
+  // Last: it goes first, so its thread has stopped before anything else of the sink goes.
+  std::unique_ptr<StreamingExtraction> extraction_;
 };
 
 void rename_with_platform(const fs::path& from, const fs::path& to) { platform::rename_path(from, to); }
@@ -244,7 +371,7 @@ void install_java_home(const fs::path& java_home, const fs::path& managed, const
     }
     throw;
   }
-  if (aside) remove_quietly(*aside);
+  if (aside) platform::discard(*aside);
 }
 
 void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, const fs::path& staging_dir,
@@ -274,7 +401,10 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
   net::check_download_url(link);
 
   platform::create_folders(runtime_dir);
+  platform::remove_discarded(runtime_dir);  // what an earlier run had not finished removing when it stopped
   platform::create_folders(staging_dir);
+  // A .tar.gz is extracted while it arrives; a ZIP's directory is at its end, so it is read once it is whole.
+  const bool streams = base::ascii_iequals(settings.archive_extension, ".tar.gz");
 
   // The archive: redirects followed by hand, each target checked before it is requested.
   net::HttpClient client(settings.client);
@@ -283,7 +413,9 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
   std::unique_ptr<ArchiveSink> sink;
   for (int redirects = 0;; ++redirects) {
     if (redirects > kMaxRedirects) throw base::Failure("Muitos redirecionamentos ao baixar Java (limite: 8).");
-    sink = std::make_unique<ArchiveSink>(progress, archive, current.text, settings.max_archive_bytes);
+    sink = std::make_unique<ArchiveSink>(progress, archive, current.text, settings.max_archive_bytes,
+                                         streams ? std::optional<fs::path>(staging_dir) : std::nullopt,
+                                         settings.extract_limits);
     const net::ResponseHead head = client.get(current.text, *sink);
     if (head.status >= 300 && head.status <= 399) {
       const std::string* location = head.header("Location");
@@ -316,7 +448,7 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
 
   progress.send("extracting", "Extraindo runtime Java para staging seguro.", current.text, staging_dir, std::nullopt,
                 std::nullopt, 100.0);
-  extract_archive(archive, staging_dir, settings.extract_limits);
+  sink->extract(staging_dir);
   const std::optional<fs::path> found = find_java_home_in_dir(staging_dir, host.program_name());
   if (!found) throw base::Failure("Não foi encontrado java.exe após extração.");
 
@@ -331,8 +463,9 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
   install_java_home(java_home_of(*found), managed, settings.rename ? settings.rename : Renamer(rename_with_platform));
   write_java_selection(managed_java_executable(host));
 
-  remove_quietly(archive);
-  remove_quietly(staging_dir);
+  // The archive and what is left of the staging folder go on a thread of their own: removing some hundred
+  // megabytes can take longer than everything above.
+  platform::discard(staging_dir);
   progress.send("completed", "Java 21 oficial instalado e validado com sucesso.", std::nullopt, managed, std::nullopt,
                 std::nullopt, 100.0);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The download of the official Java 21 runtime: the assets API's answer, redirects followed by hand with
 // every hop checked against the allow-list before it is requested, the archive streamed to disk and
-// hashed as it arrives, the SHA-256 check, extraction into a fresh staging folder, the examination of the
-// new runtime, and its installation as the managed runtime, with progress events throughout.
+// hashed as it arrives (a .tar.gz also extracted into a fresh staging folder as it arrives, a ZIP once it is
+// whole), the SHA-256 check, the examination of the new runtime, and its installation as the managed
+// runtime, with progress events throughout.
 
 #include <cstdint>
 #include <filesystem>
@@ -69,8 +70,8 @@ std::optional<std::filesystem::path> find_java_home_in_dir(const std::filesystem
                                                            std::string_view program_name);
 
 /// Installs `java_home` as `managed` without deleting the working runtime first: the old folder is renamed
-/// aside, the new one renamed into place, and the old one deleted after; when the second rename fails, the
-/// old one is renamed back. Throws Failure with the file system's text.
+/// aside, the new one renamed into place, and the old one discarded after (platform::discard); when the
+/// second rename fails, the old one is renamed back. Throws Failure with the file system's text.
 void install_java_home(const std::filesystem::path& java_home, const std::filesystem::path& managed,
                        const Renamer& rename);
 

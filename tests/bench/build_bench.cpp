@@ -23,6 +23,7 @@
 #include "build/prevalidation.h"
 #include "build/workspace.h"
 #include "core/paths.h"
+#include "platform/discard.h"
 #include "platform/files.h"
 #include "platform/random.h"
 #include "records/build_records.h"
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
           (downloads / ("out-" + std::to_string(r))).string(), downloads, chosen.file_name);
       velkor::build::save_jar(output, bytes);
       lap();
-      velkor::build::discard_workspace(workspace);
+      velkor::platform::discard(workspace);
       lap();
       velkor::records::DesktopBuildJarResult result{};
       result.success = true;

@@ -1,13 +1,15 @@
 // The workspace in the real window: a generated class opened from the file tree in the code viewer, edited
 // there (the static checks answer at once), the edit saved into the project's folder by the autosave, and a
-// brace or quote typed over a selection replacing it.
+// brace or quote typed over a selection replacing it; at the window's minimum size the round chat button keeps
+// clear of the open problem list's controls.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { click, createProject, openRecentProject, shown, signIn, textOf, typeInto } from './lib/page.mjs';
+import { click, createProject, openRecentProject, productWindows, shown, signIn, textOf, typeInto } from './lib/page.mjs';
 import { startProgram, waitFor } from './lib/program.mjs';
+import { resizeWindow } from './lib/x11.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 import { cannedAnswers } from '../stand-ins/service/gateway.mjs';
 
@@ -77,6 +79,31 @@ test('a generated class opened, edited and saved from the code viewer', async (t
 
   await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
   await program.screenshot('workspace-edited');
+
+  // At the window's minimum size, with a chat of two messages behind the closed drawer: the round chat button
+  // and its counter lie over no other control, the open problem list's "Fechar" among them.
+  const [windowId] = await productWindows();
+  await resizeWindow(windowId, 1100, 700);
+  await waitFor('the small window', async () => (await program.session.executeSync('return window.innerWidth')) === 1100);
+  await click(program, '[data-testid=chat-button]');
+  gateway.enqueue('chat', cannedAnswers.text('O brilho vale 5.'));
+  await typeInto(program, 'chat-input', 'Quanto vale o brilho?');
+  await click(program, '[data-testid=chat-send]');
+  await waitFor('the answer in the chat', async () => /O brilho vale 5\./.test((await textOf(program, '[data-testid=chat-drawer]')) ?? ''));
+  await click(program, '[data-testid=chat-button]');
+  assert.equal(await textOf(program, '[data-testid=chat-badge]'), '2');
+  await shown(program, '[data-testid=diagnostics-list]');
+  await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
+  await program.screenshot('workspace-chat-badge-minimum-size');
+  const covered = await program.session.executeSync(`
+    const round = document.querySelector('[data-testid=chat-button]');
+    const boxes = [round, round.querySelector('[data-testid=chat-badge]')].map((e) => e.getBoundingClientRect());
+    const meets = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return Array.from(document.querySelectorAll('button, a[href], input, select'))
+      .filter((e) => !round.contains(e) && e.getClientRects().length > 0)
+      .filter((e) => boxes.some((box) => meets(box, e.getBoundingClientRect())))
+      .map((e) => e.getAttribute('aria-label') || e.getAttribute('data-testid') || e.textContent.trim());`);
+  assert.deepEqual(covered, [], 'no control under the chat button or its counter');
 
   // Select all and type "{" (then a quote) and "x", as the keyboard does: the character replaces the text, and the next key
   // follows it instead of wiping it.

@@ -470,16 +470,19 @@ class GtkWindowBackend final : public WindowBackend {
   }
 
   // The web view's own script dialogs (the page's prompt) stay WebKit's, which automation can answer, but
-  // carry the program's name as their title instead of "JavaScript - <address>".
+  // carry the program's name as their title instead of "JavaScript - <address>". WebKit adds the dialog's
+  // widgets right after this handler; the retitle runs next, ahead of drawing (a default-priority source,
+  // where an ordinary idle could wait behind the frames of the dialog's first paint and show the old title).
   static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer data) {
-    g_idle_add(
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
         +[](gpointer self) -> gboolean {
           auto* backend = static_cast<GtkWindowBackend*>(self);
           if (backend->view_ != nullptr)
             retitle_script_dialogs(GTK_WIDGET(backend->view_), backend->context_.product_name);
           return G_SOURCE_REMOVE;
         },
-        data);
+        data, nullptr);
     return FALSE;  // WebKit shows the dialog
   }
 

@@ -23,6 +23,7 @@
 #include "records/build_records.h"
 #include "records/java_records.h"
 #include "records/json.h"
+#include "support/discarded.h"
 #include "support/fake_app.h"
 #include "support/fake_program.h"
 #include "support/json_text.h"
@@ -238,22 +239,8 @@ class BuildFixture : public ::testing::Test {
 
   fs::path cache() const { return root_ / "lad" / "VelkorAI" / "build-cache"; }
 
-  /// The workspaces left in build-work, once the discarded ones are gone (their files go on a thread of
-  /// their own; a discarded workspace that outlives ten seconds counts as left).
-  std::vector<fs::path> workspaces() const {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-      std::vector<fs::path> found;
-      bool discarding = false;
-      std::error_code ec;
-      for (const auto& entry : fs::directory_iterator(cache() / "build-work", ec)) {
-        found.push_back(entry.path());
-        discarding = discarding || entry.path().filename().string().starts_with(".discarded-");
-      }
-      if (!discarding || std::chrono::steady_clock::now() >= until) return found;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
+  /// The workspaces left in build-work, once the discarded ones are gone.
+  std::vector<fs::path> workspaces() const { return testing::entries_after_discards(cache() / "build-work"); }
 
   std::string gradle_log() const { return testing::read_bytes(gradle_log_); }
 

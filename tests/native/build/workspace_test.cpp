@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "base/path_text.h"
 #include "build/save_dialog.h"
+#include "platform/system_error.h"
 #include "platform/system_folder.h"
 #include "support/failure_text.h"
 #include "support/fake_app.h"
@@ -56,21 +56,51 @@ TEST(Workspace, WrapperFilesAreAddedOnlyWhereTheModHasNone) {
             "validateDistributionUrl=true\nzipStoreBase=GRADLE_USER_HOME\nzipStorePath=wrapper/dists\n");
 }
 
-TEST(Workspace, ADiscardedWorkspaceLeavesAtOnceAndIsRemovedBehind) {
-  testing::TempFolder work;
-  const fs::path workspace = work / "local-build-m-1";
-  for (int i = 0; i < 200; ++i) testing::write_bytes(workspace / "src" / ("f" + std::to_string(i)), "x");
-  const fs::path sibling = work / "local-build-m-2";
-  testing::write_bytes(sibling / "kept", "kept");
-  discard_workspace(workspace);
-  EXPECT_FALSE(fs::exists(workspace));
-  // The files go on a thread of their own; the other workspace is untouched.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (fs::exists(work / ".discarded-local-build-m-1") && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+TEST(Workspace, ModFilesAreWrittenInPlaceWithTheProjectsRules) {
+  testing::TempFolder dir;
+  write_workspace_files(dir.path(), {{"build.gradle", "plugins {}"},
+                                     {"./src/A.java", "class A {}"},
+                                     {"gradlew", "#!/bin/sh\necho hi\n"},
+                                     {"art/a.png", "data:image/png;base64,iVBORw0KGgo="},
+                                     {"notes.txt", "data:text/plain;base64,QQ=="},
+                                     {"src\\A.java", "class B {}"}});
+  EXPECT_EQ(testing::read_bytes(dir / "build.gradle"), "plugins {}");
+  EXPECT_EQ(testing::read_bytes(dir / "src/A.java"), "class B {}") << "a file named twice is its later content";
+  EXPECT_EQ(testing::read_bytes(dir / "art/a.png"), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(testing::read_bytes(dir / "notes.txt"), "A");
+#ifndef _WIN32
+  EXPECT_NE(fs::status(dir / "gradlew").permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(fs::status(dir / "build.gradle").permissions() & fs::perms::owner_exec, fs::perms::none);
+#endif
+  // Written in place: nothing staged beside the files.
+  std::vector<std::string> top;
+  for (const auto& entry : fs::directory_iterator(dir.path())) top.push_back(entry.path().filename().string());
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{"art", "build.gradle", "gradlew", "notes.txt", "src"}));
+
+  struct Case {
+    std::vector<records::ModFilePayload> files;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {{{"a", "x"}, {"a/b", "y"}}, platform::system_error_text(ENOTDIR)},
+      {{{"a/b", "y"}, {"a", "x"}}, platform::system_error_text(EISDIR)},
+      {{{"a.png", "not base64!"}}, "Falha ao decodificar binário Base64 em a.png: Invalid symbol 32, offset 3."},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder fresh;
+    EXPECT_EQ(testing::failure_text([&] { write_workspace_files(fresh.path(), c.files); }), c.failure);
   }
-  EXPECT_FALSE(fs::exists(work / ".discarded-local-build-m-1"));
-  EXPECT_EQ(testing::read_bytes(sibling / "kept"), "kept");
+}
+
+TEST(Workspace, ModFilesNeverGoThroughALink) {
+  VELKOR_SKIP_ON_WINDOWS("Wine cannot create symbolic links");
+  testing::TempFolder dir;
+  testing::TempFolder outside;
+  fs::create_directory_symlink(outside.path(), dir / "link");
+  EXPECT_EQ(testing::failure_text([&] { write_workspace_files(dir.path(), {{"link/x.txt", "x"}}); }),
+            "Caminho inseguro detectado: link/x.txt");
+  EXPECT_TRUE(fs::is_empty(outside.path()));
 }
 
 TEST(Workspace, ModFilesNeverReachTheMetadataOrRepositoryFolder) {

@@ -9,6 +9,7 @@
 #endif
 
 #include <filesystem>
+#include <random>
 #include <regex>
 
 #include "archive_maker.h"
@@ -19,6 +20,7 @@
 #include "platform/files.h"
 #include "records/codec.h"
 #include "records/java_records.h"
+#include "support/discarded.h"
 #include "support/download_stand_in.h"
 #include "support/failure_text.h"
 #include "support/fake_app.h"
@@ -170,6 +172,8 @@ TEST_F(DownloadTest, DownloadsVerifiesAndInstallsTheRuntime) {
   // A runtime installed before, and a selection of another one.
   write_bytes(runtime() / "java" / "old-file", "old");
   write_java_selection(temp_ / "elsewhere" / "bin" / testing::kJavaProgram);
+  // What a download that stopped midway left while it was removing its staging folder.
+  write_bytes(runtime() / ".discarded-java-staging-1" / "java-21-2.tar.gz", "left behind");
   const fs::path archive = good_archive();
   const std::string size = std::to_string(fs::file_size(archive));
   serve(stand_in_->http("/mirror/a"), archive,
@@ -197,8 +201,9 @@ TEST_F(DownloadTest, DownloadsVerifiesAndInstallsTheRuntime) {
 #ifndef _WIN32
   EXPECT_NE(fs::status(managed / "bin" / "java").permissions() & fs::perms::owner_exec, fs::perms::none);
 #endif
+  // The staging folder, the archive and the old runtime go on a thread of their own.
   std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(runtime())) left.push_back(entry.path().filename().string());
+  for (const fs::path& entry : testing::entries_after_discards(runtime())) left.push_back(entry.filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"java", "java-selection.json"}));
 
@@ -384,6 +389,17 @@ TEST_F(DownloadTest, BodyAndChecksum) {
   EXPECT_EQ(run(settings()), mismatch);
   expect_failed_cleanly(mismatch);
 
+  // A transfer damaged midway is reported as the checksum it fails, not as what the extraction that read it
+  // as it arrived made of it.
+  const std::string whole = read_bytes(archive);
+  const fs::path damaged = temp_ / ("damaged." + std::string(kFormat));
+  write_bytes(damaged, whole.substr(0, whole.size() / 2) + std::string(64, 'x') + whole.substr(whole.size() / 2));
+  serve(stand_in_->http("/d"), archive, R"("/d":{"file":")" + served(damaged) + "\"}");
+  const std::string damaged_mismatch =
+      "Checksum SHA-256 inválido. esperado=" + digest + ", recebido=" + sha256_hex(damaged);
+  EXPECT_EQ(run(settings()), damaged_mismatch);
+  expect_failed_cleanly(damaged_mismatch);
+
   // An empty answer with a length of 0: one event at 0 %, an empty archive that is no archive.
   const fs::path empty = temp_ / "empty";
   write_bytes(empty, "");
@@ -423,6 +439,41 @@ TEST_F(DownloadTest, UnusableArchives) {
     // The managed runtime is untouched.
     EXPECT_EQ(read_bytes(working), read_bytes(VELKOR_FAKE_PROGRAM));
   }
+}
+
+TEST_F(DownloadTest, ExtractionWhileDownloadingKeepsItsBounds) {
+  // Zeros compress to almost nothing: 8 MiB from a few KiB, refused while it arrives.
+  const fs::path bomb = temp_ / "bomb.tar.gz";
+  std::vector<ArchiveEntry> entries = fake_java_entries("jdk/bin/");
+  entries.push_back({"jdk/lib/zeros", std::string(8u << 20, '\0')});
+  make_archive(bomb, "tar.gz", entries);
+  serve(stand_in_->http("/a"), bomb, R"("/a":{"file":")" + served(bomb) + "\"}");
+  DownloadSettings s = settings();
+  s.archive_extension = ".tar.gz";  // the form that is extracted as it arrives, on every system
+  s.extract_limits = {.max_total_bytes = 4u << 20, .max_entries = 100};
+  EXPECT_EQ(run(s), expansion_refused_text(s.extract_limits));
+  expect_failed_cleanly(expansion_refused_text(s.extract_limits));
+  EXPECT_FALSE(fs::exists(runtime() / "java"));
+}
+
+TEST_F(DownloadTest, AZipIsExtractedOnceItIsWhole) {
+  DownloadSettings s = settings();
+  s.archive_extension = ".zip";
+  const fs::path zip = temp_ / "jdk.zip";
+  std::vector<ArchiveEntry> entries = fake_java_entries("jdk-21/bin/");
+  entries.push_back({"jdk-21/release", "x"});
+  make_archive(zip, "zip", entries);
+  serve(stand_in_->http("/z"), zip, R"("/z":{"file":")" + served(zip) + "\"}");
+  EXPECT_EQ(run(s), "<no failure>");
+  EXPECT_EQ(read_bytes(runtime() / "java" / "release"), "x");
+  const fs::path unsafe = temp_ / "unsafe.zip";
+  entries = fake_java_entries("jdk-21/bin/");
+  entries.push_back({"../escape", "x"});
+  make_archive(unsafe, "zip", entries);
+  serve(stand_in_->http("/z"), unsafe, R"("/z":{"file":")" + served(unsafe) + "\"}");
+  EXPECT_EQ(run(s), "Entrada insegura no ZIP detectada: ../escape");
+  expect_failed_cleanly("Entrada insegura no ZIP detectada: ../escape");
+  EXPECT_EQ(read_bytes(runtime() / "java" / "release"), "x");
 }
 
 TEST_F(DownloadTest, TheArchiveIsBoundedBeforeItIsWritten) {
@@ -492,22 +543,58 @@ TEST(ArchiveEntries, SafeNames) {
   }
 }
 
+/// An archive's bytes handed over in small pieces, as a download brings them; failing with `failure` once
+/// `fail_at` bytes were handed over, when it is given.
+class PiecesOf final : public ArchiveStream {
+ public:
+  explicit PiecesOf(std::string bytes, std::size_t fail_at = std::string::npos, std::string failure = "")
+      : bytes_(std::move(bytes)), fail_at_(fail_at), failure_(std::move(failure)) {}
+  std::string_view next() override {
+    if (at_ >= fail_at_) throw base::Failure(failure_);
+    const std::size_t size = std::min<std::size_t>(1000, bytes_.size() - at_);
+    at_ += size;
+    return std::string_view(bytes_).substr(at_ - size, size);
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+  std::size_t fail_at_;
+  std::string failure_;
+};
+
+// The three readings of an archive: a ZIP's file, a .tar.gz's file, and a .tar.gz as it arrives.
+struct Reading {
+  const char* name;
+  const char* format;
+  bool streamed;
+};
+constexpr Reading kReadings[] = {{"zip", "zip", false}, {"tar.gz", "tar.gz", false}, {"streamed", "tar.gz", true}};
+
+void extract(const Reading& reading, const fs::path& archive, const fs::path& target, const ExtractLimits& limits) {
+  if (!reading.streamed) return extract_archive(archive, target, limits);
+  PiecesOf pieces(read_bytes(archive));
+  extract_tar_stream(pieces, target, limits);
+}
+
 TEST(ArchiveEntries, ZipAndTarAreReadAlike) {
   testing::TempFolder temp;
-  for (const char* format : {"zip", "tar.gz"}) {
-    const fs::path archive = temp / (std::string("a.") + format);
-    const fs::path target = temp / format;
+  for (const Reading& reading : kReadings) {
+    SCOPED_TRACE(reading.name);
+    const fs::path archive = temp / (std::string("a.") + reading.format);
+    const fs::path target = temp / reading.name;
     fs::create_directories(target);
-    make_archive(archive, format,
+    make_archive(archive, reading.format,
                  {{"jdk/", "", 0755, ArchiveEntry::Folder},
                   {"jdk/bin/java.exe", "MZ", 0755},
                   {"jdk/lib/big", std::string(3 << 20, 'x')},
                   {"jdk/lib/big", "replaced"},
                   {"jdk/link", "", 0, ArchiveEntry::Link, "/etc/passwd"}});
-    extract_archive(archive, target);
-    EXPECT_EQ(read_bytes(target / "jdk" / "bin" / "java.exe"), "MZ") << format;
-    EXPECT_EQ(read_bytes(target / "jdk" / "lib" / "big"), "replaced") << format;
-    EXPECT_FALSE(fs::exists(fs::symlink_status(target / "jdk" / "link"))) << format;
+    extract(reading, archive, target, ExtractLimits{});
+    EXPECT_EQ(read_bytes(target / "jdk" / "bin" / "java.exe"), "MZ");
+    EXPECT_NE(fs::status(target / "jdk" / "bin" / "java.exe").permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_EQ(read_bytes(target / "jdk" / "lib" / "big"), "replaced");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target / "jdk" / "link")));
     EXPECT_EQ(fs::status(target / "jdk" / "lib" / "big").permissions() & fs::perms::owner_exec, fs::perms::none);
   }
   const std::string missing = failure_text([&] { extract_archive(temp / "missing.zip", temp.path()); });
@@ -520,6 +607,29 @@ TEST(ArchiveEntries, ZipAndTarAreReadAlike) {
   EXPECT_EQ(
       failure_text([&] { extract_archive(temp / "junk.zip", temp.path()); }).rfind("Falha ao abrir ZIP de Java: ", 0),
       0u);
+}
+
+TEST(ArchiveEntries, AStreamIsReadAsTarOnly) {
+  testing::TempFolder temp;
+  // A ZIP read from its start would trust its entries' own headers over the directory at its end: refused.
+  make_archive(temp / "a.zip", "zip", {{"jdk/bin/java", "x", 0755}});
+  PiecesOf zip(read_bytes(temp / "a.zip"));
+  EXPECT_EQ(failure_text([&] { extract_tar_stream(zip, temp.path(), {}); }).rfind("Falha ao abrir ZIP de Java: ", 0),
+            0u);
+  EXPECT_FALSE(fs::exists(temp / "jdk"));
+  // A stream that fails midway fails the extraction with its own text.
+  std::string noise(256 << 10, '\0');
+  std::mt19937 random(42);
+  for (char& c : noise) c = static_cast<char>(random());
+  make_archive(temp / "a.tar.gz", "tar.gz", {{"jdk/lib/big", noise}});
+  PiecesOf broken(read_bytes(temp / "a.tar.gz"), 3000, "the transfer broke");
+  EXPECT_EQ(failure_text([&] { extract_tar_stream(broken, temp.path(), {}); }), "the transfer broke");
+  // The unsafe name as the archive stores it.
+  make_archive(temp / "b.tar.gz", "tar.gz", {{"ok.txt", "fine"}, {"jdk/../../evil", "x"}});
+  PiecesOf unsafe(read_bytes(temp / "b.tar.gz"));
+  EXPECT_EQ(failure_text([&] { extract_tar_stream(unsafe, temp / "out", {}); }),
+            "Entrada insegura no ZIP detectada: jdk/../../evil");
+  EXPECT_FALSE(fs::exists(temp / "evil"));
 }
 
 /// A ZIP as a Windows tool writes it ("made by" MS-DOS), of empty stored entries with these names.
@@ -560,21 +670,22 @@ TEST(ArchiveEntries, AnUnsafeNameIsReportedAsStored) {
 
 TEST(ArchiveEntries, ExpansionIsBounded) {
   testing::TempFolder temp;
-  for (const char* format : {"zip", "tar.gz"}) {
-    SCOPED_TRACE(format);
-    const fs::path archive = temp / (std::string("bomb.") + format);
+  for (const Reading& reading : kReadings) {
+    SCOPED_TRACE(reading.name);
+    const fs::path archive = temp / (std::string("bomb.") + reading.format);
+    const fs::path target = temp / reading.name;
     // Zeros compress to almost nothing: 8 MiB from a few KiB.
-    make_archive(archive, format, {{"jdk/bin/java", "x", 0755}, {"jdk/lib/zeros", std::string(8u << 20, '\0')}});
+    make_archive(archive, reading.format,
+                 {{"jdk/bin/java", "x", 0755}, {"jdk/lib/zeros", std::string(8u << 20, '\0')}});
     const ExtractLimits small{.max_total_bytes = 4u << 20, .max_entries = 100};
-    fs::create_directories(temp / format);
-    EXPECT_EQ(failure_text([&] { extract_archive(archive, temp / format, small); }),
+    fs::create_directories(target);
+    EXPECT_EQ(failure_text([&] { extract(reading, archive, target, small); }),
               "O pacote Java excede o limite de extração (4 MiB em até 100 entradas).");
-    EXPECT_LE(fs::exists(temp / format / "jdk/lib/zeros") ? fs::file_size(temp / format / "jdk/lib/zeros") : 0,
-              4u << 20);
+    EXPECT_LE(fs::exists(target / "jdk/lib/zeros") ? fs::file_size(target / "jdk/lib/zeros") : 0, 4u << 20);
     const ExtractLimits few{.max_total_bytes = 64u << 20, .max_entries = 1};
-    EXPECT_EQ(failure_text([&] { extract_archive(archive, temp / format, few); }),
+    EXPECT_EQ(failure_text([&] { extract(reading, archive, target, few); }),
               "O pacote Java excede o limite de extração (64 MiB em até 1 entradas).");
-    EXPECT_EQ(failure_text([&] { extract_archive(archive, temp / format); }), "<no failure>");
+    EXPECT_EQ(failure_text([&] { extract(reading, archive, target, ExtractLimits{}); }), "<no failure>");
   }
 }
 

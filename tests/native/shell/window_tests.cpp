@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -21,6 +23,71 @@ using namespace velkor;
 using namespace velkor::shell;
 
 struct Marker {};
+
+// Every widget below the program's windows, internal children (the web view's script dialog) included.
+void for_each_widget(GtkWidget* widget, const std::function<void(GtkWidget*)>& visit) {
+  visit(widget);
+  if (!GTK_IS_CONTAINER(widget)) return;
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      +[](GtkWidget* child, gpointer data) {
+        const auto& v = *static_cast<const std::function<void(GtkWidget*)>*>(data);
+        for_each_widget(child, v);
+      },
+      const_cast<std::function<void(GtkWidget*)>*>(&visit));
+}
+
+void for_each_window_widget(const std::function<void(GtkWidget*)>& visit) {
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item != nullptr; item = item->next) for_each_widget(GTK_WIDGET(item->data), visit);
+  g_list_free(toplevels);
+}
+
+// Watches for the page's prompt: once its message shows, waits one more tick (the shell retitles the dialog
+// when the loop is next idle), takes down the dialog's texts and presses its OK button.
+struct PromptWatch {
+  std::string message;
+  std::vector<std::string> labels;
+  bool seen = false;
+  bool answered = false;
+  guint source = 0;
+
+  void start() {
+    source = g_timeout_add(
+        50,
+        +[](gpointer data) -> gboolean {
+          auto* self = static_cast<PromptWatch*>(data);
+          if (self->answered) return G_SOURCE_REMOVE;
+          bool showing = false;
+          for_each_window_widget([&](GtkWidget* w) {
+            if (GTK_IS_LABEL(w) && gtk_widget_is_visible(w) && self->message == gtk_label_get_text(GTK_LABEL(w)))
+              showing = true;
+          });
+          if (!showing) return G_SOURCE_CONTINUE;
+          if (!self->seen) {
+            self->seen = true;
+            return G_SOURCE_CONTINUE;
+          }
+          GtkWidget* ok = nullptr;
+          for_each_window_widget([&](GtkWidget* w) {
+            if (GTK_IS_LABEL(w) && gtk_widget_is_visible(w))
+              self->labels.emplace_back(gtk_label_get_text(GTK_LABEL(w)));
+            if (GTK_IS_BUTTON(w) && gtk_widget_is_visible(w)) {
+              const gchar* label = gtk_button_get_label(GTK_BUTTON(w));
+              if (label != nullptr && std::string_view(label).find("OK") != std::string_view::npos) ok = w;
+            }
+          });
+          self->answered = true;
+          if (ok != nullptr) gtk_button_clicked(GTK_BUTTON(ok));
+          self->source = 0;
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+  ~PromptWatch() {
+    if (source != 0) g_source_remove(source);
+  }
+};
 
 TEST(Builder, RefusesASecondManagedValueOfTheSameType) {
   Builder builder;
@@ -81,6 +148,9 @@ TEST(Window, PageTalksToTheShellThroughTheBridge) {
   std::unique_ptr<App> built = builder.build(std::move(context));
   app = built.get();
   EXPECT_EQ(app->package_version(), "0.6.4");
+  PromptWatch prompt;
+  prompt.message = "Nome do projeto?";
+  prompt.start();
 
   // Should the page never report, end the loop rather than hang.
   const guint watchdog = g_timeout_add_seconds(
@@ -109,6 +179,13 @@ TEST(Window, PageTalksToTheShellThroughTheBridge) {
   EXPECT_EQ(r.find("failed")->as_string(), "Falha: ação não concluída");
   EXPECT_EQ(*r.find("noArgs"), json::Value(json::Object{}));
   EXPECT_EQ(*r.find("maximized"), json::Value(false));
+  // The page's prompt is WebKit's own dialog, titled with the program's name rather than "JavaScript - …",
+  // and its OK answers the typed default.
+  EXPECT_TRUE(prompt.answered) << "the prompt never showed";
+  EXPECT_NE(std::find(prompt.labels.begin(), prompt.labels.end(), "Velkor Desktop"), prompt.labels.end())
+      << testing::PrintToString(prompt.labels);
+  for (const std::string& label : prompt.labels) EXPECT_EQ(label.rfind("JavaScript", 0), std::string::npos) << label;
+  EXPECT_EQ(*r.find("prompted"), json::Value("meu-mod"));
   EXPECT_EQ(*r.find("shell"), json::parse(R"({"name":"VelkorShell","platform":"linux","version":"0.6.4",)"
                                           R"("dataFolder":"/dados/velkor"})"));
   EXPECT_NE(r.find("userAgent")->as_string().find("VelkorShell"), std::string::npos);

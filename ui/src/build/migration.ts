@@ -1,21 +1,35 @@
-// The migration assistant's plan: moving a mod to another Minecraft version (recipe folders and encodings, the
-// Fabric project's names, build script, toolchain and game dependency) as actions the user picks, applied on a
-// copy of the mod. The toolchain is the one the program's own project of the target version names.
+// The migration assistant's plan: moving a mod to another Minecraft version (recipe folders and encodings; a
+// Fabric project's names, build script, toolchain and game dependency; a NeoForge project's versions, Parchment,
+// Java release, metadata file and pack format) as actions the user picks, applied on a copy of the mod. The
+// values are the ones the program's own project of the target version names.
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
 import { isRecord } from '../lib/json';
 import { makeLocalId } from '../lib/localId';
+import { escapeRegExp } from '../lib/text';
 import {
+  compareGameVersions,
   parseGameVersion,
   recipeFolderFor,
   resolveRecipeFormatProfile,
   type IngredientEncoding,
   type RecipeFormatProfile,
 } from '../mod/versions';
-import { fabricValuesFor, projectAvailability, type FabricVersionValues } from '../mod/templates/projectValues';
+import {
+  fabricValuesFor,
+  neoforgeValuesFor,
+  projectAvailability,
+  type FabricVersionValues,
+  type NeoForgeVersionValues,
+} from '../mod/templates/projectValues';
 import { fabricMetadataForVersion, previewText } from './doctor';
 import { gradlePropertyLine, hasGradleProperty, setGradleProperty } from './gradleProperties';
 import { effectiveMappingProfile, moveYarnToMojang } from './mapping';
-import { parseGradleProperties, recipeFolderOfPath, slashPath } from '../mod/checks/prevalidation';
+import {
+  mojangIdentifierClass,
+  parseGradleProperties,
+  recipeFolderOfPath,
+  slashPath,
+} from '../mod/checks/prevalidation';
 
 export type MigrationPatch =
   | { type: 'replace_content'; filePath: string; afterContent: string }
@@ -53,6 +67,7 @@ export function migrationTarget(version: string): MigrationToolchain | null {
 }
 
 const isFabric = (loader: string) => String(loader ?? '').toLowerCase() === 'fabric';
+const isNeoForge = (loader: string) => String(loader ?? '').toLowerCase() === 'neoforge';
 
 /** The later of two versions: a migration never moves the loader or Loom back (fabric.mod.json may ask for it). */
 function laterVersion(current: string | undefined, target: string): string {
@@ -72,13 +87,8 @@ function migrateFabricProperties(text: string, values: FabricVersionValues, moja
   for (const key of ['fabric_version', 'fabric_api_version']) {
     if (hasGradleProperty(next, key)) next = setGradleProperty(next, key, values.fabricApi);
   }
-  if (mojang) {
-    const line = gradlePropertyLine('yarn_mappings');
-    next = next
-      .split('\n')
-      .filter((entry) => !line.test(entry))
-      .join('\n');
-  } else if (hasGradleProperty(next, 'yarn_mappings')) {
+  if (mojang) next = withoutGradleProperties(next, ['yarn_mappings']);
+  else if (hasGradleProperty(next, 'yarn_mappings')) {
     next = setGradleProperty(next, 'yarn_mappings', values.yarn);
   }
   return next;
@@ -87,10 +97,40 @@ function migrateFabricProperties(text: string, values: FabricVersionValues, moja
 /** A Yarn mappings line of a build script, in Groovy or Kotlin. */
 const YARN_MAPPINGS_LINE = /^([ \t]*)mappings\b[ \t(]*["']net\.fabricmc:yarn:[^"'\n]*["'][ \t)]*$/gm;
 
+/** The lines of the keys taken out of a gradle.properties text, with the comment lines right above them. */
+function withoutGradleProperties(text: string, keys: readonly string[], comment?: RegExp): string {
+  const patterns = keys.map(gradlePropertyLine);
+  const lines = text.split('\n');
+  const drop = new Set(lines.flatMap((line, at) => (patterns.some((key) => key.test(line)) ? [at] : [])));
+  return withoutLines(lines, drop, comment ? (line) => /^\s*[#!]/.test(line) && comment.test(line) : null);
+}
+
+/**
+ * The lines without the dropped ones and the comment lines right above a dropped run; where the run stood
+ * between two blank lines, one of them goes with it.
+ */
+function withoutLines(lines: readonly string[], drop: Set<number>, isComment: ((line: string) => boolean) | null) {
+  const gone = new Set(drop);
+  for (const at of drop) {
+    for (let up = at - 1; up >= 0 && !gone.has(up) && isComment?.(lines[up]); up -= 1) gone.add(up);
+  }
+  const blank = (at: number) => at >= 0 && at < lines.length && !gone.has(at) && lines[at].trim() === '';
+  const runs: [number, number][] = [];
+  for (let at = 0; at < lines.length; at += 1) {
+    if (!gone.has(at)) continue;
+    if (gone.has(at - 1)) runs[runs.length - 1][1] = at;
+    else runs.push([at, at]);
+  }
+  for (const [start, end] of runs) if (blank(start - 1) && blank(end + 1)) gone.add(end + 1);
+  return lines.filter((_line, at) => !gone.has(at)).join('\n');
+}
+
 /** The Java release a build script compiles for, where it names one. */
 function scriptJavaRelease(text: string): number | null {
   const found =
-    /options\.release(?:\.set\(|\s*=\s*)\s*(\d+)/.exec(text) ?? /JavaVersion\.VERSION_(?:1_)?(\d+)/.exec(text);
+    /options\.release(?:\.set\(|\s*=\s*)\s*(\d+)/.exec(text) ??
+    /JavaVersion\.VERSION_(?:1_)?(\d+)/.exec(text) ??
+    /JavaLanguageVersion\.of\(\s*(\d+)/.exec(text);
   return found ? Number.parseInt(found[1], 10) : null;
 }
 
@@ -255,6 +295,7 @@ export function planMigration({ mod, fromVersion, toVersion, loader }: Migration
   }
 
   if (isFabric(loader)) actions.push(...fabricActions(files, mod, fromVersion, toVersion, loader));
+  if (isNeoForge(loader)) actions.push(...neoforgeActions(files, fromVersion, toVersion));
   return { fromVersion, toVersion, loader, generatedAt: Date.now(), actions };
 }
 
@@ -277,21 +318,7 @@ function fabricActions(
   const actions: MigrationAction[] = [];
   const values = fabricValuesFor(toVersion);
   const properties = rootFile(files, 'gradle.properties');
-  if (!values) {
-    if (properties) {
-      actions.push({
-        ...replaceAction(
-          'migration-gradle-props',
-          properties,
-          properties.content,
-          'Atualizar gradle.properties (Fabric)',
-          projectAvailability(toVersion, 'Fabric').message,
-        ),
-        canApply: false,
-      });
-    }
-    return actions;
-  }
+  if (!values) return unavailable(properties, toVersion, 'Fabric');
 
   const yarnSource = effectiveMappingProfile(mod, fromVersion, loader) === 'yarn';
   const moves = files.filter(isJavaFile).map((file) => ({ file, move: moveYarnToMojang(file.content, toVersion) }));
@@ -336,37 +363,355 @@ function fabricActions(
     }
   }
 
-  if (properties) {
-    const afterContent = migrateFabricProperties(properties.content, values, mojang);
-    if (afterContent !== properties.content) {
-      actions.push(
-        replaceAction(
-          'migration-gradle-props',
-          properties,
-          afterContent,
-          'Atualizar gradle.properties (Fabric)',
-          `Atualiza versões de Minecraft/Loader/Loom/Fabric API para ${toVersion}.`,
-        ),
-      );
+  actions.push(
+    ...changedFileActions(
+      properties ? [properties] : [],
+      (text) => migrateFabricProperties(text, values, mojang),
+      'migration-gradle-props',
+      'Atualizar gradle.properties (Fabric)',
+      `Atualiza versões de Minecraft/Loader/Loom/Fabric API para ${toVersion}.`,
+    ),
+    ...changedFileActions(
+      files.filter((file) => slashPath(file.path).toLowerCase().endsWith('fabric.mod.json')).slice(0, 1),
+      (text) => migrateFabricMetadata(text, toVersion, values.java),
+      'migration-mod-metadata',
+      'Atualizar fabric.mod.json',
+      `A dependência "minecraft" passa a ~${toVersion}.`,
+    ),
+  );
+  return actions;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// NeoForge projects
+
+/** One interval of a Maven version range: "[1.21.1]", "[1.20.4,1.21)", "[21.1.0,)". */
+interface VersionRange {
+  low: string;
+  lowIncluded: boolean;
+  high: string;
+  highIncluded: boolean;
+  exact: boolean;
+}
+
+function parseVersionRange(text: string): VersionRange | null {
+  const found = /^\s*([[(])\s*([^,[\]()\s]*)\s*(,\s*([^,[\]()\s]*)\s*)?([\])])\s*$/.exec(String(text ?? ''));
+  if (!found) return null;
+  const [, open, low, comma, high = '', close] = found;
+  if (!comma) {
+    return low && open === '[' && close === ']'
+      ? { low, lowIncluded: true, high: low, highIncluded: true, exact: true }
+      : null;
+  }
+  return { low, lowIncluded: open === '[', high, highIncluded: close === ']', exact: false };
+}
+
+function rangeAdmits(range: VersionRange, version: string): boolean {
+  const at = parseGameVersion(version);
+  const low = range.low ? compareGameVersions(range.low, at) : -1;
+  const high = range.high ? compareGameVersions(range.high, at) : 1;
+  return (low < 0 || (low === 0 && range.lowIncluded)) && (high > 0 || (high === 0 && range.highIncluded));
+}
+
+const formatRange = (range: VersionRange) =>
+  `${range.lowIncluded ? '[' : '('}${range.low},${range.high}${range.highIncluded ? ']' : ')'}`;
+const sameVersion = (a: string, b: string) => compareGameVersions(a, parseGameVersion(b)) === 0;
+const versionDepth = (version: string) => Math.min(3, version.split('.').length);
+
+/** The next version at the depth: 1.20.4 at depth 2 is 1.21, 1.21 at depth 3 is 1.21.1. */
+function nextVersion(version: string, depth: number): string {
+  const parts = parseGameVersion(version).slice(0, depth);
+  parts[depth - 1] += 1;
+  return parts.join('.');
+}
+
+/**
+ * The game versions the mod declares, moved to the target. "[from]" becomes "[to]"; a range that starts at the
+ * old version starts at the new one, and its end moves along when it was the old version's next line or patch
+ * ("[1.20.4,1.21)" to "[1.21.1,1.22)"); a range that admits the target already stays; any other becomes "[to]".
+ */
+function movedMinecraftRange(text: string, from: string, to: string): string {
+  const range = parseVersionRange(text);
+  if (!range) return text;
+  if (range.exact) return `[${to}]`;
+  if (from && range.low && sameVersion(range.low, from)) {
+    const endMoves =
+      range.high && !range.highIncluded && sameVersion(range.high, nextVersion(from, versionDepth(range.high)));
+    const moved = { ...range, low: to, high: endMoves ? nextVersion(to, versionDepth(range.high)) : range.high };
+    if (rangeAdmits(moved, to)) return formatRange(moved);
+  } else if (rangeAdmits(range, to)) return text;
+  return `[${to}]`;
+}
+
+/** NeoForge numbers its builds after the game: 21.1.x is 1.21.1, 20.4.x is 1.20.4. */
+const sameNeoForgeLine = (a: string, b: string) => {
+  const [x, y] = [parseGameVersion(a), parseGameVersion(b)];
+  return x[0] === y[0] && x[1] === y[1];
+};
+
+/** A range of the project's own NeoForge line that admits the build stays; else the build onwards. */
+function movedNeoForgeRange(text: string, neoforge: string): string {
+  const range = parseVersionRange(text);
+  const kept =
+    range && !range.exact && range.low && sameNeoForgeLine(range.low, neoforge) && rangeAdmits(range, neoforge);
+  return kept ? text : `[${neoforge},)`;
+}
+
+const PARCHMENT_KEYS = [
+  ['parchment_minecraft_version', 'parchment_mappings_version'],
+  ['neoForge.parchment.minecraftVersion', 'neoForge.parchment.mappingsVersion'],
+] as const;
+const MENTIONS_PARCHMENT = /parchment/i;
+
+function migrateNeoForgeProperties(text: string, values: NeoForgeVersionValues): string {
+  const current = parseGradleProperties(text);
+  const from = current.minecraft_version ?? '';
+  let next = setGradleProperty(text, 'minecraft_version', values.minecraft);
+  if (current.minecraft_version_range !== undefined) {
+    next = setGradleProperty(
+      next,
+      'minecraft_version_range',
+      movedMinecraftRange(current.minecraft_version_range, from, values.minecraft),
+    );
+  }
+  // Within the target's own line a newer build the project names already stays.
+  const now = current.neo_version ?? '';
+  const neoforge = now && sameNeoForgeLine(now, values.neoforge) ? laterVersion(now, values.neoforge) : values.neoforge;
+  if (current.neo_version !== undefined) next = setGradleProperty(next, 'neo_version', neoforge);
+  if (current.neo_version_range !== undefined) {
+    next = setGradleProperty(next, 'neo_version_range', movedNeoForgeRange(current.neo_version_range, neoforge));
+  }
+  const { parchment } = values;
+  if (!parchment) return withoutGradleProperties(next, PARCHMENT_KEYS.flat(), MENTIONS_PARCHMENT);
+  for (const [minecraftKey, mappingsKey] of PARCHMENT_KEYS) {
+    if (!hasGradleProperty(next, minecraftKey) && !hasGradleProperty(next, mappingsKey)) continue;
+    const sameGame = current[minecraftKey] !== undefined && sameVersion(current[minecraftKey], parchment.minecraft);
+    next = setGradleProperty(next, minecraftKey, parchment.minecraft);
+    next = setGradleProperty(
+      next,
+      mappingsKey,
+      sameGame ? laterVersion(current[mappingsKey], parchment.mappings) : parchment.mappings,
+    );
+  }
+  return next;
+}
+
+/** The lines of a build script's Parchment configuration: its `parchment { }` block and `parchment.x = …` lines. */
+function parchmentLines(lines: readonly string[]): Set<number> {
+  const found = new Set<number>();
+  for (let at = 0; at < lines.length; at += 1) {
+    if (/^\s*(?:neoForge\.)?parchment\.\w+\s*(?:=|\.set\()/.test(lines[at])) found.add(at);
+    if (!/^\s*parchment\s*\{/.test(lines[at])) continue;
+    let depth = 0;
+    for (let end = at; end < lines.length; end += 1) {
+      found.add(end);
+      depth += (lines[end].match(/\{/g)?.length ?? 0) - (lines[end].match(/\}/g)?.length ?? 0);
+      if (depth <= 0) {
+        at = end;
+        break;
+      }
     }
+  }
+  return found;
+}
+
+/**
+ * The build script of the target: a NeoForge version it names itself, the metadata file it expands, Java 21
+ * where the game needs it, and, for a game without its own Parchment, no Parchment. Parchment only names the
+ * parameters of the game's sources, so the project compiles the same without it; the names of another game
+ * version are not what the program's own project of the target uses, and the tool that applies them is not
+ * checked against a game they were not made for.
+ */
+function migrateNeoForgeBuildScript(text: string, values: NeoForgeVersionValues, toVersion: string) {
+  const notes: string[] = [];
+  const step = (next: string, note: string) => {
+    if (next !== text) notes.push(note);
+    text = next;
+  };
+  step(
+    text.replace(
+      /(\bneoForge\s*\{\s*(?:\/\/[^\n]*\n\s*)*version\s*=\s*)(["'])([^"'$\n]+)\2/,
+      (_whole, head: string, quote: string, now: string) =>
+        `${head}${quote}${sameNeoForgeLine(now, values.neoforge) ? laterVersion(now, values.neoforge) : values.neoforge}${quote}`,
+    ),
+    `NeoForge ${values.neoforge}`,
+  );
+  step(
+    values.metadataFile === 'neoforge.mods.toml'
+      ? text.replace(/(?<=[/'"])mods\.toml\b/g, 'neoforge.mods.toml')
+      : text.replace(/(?<=[/'"])neoforge\.mods\.toml\b/g, 'mods.toml'),
+    `metadados em META-INF/${values.metadataFile}`,
+  );
+  const release = scriptJavaRelease(text);
+  if (release !== null && release < values.java) step(raiseJavaRelease(text, values.java), `Java ${values.java}`);
+  if (!values.parchment) {
+    const lines = text.split('\n');
+    const block = parchmentLines(lines);
+    const comment = (line: string) => /^\s*\/\//.test(line) && MENTIONS_PARCHMENT.test(line);
+    if (block.size > 0) step(withoutLines(lines, block, comment), `sem Parchment, que não existe para ${toVersion}`);
+  }
+  return { text, notes };
+}
+
+/** pack.mcmeta with the target's format, and its `min_format`/`max_format` range from 1.21.9 on. */
+function migratePackMetadata(text: string, values: NeoForgeVersionValues): string {
+  const format = String(values.packFormat);
+  const value = String.raw`(?:\[[^\]]*\]|\d+(?:\.\d+)?)`;
+  let next = text.replace(/("pack_format"\s*:\s*)\d+/, `$1${format}`);
+  const ranged = /"(?:min|max)_format"/.test(next);
+  if (values.packFormatRange && ranged) {
+    next = next.replace(new RegExp(String.raw`("(?:min|max)_format"\s*:\s*)${value}`, 'g'), `$1${format}`);
+  } else if (values.packFormatRange) {
+    next = next.replace(
+      /^([ \t]*)("pack_format"\s*:\s*\d+)(\s*,)?/m,
+      (_all, indent: string, entry: string, comma = '') =>
+        `${indent}${entry},\n${indent}"min_format": ${format},\n${indent}"max_format": ${format}${comma}`,
+    );
+  } else if (ranged) {
+    next = next
+      .replace(new RegExp(String.raw`\s*"(?:min|max)_format"\s*:\s*${value}\s*,`, 'g'), '')
+      .replace(new RegExp(String.raw`\s*,(\s*)"(?:min|max)_format"\s*:\s*${value}`, 'g'), '');
+  }
+  return next;
+}
+
+/** Mojang named the identifier class `Identifier` from 1.21.11 and `ResourceLocation` before it. */
+function movedIdentifierClass(text: string, version: string): string {
+  const to = mojangIdentifierClass(version);
+  const from = to.endsWith('.Identifier')
+    ? 'net.minecraft.resources.ResourceLocation'
+    : 'net.minecraft.resources.Identifier';
+  const name = (qualified: string) => qualified.slice(qualified.lastIndexOf('.') + 1);
+  const qualified = new RegExp(`${escapeRegExp(from)}(?![\\w$])`, 'g');
+  if (!qualified.test(text)) return text;
+  const imported = new RegExp(`\\bimport\\s+${escapeRegExp(from)}\\s*;`).test(text);
+  let next = text.replace(qualified, to);
+  if (imported) next = next.replace(new RegExp(`(?<![\\w$.])${name(from)}\\b`, 'g'), name(to));
+  return next;
+}
+
+/** APIs the program's own projects of the two versions use differently, and the names that tell a source uses them. */
+function changedApis(from: NeoForgeVersionValues | null, to: NeoForgeVersionValues): [string, RegExp][] {
+  if (!from) return [];
+  const apis: [string, RegExp][] = [];
+  if (from.idInProperties !== to.idInProperties) {
+    apis.push(['id nas propriedades de itens e blocos', /\b(?:Item|BlockBehaviour)\.Properties\b/]);
+  }
+  if (from.dataGeneration !== to.dataGeneration) {
+    apis.push([
+      'geração de dados',
+      /\bnet\.neoforged\.neoforge\.(?:data\.event|common\.data|client\.model\.generators)\./,
+    ]);
+  }
+  return apis;
+}
+
+const metadataPath = /^(src\/main\/(?:resources|templates)\/meta-inf\/)(neoforge\.)?mods\.toml$/i;
+
+/** A NeoForge project moved to the values of the program's own NeoForge project of the target version. */
+function neoforgeActions(files: readonly ModFilePayload[], fromVersion: string, toVersion: string): MigrationAction[] {
+  const actions: MigrationAction[] = [];
+  const values = neoforgeValuesFor(toVersion);
+  const properties = rootFile(files, 'gradle.properties');
+  if (!values) return unavailable(properties, toVersion, 'NeoForge');
+
+  const javaFiles = files.filter(isJavaFile);
+  const identifier = mojangIdentifierClass(toVersion).endsWith('.Identifier')
+    ? 'ResourceLocation por Identifier'
+    : 'Identifier por ResourceLocation';
+  actions.push(
+    ...changedFileActions(
+      javaFiles,
+      (text) => movedIdentifierClass(text, toVersion),
+      'migration-mapping-import',
+      'Ajustar imports Mojang',
+      `Troca ${identifier}, o nome da classe no Minecraft ${toVersion}.`,
+    ),
+  );
+
+  const build = rootFile(files, 'build.gradle', 'build.gradle.kts');
+  const apis = changedApis(neoforgeValuesFor(fromVersion), values).flatMap(([api, use]) => {
+    const users = javaFiles
+      .filter((file) => use.test(file.content))
+      .map((file) => slashPath(file.path).split('/').pop());
+    return users.length > 0 ? [`${api} (${users.join(', ')})`] : [];
+  });
+  const untouchedJava =
+    apis.length > 0
+      ? ` O código Java não é reescrito: a API muda entre ${fromVersion} e ${toVersion} em ${apis.join('; ')}.`
+      : '';
+  const script = build ? migrateNeoForgeBuildScript(build.content, values, toVersion) : null;
+  if (build && script && script.notes.length > 0) {
+    const description = `Compila para ${toVersion}: ${script.notes.join('; ')}.`;
+    actions.push(
+      replaceAction('migration-build-script', build, script.text, 'Atualizar build.gradle (NeoForge)', description),
+    );
+  }
+  actions.push(
+    ...changedFileActions(
+      properties ? [properties] : [],
+      (text) => migrateNeoForgeProperties(text, values),
+      'migration-gradle-props',
+      'Atualizar gradle.properties (NeoForge)',
+      `Atualiza versões de Minecraft/NeoForge/Parchment para ${toVersion}.${untouchedJava}`,
+    ),
+  );
+
+  for (const file of files) {
+    const found = metadataPath.exec(slashPath(file.path));
+    if (!found) continue;
+    const toPath = `${slashPath(file.path).slice(0, found[1].length)}${values.metadataFile}`;
+    if (toPath.toLowerCase() === slashPath(file.path).toLowerCase()) continue;
+    actions.push({
+      id: makeLocalId('migration-mod-metadata'),
+      title: `Renomear para ${values.metadataFile}`,
+      description: `O NeoForge do Minecraft ${toVersion} lê os metadados do mod de META-INF/${values.metadataFile}.`,
+      filePath: file.path,
+      canApply: true,
+      beforePreview: file.path,
+      afterPreview: toPath,
+      patch: { type: 'rename_file', fromPath: file.path, toPath },
+    });
   }
 
-  const metadata = files.find((file) => slashPath(file.path).toLowerCase().endsWith('fabric.mod.json'));
-  if (metadata) {
-    const afterContent = migrateFabricMetadata(metadata.content, toVersion, values.java);
-    if (afterContent !== metadata.content) {
-      actions.push(
-        replaceAction(
-          'migration-mod-metadata',
-          metadata,
-          afterContent,
-          'Atualizar fabric.mod.json',
-          `A dependência "minecraft" passa a ~${toVersion}.`,
-        ),
-      );
-    }
-  }
+  actions.push(
+    ...changedFileActions(
+      files.filter((file) => /^src\/main\/(?:resources|templates)\/pack\.mcmeta$/i.test(slashPath(file.path))),
+      (text) => migratePackMetadata(text, values),
+      'migration-pack-format',
+      'Atualizar pack.mcmeta',
+      `Formato de pacote ${values.packFormat}, o do Minecraft ${toVersion}.`,
+    ),
+  );
   return actions;
+}
+
+/** An action for each of the files whose text the move changes. */
+function changedFileActions(
+  files: readonly ModFilePayload[],
+  move: (text: string) => string,
+  prefix: string,
+  title: string,
+  description: string,
+): MigrationAction[] {
+  return files.flatMap((file) => {
+    const afterContent = move(file.content);
+    return afterContent === file.content ? [] : [replaceAction(prefix, file, afterContent, title, description)];
+  });
+}
+
+/** For a version the program has no project of: the gradle.properties action, not applicable, with the reason. */
+function unavailable(
+  properties: ModFilePayload | undefined,
+  toVersion: string,
+  loader: 'Fabric' | 'NeoForge',
+): MigrationAction[] {
+  if (!properties) return [];
+  const { message } = projectAvailability(toVersion, loader);
+  const title = `Atualizar gradle.properties (${loader})`;
+  return [
+    { ...replaceAction('migration-gradle-props', properties, properties.content, title, message), canApply: false },
+  ];
 }
 
 function replaceAction(

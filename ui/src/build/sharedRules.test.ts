@@ -5,7 +5,7 @@ import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import type { DesktopJavaStatus, ModFilePayload } from '../bridge/records';
-import { isBinaryFile, isBinaryFilePath } from '../mod/binaryTypes';
+import { isBinaryFile, isBinaryFilePath, isScriptFile } from '../mod/binaryTypes';
 import { recipeFolderFor } from '../mod/versions';
 import { computeBuildChecklist } from './checklist';
 import { effectiveMappingProfile } from './mapping';
@@ -42,7 +42,7 @@ const recipeCases = vectors<{ cases: { version: string; folder: 'recipe' | 'reci
 ).cases;
 const binaryVectors = vectors<{
   cases: { path: string; binary: boolean }[];
-  contents: { path: string; content: string; binary: boolean }[];
+  contents: { path: string; content: string; binary: boolean; script: boolean }[];
 }>('binary-types.json');
 const binaryCases = binaryVectors.cases;
 const wrapperCases = vectors<{
@@ -121,8 +121,9 @@ describe('binary file types', () => {
   it.each(binaryCases)('$path', ({ path, binary }) => {
     expect(isBinaryFilePath(path)).toBe(binary);
   });
-  it.each(binaryVectors.contents)('$path holding $content', ({ path, content, binary }) => {
+  it.each(binaryVectors.contents)('$path holding $content', ({ path, content, binary, script }) => {
     expect(isBinaryFile({ path, content })).toBe(binary);
+    expect(isScriptFile({ path, content })).toBe(script);
   });
 });
 

@@ -71,6 +71,8 @@ describe('ReferenceCodeDialog', () => {
     renderDialog();
     fireEvent.click(screen.getByTestId('reference-tab-zip'));
     const chooser = screen.getByTestId<HTMLInputElement>('reference-zip');
+    // The page's own chooser button, never the web view's English one.
+    expect(chooser.closest('.ui-file')?.textContent).toBe('Escolher arquivoNenhum arquivo selecionado');
     fireEvent.change(chooser, { target: { files: [file] } });
     await waitFor(() =>
       expect(text().value).toBe(

@@ -7,6 +7,7 @@ import { Button } from '../ui/Button';
 import { Card } from '../ui/Card';
 import { Dialog } from '../ui/Dialog';
 import { Field } from '../ui/Field';
+import { FileInput } from '../ui/FileInput';
 import { Spinner } from '../ui/Spinner';
 import { Tabs } from '../ui/Tabs';
 import { githubAddresses, type GithubAddresses } from './addresses';
@@ -165,14 +166,17 @@ export function ReferenceCodeDialog({
           <div className="reference-tab">
             <p>Faça o upload de um arquivo .zip contendo código-fonte para a IA analisar.</p>
             <Field label="Arquivo .zip">
-              <input
-                ref={chooser}
-                type="file"
-                accept=".zip,.jar"
-                disabled={busy}
-                onChange={(event) => void importArchive(event)}
-                data-testid="reference-zip"
-              />
+              {(control) => (
+                <FileInput
+                  id={control.id}
+                  aria-describedby={control['aria-describedby']}
+                  inputRef={chooser}
+                  accept=".zip,.jar"
+                  disabled={busy}
+                  onChange={(event) => void importArchive(event)}
+                  testId="reference-zip"
+                />
+              )}
             </Field>
           </div>
         )}

@@ -215,6 +215,11 @@ describe('commitFilesToBranch', () => {
 
     const stored = new Map((github.files('ana', 'ruby') ?? []).map((file) => [file.path, file.content]));
     for (const { path, bytes } of binaries) expect(stored.get(path)?.equals(bytes), path).toBe(true);
+    // The wrapper script keeps its execute bit in the repository; the other files are plain.
+    const modes = new Map((github.files('ana', 'ruby') ?? []).map((file) => [file.path, file.mode]));
+    expect(modes.get('gradlew')).toBe('100755');
+    expect(modes.get('gradle/wrapper/gradle-wrapper.jar')).toBe('100644');
+    expect(modes.get('gradle/wrapper/gradle-wrapper.properties')).toBe('100644');
     expect(stored.get('gradle/wrapper/gradle-wrapper.properties')?.toString('utf8')).toBe(
       'distributionUrl=gradle.zip\n',
     );

@@ -2,7 +2,7 @@
 // `success` and either its data or an error text; none throws. The token travels only in the Authorization
 // header of these requests and is never written anywhere else.
 import { readJson } from '../lib/json';
-import { binaryContentBase64, isBinaryFile } from '../mod/binaryTypes';
+import { binaryContentBase64, isBinaryFile, isScriptFile } from '../mod/binaryTypes';
 import type { ModFile } from '../mod/types';
 
 export type GithubResult<T extends object = object> = ({ success: true } & T) | { success: false; error: string };
@@ -160,7 +160,8 @@ export async function commitFilesToBranch(
             encoding: binary ? 'base64' : 'utf-8',
           }),
         );
-        return { path: file.path, mode: '100644', type: 'blob', sha: shaOf(blob) };
+        // A script (the Gradle wrapper's gradlew) stays executable in a clone of the repository.
+        return { path: file.path, mode: isScriptFile(file) ? '100755' : '100644', type: 'blob', sha: shaOf(blob) };
       }),
     );
 

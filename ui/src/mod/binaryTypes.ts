@@ -79,3 +79,18 @@ export function binaryContentSize(content: string): number {
   const padding = text.endsWith('==') ? 2 : text.endsWith('=') ? 1 : 0;
   return Math.max(0, Math.floor((text.length * 3) / 4) - padding);
 }
+
+/**
+ * Whether the file is a script that runs by itself: its bytes start with "#!" (a mod's gradlew among them).
+ * Saved into a folder a new one gets the execute permission by the same rule.
+ */
+export function isScriptFile(file: { path: string; content: unknown }): boolean {
+  const content = String(file.content ?? '');
+  if (!isBinaryFile(file)) return content.startsWith('#!');
+  // The first four Base64 characters hold the first three bytes.
+  try {
+    return atob(binaryContentBase64(content).slice(0, 4)).startsWith('#!');
+  } catch {
+    return false;
+  }
+}

@@ -1,4 +1,4 @@
-import { useRef, useState, type ChangeEvent } from 'react';
+import { useRef, useState, type ChangeEvent, type RefObject } from 'react';
 import { Button } from './Button';
 import './ui.css';
 
@@ -10,6 +10,9 @@ export interface FileInputProps {
   testId?: string;
   /** The button's text. */
   buttonText?: string;
+  disabled?: boolean;
+  /** The hidden input itself, for a caller that clears it so that the same file can be chosen again. */
+  inputRef?: RefObject<HTMLInputElement | null>;
   onChange(event: ChangeEvent<HTMLInputElement>): void;
 }
 
@@ -24,10 +27,13 @@ export function FileInput({
   accept,
   testId,
   buttonText = 'Escolher arquivo',
+  disabled,
+  inputRef,
   onChange,
   'aria-describedby': describedBy,
 }: FileInputProps) {
-  const input = useRef<HTMLInputElement>(null);
+  const own = useRef<HTMLInputElement>(null);
+  const input = inputRef ?? own;
   const [name, setName] = useState('');
   return (
     <span className="ui-file">
@@ -37,6 +43,7 @@ export function FileInput({
         type="file"
         className="ui-file__input"
         accept={accept}
+        disabled={disabled}
         aria-describedby={describedBy}
         data-testid={testId}
         onChange={(event) => {
@@ -44,7 +51,7 @@ export function FileInput({
           onChange(event);
         }}
       />
-      <Button size="sm" tabIndex={-1} aria-hidden="true" onClick={() => input.current?.click()}>
+      <Button size="sm" tabIndex={-1} aria-hidden="true" disabled={disabled} onClick={() => input.current?.click()}>
         {buttonText}
       </Button>
       <span className="ui-file__name">{name || NO_FILE_TEXT}</span>
