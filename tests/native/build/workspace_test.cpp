@@ -94,7 +94,7 @@ TEST(Workspace, ModFilesAreWrittenInPlaceWithTheProjectsRules) {
 }
 
 TEST(Workspace, ModFilesNeverGoThroughALink) {
-  VELKOR_SKIP_ON_WINDOWS("Wine cannot create symbolic links");
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
   testing::TempFolder dir;
   testing::TempFolder outside;
   fs::create_directory_symlink(outside.path(), dir / "link");
