@@ -5,8 +5,9 @@ set(VELKOR_BUILD_SHELL OFF CACHE BOOL "" FORCE)
 set(VELKOR_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 # The areas that build for Windows, and the test folders that run under Wine: the Windows seams' own and the
 # areas' suites (their Linux-only tests skipped by name).
-set(VELKOR_WINDOWS_AREAS base records platform net core projects gradle_diagnostics)
-set(VELKOR_WINDOWS_TEST_AREAS base records platform_windows net core projects gradle_diagnostics)
+set(VELKOR_WINDOWS_AREAS base records platform net core projects java_runtime gradle_diagnostics build updater)
+set(VELKOR_WINDOWS_TEST_AREAS base records platform_windows net core projects java_runtime gradle_diagnostics build
+  updater)
 # Test lists are read when ctest runs (under the emulator), never by running a .exe during the build.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 # Static runtime libraries: the test programs run without MinGW's DLLs beside them.

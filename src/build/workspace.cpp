@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/folder_handle.h"
 #include "platform/system_error.h"
+#include "platform/system_folder.h"
 #include "projects/mod_file_rules.h"
 
 namespace velkor::build {
@@ -164,10 +165,16 @@ std::string gradle_opts(std::string_view user_options) {
 platform::ProcessRequest gradle_request(const fs::path& workspace, const std::vector<std::string>& tasks,
                                         const std::string& java_home, const fs::path& gradle_home,
                                         std::chrono::milliseconds deadline) {
-  GradleCommand command = posix_gradle_command(tasks);
   platform::ProcessRequest request;
-  request.program = std::move(command.program);
-  request.args = std::move(command.args);
+  if (const std::optional<fs::path> system = platform::windows_system_folder()) {
+    WindowsCommand command = windows_gradle_command(base::path_text(*system), tasks);
+    request.program = base::text_path(command.program);
+    request.args = std::move(command.args);
+  } else {
+    GradleCommand command = posix_gradle_command(tasks);
+    request.program = std::move(command.program);
+    request.args = std::move(command.args);
+  }
   request.working_dir = workspace;
   const char* user_options = std::getenv("GRADLE_OPTS");
   request.env_set = {{"JAVA_HOME", java_home},

@@ -82,7 +82,8 @@ inline constexpr std::string_view kGradleUtf8Options =
 /// GRADLE_OPTS for a run: the user's own options, if any, then the UTF-8 options (the later ones win).
 std::string gradle_opts(std::string_view user_options);
 
-/// The process request of a Gradle run: the wrapper in the workspace, no standard input, both streams
+/// The process request of a Gradle run: the wrapper in the workspace (the Windows route's command where the
+/// system has a Windows system folder, else the POSIX one), no standard input, both streams
 /// captured, JAVA_HOME, GRADLE_USER_HOME and GRADLE_OPTS set, the deadline, and whatever the run leaves
 /// behind in its process group ended once it exits.
 platform::ProcessRequest gradle_request(const std::filesystem::path& workspace, const std::vector<std::string>& tasks,

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "base/base64.h"
+#include "base/path_text.h"
 #include "build/pipelines.h"
 #include "build/workspace.h"
 #include "build_fixture.h"
@@ -50,13 +51,20 @@ class LocalBuildTest : public BuildFixture {
   BuildState state_;
 };
 
+// How a crash reads as an exit code: 128 + SIGSEGV as a shell reports it; on Windows the access violation's
+// status, signed.
+#ifdef _WIN32
+constexpr char kCrashExitCode[] = "-1073741819";
+#else
+constexpr char kCrashExitCode[] = "139";
+#endif
+
 std::string decoded(const std::string& base64) {
   auto bytes = base::base64::decode(base64);
   return std::holds_alternative<std::string>(bytes) ? std::get<std::string>(bytes) : "<bad base64>";
 }
 
 TEST_F(LocalBuildTest, SuccessSavesTheJarAndSendsTheFiveEvents) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   const records::DesktopBuildJarResult result = build(mod("success"));
   ASSERT_TRUE(result.success) << result.error->details;
   EXPECT_EQ(result.fileName, "mymod-1.0.0.jar");
@@ -82,7 +90,8 @@ TEST_F(LocalBuildTest, SuccessSavesTheJarAndSendsTheFiveEvents) {
   EXPECT_NE(log.find("args: [build] [-x] [test] [--no-daemon] [--parallel] [--build-cache] [--stacktrace]\n"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("cwd: " + (cache() / "build-work").string() + "/local-build-mymod-"), std::string::npos) << log;
+  EXPECT_NE(log.find("cwd: " + (cache() / "build-work").string() + kSep + "local-build-mymod-"), std::string::npos)
+      << log;
   EXPECT_NE(log.find("JAVA_HOME: " + java_home_.string() + "\n"), std::string::npos);
   EXPECT_NE(log.find("GRADLE_USER_HOME: " + (cache() / "gradle-home").string() + "\n"), std::string::npos);
   // A success leaves no workspace and writes no log.
@@ -90,8 +99,23 @@ TEST_F(LocalBuildTest, SuccessSavesTheJarAndSendsTheFiveEvents) {
   EXPECT_FALSE(fs::exists(cache() / "logs"));
 }
 
+TEST_F(LocalBuildTest, GradleGetsPathsWithTheirCharacters) {
+  // A data folder and a runtime under names beyond ASCII and beyond any one code page (a user folder such as
+  // "João"): Gradle's folder and both homes reach it as they are.
+  const fs::path local = root_.path() / base::text_path("dados-Jo\xC3\xA3o-\xE6\x97\xA5\xE6\x9C\xAC");
+  data_folder_.set(base::path_text(local));
+  java_home_ = root_.path() / base::text_path("jdk-\xC3\xA7\xE6\x97\xA5");
+  const records::DesktopBuildJarResult result = build(mod("success"));
+  ASSERT_TRUE(result.success) << result.error->details;
+  const fs::path cache = local / "VelkorAI" / "build-cache";
+  const std::string log = gradle_log();
+  EXPECT_NE(log.find("cwd: " + base::path_text(cache / "build-work") + kSep + "local-build-mymod-"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("JAVA_HOME: " + base::path_text(java_home_) + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("GRADLE_USER_HOME: " + base::path_text(cache / "gradle-home") + "\n"), std::string::npos) << log;
+}
+
 TEST_F(LocalBuildTest, OutputPathRules) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   fs::create_directories(root_ / "mods");
   testing::write_bytes(root_ / "mods" / "old.jar", "old");
   struct Case {
@@ -129,7 +153,6 @@ TEST_F(LocalBuildTest, OutputPathRules) {
 }
 
 TEST_F(LocalBuildTest, ARealShapedModReachesGradleWhole) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   // A Mojang-mapped mod that keeps yarn_mappings, with braces that only pair up, a workflow, a recipe
   // advancement, Gradle's own project properties, and binary files of its own (its wrapper jar among them).
   std::string wrapper_jar = "PK\x03\x04\xFF\xFE\x80\x00";
@@ -171,7 +194,6 @@ TEST_F(LocalBuildTest, ARealShapedModReachesGradleWhole) {
 }
 
 TEST_F(LocalBuildTest, AWrapperFailureShowsItsExceptionAsTheMainCause) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   const records::DesktopBuildJarResult result = build(mod("wrapper-broken"));
   ASSERT_FALSE(result.success);
   const records::DesktopBuildJarError& error = *result.error;
@@ -186,7 +208,6 @@ TEST_F(LocalBuildTest, AWrapperFailureShowsItsExceptionAsTheMainCause) {
 }
 
 TEST_F(LocalBuildTest, GradleFailureAnswersItsRecordWithTheLogAndKeepsTheWorkspace) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   const records::DesktopBuildJarResult result = build(mod("fail"));
   ASSERT_FALSE(result.success);
   EXPECT_FALSE(result.fileName || result.jarBase64 || result.outputPath || result.javaInUse);
@@ -220,16 +241,14 @@ TEST_F(LocalBuildTest, GradleFailureAnswersItsRecordWithTheLogAndKeepsTheWorkspa
   ASSERT_EQ(workspaces().size(), 1u);
   const fs::path workspace = workspaces()[0];
   EXPECT_EQ(testing::read_bytes(workspace / "src/main/resources/assets/mymod/icon.png"), "\x89PNG\r\n\x1a\n");
-  EXPECT_EQ(testing::read_bytes(workspace / "gradlew"), testing::read_bytes(FAKE_GRADLEW));
-  EXPECT_EQ(testing::read_bytes(workspace / "gradlew.bat"),
-            testing::read_bytes(fs::path(TEMPLATE_GRADLE_DIR) / "gradlew.bat"));
+  EXPECT_EQ(testing::read_bytes(workspace / "gradlew"), kFakeGradlew);
+  EXPECT_EQ(testing::read_bytes(workspace / "gradlew.bat"), kFakeGradlewBat);
   EXPECT_EQ(testing::read_bytes(workspace / "gradle/wrapper/gradle-wrapper.jar"),
             testing::read_bytes(fs::path(TEMPLATE_GRADLE_DIR) / "gradle-wrapper.jar"));
   EXPECT_EQ(testing::read_bytes(workspace / "gradle/wrapper/gradle-wrapper.properties"), kGradleWrapperProperties);
 }
 
 TEST_F(LocalBuildTest, FailuresBeforeAndAfterGradle) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   struct Case {
     const char* name;
     records::BuildJarPayload payload;
@@ -249,9 +268,11 @@ TEST_F(LocalBuildTest, FailuresBeforeAndAfterGradle) {
       {"only sources and javadoc jars, and a folder named .jar", mod("nojar"), "JAR_BUILD_LOCAL_FAILED",
        "Build concluído, mas nenhum .jar foi encontrado em build/libs.", 4},
       {"no build/libs, named with its path", mod("nolibs"), "JAR_BUILD_LOCAL_FAILED",
-       "Build concluído, mas nenhum .jar foi encontrado: a pasta /", 4},
+       "Build concluído, mas nenhum .jar foi encontrado: a pasta " + base::path_text(cache()), 4},
       {"a run ended by a signal", mod("crash"), "JAR_BUILD_GRADLE_FAILED",
-       "Falha ao compilar com Gradle (exit code 139). Sem logs disponíveis. | Log completo: ", 4},
+       "Falha ao compilar com Gradle (exit code " + std::string(kCrashExitCode) +
+           "). Sem logs disponíveis. | Log completo: ",
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,7 +305,6 @@ TEST_F(LocalBuildTest, JavaMissingFailsBeforeAnyFolderIsMade) {
 }
 
 TEST_F(LocalBuildTest, ALinePrintedByTheBuildCannotPoseAsTheLog) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   const records::DesktopBuildJarResult result = build(mod("spoof"));
   ASSERT_FALSE(result.success);
   EXPECT_NE(result.error->details.find("Log completo: /tmp/evil.exe"), std::string::npos);
@@ -293,12 +313,11 @@ TEST_F(LocalBuildTest, ALinePrintedByTheBuildCannotPoseAsTheLog) {
 }
 
 TEST_F(LocalBuildTest, TheDeadlineEndsTheWholeRun) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   BuildEnvironment env = environment();
-  env.build_deadline = 500ms;
+  env.build_deadline = kShortDeadline;
   const auto start = std::chrono::steady_clock::now();
   const records::DesktopBuildJarResult result = build(mod("hang"), env);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kShortDeadline + 4500ms);
   ASSERT_FALSE(result.success);
   EXPECT_EQ(result.error->code, "JAR_BUILD_TIMEOUT");
   EXPECT_EQ(result.error->details, "Tempo limite atingido no build do Gradle.");
@@ -312,7 +331,6 @@ TEST_F(LocalBuildTest, TheDeadlineEndsTheWholeRun) {
 }
 
 TEST_F(LocalBuildTest, AHelperLeftBehindNeitherDelaysNorOutlivesTheBuild) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   const auto start = std::chrono::steady_clock::now();
   const records::DesktopBuildJarResult result = build(mod("leftover"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
@@ -323,30 +341,30 @@ TEST_F(LocalBuildTest, AHelperLeftBehindNeitherDelaysNorOutlivesTheBuild) {
 }
 
 TEST_F(LocalBuildTest, TwentyMegabytesOnEachStream) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   const records::DesktopBuildJarResult result = build(mod("big"));
   ASSERT_TRUE(result.success) << result.error->details;
   EXPECT_EQ(result.fileName, "mymod-1.0.0.jar");
 }
 
 TEST_F(LocalBuildTest, TheEmbeddedWrapperScriptRunsTheWrapperJarWithTheRuntime) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
-  // The mod brings no wrapper: the template's own gradlew runs, and starts $JAVA_HOME/bin/java with the
-  // wrapper jar; the stub java keeps a copy of that jar and plays a successful build.
-  testing::write_script(java_home_ / "bin" / "java",
-                        "printf '%s\\n' \"$@\" >\"$VELKOR_FAKE_GRADLE_LOG\"\n"
-                        "while [ $# -gt 0 ]; do [ \"$1\" = -jar ] && cp \"$2\" \"$VELKOR_FAKE_GRADLE_LOG.jar\"; shift; "
-                        "done\n"
-                        "mkdir -p build/libs && printf 'real' > build/libs/real-1.0.jar\n");
+  // The mod brings no wrapper: the template's own gradlew (gradlew.bat through cmd.exe on Windows) runs, and
+  // starts the runtime's java with the wrapper jar; the fake java keeps a copy of that jar and plays a
+  // successful build.
+  testing::write_fake_program(java_home_ / "bin" / testing::program_file("java"),
+                              testing::Recipe()
+                                  .record_lines(gradle_log_)
+                                  .copy_argument_after("-jar", gradle_log_.string() + ".jar")
+                                  .write("build/libs/real-1.0.jar", "real"));
   records::BuildJarPayload payload = mod("success");
   payload.mod.files.pop_back();  // no gradlew of its own
+  payload.mod.files.pop_back();  // nor gradlew.bat
   const records::DesktopBuildJarResult result = build(payload);
   ASSERT_TRUE(result.success) << result.error->details;
   EXPECT_EQ(result.fileName, "real-1.0.jar");
   EXPECT_EQ(testing::read_bytes(gradle_log_.string() + ".jar"),
             testing::read_bytes(fs::path(TEMPLATE_GRADLE_DIR) / "gradle-wrapper.jar"));
   const std::string args = gradle_log();
-  EXPECT_TRUE(args.ends_with("\nbuild\n-x\ntest\n--no-daemon\n--parallel\n--build-cache\n--stacktrace\n")) << args;
+  EXPECT_TRUE(args.ends_with("\nbuild\n-x\ntest\n--no-daemon\n--parallel\n--build-cache\n--stacktrace\n--\n")) << args;
   EXPECT_NE(args.find("-jar\n"), std::string::npos) << args;
 }
 

@@ -37,7 +37,6 @@ class TestClientTest : public BuildFixture {
 };
 
 TEST_F(TestClientTest, TheModSeenLoadingIsASuccess) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   records::BuildJarPayload payload = mod("client-loaded", " Fabric ");
   const records::DesktopTestClientResult result = run(payload);
   ASSERT_TRUE(result.success) << result.details.value_or("");
@@ -56,7 +55,7 @@ TEST_F(TestClientTest, TheModSeenLoadingIsASuccess) {
   EXPECT_EQ(app_.events()[4].payload,
             "{\"stage\":\"completed\",\"message\":\"runClient finalizado com sucesso.\","
             "\"jobId\":\"" +
-                result.jobId + "\",\"logPath\":\"" + log_of(result.jobId).string() + "\"}");
+                result.jobId + "\",\"logPath\":\"" + testing::json_path(log_of(result.jobId)) + "\"}");
   EXPECT_EQ(app_.events()[5].payload,
             "{\"phase\":\"completed\",\"message\":\"Test client concluído.\",\"progressPercent\":100,"
             "\"etaSeconds\":0,\"jobId\":\"" +
@@ -64,7 +63,6 @@ TEST_F(TestClientTest, TheModSeenLoadingIsASuccess) {
 }
 
 TEST_F(TestClientTest, ARunWithoutEvidenceReportsFailureOnly) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   const records::DesktopTestClientResult result = run(mod("client-no-evidence"));
   ASSERT_FALSE(result.success);
   const std::string log = log_of(result.jobId).string();
@@ -81,7 +79,6 @@ TEST_F(TestClientTest, ARunWithoutEvidenceReportsFailureOnly) {
 }
 
 TEST_F(TestClientTest, RefusalsAndFailures) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   struct Case {
     const char* name;
     records::BuildJarPayload payload;
@@ -126,7 +123,6 @@ TEST_F(TestClientTest, RefusalsAndFailures) {
 }
 
 TEST_F(TestClientTest, NoJavaAndTheDeadline) {
-  VELKOR_SKIP_ON_WINDOWS(kShellWrapper);
   BuildEnvironment no_java = environment();
   no_java.java_status = [] { return records::DesktopJavaStatus{}; };
   const records::DesktopTestClientResult missing = run(mod("client-loaded"), no_java);
@@ -135,7 +131,7 @@ TEST_F(TestClientTest, NoJavaAndTheDeadline) {
   EXPECT_FALSE(fs::exists(cache() / "build-work"));
 
   BuildEnvironment short_deadline = environment();
-  short_deadline.test_client_deadline = 400ms;
+  short_deadline.test_client_deadline = kShortDeadline;
   const records::DesktopTestClientResult hung = run(mod("hang"), short_deadline);
   EXPECT_EQ(hung.details, "Tempo limite atingido ao executar runClient (test client).");
   EXPECT_EQ(hung.logPath, std::nullopt);

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/path_text.h"
 #include "build/save_dialog.h"
 #include "platform/system_error.h"
+#include "platform/system_folder.h"
 #include "support/failure_text.h"
 #include "support/fake_app.h"
 #include "support/skip.h"
@@ -40,7 +42,9 @@ TEST(Workspace, WrapperFilesAreAddedOnlyWhereTheModHasNone) {
   EXPECT_EQ(testing::read_bytes(dir / "gradlew.bat"), "mine");
   EXPECT_EQ(testing::read_bytes(dir / "gradle/wrapper/gradle-wrapper.properties"), "distributionUrl=mine\n");
   EXPECT_EQ(testing::read_bytes(dir / "gradlew"), testing::read_bytes(fs::path(TEMPLATE_GRADLE_DIR) / "gradlew"));
+#ifndef _WIN32  // Windows has no execute bit
   EXPECT_NE(fs::status(dir / "gradlew").permissions() & fs::perms::owner_exec, fs::perms::none);
+#endif
 
   // The page's scaffold writes the same text (tests/fixtures/gradle-wrapper.properties holds it for both).
   EXPECT_EQ(kGradleWrapperProperties, testing::read_bytes(WRAPPER_PROPERTIES_FIXTURE));
@@ -90,7 +94,7 @@ TEST(Workspace, ModFilesAreWrittenInPlaceWithTheProjectsRules) {
 }
 
 TEST(Workspace, ModFilesNeverGoThroughALink) {
-  VELKOR_SKIP_ON_WINDOWS("Wine cannot create symbolic links");
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
   testing::TempFolder dir;
   testing::TempFolder outside;
   fs::create_directory_symlink(outside.path(), dir / "link");
@@ -123,6 +127,17 @@ TEST(Workspace, CommandLinesCarryNoPayload) {
   EXPECT_EQ(windows_gradle_command("D:\\Win Dir\\system32", run_client_task_arguments()).command_line(),
             "\"D:\\Win Dir\\system32\\cmd.exe\" /d /s /c gradlew.bat runClient --no-daemon --stacktrace "
             "--console=plain");
+
+  // A run takes the route of its system.
+  const platform::ProcessRequest request =
+      gradle_request("/w", build_task_arguments(), "/java", "/gradle-home", std::chrono::milliseconds(1000));
+#ifdef _WIN32
+  EXPECT_EQ(request.program, *platform::windows_system_folder() / "cmd.exe");
+  EXPECT_EQ(request.args, build.args);
+#else
+  EXPECT_EQ(request.program, posix.program);
+  EXPECT_EQ(request.args, posix.args);
+#endif
 }
 
 TEST(Workspace, GradleWritesUtf8WhateverTheConsole) {
@@ -139,22 +154,33 @@ TEST(Workspace, GradleWritesUtf8WhateverTheConsole) {
                                      "-Dsun.stderr.encoding=UTF-8"));
 }
 
-TEST(Workspace, TheWindowsArgumentListRunsThroughACmdStandIn) {
+TEST(Workspace, TheWindowsArgumentListRunsThroughCmd) {
+  testing::TempFolder dir;
+  platform::ProcessRequest request;
+  request.working_dir = dir.path();
+#ifdef _WIN32
+  // The system's own cmd.exe, started as the build starts it, runs a gradlew.bat that echoes its arguments.
+  testing::write_bytes(dir / "gradlew.bat", "@echo %* ran\r\n");
+  const WindowsCommand command =
+      windows_gradle_command(base::path_text(*platform::windows_system_folder()), build_task_arguments());
+  request.program = base::text_path(command.program);
+  request.args = command.args;
+  const std::string expected = "build -x test --no-daemon --parallel --build-cache --stacktrace ran\r\n";
+#else
   // A stand-in for cmd.exe that checks its first three arguments and runs the named script; the list it
   // receives is the Windows route's, element by element.
-  testing::TempFolder dir;
   testing::write_script(dir / "cmd",
                         "[ \"$1 $2 $3\" = '/d /s /c' ] || exit 90\nshift 3\nscript=$1\nshift\n"
                         "printf '%s|' \"$@\"\nexec sh \"./$script\"\n");
   testing::write_bytes(dir / "gradlew.bat", "echo ran\n");
   const WindowsCommand command = windows_gradle_command("C:\\Windows\\System32", build_task_arguments());
-  platform::ProcessRequest request;
   request.program = dir / "cmd";
   request.args = command.args;
-  request.working_dir = dir.path();
+  const std::string expected = "build|-x|test|--no-daemon|--parallel|--build-cache|--stacktrace|ran\n";
+#endif
   const platform::ProcessResult result = platform::run_process(request);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.stdout_text, "build|-x|test|--no-daemon|--parallel|--build-cache|--stacktrace|ran\n");
+  EXPECT_EQ(result.stdout_text, expected);
 }
 
 TEST(Workspace, LogFileLayout) {
@@ -188,15 +214,26 @@ TEST(Workspace, JarChoice) {
       EXPECT_EQ(text, "Build concluído, mas nenhum .jar foi encontrado em build/libs.");
     }
   }
+  testing::TempFolder empty;
+#ifndef _WIN32  // the Linux C library's text; Windows words it its own way
+  EXPECT_EQ(testing::failure_text([&] { choose_jar(empty / "missing"); }),
+            "Build concluído, mas nenhum .jar foi encontrado: a pasta " + (empty / "missing").string() +
+                " não pôde ser lida (No such file or directory).");
+#else
+  EXPECT_TRUE(testing::failure_text([&] { choose_jar(empty / "missing"); })
+                  .starts_with("Build concluído, mas nenhum .jar foi encontrado: a pasta " +
+                               (empty / "missing").string() + " não pôde ser lida ("));
+#endif
+}
+
+TEST(Workspace, JarChoiceFollowsLinks) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
   testing::TempFolder dir;
   fs::create_directories(dir / "folder.jar");
   fs::create_symlink(dir / "folder.jar", dir / "link.jar");
   testing::write_bytes(dir / "target.bin", "x");
   fs::create_symlink(dir / "target.bin", dir / "followed.jar");
   EXPECT_EQ(choose_jar(dir.path()).file_name, "followed.jar");
-  EXPECT_EQ(testing::failure_text([&] { choose_jar(dir / "missing"); }),
-            "Build concluído, mas nenhum .jar foi encontrado: a pasta " + (dir / "missing").string() +
-                " não pôde ser lida (No such file or directory).");
 }
 
 TEST(Workspace, OutputPathExtension) {
@@ -249,15 +286,16 @@ TEST(SaveDialog, OptionsAndAnswers) {
 
   testing::FakeApp app;
   auto& answers = app.scripted_dialogs().answers;
-  answers.push_back(core::DialogChoice{fs::path("/m/meu"), {}});
-  answers.push_back(core::DialogChoice{fs::path("/m/meu.zip"), {}});
-  answers.push_back(core::DialogChoice{fs::path("/m/meu.Jar"), {}});
+  const fs::path m = fs::path("/m");
+  answers.push_back(core::DialogChoice{m / "meu", {}});
+  answers.push_back(core::DialogChoice{m / "meu.zip", {}});
+  answers.push_back(core::DialogChoice{m / "meu.Jar", {}});
   answers.push_back(std::nullopt);
   answers.push_back(core::DialogChoice{std::nullopt, "não é um arquivo local"});
   const records::BuildPickOutputPathPayload payload{"meu", std::nullopt};
-  EXPECT_EQ(build_pick_output_path(app, payload), "/m/meu.jar");
-  EXPECT_EQ(build_pick_output_path(app, payload), "/m/meu.jar");
-  EXPECT_EQ(build_pick_output_path(app, payload), "/m/meu.Jar");
+  EXPECT_EQ(build_pick_output_path(app, payload), base::path_text(m / "meu.jar"));
+  EXPECT_EQ(build_pick_output_path(app, payload), base::path_text(m / "meu.jar"));
+  EXPECT_EQ(build_pick_output_path(app, payload), base::path_text(m / "meu.Jar"));
   EXPECT_EQ(build_pick_output_path(app, payload), std::nullopt);
   EXPECT_EQ(testing::failure_text([&] { build_pick_output_path(app, payload); }),
             "Falha ao resolver caminho de saída selecionado: não é um arquivo local");

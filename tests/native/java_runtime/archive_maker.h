@@ -34,7 +34,12 @@ inline void make_archive(const std::filesystem::path& path, const std::string& f
     archive_write_set_format_pax_restricted(a);
     archive_write_add_filter_gzip(a);
   }
-  if (archive_write_open_filename(a, path.c_str()) != ARCHIVE_OK) throw std::runtime_error(archive_error_string(a));
+#ifdef _WIN32
+  const int opened = archive_write_open_filename_w(a, path.c_str());
+#else
+  const int opened = archive_write_open_filename(a, path.c_str());
+#endif
+  if (opened != ARCHIVE_OK) throw std::runtime_error(archive_error_string(a));
   for (const ArchiveEntry& e : entries) {
     struct archive_entry* entry = archive_entry_new();
     archive_entry_set_pathname(entry, e.name.c_str());
@@ -56,12 +61,6 @@ inline void make_archive(const std::filesystem::path& path, const std::string& f
   }
   archive_write_close(a);
   archive_write_free(a);
-}
-
-/// A fake Java runtime's program: answers like `java` with the given version, using shell built-ins only.
-inline std::string fake_java_script(const std::string& version = "21.0.5", const std::string& arch = "amd64") {
-  return "#!/bin/sh\nprintf '%s\\n' 'Property settings:' '    java.version = " + version + "' '    os.arch = " + arch +
-         "' >&2\n";
 }
 
 }  // namespace velkor::testing

@@ -35,8 +35,30 @@ using testing::make_archive;
 using testing::read_bytes;
 using testing::write_bytes;
 
-constexpr char kQuery[] =
-    "/v3/assets/latest/21/hotspot?architecture=x64&image_type=jdk&jvm_impl=hotspot&os=linux&vendor=eclipse";
+// The runtime of this system's download: its asset, archive form and program.
+#ifdef _WIN32
+constexpr char kOs[] = "windows";
+constexpr char kFormat[] = "zip";
+#else
+constexpr char kOs[] = "linux";
+constexpr char kFormat[] = "tar.gz";
+#endif
+const std::string kQuery = "/v3/assets/latest/21/hotspot?architecture=x64&image_type=jdk&jvm_impl=hotspot&os=" +
+                           std::string(kOs) + "&vendor=eclipse";
+const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
+
+/// A fake runtime's program inside an archive: the fake program and its recipe beside it.
+std::vector<ArchiveEntry> fake_java_entries(const std::string& folder, const std::string& version = "21.0.5") {
+  const std::string program = folder + testing::kJavaProgram;
+  return {{program, read_bytes(VELKOR_FAKE_PROGRAM), 0755},
+          {program + ".fake", testing::fake_java_recipe(version).text()}};
+}
+
+/// `text` with the characters that a regular expression reads specially escaped.
+std::string regex_literal(const std::string& text) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  return std::regex_replace(text, special, R"(\$&)");
+}
 constexpr char kFailedNulls[] =
     R"(,"sourceUrl":null,"destinationPath":null,"downloadedBytes":null,"totalBytes":null,"percent":null})";
 
@@ -87,28 +109,31 @@ class DownloadTest : public testing::JavaFixture {
   DownloadSettings settings() {
     DownloadSettings s;
     s.api_base_url = stand_in_->http();
-    s.os = "linux";
-    s.archive_extension = ".tar.gz";
+    s.os = kOs;
+    s.archive_extension = "." + std::string(kFormat);
     return s;
   }
-  std::unique_ptr<JavaHost> host() { return make_linux_host({}); }
+  std::unique_ptr<JavaHost> host() { return route_host(); }
+  /// The route's "file" of `archive`.
+  std::string served(const fs::path& archive) { return stand_in_->served_file(archive); }
 
   /// A good runtime archive (a top folder with bin/java, executable, and a release file).
   fs::path good_archive(const std::string& version = "21.0.5") {
-    const fs::path file = temp_ / ("jdk-" + version + ".tar.gz");
-    make_archive(file, "tar.gz",
-                 {{"jdk-21.0.5+11/", "", 0755, ArchiveEntry::Folder},
-                  {"jdk-21.0.5+11/bin/java", testing::fake_java_script(version), 0755},
-                  {"jdk-21.0.5+11/release", "JAVA_VERSION=\"" + version + "\"\n"},
-                  {"jdk-21.0.5+11/legal/LICENSE", "license", 0644, ArchiveEntry::Link, "../release"}});
+    const fs::path file = temp_ / ("jdk-" + version + "." + kFormat);
+    std::vector<ArchiveEntry> entries = {{"jdk-21.0.5+11/", "", 0755, ArchiveEntry::Folder}};
+    for (auto& entry : fake_java_entries("jdk-21.0.5+11/bin/", version)) entries.push_back(std::move(entry));
+    entries.push_back({"jdk-21.0.5+11/release", "JAVA_VERSION=\"" + version + "\"\n"});
+    entries.push_back({"jdk-21.0.5+11/legal/LICENSE", "license", 0644, ArchiveEntry::Link, "../release"});
+    make_archive(file, kFormat, entries);
     return file;
   }
 
   /// The scenario: the assets API names `link`; extra routes as given (JSON members).
   void serve(const std::string& link, const fs::path& file, const std::string& routes,
              const std::string& checksum_json = "") {
-    stand_in_->scenario(R"({"routes":{")" + std::string(kQuery).substr(0, std::string(kQuery).find('?')) +
-                        R"(":{"assets":{"link":")" + link + R"(","file":")" + file.string() + "\"" + checksum_json +
+    stand_in_->scenario(R"({"routes":{")" + kQuery.substr(0, kQuery.find('?')) +
+                        R"(":{"assets":{"os":")" + kOs + R"(","link":")" + link + R"(","file":")" +
+                        stand_in_->served_file(file) + "\"" + checksum_json +
                         "}}" + (routes.empty() ? "" : "," + routes) + "}}");
   }
 
@@ -139,7 +164,6 @@ class DownloadTest : public testing::JavaFixture {
   static testing::TempFolder* suite_temp_;
   static testing::DownloadStandIn* stand_in_;
   std::unique_ptr<testing::FakeApp> app_ = std::make_unique<testing::FakeApp>();
-  testing::ScopedEnv path_{"PATH", (temp_ / "empty-path").string()};
 };
 testing::TempFolder* DownloadTest::suite_temp_ = nullptr;
 testing::DownloadStandIn* DownloadTest::stand_in_ = nullptr;
@@ -147,7 +171,7 @@ testing::DownloadStandIn* DownloadTest::stand_in_ = nullptr;
 TEST_F(DownloadTest, DownloadsVerifiesAndInstallsTheRuntime) {
   // A runtime installed before, and a selection of another one.
   write_bytes(runtime() / "java" / "old-file", "old");
-  write_java_selection(temp_ / "elsewhere" / "bin" / "java");
+  write_java_selection(temp_ / "elsewhere" / "bin" / testing::kJavaProgram);
   // What a download that stopped midway left while it was removing its staging folder.
   write_bytes(runtime() / ".discarded-java-staging-1" / "java-21-2.tar.gz", "left behind");
   const fs::path archive = good_archive();
@@ -158,7 +182,7 @@ TEST_F(DownloadTest, DownloadsVerifiesAndInstallsTheRuntime) {
             stand_in_->http("/jdk.tar.gz") +
             R"("}},)"
             R"("/jdk.tar.gz":{"file":")" +
-            archive.string() + "\"}");
+            served(archive) + "\"}");
 
   const records::DesktopJavaStatus status = java_download(*app_, *host(), settings());
 
@@ -167,14 +191,16 @@ TEST_F(DownloadTest, DownloadsVerifiesAndInstallsTheRuntime) {
   EXPECT_EQ(status.status, "ready");
   ASSERT_EQ(status.detected.size(), 1u);
   EXPECT_EQ(status.detected[0].source, "manual");
-  EXPECT_EQ(status.detected[0].path, (managed / "bin" / "java").string());
+  EXPECT_EQ(status.detected[0].path, (managed / "bin" / testing::kJavaProgram).string());
   EXPECT_EQ(status.detected[0].javaHome, managed.string());
   EXPECT_EQ(read_bytes(runtime() / "java-selection.json"),
-            "{\n  \"selected_path\": \"" + (managed / "bin" / "java").string() + "\"\n}");
+            "{\n  \"selected_path\": \"" + testing::json_path(managed / "bin" / testing::kJavaProgram) + "\"\n}");
   EXPECT_TRUE(fs::exists(managed / "release"));
   EXPECT_FALSE(fs::exists(managed / "old-file"));
   EXPECT_FALSE(fs::exists(managed / "legal" / "LICENSE")) << "links are never created";
+#ifndef _WIN32
   EXPECT_NE(fs::status(managed / "bin" / "java").permissions() & fs::perms::owner_exec, fs::perms::none);
+#endif
   // The staging folder, the archive and the old runtime go on a thread of their own.
   std::vector<std::string> left;
   for (const fs::path& entry : testing::entries_after_discards(runtime())) left.push_back(entry.filename().string());
@@ -182,7 +208,7 @@ TEST_F(DownloadTest, DownloadsVerifiesAndInstallsTheRuntime) {
   EXPECT_EQ(left, (std::vector<std::string>{"java", "java-selection.json"}));
 
   // The requests: the query as documented, then each hop, and no header of the program's own.
-  EXPECT_EQ(stand_in_->request_urls(), std::string(kQuery) + " /mirror/a /files/b /jdk.tar.gz");
+  EXPECT_EQ(stand_in_->request_urls(), kQuery + " /mirror/a /files/b /jdk.tar.gz");
   for (const auto& request : stand_in_->requests()) {
     EXPECT_EQ(request.find("headers")->as_array().size(), 2u);  // Host and Accept
   }
@@ -191,18 +217,21 @@ TEST_F(DownloadTest, DownloadsVerifiesAndInstallsTheRuntime) {
   const auto all = events();
   ASSERT_GE(all.size(), 6u);
   for (const auto& e : all) EXPECT_EQ(e.name, "velkor://java-download-progress");
-  const std::regex archive_path(runtime().string() + "/java-staging-[0-9a-f-]{36}/java-21-[0-9a-f-]{36}\\.tar\\.gz");
+  const std::regex archive_path(regex_literal(runtime().string() + kSep) + "java-staging-[0-9a-f-]{36}" +
+                                regex_literal(kSep) + "java-21-[0-9a-f-]{36}" + regex_literal("." + std::string(kFormat)));
   const json::Value first = json::parse(all[0].payload);
   const std::string archive_text = first.find("destinationPath")->as_string();
   EXPECT_TRUE(std::regex_match(archive_text, archive_path)) << archive_text;
   const std::string staging_text = fs::path(archive_text).parent_path().string();
   EXPECT_NE(fs::path(archive_text).filename().string().substr(8, 36),
             fs::path(staging_text).filename().string().substr(13));
+  const std::string archive_json = testing::json_text(archive_text);
+  const std::string staging_json = testing::json_text(staging_text);
   const std::string link = stand_in_->http("/mirror/a");
   const std::string final_url = stand_in_->http("/jdk.tar.gz");
   EXPECT_EQ(all[0].payload,
             R"({"stage":"resolving","message":"Resolvendo URL oficial do Java (Adoptium).","sourceUrl":")" + link +
-                R"(","destinationPath":")" + archive_text +
+                R"(","destinationPath":")" + archive_json +
                 R"(","downloadedBytes":0,"totalBytes":null,"percent":0.0})");
   std::size_t i = 1;
   std::uint64_t previous = 0;
@@ -216,19 +245,20 @@ TEST_F(DownloadTest, DownloadsVerifiesAndInstallsTheRuntime) {
   ASSERT_GE(i, 2u) << "at least one downloading event";
   EXPECT_EQ(all[i - 1].payload,
             R"({"stage":"downloading","message":"Baixando Java 21 oficial (Temurin / Adoptium).","sourceUrl":")" +
-                final_url + R"(","destinationPath":")" + archive_text + R"(","downloadedBytes":)" + size +
+                final_url + R"(","destinationPath":")" + archive_json + R"(","downloadedBytes":)" + size +
                 R"(,"totalBytes":)" + size + R"(,"percent":100.0})");
   const std::vector<std::string> rest = {
       R"({"stage":"verifying","message":"Validando checksum SHA-256 do pacote Java.","sourceUrl":")" + final_url +
-          R"(","destinationPath":")" + archive_text + R"(","downloadedBytes":null,"totalBytes":null,"percent":100.0})",
+          R"(","destinationPath":")" + archive_json + R"(","downloadedBytes":null,"totalBytes":null,"percent":100.0})",
       R"({"stage":"extracting","message":"Extraindo runtime Java para staging seguro.","sourceUrl":")" + final_url +
-          R"(","destinationPath":")" + staging_text + R"(","downloadedBytes":null,"totalBytes":null,"percent":100.0})",
+          R"(","destinationPath":")" + staging_json + R"(","downloadedBytes":null,"totalBytes":null,"percent":100.0})",
       R"({"stage":"validating","message":"Validando assinatura digital, versão e arquitetura do Java.","sourceUrl":")" +
-          final_url + R"(","destinationPath":")" + staging_text +
-          R"(/jdk-21.0.5+11/bin/java","downloadedBytes":null,"totalBytes":null,"percent":100.0})",
+          final_url + R"(","destinationPath":")" + staging_json +
+          testing::json_text(kSep + "jdk-21.0.5+11" + kSep + "bin" + kSep + testing::kJavaProgram) +
+          R"(","downloadedBytes":null,"totalBytes":null,"percent":100.0})",
       R"({"stage":"completed","message":"Java 21 oficial instalado e validado com sucesso.","sourceUrl":null,)"
       R"("destinationPath":")" +
-          managed.string() + R"(","downloadedBytes":null,"totalBytes":null,"percent":100.0})",
+          testing::json_path(managed) + R"(","downloadedBytes":null,"totalBytes":null,"percent":100.0})",
   };
   ASSERT_EQ(all.size() - i, rest.size());
   for (std::size_t k = 0; k < rest.size(); ++k) EXPECT_EQ(all[i + k].payload, rest[k]);
@@ -240,7 +270,7 @@ TEST_F(DownloadTest, MetadataAnswers) {
     std::string routes;  // replaces the assets route
     std::string message;
   };
-  const std::string api = std::string(kQuery).substr(0, std::string(kQuery).find('?'));
+  const std::string api = kQuery.substr(0, kQuery.find('?'));
   const Case cases[] = {
       {R"(")" + api + R"(":{"status":503})",
        "Falha ao consultar metadata do Adoptium (status 503 Service Unavailable)."},
@@ -283,7 +313,7 @@ TEST_F(DownloadTest, Redirects) {
           (n + 1 == hops && !last_location.empty()) ? last_location : "/r/" + std::to_string(n + 1);
       routes += R"("/r/)" + std::to_string(n) + R"(":{"status":302,"headers":{"Location":")" + next + R"("}},)";
     }
-    routes += R"("/r/)" + std::to_string(hops) + R"(":{"file":")" + archive.string() + "\"}";
+    routes += R"("/r/)" + std::to_string(hops) + R"(":{"file":")" + served(archive) + "\"}";
     serve(stand_in_->http("/r/0"), archive, routes);
   };
   chain(8);
@@ -327,7 +357,7 @@ TEST_F(DownloadTest, Redirects) {
   // A protocol-relative Location keeps the scheme and takes the host given.
   serve(stand_in_->http("/r/0"), archive,
         R"("/r/0":{"status":302,"headers":{"Location":"//localhost:)" + stand_in_->http().substr(17) +
-            R"(/r/1"}},"/r/1":{"file":")" + archive.string() + "\"}");
+            R"(/r/1"}},"/r/1":{"file":")" + served(archive) + "\"}");
   EXPECT_EQ(run(settings()), "<no failure>");
 }
 
@@ -336,7 +366,7 @@ TEST_F(DownloadTest, BodyAndChecksum) {
   const std::string digest = sha256_hex(archive);
 
   // No announced length: downloading events without total or percent.
-  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + archive.string() + R"(","chunked":true})");
+  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + served(archive) + R"(","chunked":true})");
   EXPECT_EQ(run(settings()), "<no failure>");
   bool saw = false;
   for (const auto& e : events()) {
@@ -349,12 +379,12 @@ TEST_F(DownloadTest, BodyAndChecksum) {
   // An upper-case expected checksum matches the lower-case digest.
   std::string upper = digest;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + archive.string() + "\"}",
+  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + served(archive) + "\"}",
         R"(,"checksum":")" + upper + "\"");
   EXPECT_EQ(run(settings()), "<no failure>");
 
   // A mismatch: the expected value lower-cased first, then the digest received.
-  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + archive.string() + "\"}", R"(,"checksum":"ABCDEF")");
+  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + served(archive) + "\"}", R"(,"checksum":"ABCDEF")");
   const std::string mismatch = "Checksum SHA-256 inválido. esperado=abcdef, recebido=" + digest;
   EXPECT_EQ(run(settings()), mismatch);
   expect_failed_cleanly(mismatch);
@@ -362,9 +392,9 @@ TEST_F(DownloadTest, BodyAndChecksum) {
   // A transfer damaged midway is reported as the checksum it fails, not as what the extraction that read it
   // as it arrived made of it.
   const std::string whole = read_bytes(archive);
-  const fs::path damaged = temp_ / "damaged.tar.gz";
+  const fs::path damaged = temp_ / ("damaged." + std::string(kFormat));
   write_bytes(damaged, whole.substr(0, whole.size() / 2) + std::string(64, 'x') + whole.substr(whole.size() / 2));
-  serve(stand_in_->http("/d"), archive, R"("/d":{"file":")" + damaged.string() + "\"}");
+  serve(stand_in_->http("/d"), archive, R"("/d":{"file":")" + served(damaged) + "\"}");
   const std::string damaged_mismatch =
       "Checksum SHA-256 inválido. esperado=" + digest + ", recebido=" + sha256_hex(damaged);
   EXPECT_EQ(run(settings()), damaged_mismatch);
@@ -384,38 +414,42 @@ TEST_F(DownloadTest, UnusableArchives) {
     std::vector<ArchiveEntry> entries;
     std::string message;
   };
+  auto joined = [](std::vector<ArchiveEntry> a, const std::vector<ArchiveEntry>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
   const Case cases[] = {
       {{{"jdk/release", "x"}}, "Não foi encontrado java.exe após extração."},
       // A program at the archive's root, or not below a bin folder, is no Java home.
-      {{{"bin/java", testing::fake_java_script(), 0755}, {"jdk/java", testing::fake_java_script(), 0755}},
-       "Não foi encontrado java.exe após extração."},
-      {{{"jdk/bin/java", testing::fake_java_script("17.0.9"), 0755}},
-       "versão 17.0.9 (major 17) incompatível, esperado Java 21"},
+      {joined(fake_java_entries("bin/"), fake_java_entries("jdk/")), "Não foi encontrado java.exe após extração."},
+      {fake_java_entries("jdk/bin/", "17.0.9"), "versão 17.0.9 (major 17) incompatível, esperado Java 21"},
       {{{"ok.txt", "fine"}, {"../escape", "x"}}, "Entrada insegura no ZIP detectada: ../escape"},
   };
-  write_bytes(runtime() / "java" / "bin" / "java", testing::fake_java_script());
-  fs::permissions(runtime() / "java" / "bin" / "java", fs::perms::owner_all);
+  const fs::path working = runtime() / "java" / "bin" / testing::kJavaProgram;
+  testing::write_fake_java(working);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    const fs::path archive = temp_ / "bad.tar.gz";
+    const fs::path archive = temp_ / ("bad." + std::string(kFormat));
     fs::remove(archive);
-    make_archive(archive, "tar.gz", c.entries);
-    serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + archive.string() + "\"}");
+    make_archive(archive, kFormat, c.entries);
+    serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + served(archive) + "\"}");
     EXPECT_EQ(run(settings()), c.message);
     expect_failed_cleanly(c.message);
     EXPECT_FALSE(fs::exists(runtime() / "escape"));
     // The managed runtime is untouched.
-    EXPECT_EQ(read_bytes(runtime() / "java" / "bin" / "java"), testing::fake_java_script());
+    EXPECT_EQ(read_bytes(working), read_bytes(VELKOR_FAKE_PROGRAM));
   }
 }
 
 TEST_F(DownloadTest, ExtractionWhileDownloadingKeepsItsBounds) {
   // Zeros compress to almost nothing: 8 MiB from a few KiB, refused while it arrives.
   const fs::path bomb = temp_ / "bomb.tar.gz";
-  make_archive(bomb, "tar.gz",
-               {{"jdk/bin/java", testing::fake_java_script(), 0755}, {"jdk/lib/zeros", std::string(8u << 20, '\0')}});
-  serve(stand_in_->http("/a"), bomb, R"("/a":{"file":")" + bomb.string() + "\"}");
+  std::vector<ArchiveEntry> entries = fake_java_entries("jdk/bin/");
+  entries.push_back({"jdk/lib/zeros", std::string(8u << 20, '\0')});
+  make_archive(bomb, "tar.gz", entries);
+  serve(stand_in_->http("/a"), bomb, R"("/a":{"file":")" + served(bomb) + "\"}");
   DownloadSettings s = settings();
+  s.archive_extension = ".tar.gz";  // the form that is extracted as it arrives, on every system
   s.extract_limits = {.max_total_bytes = 4u << 20, .max_entries = 100};
   EXPECT_EQ(run(s), expansion_refused_text(s.extract_limits));
   expect_failed_cleanly(expansion_refused_text(s.extract_limits));
@@ -426,13 +460,17 @@ TEST_F(DownloadTest, AZipIsExtractedOnceItIsWhole) {
   DownloadSettings s = settings();
   s.archive_extension = ".zip";
   const fs::path zip = temp_ / "jdk.zip";
-  make_archive(zip, "zip", {{"jdk-21/bin/java", testing::fake_java_script(), 0755}, {"jdk-21/release", "x"}});
-  serve(stand_in_->http("/z"), zip, R"("/z":{"file":")" + zip.string() + "\"}");
+  std::vector<ArchiveEntry> entries = fake_java_entries("jdk-21/bin/");
+  entries.push_back({"jdk-21/release", "x"});
+  make_archive(zip, "zip", entries);
+  serve(stand_in_->http("/z"), zip, R"("/z":{"file":")" + served(zip) + "\"}");
   EXPECT_EQ(run(s), "<no failure>");
   EXPECT_EQ(read_bytes(runtime() / "java" / "release"), "x");
   const fs::path unsafe = temp_ / "unsafe.zip";
-  make_archive(unsafe, "zip", {{"jdk-21/bin/java", testing::fake_java_script(), 0755}, {"../escape", "x"}});
-  serve(stand_in_->http("/z"), unsafe, R"("/z":{"file":")" + unsafe.string() + "\"}");
+  entries = fake_java_entries("jdk-21/bin/");
+  entries.push_back({"../escape", "x"});
+  make_archive(unsafe, "zip", entries);
+  serve(stand_in_->http("/z"), unsafe, R"("/z":{"file":")" + served(unsafe) + "\"}");
   EXPECT_EQ(run(s), "Entrada insegura no ZIP detectada: ../escape");
   expect_failed_cleanly("Entrada insegura no ZIP detectada: ../escape");
   EXPECT_EQ(read_bytes(runtime() / "java" / "release"), "x");
@@ -454,7 +492,7 @@ TEST_F(DownloadTest, TheArchiveIsBoundedBeforeItIsWritten) {
   expect_failed_cleanly(archive_too_large_text(kMaxJavaArchiveBytes));
   EXPECT_FALSE(archive_file());
   // No length: the body stops at the limit.
-  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + archive.string() + R"(","chunked":true})");
+  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + served(archive) + R"(","chunked":true})");
   s.max_archive_bytes = fs::file_size(archive) / 2;
   EXPECT_EQ(run(s), archive_too_large_text(s.max_archive_bytes));
   expect_failed_cleanly(archive_too_large_text(s.max_archive_bytes));
@@ -465,7 +503,7 @@ TEST_F(DownloadTest, AFailedRenameKeepsTheWorkingRuntime) {
   write_java_selection(runtime() / "java" / "bin" / "java");
   const std::string selection = read_bytes(runtime() / "java-selection.json");
   const fs::path archive = good_archive();
-  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + archive.string() + "\"}");
+  serve(stand_in_->http("/a"), archive, R"("/a":{"file":")" + served(archive) + "\"}");
   DownloadSettings s = settings();
   int renames = 0;
   s.rename = [&](const fs::path& from, const fs::path& to) {
@@ -484,7 +522,7 @@ TEST_F(DownloadTest, AFailedRenameKeepsTheWorkingRuntime) {
 
 TEST_F(DownloadTest, HttpsWithTheTestAuthorityOnly) {
   const fs::path archive = good_archive();
-  serve(stand_in_->https("/a"), archive, R"("/a":{"file":")" + archive.string() + "\"}");
+  serve(stand_in_->https("/a"), archive, R"("/a":{"file":")" + served(archive) + "\"}");
   DownloadSettings s = settings();
   s.api_base_url = stand_in_->https();
   s.client.trust_roots_pem = stand_in_->ca_pem();
@@ -559,7 +597,12 @@ TEST(ArchiveEntries, ZipAndTarAreReadAlike) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(target / "jdk" / "link")));
     EXPECT_EQ(fs::status(target / "jdk" / "lib" / "big").permissions() & fs::perms::owner_exec, fs::perms::none);
   }
-  EXPECT_EQ(failure_text([&] { extract_archive(temp / "missing.zip", temp.path()); }), "No such file or directory");
+  const std::string missing = failure_text([&] { extract_archive(temp / "missing.zip", temp.path()); });
+#ifndef _WIN32  // the Linux C library's text; Windows words it its own way
+  EXPECT_EQ(missing, "No such file or directory");
+#else
+  EXPECT_FALSE(missing.empty() || missing == "<no failure>" || missing.starts_with("Falha ao abrir ZIP")) << missing;
+#endif
   write_bytes(temp / "junk.zip", "not an archive at all");
   EXPECT_EQ(
       failure_text([&] { extract_archive(temp / "junk.zip", temp.path()); }).rfind("Falha ao abrir ZIP de Java: ", 0),

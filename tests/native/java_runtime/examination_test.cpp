@@ -4,7 +4,9 @@
 
 #include "base/windows_command_line.h"
 #include "java_runtime/examination.h"
+#include "java_runtime/host.h"
 #include "java_runtime/windows_commands.h"
+#include "platform/system_folder.h"
 
 namespace velkor::java_runtime {
 namespace {
@@ -86,12 +88,28 @@ TEST(JavaExecutablePath, ProgramOrHomeFolder) {
       {"", "java", "bin/java"},
   };
   for (const auto& [input, program, expected] : cases) {
-    EXPECT_EQ(java_executable_path(input, program).string(), expected) << input;
+    // Compared part by part: on Windows the parts added are joined with backslashes.
+    EXPECT_EQ(java_executable_path(input, program), std::filesystem::path(expected)) << input;
   }
   EXPECT_EQ(java_home_of("/opt/jdk-21/bin/java"), "/opt/jdk-21");
   EXPECT_EQ(java_home_of("/bin/java"), "/");
   EXPECT_EQ(java_home_of("/java"), "");
   EXPECT_EQ(java_home_of("java"), "");
+}
+
+TEST(WindowsCommands, TheSystemsProgramsByTheirPaths) {
+  // where.exe and powershell.exe from the system folder (never a bare name, which would be searched in the
+  // current folder first); signtool is whatever `where signtool` finds.
+  const WindowsTools tools = WindowsTools::from_system();
+  EXPECT_EQ(tools.signtool, "signtool");
+#ifdef _WIN32
+  const std::filesystem::path system = *platform::windows_system_folder();
+  EXPECT_EQ(tools.where, system / "where.exe");
+  EXPECT_EQ(tools.powershell, system / "WindowsPowerShell" / "v1.0" / "powershell.exe");
+#else
+  EXPECT_EQ(tools.where, "where");
+  EXPECT_EQ(tools.powershell, "powershell");
+#endif
 }
 
 TEST(WindowsCommands, WhereLineByteForByte) {

@@ -122,6 +122,15 @@ class DownloadStandIn {
     std::filesystem::rename(state_ / "scenario.json.tmp", state_ / "scenario.json");
     write_bytes(state_ / "requests.jsonl", "");
   }
+  /// The name by which a route's "file" reaches `file`: a copy in the stand-in's state folder, named
+  /// relative to it (the stand-in runs on the Linux side, where a Windows program's paths name nothing).
+  std::string served_file(const std::filesystem::path& file) {
+    const std::string name = "files/" + file.filename().string();
+    std::filesystem::create_directories(state_ / "files");
+    std::filesystem::copy_file(file, state_ / name, std::filesystem::copy_options::overwrite_existing);
+    return name;
+  }
+
   /// The logged requests since the last scenario.
   std::vector<json::Value> requests() const {
     std::vector<json::Value> out;

@@ -12,6 +12,7 @@
 #include "base/path_text.h"
 #include "core/paths.h"
 #include "platform/sha256.h"
+#include "platform/system_folder.h"
 #include "records/codec.h"
 #include "records/updater_records.h"
 #include "support/failure_text.h"
@@ -27,10 +28,10 @@ using testing::failure_text;
 
 class InstallTest : public UpdaterTest {
  protected:
-  /// A downloaded, verified installer: a script that records its arguments, so a direct start shows them.
+  /// A downloaded, verified installer: a fake that records its arguments, so a direct start shows them.
   fs::path downloaded(const std::string& version = "0.7.0") {
     const fs::path installer = updates() / ("Velkor Desktop v" + version + "-x64-setup.exe");
-    testing::write_script(installer, "printf '%s|' \"$#\" \"$@\" > \"$(dirname \"$0\")/installer-ran\"\n");
+    write_installer(installer);
     PendingUpdate p;
     p.version = version;
     p.installer_url = "http://localhost/i.exe";
@@ -54,13 +55,30 @@ class InstallTest : public UpdaterTest {
     launch_pending_installer(state_, options);
     return ::testing::internal::GetCapturedStderr();
   }
-  ExitOptions with_cmd() { return default_exit_options(); }  // "cmd" on PATH: the fake
+  /// Writes "<count>|<arg>|...|" to installer-ran beside itself when started.
+  static void write_installer(const fs::path& installer) {
+    testing::write_fake_program(installer, testing::Recipe().record_argc(installer.parent_path() / "installer-ran"));
+  }
+  ExitOptions with_cmd() {
+    ExitOptions o = default_exit_options();
+    o.cmd = "cmd";  // by its bare name, found on PATH: the fake
+    return o;
+  }
   ExitOptions without_cmd() {
     ExitOptions o;
     o.cmd = bin() / "no-such-cmd";
     return o;
   }
 };
+
+TEST_F(InstallTest, TheRunnerGoesThroughTheSystemsCmd) {
+#ifdef _WIN32
+  // By its path in the system folder, never a bare name searched in the current folder first.
+  EXPECT_EQ(default_exit_options().cmd, *platform::windows_system_folder() / "cmd.exe");
+#else
+  EXPECT_EQ(default_exit_options().cmd, "cmd");
+#endif
+}
 
 TEST_F(InstallTest, InstallOnQuitNeedsTheVerifiedFile) {
   const std::string nothing = "Nenhum update baixado para instalar.";
@@ -114,7 +132,6 @@ TEST_F(InstallTest, InstallOnQuitStoresTheModeTheLastCallWinning) {
 }
 
 TEST_F(InstallTest, TheExitStartsTheRunnerThroughCmdAndRecordsTheLaunch) {
-  VELKOR_SKIP_ON_WINDOWS(kShellProgram);
   FakeProgram cmd(bin(), "cmd");
   for (bool reinstall : {false, true}) {
     SCOPED_TRACE(reinstall);
@@ -176,10 +193,9 @@ TEST_F(InstallTest, WithoutCmdTheInstallerStartsDirectlyWithS) {
 }
 
 TEST_F(InstallTest, AnUpdatesFolderThatCannotBeMadeStillStartsTheInstaller) {
-  VELKOR_SKIP_ON_WINDOWS(kShellProgram);
   // The installer lies elsewhere; `updates` is a file, so neither the runner nor the record can be written.
   const fs::path installer = temp_.path() / "elsewhere" / "setup.exe";
-  testing::write_script(installer, "printf '%s|' \"$#\" \"$@\" > \"$(dirname \"$0\")/installer-ran\"\n");
+  write_installer(installer);
   testing::write_bytes(updates(), "not a folder");
   PendingUpdate p;
   p.version = "0.7.0";
@@ -229,7 +245,6 @@ TEST_F(InstallTest, NothingHappensWithoutAReadyInstaller) {
 }
 
 TEST_F(InstallTest, TheExitWaitsForARunningDownloadThenUsesItsFile) {
-  VELKOR_SKIP_ON_WINDOWS(kShellProgram);
   FakeProgram powershell(bin(), "powershell");
   FakeProgram cmd(bin(), "cmd");
   for (const bool bounded : {false, true}) {

@@ -150,7 +150,7 @@ class DownloadTest : public UpdaterTest {
   void SetUp() override {
     UpdaterTest::SetUp();
     powershell_ = std::make_unique<FakeProgram>(bin(), "powershell");
-    powershell_->answer("echo 'SUBJECT:CN=Velkor AI, O=Velkor AI'; exit 0");
+    powershell_->answer(testing::Recipe().out("SUBJECT:CN=Velkor AI, O=Velkor AI\n").exit(0));
   }
   /// The feed offering 0.7.0 with `extra` keys, and the installer at /i.exe.
   void offer(const std::string& extra = "", const std::string& installer_route = "") {
@@ -165,22 +165,14 @@ class DownloadTest : public UpdaterTest {
       return error.what();
     }
   }
-  /// The publisher check through the recording PowerShell. On Windows, where the fake cannot start, the
-  /// tests whose subject is not the check itself pass it in-process (the ones about the check are skipped).
-  PublisherCheck fake() {
-#ifdef _WIN32
-    return [](const fs::path&, const std::string&) {};
-#else
-    return powershell_publisher_check("powershell");
-#endif
-  }
+  /// The publisher check through the recording PowerShell, found on PATH.
+  PublisherCheck fake() { return powershell_publisher_check("powershell"); }
   fs::path target() const { return updates() / "Velkor Desktop v0.7.0-x64-setup.exe"; }
 
   std::unique_ptr<FakeProgram> powershell_;
 };
 
 TEST_F(DownloadTest, WritesChecksAndRecordsTheInstaller) {
-  VELKOR_SKIP_ON_WINDOWS(kShellProgram);
   const std::string sha = platform::sha256_hex(kInstaller);
   std::string upper = sha;
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -210,7 +202,6 @@ TEST_F(DownloadTest, WritesChecksAndRecordsTheInstaller) {
 }
 
 TEST_F(DownloadTest, EveryRequiredPublisherIsChecked) {
-  VELKOR_SKIP_ON_WINDOWS(kShellProgram);
   struct Case {
     std::optional<std::string> env;
     std::string feed_publisher;  // "" for none
@@ -240,38 +231,43 @@ TEST_F(DownloadTest, EveryRequiredPublisherIsChecked) {
 }
 
 TEST_F(DownloadTest, FailuresDeleteOnlyTheFileThatFailedItsChecks) {
-  VELKOR_SKIP_ON_WINDOWS(kShellProgram);
   const std::string sha = platform::sha256_hex(kInstaller);
   const std::string invalid = "UPDATER_PUBLISHER_INVALID: Assinatura/publisher inválido no instalador baixado. ";
   struct Case {
     std::string name;
     std::string extra;            // feed keys
     std::string installer_route;  // "" for the installer
-    std::string powershell;       // its answer
+    testing::Recipe powershell;   // its answer
     std::string text;             // the failure, or its start when it ends with "…"
     bool file_stays;
     bool use_unavailable = false;
   };
+  using testing::Recipe;
+#ifdef _WIN32
+  const std::string silent = "status exit code: 7";
+#else
+  const std::string silent = "status exit status: 7";
+#endif
   const std::string mismatch = std::string(R"(,"installerSha256":"ABC)") + std::string(61, '0') + "\"";
   const Case cases[] = {
-      {"checksum mismatch", mismatch, "", "exit 0",
+      {"checksum mismatch", mismatch, "", Recipe().exit(0),
        "UPDATER_SHA256_MISMATCH: Integridade do instalador inválida (sha256). esperado=ABC" + std::string(61, '0') +
            " recebido=" + sha,
        false},
-      {"checksum shorter", R"(,"installerSha256":")" + sha.substr(1) + "\"", "", "exit 0",
+      {"checksum shorter", R"(,"installerSha256":")" + sha.substr(1) + "\"", "", Recipe().exit(0),
        "UPDATER_SHA256_MISMATCH: Integridade do instalador inválida (sha256). esperado=" + sha.substr(1) +
            " recebido=" + sha,
        false},
-      {"unsigned", "", "", "echo STATUS:NotSigned; exit 3", invalid + "STATUS:NotSigned", false},
-      {"blank subject", "", "", "echo SUBJECT:; exit 4", invalid + "SUBJECT:", false},
-      {"other subject", "", "", "echo 'SUBJECT:CN=Other, O=Somebody'; exit 5", invalid + "SUBJECT:CN=Other, O=Somebody",
-       false},
-      {"standard error first", "", "", "echo out; echo '  boom  ' >&2; exit 1", invalid + "boom", false},
-      {"silent", "", "", "exit 7", invalid + "status exit status: 7", false},
-      {"no Authenticode here", "", "", "exit 0", invalid + "Verificação Authenticode indisponível neste sistema.",
+      {"unsigned", "", "", Recipe().out("STATUS:NotSigned\n").exit(3), invalid + "STATUS:NotSigned", false},
+      {"blank subject", "", "", Recipe().out("SUBJECT:\n").exit(4), invalid + "SUBJECT:", false},
+      {"other subject", "", "", Recipe().out("SUBJECT:CN=Other, O=Somebody\n").exit(5),
+       invalid + "SUBJECT:CN=Other, O=Somebody", false},
+      {"standard error first", "", "", Recipe().out("out\n").err("  boom  \n").exit(1), invalid + "boom", false},
+      {"silent", "", "", Recipe().exit(7), invalid + silent, false},
+      {"no Authenticode here", "", "", Recipe().exit(0), invalid + "Verificação Authenticode indisponível neste sistema.",
        false, true},
-      {"404", "", R"({"status":404})", "exit 0", "Falha ao baixar update (status 404 Not Found).", false},
-      {"host off the list", "", R"({"status":302,"headers":{"Location":"http://example.com/i.exe"}})", "exit 0",
+      {"404", "", R"({"status":404})", Recipe().exit(0), "Falha ao baixar update (status 404 Not Found).", false},
+      {"host off the list", "", R"({"status":302,"headers":{"Location":"http://example.com/i.exe"}})", Recipe().exit(0),
        "Host de download não permitido: example.com. Hosts permitidos: …", false},
   };
   for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/download_stand_in.h"
+#include "support/fake_program.h"
 #include "support/skip.h"
 #include "support/temp_folder.h"
 #include "updater/updater_state.h"
@@ -20,19 +21,15 @@ namespace velkor::updater {
 
 namespace fs = std::filesystem;
 
-/// A shell script standing in for a Windows program: it records each call's arguments (one file each under
-/// <name>-calls/<call>/<index>) and then runs the answer the test gave it (a shell snippet; `$n` is the call).
+/// A fake of a Windows program (support/fake_program.h), first on PATH: it records each call's arguments (one
+/// file each under <name>-calls/<call>/<index>) and then plays the answer the test gave it.
 class FakeProgram {
  public:
   FakeProgram(fs::path bin, std::string name) : bin_(std::move(bin)), name_(std::move(name)) {
-    testing::write_script(bin_ / name_, "d=\"$(dirname \"$0\")/" + name_ +
-                                            "-calls\"\nmkdir -p \"$d\"\nn=$(ls \"$d\" | wc -l)\nmkdir \"$d/$n\"\ni=0\n"
-                                            "for a in \"$@\"; do printf '%s' \"$a\" > \"$d/$n/$i\"; i=$((i+1)); done\n"
-                                            ". \"$(dirname \"$0\")/" +
-                                            name_ + "-answer\"\n");
-    answer("exit 0");
+    testing::write_fake_program(program(), recipe(testing::Recipe().exit(0)));
   }
-  void answer(const std::string& snippet) { testing::write_bytes(bin_ / (name_ + "-answer"), snippet + "\n"); }
+  void answer(const testing::Recipe& answer) { testing::set_recipe(program(), recipe(answer)); }
+  fs::path program() const { return bin_ / testing::program_file(name_); }
   fs::path calls_dir() const { return bin_ / (name_ + "-calls"); }
   std::vector<std::vector<std::string>> calls() const {
     std::vector<std::vector<std::string>> out;
@@ -47,13 +44,14 @@ class FakeProgram {
   }
 
  private:
+  testing::Recipe recipe(const testing::Recipe& answer) const {
+    testing::Recipe r;
+    r.record_calls(calls_dir());
+    return r.then(answer);
+  }
   fs::path bin_;
   std::string name_;
 };
-
-/// Why the tests that talk to a fake Windows program are skipped on Windows, where the real one is started.
-inline constexpr char kShellProgram[] =
-    "the fake cmd and powershell are shell scripts on PATH; Windows starts the system's own programs";
 
 class UpdaterTest : public ::testing::Test {
  protected:

@@ -17,6 +17,8 @@
 //       a request whose query is not the documented one is answered 400
 //   {"status": 302, "headers": {"Location": "..."}}      any status and headers (values may be lists)
 //   {"body": "text"} | {"json": value} | {"file": "/path"} with "chunked": true to send no length
+// A relative "file" is read from STATE_DIR (a test running under Wine copies its archives there, since its
+// own paths name nothing on this side).
 import { createServer as createHttpServer } from 'node:http';
 import { createServer as createHttpsServer } from 'node:https';
 import { createHash } from 'node:crypto';
@@ -104,7 +106,8 @@ function sha256(file) {
 
 // An answer shaped like the real service's, with many keys beside the four the program reads.
 function assetsBody(assets) {
-  const checksum = assets.checksum ?? sha256(assets.file);
+  const file = assets.file && filePath(assets.file);
+  const checksum = assets.checksum ?? sha256(file);
   const name = path.basename(assets.link.split('?')[0]);
   return JSON.stringify([
     {
@@ -129,7 +132,7 @@ function assetsBody(assets) {
           metadata_link: `${assets.link}.json`,
           name,
           signature_link: `${assets.link}.sig`,
-          size: assets.file && existsSync(assets.file) ? statSync(assets.file).size : 0,
+          size: file && existsSync(file) ? statSync(file).size : 0,
         },
         project: 'jdk',
         scm_ref: 'jdk-21.0.5+11_adopt',
@@ -153,6 +156,8 @@ function assetsBody(assets) {
 let routes = {};
 let requests = [];
 let stateFiles = null;
+
+const filePath = (name) => (stateFiles ? path.resolve(stateFiles.dir, name) : name);
 
 function headerPairs(raw) {
   const pairs = [];
@@ -182,10 +187,11 @@ function answer(res, route, url) {
   if (route.json !== undefined) body = Buffer.from(JSON.stringify(route.json));
   if (route.body !== undefined) body = Buffer.from(route.body, route.bodyEncoding ?? 'utf8');
   if (route.file) {
-    const size = statSync(route.file).size;
+    const file = filePath(route.file);
+    const size = statSync(file).size;
     if (!route.chunked) headers['Content-Length'] = size;
     res.writeHead(status, headers);
-    createReadStream(route.file, { highWaterMark: 1 << 20 }).pipe(res);
+    createReadStream(file, { highWaterMark: 1 << 20 }).pipe(res);
     return;
   }
   if (body && !route.chunked) headers['Content-Length'] = body.length;
@@ -256,6 +262,7 @@ if (import.meta.url === `file://${process.argv[1]}`) {
   }
   mkdirSync(stateDir, { recursive: true });
   stateFiles = {
+    dir: stateDir,
     scenario: path.join(stateDir, 'scenario.json'),
     log: path.join(stateDir, 'requests.jsonl'),
   };
