@@ -258,6 +258,12 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   return m;
 }
 
+std::string written_project_json(records::DesktopLocalProjectManifest m) {
+  std::vector<records::ModFilePayload>().swap(m.mod.files);
+  records::GeneratedModHeading heading{std::move(m.mod.name), std::move(m.mod.modid), std::move(m.mod.description)};
+  return records::to_compact_json(records::with_mod(std::move(m), std::move(heading)));
+}
+
 OpenedProject open_project(const records::DesktopProjectOpenPayload& payload) {
   const std::string folder_text = folder_argument(payload.path);
   const fs::path folder = base::text_path(folder_text);

@@ -17,6 +17,7 @@
 #include "projects/recents.h"
 #include "projects/staging.h"
 #include "records/codec.h"
+#include "records/json.h"
 #include "support/failure_text.h"
 #include "support/skip.h"
 
@@ -279,6 +280,27 @@ TEST_F(Commands, SaveMergesThePayload) {
   save.projectName = " Fixo ";
   m = project_save(save);
   EXPECT_EQ(m.name, "Fixo");
+}
+
+TEST_F(Commands, TheWrittenProjectsAnswerIsTheManifestWithoutTheModsFiles) {
+  const fs::path project = root_ / "p";
+  const auto created = project_create(create_payload(project));
+  auto mod = sample_mod();
+  mod.description = "nova \"descri\xc3\xa7\xc3\xa3o\"";
+  const auto saved = project_save(save_payload(project.string(), mod));
+  ASSERT_FALSE(saved.lastSyncedAt.has_value());
+  for (const auto& m : {created, saved}) {
+    const std::string full = records::to_compact_json(m);
+    const std::string head = full.substr(0, full.find(R"(,"mod":{)"));
+    const std::string expected = head + R"(,"mod":{"name":)" + json::to_compact(json::Value(m.mod.name)) +
+                                 R"(,"modid":)" + json::to_compact(json::Value(m.mod.modid)) + R"(,"description":)" +
+                                 json::to_compact(json::Value(m.mod.description)) + "}}";
+    EXPECT_EQ(written_project_json(m), expected);
+  }
+  // Every other key as the manifest has it, lastSyncedAt included as null.
+  EXPECT_NE(written_project_json(saved).find(R"("lastSavedAt":)" + std::to_string(saved.lastSavedAt) +
+                                             R"(,"lastSyncedAt":null,"lastBuildStatus":null,)"),
+            std::string::npos);
 }
 
 TEST_F(Commands, SaveReplacesFilesAndWritesOneSnapshotEach) {
