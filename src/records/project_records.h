@@ -110,6 +110,17 @@ BasicLocalProjectManifest<ToMod> with_mod(BasicLocalProjectManifest<FromMod>&& f
           std::move(mod)};
 }
 
+/// A copy of the manifest with another mod in place of its own (named field by field, as with_mod).
+template <class ToMod, class FromMod>
+BasicLocalProjectManifest<ToMod> with_mod_copied(const BasicLocalProjectManifest<FromMod>& from, ToMod mod) {
+  const auto& [id, name, modid, description, version, loader, prompt, projectPath, remoteProjectId, createdAt,
+               lastOpenedAt, lastSavedAt, lastSyncedAt, lastBuildStatus, projectNameMode, managedFiles, old_mod] = from;
+  (void)old_mod;
+  return {id,          name,          modid,           description,   version,       loader,      prompt,
+          projectPath, remoteProjectId, createdAt,     lastOpenedAt,  lastSavedAt,   lastSyncedAt, lastBuildStatus,
+          projectNameMode, managedFiles, std::move(mod)};
+}
+
 // .velkor/snapshots/<id>.json
 struct DesktopLocalProjectSnapshot {
   std::string id;
