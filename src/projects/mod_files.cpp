@@ -145,6 +145,22 @@ std::string parent_of(std::string_view relative) {
   }
   return parent;
 }
+// The folder `parent` below `top` as it is now, opened without creating anything and kept in `held` for the
+// other files there; null when it cannot be opened so (missing, a file, or a link on the way).
+const platform::FolderHandle* held_folder(std::unordered_map<std::string, std::optional<platform::FolderHandle>>& held,
+                                          const platform::FolderHandle& top, std::string parent) {
+  auto at = held.find(parent);
+  if (at == held.end()) {
+    std::optional<platform::FolderHandle> handle;
+    try {
+      handle.emplace(top.open_folder(parent, false));
+    } catch (const base::Failure&) {
+    }
+    at = held.emplace(std::move(parent), std::move(handle)).first;
+  }
+  return at->second ? &*at->second : nullptr;
+}
+
 std::string leaf_name(std::string_view relative) {
   const std::vector<std::string_view> parts = named_components(relative);
   return parts.empty() ? std::string() : std::string(parts.back());
@@ -288,18 +304,7 @@ StagedModFiles::StagedModFiles(const fs::path& root, const std::vector<records::
 StagedModFiles::~StagedModFiles() { clean_up(); }
 
 const platform::FolderHandle* StagedModFiles::existing_parent(std::string_view relative) {
-  std::string parent = parent_of(relative);
-  auto at = existing_.find(parent);
-  if (at == existing_.end()) {
-    std::optional<platform::FolderHandle> handle;
-    try {
-      handle.emplace(top_->open_folder(parent, false));
-    } catch (const base::Failure&) {
-      // Missing, a file, or a link: nothing there is left as it is.
-    }
-    at = existing_.emplace(std::move(parent), std::move(handle)).first;
-  }
-  return at->second ? &*at->second : nullptr;
+  return held_folder(existing_, *top_, parent_of(relative));
 }
 
 void StagedModFiles::clean_up() noexcept {
@@ -518,19 +523,11 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
     const std::size_t slash = check.path.rfind('/');
     const std::string parent = slash == std::string::npos ? std::string() : check.path.substr(0, slash);
     const std::string name = check.path.substr(slash == std::string::npos ? 0 : slash + 1);
-    auto at = folders.find(parent);
-    if (at == folders.end()) {
-      std::optional<platform::FolderHandle> handle;
-      try {
-        handle.emplace(top->open_folder(parent, false));
-      } catch (const base::Failure&) {
-      }
-      at = folders.emplace(parent, std::move(handle)).first;
-    }
+    const platform::FolderHandle* held = held_folder(folders, *top, parent);
     std::optional<std::string> read;
-    if (at->second && !name.empty() && name != "." && name != "..") {
+    if (held != nullptr && !name.empty() && name != "." && name != "..") {
       try {
-        read = at->second->read_regular_file(name);
+        read = held->read_regular_file(name);
       } catch (const base::Failure&) {
         return std::nullopt;
       }
