@@ -275,17 +275,18 @@ void write_project_manifest(const fs::path& folder, const records::DesktopLocalP
   platform::flush_folder(layout::meta_folder(folder));
 }
 
-std::string write_project_snapshot(const fs::path& folder, const records::DesktopLocalProjectManifest& m,
-                                   std::string_view source, std::optional<std::string> digest) {
-  const fs::path snapshots = layout::snapshots_folder(folder);
-  const std::string id = "snapshot-" + platform::random_uuid();
-  const std::string name = layout::snapshot_file_name(id);
-  const std::string relative = layout::snapshot_relative(name);
-  const fs::path file = snapshots / name;
-  const ContainedFolder contained(folder);
-  if (!contained.contains(relative)) throw base::Failure("Caminho inseguro detectado: " + base::path_text(file));
+StagedSnapshot::StagedSnapshot(const fs::path& folder, const records::DesktopLocalProjectManifest& m,
+                               std::string_view source, std::optional<std::string> digest)
+    : folder_(folder),
+      contained_(std::make_unique<ContainedFolder>(folder)),
+      id_("snapshot-" + platform::random_uuid()),
+      name_(layout::snapshot_file_name(id_)),
+      file_(layout::snapshots_folder(folder) / name_) {
+  if (!contained_->contains(layout::snapshot_relative(name_))) {
+    throw base::Failure("Caminho inseguro detectado: " + base::path_text(file_));
+  }
   const std::int64_t created_at = now_millis();
-  StagingArea staging(folder, contained);
+  staging_ = std::make_unique<StagingArea>(folder, *contained_);
   // The record DesktopLocalProjectSnapshot, written field by field so that the mod is written from the
   // manifest rather than from a copy of it.
   const auto fill = [&](platform::NewFile& out) {
@@ -293,7 +294,7 @@ std::string write_project_snapshot(const fs::path& folder, const records::Deskto
     json::Writer w(sink, true);
     w.object_begin();
     w.member("id", true);
-    w.string(id);
+    w.string(id_);
     w.member("createdAt", false);
     w.integer(created_at);
     w.member("version", false);
@@ -307,23 +308,32 @@ std::string write_project_snapshot(const fs::path& folder, const records::Deskto
     w.object_end(false);
     w.finish();
   };
+  staged_ = staging_->stage_written(fill, platform::Flush::Now);
+  digest_ = digest ? std::move(*digest) : snapshot_digest(m);
+}
+
+StagedSnapshot::~StagedSnapshot() = default;
+
+std::string StagedSnapshot::publish() {
   // Snapshots are never replaced: the rename refuses a name that is taken.
-  if (!staging.publish_if_absent(staging.stage_written(fill, platform::Flush::Now), file)) {
-    throw base::Failure(platform::system_error_text(EEXIST));
-  }
-  platform::flush_folder(snapshots);
-  std::string held = digest ? std::move(*digest) : snapshot_digest(m);
-  checked_snapshots().remember(file, held);
+  if (!staging_->publish_if_absent(staged_, file_)) throw base::Failure(platform::system_error_text(EEXIST));
+  platform::flush_folder(layout::snapshots_folder(folder_));
+  checked_snapshots().remember(file_, digest_);
   try {
-    StagingArea note(folder, contained);
-    note.publish_replacing(note.stage(records::to_compact_json(records::NewestSnapshotNote{id, std::move(held)}),
+    StagingArea note(folder_, *contained_);
+    note.publish_replacing(note.stage(records::to_compact_json(records::NewestSnapshotNote{id_, digest_}),
                                       platform::Flush::Now),
-                           layout::newest_snapshot_path(folder));
+                           layout::newest_snapshot_path(folder_));
   } catch (const base::Failure&) {
     // Without the note the next save of the same mod writes a snapshot of its own.
   }
-  prune_snapshots(folder, kMaxListedSnapshots, name);
-  return id;
+  prune_snapshots(folder_, kMaxListedSnapshots, name_);
+  return id_;
+}
+
+std::string write_project_snapshot(const fs::path& folder, const records::DesktopLocalProjectManifest& m,
+                                   std::string_view source, std::optional<std::string> digest) {
+  return StagedSnapshot(folder, m, source, std::move(digest)).publish();
 }
 
 namespace {

@@ -382,11 +382,13 @@ TEST_F(Commands, SaveFailures) {
 
   project_create(create_payload(project));
   const std::string before = read_bytes(project / ".velkor/project.json");
+  const std::vector<fs::path> snapshots_before = snapshot_files(project);
   auto mod = sample_mod();
   mod.files.push_back({"bad.png", "AAE"});
   EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), mod)); }),
             "Falha ao decodificar binário Base64 em bad.png: Invalid padding");
   EXPECT_EQ(read_bytes(project / ".velkor/project.json"), before);
+  EXPECT_EQ(snapshot_files(project), snapshots_before);  // the restore point made beside went too
   for (const auto& e : fs::directory_iterator(project / ".velkor")) {
     EXPECT_FALSE(is_temporary_name(e.path().filename().string())) << e.path();  // the staged files went
   }
