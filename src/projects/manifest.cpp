@@ -321,9 +321,9 @@ std::string StagedSnapshot::publish() {
   checked_snapshots().remember(file_, digest_);
   try {
     StagingArea note(folder_, *contained_);
-    note.publish_replacing(note.stage(records::to_compact_json(records::NewestSnapshotNote{id_, digest_}),
-                                      platform::Flush::Now),
-                           layout::newest_snapshot_path(folder_));
+    note.publish_replacing(
+        note.stage(records::to_compact_json(records::NewestSnapshotNote{id_, digest_}), platform::Flush::Now),
+        layout::newest_snapshot_path(folder_));
   } catch (const base::Failure&) {
     // Without the note the next save of the same mod writes a snapshot of its own.
   }

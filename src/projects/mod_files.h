@@ -64,8 +64,8 @@ struct WrittenMod {
 /// (a Base64 content decoded once, straight into its file) are written whole under a temporary name in the
 /// metadata folder, and the batch is flushed; a file whose place already holds exactly its bytes (a regular file,
 /// not reached through a link) is left as it is instead. A file keeps the execute permission of the file it
-/// replaces; a new one gets it when it is a script (is_script). Nothing outside the metadata folder changes before publish();
-/// what is not published goes when the object goes, and so does a metadata folder it made and left empty.
+/// replaces; a new one gets it when it is a script (is_script). Nothing outside the metadata folder changes before
+/// publish(); what is not published goes when the object goes, and so does a metadata folder it made and left empty.
 class StagedModFiles {
  public:
   /// Throws Failure with the refusal, decoding (naming the file) or system text; nothing staged remains.
@@ -92,8 +92,8 @@ class StagedModFiles {
 
   std::filesystem::path root_;
   std::vector<std::string> managed_;
-  std::vector<std::string> given_;  // each file's path as given, for refusal texts
-  std::vector<std::string> paths_;  // the same, normalised
+  std::vector<std::string> given_;   // each file's path as given, for refusal texts
+  std::vector<std::string> paths_;   // the same, normalised
   std::vector<std::string> staged_;  // each file's temporary name; empty for a file left as it was
   std::size_t staged_count_ = 0;
   std::vector<bool> executable_;

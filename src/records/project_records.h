@@ -116,9 +116,10 @@ BasicLocalProjectManifest<ToMod> with_mod_copied(const BasicLocalProjectManifest
   const auto& [id, name, modid, description, version, loader, prompt, projectPath, remoteProjectId, createdAt,
                lastOpenedAt, lastSavedAt, lastSyncedAt, lastBuildStatus, projectNameMode, managedFiles, old_mod] = from;
   (void)old_mod;
-  return {id,          name,          modid,           description,   version,       loader,      prompt,
-          projectPath, remoteProjectId, createdAt,     lastOpenedAt,  lastSavedAt,   lastSyncedAt, lastBuildStatus,
-          projectNameMode, managedFiles, std::move(mod)};
+  return {id,           name,          modid,        description,     version,
+          loader,       prompt,        projectPath,  remoteProjectId, createdAt,
+          lastOpenedAt, lastSavedAt,   lastSyncedAt, lastBuildStatus, projectNameMode,
+          managedFiles, std::move(mod)};
 }
 
 // .velkor/snapshots/<id>.json

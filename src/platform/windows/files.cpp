@@ -330,10 +330,11 @@ std::optional<FileStamp> file_stamp(const std::filesystem::path& path) noexcept 
     return std::nullopt;
   }
   if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) return std::nullopt;
-  return FileStamp{{info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow},
-                   (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
-                   basic.LastWriteTime.QuadPart,
-                   basic.ChangeTime.QuadPart};
+  return FileStamp{
+      {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow},
+      (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+      basic.LastWriteTime.QuadPart,
+      basic.ChangeTime.QuadPart};
 }
 
 }  // namespace velkor::platform

@@ -6,9 +6,9 @@
 
 #include "base/base64.h"
 #include "base/failure.h"
-#include "project_fixture.h"
 #include "platform/file_steps.h"
 #include "platform/files.h"
+#include "project_fixture.h"
 #include "projects/mod_files.h"
 #include "support/failure_text.h"
 #include "support/skip.h"
@@ -111,12 +111,13 @@ TEST_F(ModFiles, AFileThatAlreadyHoldsItsBytesIsLeftInPlace) {
   const auto same = before("same.txt"), icon = before("assets/icon.png"), changed = before("changed.txt");
   ASSERT_TRUE(same && icon && changed);
 
-  write_project_files(project_, {}, {{"same.txt", "same"},
-                                     {"assets/icon.png", "data:image/png;base64,AAEC"},
-                                     {"changed.txt", "new"},
-                                     {"twice.txt", "first"},
-                                     {"twice.txt", "second"},
-                                     {"longer.txt", "same, and more"}});
+  write_project_files(project_, {},
+                      {{"same.txt", "same"},
+                       {"assets/icon.png", "data:image/png;base64,AAEC"},
+                       {"changed.txt", "new"},
+                       {"twice.txt", "first"},
+                       {"twice.txt", "second"},
+                       {"longer.txt", "same, and more"}});
   EXPECT_EQ(platform::file_identity(project_ / "same.txt"), same);
   EXPECT_EQ(platform::file_identity(project_ / "other-name.txt"), same);
   EXPECT_EQ(platform::file_identity(project_ / "assets/icon.png"), icon);
