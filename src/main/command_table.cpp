@@ -85,13 +85,13 @@ const std::vector<CommandEntry>& command_table() {
       {"project_create",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectCreatePayload>();
-         return to_compact_json(projects::project_create(payload));
+         return projects::written_project_json(projects::project_create(payload));
        },
        kRejects},
       {"project_save",
        [](const CommandCall& c) {
          auto payload = c.take_payload<records::DesktopProjectSavePayload>();
-         return to_compact_json(projects::project_save(std::move(payload)));
+         return projects::written_project_json(projects::project_save(std::move(payload)));
        },
        kRejects},
       {"project_open",

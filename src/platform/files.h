@@ -117,4 +117,18 @@ struct FileIdentity {
 /// The identity of the entry itself (a link is not followed); nullopt when it cannot be read.
 std::optional<FileIdentity> file_identity(const std::filesystem::path& path) noexcept;
 
+/// Which file a regular file is and how it stands: a write to it, a change of its metadata, its replacement
+/// by another file or by a copy of itself all give another stamp (the change time is the system's own, which
+/// no program sets).
+struct FileStamp {
+  FileIdentity identity;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // in the system's own units
+  std::int64_t changed = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+/// The stamp of a regular file (a link is not followed); nullopt for anything else or when it cannot be read.
+std::optional<FileStamp> file_stamp(const std::filesystem::path& path) noexcept;
+
 }  // namespace velkor::platform

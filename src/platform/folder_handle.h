@@ -62,6 +62,10 @@ class FolderHandle {
   /// or anything but a regular file. Throws FileError when it is a file that cannot be read.
   std::optional<std::string> read_regular_file(std::string_view name) const;
 
+  /// True when `name` is a regular file (never reached through a link) that holds exactly `bytes`; false when it
+  /// is anything else, holds anything else, or cannot be read.
+  bool holds_exactly(std::string_view name, std::string_view bytes) const noexcept;
+
   /// Creates `name`, which must not exist (never through a link), and writes `bytes` into it, unflushed; with
   /// the execute permission (as far as the process's mask allows) when `executable` (Windows has none). On
   /// failure nothing of that name remains. Throws FileError.

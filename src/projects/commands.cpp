@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <future>
+#include <memory>
 #include <system_error>
 
 #include "base/failure.h"
@@ -217,27 +218,47 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   m.managedFiles = collect_managed_files(m.mod.files);
   const std::vector<std::string> stale = stale_entries(previous, m.managedFiles);
   m.projectPath = base::path_text(folder);
-  // One digest of the mod serves the comparison with the newest snapshot and the note of a new one. It is pure
-  // work on the mod, so it is made beside the staging, which writes.
-  std::future<std::string> digesting;
-  try {
-    digesting = std::async(std::launch::async, [&m] { return snapshot_digest(m); });
-  } catch (const std::system_error&) {
-    digesting = std::async(std::launch::deferred, [&m] { return snapshot_digest(m); });  // no thread to be had
-  }
-  // The files are checked and staged (their Base64 decoded once, into the staged bytes): a refusal here
-  // changes nothing, and what the save publishes later is what was checked.
-  StagedModFiles staged(folder, m.mod.files, stale);
-  std::string snapshot_id;
-  std::string digest = digesting.get();
-  if (auto same = newest_snapshot_equal_to(folder, m, digest)) {
-    snapshot_id = std::move(*same);
-  } else {
+  // The save's restore point is made beside the staging of the files, which writes elsewhere: one digest of the
+  // mod serves the comparison with the newest snapshot and the note of a new one, and a new snapshot is written
+  // whole under a temporary name, put in place only once the files were staged (a refused save leaves none).
+  struct RestorePoint {
+    std::string digest;
+    std::string reused;  // the newest snapshot, when it holds this mod already
+    std::unique_ptr<StagedSnapshot> snapshot;
+  };
+  const auto make_restore_point = [&m, &folder] {
+    RestorePoint point;
+    point.digest = snapshot_digest(m);
+    if (auto same = newest_snapshot_equal_to(folder, m, point.digest)) {
+      point.reused = std::move(*same);
+      return point;
+    }
     try {
-      snapshot_id = write_project_snapshot(folder, m, "autosave", digest);
+      point.snapshot = std::make_unique<StagedSnapshot>(folder, m, "autosave", point.digest);
     } catch (const base::Failure&) {
       // No restore point: the save goes on, and a stop midway goes back to the version before.
     }
+    return point;
+  };
+  std::future<RestorePoint> restoring;
+  try {
+    restoring = std::async(std::launch::async, make_restore_point);
+  } catch (const std::system_error&) {
+    restoring = std::async(std::launch::deferred, make_restore_point);  // no thread to be had
+  }
+  // The files are checked and staged (their Base64 decoded once, into the staged bytes): a refusal here
+  // changes nothing, and what the save publishes later is what was checked. (A refusal waits for the restore
+  // point, whose staged snapshot then goes with it.)
+  StagedModFiles staged(folder, m.mod.files, stale);
+  RestorePoint point = restoring.get();
+  std::string digest = std::move(point.digest);
+  std::string snapshot_id = std::move(point.reused);
+  if (point.snapshot) {
+    try {
+      snapshot_id = point.snapshot->publish();
+    } catch (const base::Failure&) {
+    }
+    point.snapshot.reset();
   }
   if (snapshot_id.empty()) digest.clear();
   write_save_journal(folder, snapshot_id, digest, m, stale);
@@ -256,6 +277,12 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   clear_save_journal(folder);
   remember_recent_project(m);
   return m;
+}
+
+std::string written_project_json(records::DesktopLocalProjectManifest m) {
+  std::vector<records::ModFilePayload>().swap(m.mod.files);
+  records::GeneratedModHeading heading{std::move(m.mod.name), std::move(m.mod.modid), std::move(m.mod.description)};
+  return records::to_compact_json(records::with_mod(std::move(m), std::move(heading)));
 }
 
 OpenedProject open_project(const records::DesktopProjectOpenPayload& payload) {

@@ -15,6 +15,10 @@ records::DesktopLocalProjectManifest project_create(const records::DesktopProjec
 records::DesktopLocalProjectManifest project_save(const records::DesktopProjectSavePayload& payload);
 /// The same save, taking the mod from `payload` instead of copying it.
 records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePayload&& payload);
+/// The compact JSON that project_create and project_save answer with: the manifest with its mod's files left
+/// out. They are the files the page sent, stored unchanged, so the page puts them back in itself
+/// (ui/src/bridge/bridge.ts) rather than have the whole mod sent back and parsed again.
+std::string written_project_json(records::DesktopLocalProjectManifest m);
 struct OpenedProject {
   records::DesktopLocalProjectManifest manifest;
   std::optional<std::string> notice;  // what the page shows beside the project (a stopped save ignored)

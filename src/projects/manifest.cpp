@@ -15,6 +15,7 @@
 #include "projects/mod_files.h"
 #include "projects/snapshots.h"
 #include "projects/staging.h"
+#include "projects/stamped_memo.h"
 #include "projects/text.h"
 #include "records/codec.h"
 
@@ -163,6 +164,42 @@ records::DesktopLocalProjectManifest new_project_manifest(std::string_view folde
 
 namespace {
 
+// The manifests this program wrote, by file, each as its outline reads back: a save reads the manifest before
+// it only when the file changed since.
+StampedMemo<records::ProjectManifestOutline>& written_manifests() {
+  static auto* memo = new StampedMemo<records::ProjectManifestOutline>();
+  return *memo;
+}
+
+// The snapshot files this program wrote or checked, by file, with the digest of what each holds.
+StampedMemo<std::string>& checked_snapshots() {
+  static auto* memo = new StampedMemo<std::string>();
+  return *memo;
+}
+
+records::ProjectManifestOutline outline_of(const records::DesktopLocalProjectManifest& m) {
+  records::GeneratedModOutline mod{m.mod.name, m.mod.modid, m.mod.description, {}};
+  mod.files.reserve(m.mod.files.size());
+  for (const auto& file : m.mod.files) mod.files.push_back({file.path, {}});
+  return records::with_mod_copied(m, std::move(mod));
+}
+
+// What reading a manifest settles besides the file's text: the folder it was read from, the name mode in its
+// normal form, and a managed list when the file has none.
+template <class Manifest>
+Manifest settled(Manifest m, std::string_view folder_text) {
+  m.projectPath = std::string(folder_text);
+  m.projectNameMode = normalize_project_name_mode(m.projectNameMode);
+  if (m.managedFiles.empty()) {
+    try {
+      m.managedFiles = collect_managed_files(m.mod.files);
+    } catch (const base::Failure&) {
+      m.managedFiles.clear();
+    }
+  }
+  return m;
+}
+
 template <class Manifest>
 Manifest read_manifest_as(std::string_view folder_text) {
   const fs::path file = layout::manifest_path(base::text_path(folder_text));
@@ -180,16 +217,7 @@ Manifest read_manifest_as(std::string_view folder_text) {
   } catch (const base::Failure& error) {
     throw base::Failure(std::string("project.json inválido: ") + error.what());
   }
-  m.projectPath = std::string(folder_text);
-  m.projectNameMode = normalize_project_name_mode(m.projectNameMode);
-  if (m.managedFiles.empty()) {
-    try {
-      m.managedFiles = collect_managed_files(m.mod.files);
-    } catch (const base::Failure&) {
-      m.managedFiles.clear();
-    }
-  }
-  return m;
+  return settled(std::move(m), folder_text);
 }
 
 }  // namespace
@@ -199,7 +227,12 @@ records::DesktopLocalProjectManifest read_project_manifest(std::string_view fold
 }
 
 records::ProjectManifestOutline read_project_manifest_outline(std::string_view folder_text) {
-  return read_manifest_as<records::ProjectManifestOutline>(folder_text);
+  const fs::path file = layout::manifest_path(base::text_path(folder_text));
+  if (auto known = written_manifests().recall(file)) return settled(std::move(*known), folder_text);
+  const std::optional<platform::FileStamp> before = platform::file_stamp(file);
+  records::ProjectManifestOutline m = read_manifest_as<records::ProjectManifestOutline>(folder_text);
+  written_manifests().remember_as(file, before, m);
+  return m;
 }
 
 namespace {
@@ -232,6 +265,7 @@ void write_project_manifest(const fs::path& folder, const records::DesktopLocalP
   staging.publish_replacing(
       staging.stage_written([&](platform::NewFile& file) { write_pretty_record(file, m); }, platform::Flush::Now),
       manifest_file);
+  written_manifests().remember(manifest_file, outline_of(m));
   const fs::path sync_file = layout::sync_file_path(folder);
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(sync_file, ec))) {
@@ -241,17 +275,18 @@ void write_project_manifest(const fs::path& folder, const records::DesktopLocalP
   platform::flush_folder(layout::meta_folder(folder));
 }
 
-std::string write_project_snapshot(const fs::path& folder, const records::DesktopLocalProjectManifest& m,
-                                   std::string_view source, std::optional<std::string> digest) {
-  const fs::path snapshots = layout::snapshots_folder(folder);
-  const std::string id = "snapshot-" + platform::random_uuid();
-  const std::string name = layout::snapshot_file_name(id);
-  const std::string relative = layout::snapshot_relative(name);
-  const fs::path file = snapshots / name;
-  const ContainedFolder contained(folder);
-  if (!contained.contains(relative)) throw base::Failure("Caminho inseguro detectado: " + base::path_text(file));
+StagedSnapshot::StagedSnapshot(const fs::path& folder, const records::DesktopLocalProjectManifest& m,
+                               std::string_view source, std::optional<std::string> digest)
+    : folder_(folder),
+      contained_(std::make_unique<ContainedFolder>(folder)),
+      id_("snapshot-" + platform::random_uuid()),
+      name_(layout::snapshot_file_name(id_)),
+      file_(layout::snapshots_folder(folder) / name_) {
+  if (!contained_->contains(layout::snapshot_relative(name_))) {
+    throw base::Failure("Caminho inseguro detectado: " + base::path_text(file_));
+  }
   const std::int64_t created_at = now_millis();
-  StagingArea staging(folder, contained);
+  staging_ = std::make_unique<StagingArea>(folder, *contained_);
   // The record DesktopLocalProjectSnapshot, written field by field so that the mod is written from the
   // manifest rather than from a copy of it.
   const auto fill = [&](platform::NewFile& out) {
@@ -259,7 +294,7 @@ std::string write_project_snapshot(const fs::path& folder, const records::Deskto
     json::Writer w(sink, true);
     w.object_begin();
     w.member("id", true);
-    w.string(id);
+    w.string(id_);
     w.member("createdAt", false);
     w.integer(created_at);
     w.member("version", false);
@@ -273,22 +308,32 @@ std::string write_project_snapshot(const fs::path& folder, const records::Deskto
     w.object_end(false);
     w.finish();
   };
+  staged_ = staging_->stage_written(fill, platform::Flush::Now);
+  digest_ = digest ? std::move(*digest) : snapshot_digest(m);
+}
+
+StagedSnapshot::~StagedSnapshot() = default;
+
+std::string StagedSnapshot::publish() {
   // Snapshots are never replaced: the rename refuses a name that is taken.
-  if (!staging.publish_if_absent(staging.stage_written(fill, platform::Flush::Now), file)) {
-    throw base::Failure(platform::system_error_text(EEXIST));
-  }
-  platform::flush_folder(snapshots);
+  if (!staging_->publish_if_absent(staged_, file_)) throw base::Failure(platform::system_error_text(EEXIST));
+  platform::flush_folder(layout::snapshots_folder(folder_));
+  checked_snapshots().remember(file_, digest_);
   try {
-    StagingArea note(folder, contained);
-    note.publish_replacing(note.stage(records::to_compact_json(records::NewestSnapshotNote{
-                                          id, digest ? std::move(*digest) : snapshot_digest(m)}),
-                                      platform::Flush::Now),
-                           layout::newest_snapshot_path(folder));
+    StagingArea note(folder_, *contained_);
+    note.publish_replacing(
+        note.stage(records::to_compact_json(records::NewestSnapshotNote{id_, digest_}), platform::Flush::Now),
+        layout::newest_snapshot_path(folder_));
   } catch (const base::Failure&) {
     // Without the note the next save of the same mod writes a snapshot of its own.
   }
-  prune_snapshots(folder, kMaxListedSnapshots, name);
-  return id;
+  prune_snapshots(folder_, kMaxListedSnapshots, name_);
+  return id_;
+}
+
+std::string write_project_snapshot(const fs::path& folder, const records::DesktopLocalProjectManifest& m,
+                                   std::string_view source, std::optional<std::string> digest) {
+  return StagedSnapshot(folder, m, source, std::move(digest)).publish();
 }
 
 namespace {
@@ -356,8 +401,18 @@ std::optional<std::string> newest_snapshot_equal_to(const fs::path& folder, cons
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(note_file, ec))) return std::nullopt;
     const auto note = records::from_json_text<records::NewestSnapshotNote>(platform::read_file(note_file));
-    if (note.digest != digest) return std::nullopt;
+    if (note.digest != digest || note.id.empty()) return std::nullopt;
+    // A snapshot this program wrote or checked, unchanged since, holds what it held then; any other is read.
+    const std::string name = layout::snapshot_file_name(note.id);
+    const fs::path file = layout::snapshots_folder(folder) / name;
+    if (check_relative_path(name).path == name && name.find('/') == std::string::npos &&
+        checked_snapshots().recall(file) == note.digest &&
+        ContainedFolder(folder).contains(layout::snapshot_relative(name))) {
+      return note.id;
+    }
+    const std::optional<platform::FileStamp> before = platform::file_stamp(file);
     if (!read_checked_snapshot(folder, note.id, note.digest)) return std::nullopt;
+    checked_snapshots().remember_as(file, before, note.digest);
     return note.id;
   } catch (const base::Failure&) {
     return std::nullopt;

@@ -3,6 +3,7 @@
 // written and read.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,7 +66,38 @@ records::ProjectManifestOutline read_project_manifest_outline(std::string_view f
 /// Replaces `.velkor/project.json` (atomically) and creates `.velkor/sync.json` when absent.
 void write_project_manifest(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m);
 
-/// Writes a new snapshot file (a DesktopLocalProjectSnapshot) of the manifest's version, loader and mod, and
+class ContainedFolder;
+class StagingArea;
+
+/// A new snapshot (a DesktopLocalProjectSnapshot) of the manifest's version, loader and mod, written whole and
+/// flushed under a temporary name in the metadata folder: nothing shows it until publish(), and it goes with
+/// the object otherwise. It may be made beside other work on the same folder.
+class StagedSnapshot {
+ public:
+  /// Throws Failure with the refusal or system text. `digest` is the snapshot_digest of `m` when the caller
+  /// has it already.
+  StagedSnapshot(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m,
+                 std::string_view source, std::optional<std::string> digest = std::nullopt);
+  StagedSnapshot(const StagedSnapshot&) = delete;
+  StagedSnapshot& operator=(const StagedSnapshot&) = delete;
+  ~StagedSnapshot();
+
+  /// Puts the snapshot in the snapshot folder, notes it as the newest with its digest, keeps the listing's
+  /// number of snapshots, and answers its id. Once only. Throws Failure.
+  std::string publish();
+
+ private:
+  std::filesystem::path folder_;
+  std::unique_ptr<ContainedFolder> contained_;
+  std::string id_;
+  std::string name_;
+  std::filesystem::path file_;
+  std::unique_ptr<StagingArea> staging_;
+  std::filesystem::path staged_;
+  std::string digest_;
+};
+
+/// Writes a new snapshot file (StagedSnapshot, published) of the manifest's version, loader and mod, and
 /// answers its id. Notes it as the newest, with its digest (`digest` when the caller has it already).
 std::string write_project_snapshot(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m,
                                    std::string_view source, std::optional<std::string> digest = std::nullopt);

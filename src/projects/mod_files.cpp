@@ -134,6 +134,38 @@ bool folds_case(const fs::path& root) { return platform::folds_case(root, layout
 
 [[noreturn]] void refuse(int code) { throw base::Failure(platform::system_error_text(code)); }
 
+// The folder part of a normalised relative path, its named components joined by '/' ("" for the top), and its
+// last component.
+std::string parent_of(std::string_view relative) {
+  const std::vector<std::string_view> parts = named_components(relative);
+  std::string parent;
+  for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
+    if (k) parent.push_back('/');
+    parent.append(parts[k]);
+  }
+  return parent;
+}
+// The folder `parent` below `top` as it is now, opened without creating anything and kept in `held` for the
+// other files there; null when it cannot be opened so (missing, a file, or a link on the way).
+const platform::FolderHandle* held_folder(std::unordered_map<std::string, std::optional<platform::FolderHandle>>& held,
+                                          const platform::FolderHandle& top, std::string parent) {
+  auto at = held.find(parent);
+  if (at == held.end()) {
+    std::optional<platform::FolderHandle> handle;
+    try {
+      handle.emplace(top.open_folder(parent, false));
+    } catch (const base::Failure&) {
+    }
+    at = held.emplace(std::move(parent), std::move(handle)).first;
+  }
+  return at->second ? &*at->second : nullptr;
+}
+
+std::string leaf_name(std::string_view relative) {
+  const std::vector<std::string_view> parts = named_components(relative);
+  return parts.empty() ? std::string() : std::string(parts.back());
+}
+
 // A version-control or Gradle store (at any depth): its files are a tool's objects, not the mod's, mostly without
 // a file-name ending that marks them binary, so taken into the mod they would come back from the next save as
 // lossy text and break the repository or cache they belong to.
@@ -158,9 +190,17 @@ StagedModFiles::StagedModFiles(const fs::path& root, const std::vector<records::
   // swapped for a link after the checks is refused, not written through.
   top_.emplace(platform::FolderHandle::open_root(root));
   try {
+    const bool fold = folds_case(root);
+    // A place the mod names twice gets its last file, so only a place named once may be left as it is.
+    std::unordered_set<std::string> named_once, named_again;
+    for (const std::string& path : paths_) {
+      std::string key = place_key(path, fold);
+      if (!named_once.insert(key).second) named_again.insert(std::move(key));
+    }
     // In file order, each file's location is checked, then its bytes (a Base64 content decoded into one
-    // buffer that every file reuses) are written whole under a temporary name: the first fault in the mod's
-    // order is the one reported, and the decoded mod is never held in memory.
+    // buffer that every file reuses) are written whole under a temporary name, unless its place already holds
+    // exactly those bytes: the first fault in the mod's order is the one reported, and the decoded mod is
+    // never held in memory.
     std::string bytes;
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (!folder.contains(paths_[i])) throw unsafe(i);
@@ -188,8 +228,19 @@ StagedModFiles::StagedModFiles(const fs::path& root, const std::vector<records::
           !ec && fs::is_regular_file(st)
               ? (st.permissions() & fs::perms::owner_exec) != fs::perms::none
               : is_script(written);
+      // A regular file that holds exactly these bytes stays: writing it again would change nothing in it, and
+      // each replaced file costs a write, a rename and the old file's removal.
+      if (!ec && fs::is_regular_file(st) && !named_again.contains(place_key(paths_[i], fold))) {
+        if (const platform::FolderHandle* parent = existing_parent(paths_[i]);
+            parent != nullptr && parent->holds_exactly(leaf_name(paths_[i]), written)) {
+          staged_.emplace_back();
+          executable_.push_back(executable);
+          continue;
+        }
+      }
       staged_.push_back(temporary_name());
       executable_.push_back(executable);
+      ++staged_count_;
       try {
         meta_->write_new_file(staged_.back(), written, executable);
       } catch (...) {
@@ -201,7 +252,6 @@ StagedModFiles::StagedModFiles(const fs::path& root, const std::vector<records::
 
     // What the file system would refuse midway: names too long, a file where another file needs a folder, a
     // folder where a file goes. Checked here so that a refused save changes nothing.
-    const bool fold = folds_case(root);
     const platform::NameLimits limits = top_->name_limits();
     const std::size_t root_length = base::path_text(root).size();
     std::unordered_set<std::string> file_keys;
@@ -244,7 +294,7 @@ StagedModFiles::StagedModFiles(const fs::path& root, const std::vector<records::
       }
     }
     // One flush for the batch: what is renamed into place later is whole on disk.
-    if (meta_) meta_->flush();
+    if (meta_ && staged_count_ > 0) meta_->flush();
   } catch (...) {
     clean_up();
     throw;
@@ -253,9 +303,14 @@ StagedModFiles::StagedModFiles(const fs::path& root, const std::vector<records::
 
 StagedModFiles::~StagedModFiles() { clean_up(); }
 
+const platform::FolderHandle* StagedModFiles::existing_parent(std::string_view relative) {
+  return held_folder(existing_, *top_, parent_of(relative));
+}
+
 void StagedModFiles::clean_up() noexcept {
   if (meta_) {
     for (std::size_t i = published_; i < staged_.size(); ++i) {
+      if (staged_[i].empty()) continue;  // a file left as it was
       try {
         meta_->remove_file(staged_[i]);
       } catch (...) {
@@ -263,7 +318,9 @@ void StagedModFiles::clean_up() noexcept {
     }
   }
   staged_.clear();
+  staged_count_ = 0;
   published_ = 0;
+  existing_.clear();
   meta_.reset();  // a held folder cannot be removed on Windows
   if (!had_meta_ && top_) top_->remove_empty_folder(layout::kMetaFolder);
   had_meta_ = true;
@@ -276,13 +333,17 @@ WrittenMod StagedModFiles::publish() {
   const auto unsafe = [&](std::size_t i) { return base::Failure("Caminho inseguro detectado: " + given_[i]); };
   std::unordered_map<std::string, platform::FolderHandle> folders;
   result.written.reserve(staged_.size());
+  std::size_t renamed = 0;
   for (; published_ < staged_.size(); ++published_) {
     const std::size_t i = published_;
-    const std::vector<std::string_view> parts = named_components(paths_[i]);
-    std::string parent_key;
-    for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
-      if (k) parent_key.push_back('/');
-      parent_key.append(parts[k]);
+    const std::string parent_key = parent_of(paths_[i]);
+    const std::string name = leaf_name(paths_[i]);
+    if (staged_[i].empty()) {
+      // Left as it was: the file in place is this one.
+      if (const platform::FolderHandle* parent = existing_parent(paths_[i])) {
+        if (auto identity = parent->identity(name)) result.written.push_back(*identity);
+      }
+      continue;
     }
     auto at = folders.find(parent_key);
     if (at == folders.end()) {
@@ -293,7 +354,7 @@ WrittenMod StagedModFiles::publish() {
         throw;
       }
     }
-    const std::string name(parts.back());
+    ++renamed;
     try {
       meta_->move_replacing(staged_[i], at->second, name);
     } catch (const platform::FileError& error) {
@@ -316,7 +377,7 @@ WrittenMod StagedModFiles::publish() {
     if (auto identity = at->second.identity(name)) result.written.push_back(*identity);
   }
   // One more barrier makes the renames themselves durable, in whatever folders they took place.
-  top_->flush();
+  if (renamed > 0) top_->flush();
   clean_up();
   return result;
 }
@@ -462,19 +523,11 @@ std::optional<std::vector<records::ModFilePayload>> read_project_files(const fs:
     const std::size_t slash = check.path.rfind('/');
     const std::string parent = slash == std::string::npos ? std::string() : check.path.substr(0, slash);
     const std::string name = check.path.substr(slash == std::string::npos ? 0 : slash + 1);
-    auto at = folders.find(parent);
-    if (at == folders.end()) {
-      std::optional<platform::FolderHandle> handle;
-      try {
-        handle.emplace(top->open_folder(parent, false));
-      } catch (const base::Failure&) {
-      }
-      at = folders.emplace(parent, std::move(handle)).first;
-    }
+    const platform::FolderHandle* held = held_folder(folders, *top, parent);
     std::optional<std::string> read;
-    if (at->second && !name.empty() && name != "." && name != "..") {
+    if (held != nullptr && !name.empty() && name != "." && name != "..") {
       try {
-        read = at->second->read_regular_file(name);
+        read = held->read_regular_file(name);
       } catch (const base::Failure&) {
         return std::nullopt;
       }

@@ -62,9 +62,10 @@ struct WrittenMod {
 /// file where another file needs a folder (in the mod or on disk, unless `removable` names it: files the save
 /// removes before it writes), a folder where a file goes, and links that lead out. Meanwhile every file's bytes
 /// (a Base64 content decoded once, straight into its file) are written whole under a temporary name in the
-/// metadata folder, and the batch is flushed. A file keeps the execute permission of the file it replaces; a new
-/// one gets it when it is a script (is_script). Nothing outside the metadata folder changes before publish();
-/// what is not published goes when the object goes, and so does a metadata folder it made and left empty.
+/// metadata folder, and the batch is flushed; a file whose place already holds exactly its bytes (a regular file,
+/// not reached through a link) is left as it is instead. A file keeps the execute permission of the file it
+/// replaces; a new one gets it when it is a script (is_script). Nothing outside the metadata folder changes before
+/// publish(); what is not published goes when the object goes, and so does a metadata folder it made and left empty.
 class StagedModFiles {
  public:
   /// Throws Failure with the refusal, decoding (naming the file) or system text; nothing staged remains.
@@ -85,13 +86,18 @@ class StagedModFiles {
 
  private:
   void clean_up() noexcept;
+  // The folder that holds `relative` (a normalised path) as it is now, opened without creating anything and
+  // kept for the other files there; null when it cannot be opened so.
+  const platform::FolderHandle* existing_parent(std::string_view relative);
 
   std::filesystem::path root_;
   std::vector<std::string> managed_;
-  std::vector<std::string> given_;  // each file's path as given, for refusal texts
-  std::vector<std::string> paths_;  // the same, normalised
-  std::vector<std::string> staged_;
+  std::vector<std::string> given_;   // each file's path as given, for refusal texts
+  std::vector<std::string> paths_;   // the same, normalised
+  std::vector<std::string> staged_;  // each file's temporary name; empty for a file left as it was
+  std::size_t staged_count_ = 0;
   std::vector<bool> executable_;
+  std::unordered_map<std::string, std::optional<platform::FolderHandle>> existing_;
   std::optional<platform::FolderHandle> top_;
   std::optional<platform::FolderHandle> meta_;
   bool had_meta_ = true;

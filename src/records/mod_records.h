@@ -37,11 +37,22 @@ struct GeneratedModOutline {
   bool operator==(const GeneratedModOutline&) const = default;
 };
 
+// The mod without its files: what the answers of project_create and project_save carry of the mod that the page
+// sent them, which they keep unchanged (the page puts its own files back in; see ui/src/bridge/bridge.ts).
+struct GeneratedModHeading {
+  std::string name;
+  std::string modid;
+  std::string description;
+  bool operator==(const GeneratedModHeading&) const = default;
+};
+
 #define VELKOR_MOD_FILE_FIELDS VELKOR_FIELD(path), VELKOR_FIELD(content)
 #define VELKOR_MOD_FIELDS VELKOR_FIELD(name), VELKOR_FIELD(modid), VELKOR_FIELD(description), VELKOR_FIELD(files)
 VELKOR_RECORD(ModFilePayload, VELKOR_MOD_FILE_FIELDS)
 VELKOR_RECORD(GeneratedModPayload, VELKOR_MOD_FIELDS)
 VELKOR_RECORD_NAMED(ModFileOutline, "ModFilePayload", VELKOR_MOD_FILE_FIELDS)
 VELKOR_RECORD_NAMED(GeneratedModOutline, "GeneratedModPayload", VELKOR_MOD_FIELDS)
+VELKOR_RECORD_NAMED(GeneratedModHeading, "GeneratedModPayload", VELKOR_FIELD(name), VELKOR_FIELD(modid),
+                    VELKOR_FIELD(description))
 
 }  // namespace velkor::records

@@ -81,6 +81,8 @@ struct BasicLocalProjectManifest {
 };
 using DesktopLocalProjectManifest = BasicLocalProjectManifest<GeneratedModPayload>;
 using ProjectManifestOutline = BasicLocalProjectManifest<GeneratedModOutline>;
+/// The manifest as project_create and project_save answer it: its mod without the files.
+using WrittenProjectAnswer = BasicLocalProjectManifest<GeneratedModHeading>;
 
 /// The same manifest with another mod in place of its own. (Every field is named: a field added to the
 /// manifest does not compile here until it is carried over too.)
@@ -106,6 +108,18 @@ BasicLocalProjectManifest<ToMod> with_mod(BasicLocalProjectManifest<FromMod>&& f
           std::move(projectNameMode),
           std::move(managedFiles),
           std::move(mod)};
+}
+
+/// A copy of the manifest with another mod in place of its own (named field by field, as with_mod).
+template <class ToMod, class FromMod>
+BasicLocalProjectManifest<ToMod> with_mod_copied(const BasicLocalProjectManifest<FromMod>& from, ToMod mod) {
+  const auto& [id, name, modid, description, version, loader, prompt, projectPath, remoteProjectId, createdAt,
+               lastOpenedAt, lastSavedAt, lastSyncedAt, lastBuildStatus, projectNameMode, managedFiles, old_mod] = from;
+  (void)old_mod;
+  return {id,           name,          modid,        description,     version,
+          loader,       prompt,        projectPath,  remoteProjectId, createdAt,
+          lastOpenedAt, lastSavedAt,   lastSyncedAt, lastBuildStatus, projectNameMode,
+          managedFiles, std::move(mod)};
 }
 
 // .velkor/snapshots/<id>.json
@@ -172,6 +186,7 @@ VELKOR_RECORD(DesktopProjectSnapshotReadPayload, VELKOR_FIELD(path), VELKOR_FIEL
       VELKOR_FIELD(mod)
 VELKOR_RECORD(DesktopLocalProjectManifest, VELKOR_MANIFEST_FIELDS)
 VELKOR_RECORD_NAMED(ProjectManifestOutline, "DesktopLocalProjectManifest", VELKOR_MANIFEST_FIELDS)
+VELKOR_RECORD_NAMED(WrittenProjectAnswer, "DesktopLocalProjectManifest", VELKOR_MANIFEST_FIELDS)
 VELKOR_RECORD(DesktopLocalProjectSnapshot, VELKOR_FIELD(id), VELKOR_FIELD(createdAt), VELKOR_FIELD(version),
               VELKOR_FIELD(loader), VELKOR_FIELD(source), VELKOR_FIELD(mod))
 VELKOR_RECORD(DesktopProjectSnapshotSummary, VELKOR_FIELD(id), VELKOR_FIELD(createdAt), VELKOR_FIELD(version),

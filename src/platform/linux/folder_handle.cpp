@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "platform/file_steps.h"
 #include "platform/linux/fd_io.h"
@@ -173,6 +174,37 @@ std::optional<std::string> FolderHandle::read_regular_file(std::string_view name
   bytes.resize(have);
   if (bytes.capacity() > have + have / 8 + 64) bytes.shrink_to_fit();  // shrank or grew meanwhile
   return bytes;
+}
+
+bool FolderHandle::holds_exactly(std::string_view name, std::string_view bytes) const noexcept {
+  try {
+    const std::string n = component(name);
+    int fd;
+    do {
+      fd = ::openat(native_->fd.get(), n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    UniqueFd file(fd);
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (static_cast<std::uint64_t>(st.st_size) != bytes.size()) return false;
+    // Compared a slice at a time through one small buffer: the file's bytes are never held whole.
+    char buffer[64 * 1024];
+    std::size_t at = 0;
+    for (;;) {
+      const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (got == 0) return at == bytes.size();
+      const auto n_got = static_cast<std::size_t>(got);
+      if (n_got > bytes.size() - at || std::memcmp(buffer, bytes.data() + at, n_got) != 0) return false;
+      at += n_got;
+    }
+  } catch (...) {
+    return false;
+  }
 }
 
 bool FolderHandle::is_executable_file(std::string_view name) const noexcept {

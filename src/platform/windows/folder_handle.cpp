@@ -122,6 +122,15 @@ std::optional<std::string> FolderHandle::read_regular_file(std::string_view name
   return platform::read_file(child(path_, name));
 }
 
+bool FolderHandle::holds_exactly(std::string_view name, std::string_view bytes) const noexcept {
+  try {
+    const std::optional<std::string> held = read_regular_file(name);
+    return held && *held == bytes;
+  } catch (...) {
+    return false;
+  }
+}
+
 void FolderHandle::write_new_file(std::string_view name, std::string_view bytes, bool) const {
   platform::write_new_file(child(path_, name), bytes, Flush::Later);
 }

@@ -17,6 +17,7 @@
 #include "projects/recents.h"
 #include "projects/staging.h"
 #include "records/codec.h"
+#include "records/json.h"
 #include "support/failure_text.h"
 #include "support/skip.h"
 
@@ -281,6 +282,27 @@ TEST_F(Commands, SaveMergesThePayload) {
   EXPECT_EQ(m.name, "Fixo");
 }
 
+TEST_F(Commands, TheWrittenProjectsAnswerIsTheManifestWithoutTheModsFiles) {
+  const fs::path project = root_ / "p";
+  const auto created = project_create(create_payload(project));
+  auto mod = sample_mod();
+  mod.description = "nova \"descri\xc3\xa7\xc3\xa3o\"";
+  const auto saved = project_save(save_payload(project.string(), mod));
+  ASSERT_FALSE(saved.lastSyncedAt.has_value());
+  for (const auto& m : {created, saved}) {
+    const std::string full = records::to_compact_json(m);
+    const std::string head = full.substr(0, full.find(R"(,"mod":{)"));
+    const std::string expected = head + R"(,"mod":{"name":)" + json::to_compact(json::Value(m.mod.name)) +
+                                 R"(,"modid":)" + json::to_compact(json::Value(m.mod.modid)) + R"(,"description":)" +
+                                 json::to_compact(json::Value(m.mod.description)) + "}}";
+    EXPECT_EQ(written_project_json(m), expected);
+  }
+  // Every other key as the manifest has it, lastSyncedAt included as null.
+  EXPECT_NE(written_project_json(saved).find(R"("lastSavedAt":)" + std::to_string(saved.lastSavedAt) +
+                                             R"(,"lastSyncedAt":null,"lastBuildStatus":null,)"),
+            std::string::npos);
+}
+
 TEST_F(Commands, SaveReplacesFilesAndWritesOneSnapshotEach) {
   const fs::path project = root_ / "p";
   project_create(create_payload(project));
@@ -360,11 +382,13 @@ TEST_F(Commands, SaveFailures) {
 
   project_create(create_payload(project));
   const std::string before = read_bytes(project / ".velkor/project.json");
+  const std::vector<fs::path> snapshots_before = snapshot_files(project);
   auto mod = sample_mod();
   mod.files.push_back({"bad.png", "AAE"});
   EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), mod)); }),
             "Falha ao decodificar binário Base64 em bad.png: Invalid padding");
   EXPECT_EQ(read_bytes(project / ".velkor/project.json"), before);
+  EXPECT_EQ(snapshot_files(project), snapshots_before);  // the restore point made beside went too
   for (const auto& e : fs::directory_iterator(project / ".velkor")) {
     EXPECT_FALSE(is_temporary_name(e.path().filename().string())) << e.path();  // the staged files went
   }

@@ -6,8 +6,9 @@
 
 #include "base/base64.h"
 #include "base/failure.h"
-#include "project_fixture.h"
 #include "platform/file_steps.h"
+#include "platform/files.h"
+#include "project_fixture.h"
 #include "projects/mod_files.h"
 #include "support/failure_text.h"
 #include "support/skip.h"
@@ -95,6 +96,46 @@ TEST_F(ModFiles, RemovesStaleFilesAndPrunesEmptiedFolders) {
   EXPECT_TRUE(fs::is_directory(project_ / "emptydir"));
   EXPECT_EQ(read_bytes(root_ / "outside.txt"), "outside");
   EXPECT_TRUE(fs::is_directory(project_));
+}
+
+// A place that already holds a file's exact bytes keeps its file (no write, no rename); any other place gets
+// the new file, and a place named twice gets the last one.
+TEST_F(ModFiles, AFileThatAlreadyHoldsItsBytesIsLeftInPlace) {
+  put_file(project_ / "same.txt", "same");
+  put_file(project_ / "assets/icon.png", "\x00\x01\x02"s);
+  put_file(project_ / "changed.txt", "old");
+  put_file(project_ / "twice.txt", "first");
+  put_file(project_ / "longer.txt", "same");
+  fs::create_hard_link(project_ / "same.txt", project_ / "other-name.txt");
+  const auto before = [&](const char* name) { return platform::file_identity(project_ / name); };
+  const auto same = before("same.txt"), icon = before("assets/icon.png"), changed = before("changed.txt");
+  ASSERT_TRUE(same && icon && changed);
+
+  write_project_files(project_, {},
+                      {{"same.txt", "same"},
+                       {"assets/icon.png", "data:image/png;base64,AAEC"},
+                       {"changed.txt", "new"},
+                       {"twice.txt", "first"},
+                       {"twice.txt", "second"},
+                       {"longer.txt", "same, and more"}});
+  EXPECT_EQ(platform::file_identity(project_ / "same.txt"), same);
+  EXPECT_EQ(platform::file_identity(project_ / "other-name.txt"), same);
+  EXPECT_EQ(platform::file_identity(project_ / "assets/icon.png"), icon);
+  EXPECT_NE(platform::file_identity(project_ / "changed.txt"), changed);
+  EXPECT_EQ(read_bytes(project_ / "changed.txt"), "new");
+  EXPECT_EQ(read_bytes(project_ / "twice.txt"), "second");
+  EXPECT_EQ(read_bytes(project_ / "longer.txt"), "same, and more");
+  EXPECT_EQ(read_bytes(project_ / "same.txt"), "same");
+}
+
+TEST_F(ModFiles, ALinkIsNeverTakenForTheFileItLeadsTo) {
+  VELKOR_SKIP_ON_WINDOWS("Wine cannot create symbolic links");
+  put_file(project_ / "target.txt", "same");
+  fs::create_symlink("target.txt", project_ / "link.txt");
+  write_project_files(project_, {}, {{"link.txt", "same"}});
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(project_ / "link.txt")));
+  EXPECT_EQ(read_bytes(project_ / "link.txt"), "same");
+  EXPECT_EQ(read_bytes(project_ / "target.txt"), "same");
 }
 
 TEST_F(ModFiles, EmptyNewListDeletesEveryPreviousFileButNeverTheRoot) {

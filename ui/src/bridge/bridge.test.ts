@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { createVelkorDesktop, type VelkorDesktopBridge } from './bridge';
 import { createFakeTransport } from './testing/fakeTransport';
 import { TRANSPORT_MISSING_TEXT } from './transport';
+import { replaceLoneSurrogates, transportedText } from './writtenProject';
 
 const mod = { name: 'Ruby', modid: 'ruby', description: 'gems', files: [{ path: 'a.json', content: '{}' }] };
 const NO_ARGS = Symbol('no argument object');
@@ -92,6 +93,31 @@ const rows: Row[] = [
   ['workspace.listRecent', (b) => b.workspace.listRecent(), 'project_list_recent', NO_ARGS],
   ['workspace.open', (b) => b.workspace.open({ path: '/p' }), 'project_open', { payload: { path: '/p' } }],
   [
+    'workspace.listSnapshots',
+    (b) => b.workspace.listSnapshots({ path: '/p' }),
+    'project_list_snapshots',
+    { payload: { path: '/p' } },
+  ],
+  [
+    'workspace.readSnapshot',
+    (b) => b.workspace.readSnapshot({ path: '/p', snapshotId: 'snapshot-1' }),
+    'project_read_snapshot',
+    { payload: { path: '/p', snapshotId: 'snapshot-1' } },
+  ],
+  [
+    'workspace.revealInExplorer',
+    (b) => b.workspace.revealInExplorer({ path: '/p' }),
+    'project_reveal_in_explorer',
+    { payload: { path: '/p' } },
+  ],
+  ['java.status', (b) => b.java.status(), 'java_status', NO_ARGS],
+  ['java.select', (b) => b.java.select('/jdk/bin/java'), 'java_select', { path: '/jdk/bin/java' }],
+  ['java.download', (b) => b.java.download(), 'java_download', NO_ARGS],
+];
+
+// The two commands that write a mod answer its manifest without the files, which the bridge puts back in.
+const writtenRows: Row[] = [
+  [
     'workspace.create',
     (b) =>
       b.workspace.create({
@@ -145,28 +171,94 @@ const rows: Row[] = [
       },
     },
   ],
-  [
-    'workspace.listSnapshots',
-    (b) => b.workspace.listSnapshots({ path: '/p' }),
-    'project_list_snapshots',
-    { payload: { path: '/p' } },
-  ],
-  [
-    'workspace.readSnapshot',
-    (b) => b.workspace.readSnapshot({ path: '/p', snapshotId: 'snapshot-1' }),
-    'project_read_snapshot',
-    { payload: { path: '/p', snapshotId: 'snapshot-1' } },
-  ],
-  [
-    'workspace.revealInExplorer',
-    (b) => b.workspace.revealInExplorer({ path: '/p' }),
-    'project_reveal_in_explorer',
-    { payload: { path: '/p' } },
-  ],
-  ['java.status', (b) => b.java.status(), 'java_status', NO_ARGS],
-  ['java.select', (b) => b.java.select('/jdk/bin/java'), 'java_select', { path: '/jdk/bin/java' }],
-  ['java.download', (b) => b.java.download(), 'java_download', NO_ARGS],
 ];
+
+describe('the manifest of a created or saved project', () => {
+  const heading = { name: 'Ruby', modid: 'ruby', description: 'gems' };
+  const answer = { id: 'project-1', name: 'Ruby', projectPath: '/p', managedFiles: ['a.json'], mod: heading };
+
+  it.each(writtenRows)(
+    '%s sends the whole mod and answers the manifest with the sent files',
+    async (_m, call, cmd, args) => {
+      const fake = createFakeTransport();
+      fake.answer = () => Promise.resolve(answer);
+      const saved = await call(createVelkorDesktop(() => fake));
+      expect(fake.invocations).toStrictEqual([[cmd, args]]);
+      expect(saved).toStrictEqual({ ...answer, mod: { ...heading, files: mod.files } });
+      expect(Object.keys(saved as object)).toEqual(Object.keys(answer));
+    },
+  );
+
+  const save = (bridge: VelkorDesktopBridge, files: unknown) =>
+    bridge.workspace.save({
+      path: '/p',
+      version: '1.21.1',
+      loader: 'fabric',
+      prompt: '',
+      projectName: 'Ruby',
+      projectNameMode: 'linked',
+      mod: { ...heading, files } as never,
+    });
+
+  it('gives each file as the native side stored it: its two fields, a lone surrogate as U+FFFD', async () => {
+    const fake = createFakeTransport();
+    fake.answer = () => Promise.resolve(answer);
+    const files = [
+      { path: 'a\ud800.txt', content: 'x\udc00y \ud83c\udf89', extra: 1 },
+      { path: 'b.txt', content: 'plain' },
+    ];
+    const saved = await save(
+      createVelkorDesktop(() => fake),
+      files,
+    );
+    expect(saved.mod.files).toStrictEqual([
+      { path: 'a\ufffd.txt', content: 'x\ufffdy \ud83c\udf89' },
+      { path: 'b.txt', content: 'plain' },
+    ]);
+  });
+
+  it.each([
+    ['a\ud800b', 'a\ufffdb'],
+    ['\udc00\ud800', '\ufffd\ufffd'],
+    ['\ud83c\udf89 \ud83c', '\ud83c\udf89 \ufffd'],
+    ['end\udfff', 'end\ufffd'],
+    ['ação 日本', 'ação 日本'],
+  ])("replaces the lone surrogates of %j as the engine's own toWellFormed does", (text, stored) => {
+    expect(replaceLoneSurrogates(text)).toBe(stored);
+    expect(transportedText(text)).toBe(stored);
+  });
+
+  it('takes the files as they were when the call went out', async () => {
+    const fake = createFakeTransport();
+    let settle!: (value: unknown) => void;
+    fake.answer = () => new Promise((resolve) => (settle = resolve));
+    const files = [{ path: 'a.txt', content: 'sent' }];
+    const pending = save(
+      createVelkorDesktop(() => fake),
+      files,
+    );
+    files[0].content = 'changed later';
+    files.push({ path: 'b.txt', content: 'added later' });
+    settle(answer);
+    expect((await pending).mod.files).toStrictEqual([{ path: 'a.txt', content: 'sent' }]);
+  });
+
+  it.each([
+    ['no list', undefined],
+    ['an entry without a content', [{ path: 'a.txt' }]],
+    ['an entry that is no object', [null]],
+  ])(
+    'rejects with the native failure when the mod holds %s, and never claims files it cannot give',
+    async (_c, files) => {
+      const fake = createFakeTransport();
+      fake.answer = () => Promise.reject('invalid args `payload` for command `project_save`: …');
+      const bridge = createVelkorDesktop(() => fake);
+      await expect(save(bridge, files)).rejects.toBe('invalid args `payload` for command `project_save`: …');
+      fake.answer = () => Promise.resolve(answer);
+      await expect(save(bridge, files)).rejects.toThrow('lista de arquivos');
+    },
+  );
+});
 
 describe('bridge commands', () => {
   it.each(rows)(

@@ -7,7 +7,6 @@ import type {
   DesktopBuildJarResult,
   DesktopCapabilities,
   DesktopJavaStatus,
-  DesktopLocalProjectManifest,
   DesktopProjectOpened,
   DesktopLocalProjectSnapshot,
   DesktopProjectCreatePayload,
@@ -27,6 +26,7 @@ import type {
   DesktopUpdaterCheckResult,
   DesktopUpdaterInstallMode,
   DesktopUpdaterInstallOnQuitResult,
+  DesktopWrittenProjectAnswer,
 } from './records';
 import type { VelkorIpc } from './transport';
 
@@ -49,8 +49,8 @@ export interface DesktopCommandMap {
   java_status: Command<None, DesktopJavaStatus>;
   java_select: Command<With<{ path: string }>, DesktopJavaStatus>;
   java_download: Command<None, DesktopJavaStatus>;
-  project_create: Command<With<{ payload: DesktopProjectCreatePayload }>, DesktopLocalProjectManifest>;
-  project_save: Command<With<{ payload: DesktopProjectSavePayload }>, DesktopLocalProjectManifest>;
+  project_create: Command<With<{ payload: DesktopProjectCreatePayload }>, DesktopWrittenProjectAnswer>;
+  project_save: Command<With<{ payload: DesktopProjectSavePayload }>, DesktopWrittenProjectAnswer>;
   project_open: Command<With<{ payload: DesktopProjectOpenPayload }>, DesktopProjectOpened>;
   project_list_snapshots: Command<With<{ payload: DesktopProjectOpenPayload }>, DesktopProjectSnapshotList>;
   project_read_snapshot: Command<

@@ -222,6 +222,14 @@ export interface DesktopLocalProjectManifest {
   mod: GeneratedModPayload;
 }
 
+/**
+ * What `project_create` and `project_save` answer: the manifest with its mod's files left out. They store the
+ * mod exactly as it was sent, so the bridge puts the sent files back in (see `withSentFiles`).
+ */
+export interface DesktopWrittenProjectAnswer extends Omit<DesktopLocalProjectManifest, 'mod'> {
+  mod: Omit<GeneratedModPayload, 'files'>;
+}
+
 /** What opening a project answers: its manifest, and a line for the console when the open had to say something. */
 export interface DesktopProjectOpened extends DesktopLocalProjectManifest {
   openNotice?: string | null;
