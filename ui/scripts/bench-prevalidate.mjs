@@ -1,5 +1,6 @@
 // Times the page's pre-validation on a large mod: 2,000 files, about 50 MB (Java sources, Base64 textures,
-// models, recipes and language files over the Fabric 1.21.11 scaffold). The target is a median under 100 ms.
+// models, recipes and language files over the Fabric 1.21.11 scaffold). The target is a median under 100 ms;
+// the ratio against one JSON.stringify of the same mod is printed beside it.
 // Usage: node scripts/bench-prevalidate.mjs [--check]   (--check exits 1 when the median misses the target)
 import { performance } from 'node:perf_hooks';
 import { fileURLToPath } from 'node:url';
@@ -10,7 +11,7 @@ const RUNS = 15;
 
 const root = fileURLToPath(new URL('..', import.meta.url));
 const load = async (path) => (await runnerImport(path, { root, configFile: false, logLevel: 'silent' })).module;
-const { prevalidateBuild } = await load('/src/build/prevalidation.ts');
+const { prevalidateBuild } = await load('/src/mod/checks/prevalidation.ts');
 const { scaffoldModProject } = await load('/src/mod/scaffold.ts');
 
 /** Deterministic filler, so every run measures the same mod. */
@@ -97,9 +98,22 @@ for (let i = 0; i < RUNS; i += 1) {
 times.sort((a, b) => a - b);
 const median = times[Math.floor(times.length / 2)];
 
+// The floor it is set against: one JSON.stringify of the same mod, which every save of it pays anyway.
+const floors = [];
+for (let i = 0; i < RUNS; i += 1) {
+  const start = performance.now();
+  JSON.stringify(mod);
+  floors.push(performance.now() - start);
+}
+floors.sort((a, b) => a - b);
+const floor = floors[Math.floor(floors.length / 2)];
+
 console.log(
   `prevalidateBuild: ${mod.files.length} files, ${(bytes / 1e6).toFixed(1)} MB, ${result.issues.length} issue(s): ` +
     `median ${median.toFixed(1)} ms, best ${times[0].toFixed(1)} ms, worst ${times.at(-1).toFixed(1)} ms ` +
     `(target < ${TARGET_MS} ms: ${median < TARGET_MS ? 'met' : 'MISSED'})`,
+);
+console.log(
+  `ratio against one JSON.stringify of the mod (median ${floor.toFixed(1)} ms): ${(median / floor).toFixed(2)}`,
 );
 if (process.argv.includes('--check') && median >= TARGET_MS) process.exit(1);
