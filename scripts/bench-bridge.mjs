@@ -126,22 +126,26 @@ async function bench(t, label, count, imageBytes) {
   const timed = { ok: true, value: { best: Infinity, stages: null, answerFiles: 0 } };
   for (let r = 0; r < RUNS; r += 1) {
     const one = await program.call(async () => {
-      // The stages seen from the page: the request's text is made (the stringify), handed to the web view,
+      // The stages seen from the page: the request's text is begun (its whole text, or the skeleton of one
+      // that goes in pieces), its last piece is handed to the web view (the same moment for a whole text),
       // the native side answers, and the answer's text is parsed and the call settles. Capturing listeners
       // on the window run before the bridge's own on the document.
       const marks = {};
-      const onOut = () => { marks.sent = performance.now(); };
+      const onBegin = () => { marks.begun ??= performance.now(); };
+      const onSent = () => { marks.begun ??= performance.now(); marks.sent = performance.now(); };
       const onIn = () => { marks.arrived = performance.now(); };
-      window.addEventListener('velkor-ipc-out', onOut, true);
-      window.addEventListener('velkor-ipc-in', onIn, true);
+      const listeners = [['velkor-ipc-begin', onBegin], ['velkor-ipc-end', onSent], ['velkor-ipc-out', onSent], ['velkor-ipc-in', onIn]];
+      for (const [name, listener] of listeners) window.addEventListener(name, listener, true);
       const start = performance.now();
       const manifest = await window.velkorDesktop.workspace.save(window.__benchPayload);
       const end = performance.now();
-      window.removeEventListener('velkor-ipc-out', onOut, true);
-      window.removeEventListener('velkor-ipc-in', onIn, true);
+      for (const [name, listener] of listeners) window.removeEventListener(name, listener, true);
       return {
         took: end - start,
-        stages: { stringify: marks.sent - start, roundTrip: marks.arrived - marks.sent, parse: end - marks.arrived },
+        stages: {
+          begin: marks.begun - start, pieces: marks.sent - marks.begun, roundTrip: marks.arrived - marks.sent,
+          parse: end - marks.arrived,
+        },
         answerFiles: manifest.mod.files.length,
       };
     });
@@ -171,7 +175,7 @@ async function bench(t, label, count, imageBytes) {
   const lines = [
     `${label}: save JSON ${mb(argsText.length)} MB, ${payload.mod.files.length} files`,
     `${label}: page_save_ms ${timed.value.best.toFixed(1)}  native_save_ms ${nativeMs.toFixed(1)}  ratio ${(timed.value.best / nativeMs).toFixed(2)}`,
-    `${label}: page stages ms: stringify ${timed.value.stages.stringify.toFixed(1)}  to the answer's arrival ${timed.value.stages.roundTrip.toFixed(1)}  answer parsed and settled ${timed.value.stages.parse.toFixed(1)}`,
+    `${label}: page stages ms: until the text is begun ${timed.value.stages.begin.toFixed(1)}  its pieces ${timed.value.stages.pieces.toFixed(1)}  to the answer's arrival ${timed.value.stages.roundTrip.toFixed(1)}  answer parsed and settled ${timed.value.stages.parse.toFixed(1)}`,
     `${label}: mod ${mb(copy.bytes)} MB on disk; cp_r_ms ${copy.ms.toFixed(1)}  ratio_page_save_to_cp_r ${(timed.value.best / copy.ms).toFixed(2)} (target <= 6.00)`,
     // What a save costs is the rise of a process's peak over its size before the saves.
     `${label}: main process peak ${mb(hwm)} MB, ${mb(hwmBefore)} MB before the saves: +${mb(hwm - hwmBefore)} MB = ${((hwm - hwmBefore) / copy.bytes).toFixed(2)} x the mod (target <= 4.00)`,

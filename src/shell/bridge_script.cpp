@@ -62,7 +62,68 @@ constexpr std::string_view kPageCore = R"JS((() => {
     const text = stringify(message);
     return text.includes('\\ud') ? stringify(message, encodable) : text;
   };
-  const send = (message) => dispatch(new CustomEventCtor(OUT, { detail: encode(message) }));
+
+  // A message holding long texts (a mod's files) goes in pieces when the transport takes them: its JSON text
+  // is its skeleton, written with each long text in it replaced by a mark, with each mark's place taking that
+  // text's own JSON. The pieces, about PIECE characters each, are made and handed on one after another, so
+  // that no text the size of the whole message is made in the page, nor its bytes in the transport's memory.
+  // Joined, they are exactly the message's JSON text. A transport without pieces cancels BEGIN, and one that
+  // could not take them cancels END: the message then goes whole.
+  const BEGIN = 'velkor-ipc-begin';
+  const PIECE_OUT = 'velkor-ipc-piece';
+  const END = 'velkor-ipc-end';
+  const LONG_TEXT = 8 * 1024;
+  const PIECED = 256 * 1024;
+  const PIECE = 1024 * 1024;
+  const random = new Uint32Array(4);
+  window.crypto.getRandomValues(random);
+  const MARK = `velkor-piece-${Array.from(random, (n) => n.toString(16)).join('-')}`;
+  const QUOTED_MARK = `"${MARK}"`;
+  const skeletonOf = (message) => {
+    const long = [];
+    let chars = 0;
+    const text = stringify(message, function (key, value) {
+      if (typeof value !== 'string') return encodable(key, value);
+      if (value.length < LONG_TEXT) return wellFormed(value);
+      long.push(value);
+      chars += value.length;
+      return MARK;
+    });
+    return { text, long, chars };
+  };
+  const sendText = (text) => dispatch(new CustomEventCtor(OUT, { detail: text }));
+  const sendPiece = (name, piece) => dispatch(new CustomEventCtor(name, { detail: piece, cancelable: true }));
+  // Calls `hand` with the message's JSON text in pieces of about `size` characters; answers what the last
+  // call answered.
+  const inPieces = (between, long, size, hand) => {
+    let parts = [];
+    let chars = 0;
+    for (let i = 0; i < long.length; i += 1) {
+      const text = stringify(wellFormed(long[i]));
+      parts.push(between[i], text);
+      chars += between[i].length + text.length;
+      if (chars >= size) {
+        hand(parts.join(''), false);
+        parts = [];
+        chars = 0;
+      }
+    }
+    parts.push(between[long.length]);
+    return hand(parts.join(''), true);
+  };
+  const send = (message) => {
+    const skeleton = skeletonOf(message);
+    if (skeleton.long.length === 0) return sendText(skeleton.text);
+    const between = skeleton.text.split(QUOTED_MARK);
+    // A mark that another text or a name of the message holds as well (it is random) leaves the places
+    // unmatched: such a message is written plainly.
+    if (between.length !== skeleton.long.length + 1) return sendText(encode(message));
+    if (skeleton.chars >= PIECED && dispatch(new CustomEventCtor(BEGIN, { cancelable: true })) &&
+        inPieces(between, skeleton.long, PIECE, (piece, last) => sendPiece(last ? END : PIECE_OUT, piece))) {
+      return true;
+    }
+    return inPieces(between, skeleton.long, Infinity, (text) => sendText(text));
+  };
   const request = (message) => new Promise((resolve, reject) => {
     const id = nextId++;
     pending.set(id, { resolve, reject });
@@ -231,6 +292,19 @@ std::string_view relay_script() {
     if (typeof event.detail !== 'string') return;
     if (typeof window.__velkorSend === 'function' && window.__velkorSend(event.detail) === true) return;
     handler.postMessage(event.detail);
+  });
+  // A message in pieces goes through the extension's memory file; without one, or when the extension could
+  // not take every piece, the event is cancelled and the page sends the message whole.
+  document.addEventListener('velkor-ipc-begin', (event) => {
+    if (typeof window.__velkorBegin !== 'function' || window.__velkorBegin() !== true) event.preventDefault();
+  });
+  document.addEventListener('velkor-ipc-piece', (event) => {
+    if (typeof event.detail === 'string' && typeof window.__velkorPiece === 'function') window.__velkorPiece(event.detail);
+  });
+  document.addEventListener('velkor-ipc-end', (event) => {
+    const sent = typeof event.detail === 'string' && typeof window.__velkorEnd === 'function' &&
+      window.__velkorEnd(event.detail) === true;
+    if (!sent) event.preventDefault();
   });
   // The message's text is handed on as it is: a string crosses into the page's world without a copy.
   window.__velkorDeliver = (message) => {

@@ -13,8 +13,9 @@ const TRICKY = 'nul:\u0000 sep:\u2028\u2029 ação 日本 🎉 "q" \\ </script> 
 const TRICKY_STORED = TRICKY.replace('\ud800', '\ufffd').replace('\udfff', '\ufffd');
 
 // Creates and saves a mod of several megabytes with every kind of text in `program`'s page, and checks what
-// the page got back and what reached the disk.
-async function crossesWhole(program) {
+// the page got back and what reached the disk, and whether the requests went in pieces (through the
+// extension's memory file) as `pieced` says.
+async function crossesWhole(program, pieced) {
   const projectPath = path.join(program.dirs.work, 'grande');
 
   // The mod is made and compared in the page, so that only a summary passes through the driver.
@@ -28,6 +29,9 @@ async function crossesWhole(program) {
             content: `// ${i} ${text}\n${filler}\n${text}\n`,
           }));
         const mod = (text) => ({ name: `Grande ${text}`, modid: 'grande', description: text, files: files(text) });
+        let pieces = 0;
+        const countPiece = () => { pieces += 1; };
+        window.addEventListener('velkor-ipc-piece', countPiece, true);
         const args = {
           mode: 'exact',
           basePath: folder,
@@ -44,8 +48,10 @@ async function crossesWhole(program) {
           lastBuildStatus: null,
           mod: mod(`${tricky} 2`),
         });
+        window.removeEventListener('velkor-ipc-piece', countPiece, true);
         const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
         return {
+          pieces,
           requestChars: JSON.stringify(mod(tricky)).length,
           answerChars: JSON.stringify(saved).length,
           createdMod: same(created.mod, mod(stored)),
@@ -64,6 +70,9 @@ async function crossesWhole(program) {
   assert.equal(summary.createdMod, true, 'the created mod is answered as sent');
   assert.equal(summary.savedMod, true, 'the saved mod is answered as sent');
   assert.equal(summary.prompt, TRICKY_STORED.trim());
+  // Pieces of about a million characters: the two requests of over four million each go in several.
+  if (pieced) assert.ok(summary.pieces >= 6, JSON.stringify(summary));
+  else assert.equal(summary.pieces, 0);
 
   // On disk each text is whole too.
   const onDisk = await readFile(path.join(projectPath, 'src/main/java/com/example/big/Part47.java'), 'utf8');
@@ -78,7 +87,7 @@ test('a mod of several megabytes crosses both ways whole, with every kind of tex
   const extension = path.join(path.dirname(harnessSettings().binary), 'web-extensions', 'libvelkor-bridge.so');
   const pages = await webProcesses(await program.programPid());
   assert.ok(pages.length > 0 && pages.every((page) => page.extension === extension), JSON.stringify(pages));
-  await crossesWhole(program);
+  await crossesWhole(program, true);
 });
 
 test('without its web-process extension the bridge keeps to the script channels, whole', async (t) => {
@@ -91,7 +100,7 @@ test('without its web-process extension the bridge keeps to the script channels,
   await program.waitForBridge();
   const pages = await webProcesses(await program.programPid());
   assert.ok(pages.length > 0 && pages.every((page) => page.extension === null), JSON.stringify(pages));
-  await crossesWhole(program);
+  await crossesWhole(program, false);
 });
 
 test('a failure text holding a NUL reaches the page whole', async (t) => {

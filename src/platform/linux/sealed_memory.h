@@ -17,19 +17,31 @@ namespace velkor::platform {
 /// A memory file can neither shrink nor change once these seals are set: its reader may map it safely.
 inline constexpr int kSealedMemorySeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
 
+/// A new, empty memory file named `name` that may be sealed: its descriptor (close-on-exec, the caller's to
+/// close), or -1.
+inline int make_memory_file(const char* name) { return memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING); }
+
+/// Appends the `size` bytes at `data` to the memory file `fd`; false when they could not all be written.
+inline bool write_memory_file(int fd, const char* data, std::size_t size) {
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t n = write(fd, data + written, size - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+/// Seals the memory file `fd` with kSealedMemorySeals; false when it could not be sealed.
+inline bool seal_memory_file(int fd) { return fcntl(fd, F_ADD_SEALS, kSealedMemorySeals) == 0; }
+
 /// A memory file named `name` holding the `size` bytes at `data`, sealed with kSealedMemorySeals; its
 /// descriptor (close-on-exec, the caller's to close), or -1 when the file could not be made, written whole or
 /// sealed.
 inline int make_sealed_memory_file(const char* name, const char* data, std::size_t size) {
-  int fd = memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  std::size_t written = 0;
-  while (fd >= 0 && written < size) {
-    const ssize_t n = write(fd, data + written, size - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  if (fd >= 0 && (written < size || fcntl(fd, F_ADD_SEALS, kSealedMemorySeals) != 0)) {
+  int fd = make_memory_file(name);
+  if (fd >= 0 && !(write_memory_file(fd, data, size) && seal_memory_file(fd))) {
     close(fd);
     fd = -1;
   }

@@ -8,6 +8,8 @@
 
 #include <webkit2/webkit-web-extension.h>
 
+#include <unistd.h>
+
 #include <string_view>
 
 #include "shell/app_origin.h"
@@ -41,6 +43,73 @@ gboolean send_request(JSCValue* text, gpointer data) {
   return TRUE;
 }
 
+// A request in pieces: its bytes so far, in a memory file that is sealed and sent with the last piece. A
+// piece that could not be written fails the request, whose last piece then answers that it did not go.
+struct Pieces {
+  int fd = -1;
+  bool failed = false;
+
+  void drop() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+    failed = false;
+  }
+  ~Pieces() { drop(); }
+};
+constexpr const char* kPiecesKey = "velkor-bridge-pieces";
+
+Pieces& pieces_of(WebKitWebPage* page) {
+  auto* pieces = static_cast<Pieces*>(g_object_get_data(G_OBJECT(page), kPiecesKey));
+  if (pieces == nullptr) {
+    pieces = new Pieces;
+    g_object_set_data_full(G_OBJECT(page), kPiecesKey, pieces, [](gpointer data) { delete static_cast<Pieces*>(data); });
+  }
+  return *pieces;
+}
+
+// Appends a piece's UTF-8 bytes to the request's memory file.
+bool append_piece(Pieces& pieces, JSCValue* text) {
+  if (pieces.failed || pieces.fd < 0 || !jsc_value_is_string(text)) {
+    pieces.failed = true;
+    return false;
+  }
+  GBytes* bytes = jsc_value_to_string_as_bytes(text);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  const bool written = velkor::platform::write_memory_file(pieces.fd, data, size);
+  g_bytes_unref(bytes);
+  if (!written) pieces.failed = true;
+  return written;
+}
+
+gboolean begin_pieces(gpointer data) {
+  Pieces& pieces = pieces_of(static_cast<WebKitWebPage*>(data));
+  pieces.drop();
+  pieces.fd = velkor::platform::make_memory_file("velkor-bridge-text");
+  return pieces.fd >= 0;
+}
+
+gboolean send_piece(JSCValue* text, gpointer data) {
+  return append_piece(pieces_of(static_cast<WebKitWebPage*>(data)), text);
+}
+
+gboolean end_pieces(JSCValue* text, gpointer data) {
+  auto* page = static_cast<WebKitWebPage*>(data);
+  Pieces& pieces = pieces_of(page);
+  const bool whole = append_piece(pieces, text) && velkor::platform::seal_memory_file(pieces.fd);
+  if (!whole) {
+    pieces.drop();
+    return FALSE;
+  }
+  GUnixFDList* fds = g_unix_fd_list_new_from_array(&pieces.fd, 1);  // takes the descriptor
+  pieces.fd = -1;
+  WebKitUserMessage* message =
+      webkit_user_message_new_with_fd_list(velkor::shell::kRequestMessage.data(), g_variant_new_handle(0), fds);
+  g_object_unref(fds);
+  webkit_web_page_send_message_to_view(page, message, nullptr, nullptr, nullptr);
+  return TRUE;
+}
+
 // The frame whose document last got the channel, if it is still there.
 WebKitFrame* current_frame(WebKitWebPage* page) {
   auto* held = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(page), kFrameKey));
@@ -61,6 +130,18 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
                                           G_TYPE_BOOLEAN, 1, JSC_TYPE_VALUE);
   jsc_context_set_value(context, "__velkorSend", send);
   g_object_unref(send);
+  JSCValue* begin = jsc_value_new_function(context, "__velkorBegin", G_CALLBACK(begin_pieces), page, nullptr,
+                                           G_TYPE_BOOLEAN, 0);
+  jsc_context_set_value(context, "__velkorBegin", begin);
+  g_object_unref(begin);
+  JSCValue* piece = jsc_value_new_function(context, "__velkorPiece", G_CALLBACK(send_piece), page, nullptr,
+                                           G_TYPE_BOOLEAN, 1, JSC_TYPE_VALUE);
+  jsc_context_set_value(context, "__velkorPiece", piece);
+  g_object_unref(piece);
+  JSCValue* end = jsc_value_new_function(context, "__velkorEnd", G_CALLBACK(end_pieces), page, nullptr,
+                                         G_TYPE_BOOLEAN, 1, JSC_TYPE_VALUE);
+  jsc_context_set_value(context, "__velkorEnd", end);
+  g_object_unref(end);
   g_object_unref(context);
 }
 
