@@ -1,6 +1,7 @@
 #include "shell/bridge_protocol.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace velkor::shell {
@@ -75,18 +76,22 @@ class OutlineScanner {
     }
     return false;
   }
+  // A string ends at the first quote after an even run of backslashes (escaped backslashes), found with
+  // memchr: a mod's file contents are tens of megabytes of string.
   bool skip_string() {
     if (!take('"')) return false;
-    while (pos_ < text_.size()) {
-      const char c = text_[pos_++];
-      if (c == '\\') {
-        if (pos_ == text_.size()) return false;
-        ++pos_;
-      } else if (c == '"') {
-        return true;
+    for (;;) {
+      const void* found = std::memchr(text_.data() + pos_, '"', text_.size() - pos_);
+      if (found == nullptr) {
+        pos_ = text_.size();
+        return false;
       }
+      const auto quote = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+      std::size_t backslashes = 0;
+      while (quote - backslashes > pos_ && text_[quote - backslashes - 1] == '\\') ++backslashes;
+      pos_ = quote + 1;
+      if (backslashes % 2 == 0) return true;
     }
-    return false;
   }
   bool skip_value() {
     if (pos_ == text_.size()) return false;

@@ -190,6 +190,14 @@ TEST(BridgeProtocol, PageRequests) {
     EXPECT_TRUE(r.args.as_object().empty());
   }
 
+  // Quotes and runs of backslashes in the texts before the id: each string ends at its own quote.
+  const PageRequest escaped =
+      parse_page_request(R"({"kind":"invoke","cmd":"x","args":{"a":"q\"}\\","b":"\\\\\"]","c":"\\"},"id":12})");
+  EXPECT_EQ(escaped.id, 12);
+  EXPECT_EQ(escaped.args.find("a")->as_string(), "q\"}\\");
+  EXPECT_EQ(escaped.args.find("b")->as_string(), "\\\\\"]");
+  EXPECT_EQ(escaped.args.find("c")->as_string(), "\\");
+
   const PageRequest unlisten = parse_page_request(R"({"kind":"unlisten","id":4,"event":"velkor://x","listener":7})");
   EXPECT_EQ(unlisten.kind, RequestKind::Unlisten);
   EXPECT_EQ(unlisten.listener, 7);
