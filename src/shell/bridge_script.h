@@ -25,8 +25,9 @@ std::string page_bridge_script(std::string_view version, std::string_view data_f
                                bool external_links);
 
 /// Runs in the isolated world: relays the page's requests to the shell (through the web-process extension's
-/// `__velkorSend` where the world has it, else the message handler) and defines `__velkorDeliver(message)`,
-/// through which the shell hands messages to the page.
+/// `__velkorSend` where the world has it, else the message handler; a large request in pieces through its
+/// `__velkorBegin`, `__velkorPiece` and `__velkorEnd`, which the page otherwise sends whole) and defines
+/// `__velkorDeliver(message)`, through which the shell hands messages to the page.
 std::string_view relay_script();
 
 }  // namespace velkor::shell

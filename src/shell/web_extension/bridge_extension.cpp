@@ -1,8 +1,9 @@
 // The bridge's side in the web process, loaded by WebKit into every web process of the window.
 //
-// It gives the relay's isolated world one function, `__velkorSend(text)`, which hands a request's text to the
-// shell as the bytes of a user message, and it hands the shell's messages to the relay's `__velkorDeliver` as
-// strings made straight from their bytes. Large texts thus cross between the processes as bytes, never as
+// It gives the relay's isolated world `__velkorSend(text)`, which hands a request's text to the shell as the
+// bytes of a user message, and `__velkorBegin()`, `__velkorPiece(text)` and `__velkorEnd(text)`, through
+// which a large request arrives piece by piece and goes as one memory file; and it hands the shell's messages
+// to the relay's `__velkorDeliver` as strings made straight from their bytes. Large texts thus cross between the processes as bytes, never as
 // script values (whose conversion in the shell's process costs several times more), in one ordered channel
 // each way. Only the top frame of a document of the program's own origin gets the function or a message.
 
