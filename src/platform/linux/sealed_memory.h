@@ -33,6 +33,9 @@ inline bool write_memory_file(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+/// Closes a memory file's descriptor.
+inline void close_memory_file(int fd) { close(fd); }
+
 /// Seals the memory file `fd` with kSealedMemorySeals; false when it could not be sealed.
 inline bool seal_memory_file(int fd) { return fcntl(fd, F_ADD_SEALS, kSealedMemorySeals) == 0; }
 

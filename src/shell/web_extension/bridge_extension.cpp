@@ -9,8 +9,6 @@
 
 #include <webkit2/webkit-web-extension.h>
 
-#include <unistd.h>
-
 #include <string_view>
 
 #include "shell/app_origin.h"
@@ -51,7 +49,7 @@ struct Pieces {
   bool failed = false;
 
   void drop() {
-    if (fd >= 0) close(fd);
+    if (fd >= 0) velkor::platform::close_memory_file(fd);
     fd = -1;
     failed = false;
   }
