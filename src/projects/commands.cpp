@@ -240,16 +240,23 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
     }
     return point;
   };
-  std::future<RestorePoint> restoring;
-  try {
-    restoring = std::async(std::launch::async, make_restore_point);
-  } catch (const std::system_error&) {
-    restoring = std::async(std::launch::deferred, make_restore_point);  // no thread to be had
-  }
+  // The manifest, which holds the whole mod as well, is written under a temporary name beside them too, and
+  // put in place after the files.
+  const auto stage_manifest = [&m, &folder] { return std::make_unique<StagedManifest>(folder, m); };
+  const auto beside = [](const auto& work) {
+    try {
+      return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+      return std::async(std::launch::deferred, work);  // no thread to be had
+    }
+  };
+  std::future<RestorePoint> restoring = beside(make_restore_point);
+  std::future<std::unique_ptr<StagedManifest>> manifest = beside(stage_manifest);
   // The files are checked and staged (their Base64 decoded once, into the staged bytes): a refusal here
   // changes nothing, and what the save publishes later is what was checked. (A refusal waits for the restore
-  // point, whose staged snapshot then goes with it.)
+  // point and the manifest, whose staged files then go with them.)
   StagedModFiles staged(folder, m.mod.files, stale);
+  std::unique_ptr<StagedManifest> staged_manifest = manifest.get();
   RestorePoint point = restoring.get();
   std::string digest = std::move(point.digest);
   std::string snapshot_id = std::move(point.reused);
@@ -263,7 +270,7 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   if (snapshot_id.empty()) digest.clear();
   write_save_journal(folder, snapshot_id, digest, m, stale);
   try {
-    apply_saved_mod(folder, m, stale, staged);
+    apply_saved_mod(folder, m, stale, staged, staged_manifest.get());
   } catch (const base::Failure&) {
     // A failure of the system midway: the files go back to the version before, when they can.
     try {

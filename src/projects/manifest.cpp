@@ -255,24 +255,33 @@ void write_pretty_record(platform::NewFile& file, const T& record) {
 
 }  // namespace
 
-void write_project_manifest(const fs::path& folder, const records::DesktopLocalProjectManifest& m) {
-  const fs::path manifest_file = layout::manifest_path(folder);
-  const ContainedFolder contained(folder);
-  if (!contained.contains(layout::manifest_relative())) {
-    throw base::Failure("Caminho inseguro detectado: " + base::path_text(manifest_file));
+StagedManifest::StagedManifest(const fs::path& folder, const records::DesktopLocalProjectManifest& m)
+    : folder_(folder), contained_(std::make_unique<ContainedFolder>(folder)) {
+  if (!contained_->contains(layout::manifest_relative())) {
+    throw base::Failure("Caminho inseguro detectado: " + base::path_text(layout::manifest_path(folder)));
   }
-  StagingArea staging(folder, contained);  // makes the metadata folder when it is missing
-  staging.publish_replacing(
-      staging.stage_written([&](platform::NewFile& file) { write_pretty_record(file, m); }, platform::Flush::Now),
-      manifest_file);
-  written_manifests().remember(manifest_file, outline_of(m));
-  const fs::path sync_file = layout::sync_file_path(folder);
+  staging_ = std::make_unique<StagingArea>(folder, *contained_);  // makes the metadata folder when it is missing
+  staged_ = staging_->stage_written([&](platform::NewFile& file) { write_pretty_record(file, m); }, platform::Flush::Now);
+  outline_ = outline_of(m);
+}
+
+StagedManifest::~StagedManifest() = default;
+
+void StagedManifest::publish() {
+  const fs::path manifest_file = layout::manifest_path(folder_);
+  staging_->publish_replacing(staged_, manifest_file);
+  written_manifests().remember(manifest_file, std::move(outline_));
+  const fs::path sync_file = layout::sync_file_path(folder_);
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(sync_file, ec))) {
     // Whole or not at all, and never over a sync file that appeared meanwhile.
-    staging.publish_if_absent(staging.stage(kSyncFileText, platform::Flush::Now), sync_file);
+    staging_->publish_if_absent(staging_->stage(kSyncFileText, platform::Flush::Now), sync_file);
   }
-  platform::flush_folder(layout::meta_folder(folder));
+  platform::flush_folder(layout::meta_folder(folder_));
+}
+
+void write_project_manifest(const fs::path& folder, const records::DesktopLocalProjectManifest& m) {
+  StagedManifest(folder, m).publish();
 }
 
 StagedSnapshot::StagedSnapshot(const fs::path& folder, const records::DesktopLocalProjectManifest& m,

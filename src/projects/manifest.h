@@ -69,6 +69,29 @@ void write_project_manifest(const std::filesystem::path& folder, const records::
 class ContainedFolder;
 class StagingArea;
 
+/// The first half of write_project_manifest: the manifest written whole and flushed under a temporary name in
+/// the metadata folder. Nothing shows it until publish(), and it goes with the object otherwise. It may be made
+/// beside other work on the same folder.
+class StagedManifest {
+ public:
+  /// Throws Failure with the refusal or system text.
+  StagedManifest(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m);
+  StagedManifest(const StagedManifest&) = delete;
+  StagedManifest& operator=(const StagedManifest&) = delete;
+  ~StagedManifest();
+
+  /// Replaces `.velkor/project.json` with the staged manifest and creates `.velkor/sync.json` when absent.
+  /// Once only. Throws Failure.
+  void publish();
+
+ private:
+  std::filesystem::path folder_;
+  std::unique_ptr<ContainedFolder> contained_;
+  std::unique_ptr<StagingArea> staging_;
+  std::filesystem::path staged_;
+  records::ProjectManifestOutline outline_;
+};
+
 /// A new snapshot (a DesktopLocalProjectSnapshot) of the manifest's version, loader and mod, written whole and
 /// flushed under a temporary name in the metadata folder: nothing shows it until publish(), and it goes with
 /// the object otherwise. It may be made beside other work on the same folder.

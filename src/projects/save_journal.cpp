@@ -98,7 +98,7 @@ void apply_saved_mod(const fs::path& folder, const records::DesktopLocalProjectM
 }
 
 void apply_saved_mod(const fs::path& folder, const records::DesktopLocalProjectManifest& m,
-                     const std::vector<std::string>& stale, StagedModFiles& staged) {
+                     const std::vector<std::string>& stale, StagedModFiles& staged, StagedManifest* manifest) {
   // The stale files go first, so that a file of the old version never stands where the new one needs a
   // folder; whatever stops this midway, the journal finishes it.
   WrittenMod kept;
@@ -106,7 +106,11 @@ void apply_saved_mod(const fs::path& folder, const records::DesktopLocalProjectM
   std::sort(kept.managed.begin(), kept.managed.end());
   remove_stale_files(folder, stale, kept);
   staged.publish();
-  write_project_manifest(folder, m);
+  if (manifest != nullptr) {
+    manifest->publish();
+  } else {
+    write_project_manifest(folder, m);
+  }
 }
 
 void write_save_journal(const fs::path& folder, const std::string& snapshot_id, const std::string& digest,
