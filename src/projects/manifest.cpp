@@ -261,7 +261,8 @@ StagedManifest::StagedManifest(const fs::path& folder, const records::DesktopLoc
     throw base::Failure("Caminho inseguro detectado: " + base::path_text(layout::manifest_path(folder)));
   }
   staging_ = std::make_unique<StagingArea>(folder, *contained_);  // makes the metadata folder when it is missing
-  staged_ = staging_->stage_written([&](platform::NewFile& file) { write_pretty_record(file, m); }, platform::Flush::Now);
+  staged_ =
+      staging_->stage_written([&](platform::NewFile& file) { write_pretty_record(file, m); }, platform::Flush::Now);
   outline_ = outline_of(m);
 }
 

@@ -28,8 +28,7 @@ void apply_saved_mod(const std::filesystem::path& folder, const records::Desktop
 /// The same with the files of `m.mod` already staged (StagedModFiles made with `stale` as removable), and the
 /// manifest too when `manifest` (a StagedManifest of `m`) is given.
 void apply_saved_mod(const std::filesystem::path& folder, const records::DesktopLocalProjectManifest& m,
-                     const std::vector<std::string>& stale, StagedModFiles& staged,
-                     StagedManifest* manifest = nullptr);
+                     const std::vector<std::string>& stale, StagedModFiles& staged, StagedManifest* manifest = nullptr);
 
 /// Notes the save of `m` whose mod the snapshot `snapshot_id` holds, `digest` its snapshot_digest (none when
 /// empty: a stopped save then goes back), sealed and durably. Throws Failure.

@@ -3,9 +3,10 @@
 // It gives the relay's isolated world `__velkorSend(text)`, which hands a request's text to the shell as the
 // bytes of a user message, and `__velkorBegin()`, `__velkorPiece(text)` and `__velkorEnd(text)`, through
 // which a large request arrives piece by piece and goes as one memory file; and it hands the shell's messages
-// to the relay's `__velkorDeliver` as strings made straight from their bytes. Large texts thus cross between the processes as bytes, never as
-// script values (whose conversion in the shell's process costs several times more), in one ordered channel
-// each way. Only the top frame of a document of the program's own origin gets the function or a message.
+// to the relay's `__velkorDeliver` as strings made straight from their bytes. Large texts thus cross between
+// the processes as bytes, never as script values (whose conversion in the shell's process costs several times
+// more), in one ordered channel each way. Only the top frame of a document of the program's own origin gets
+// the functions or a message.
 
 #include <webkit2/webkit-web-extension.h>
 
@@ -61,7 +62,8 @@ Pieces& pieces_of(WebKitWebPage* page) {
   auto* pieces = static_cast<Pieces*>(g_object_get_data(G_OBJECT(page), kPiecesKey));
   if (pieces == nullptr) {
     pieces = new Pieces;
-    g_object_set_data_full(G_OBJECT(page), kPiecesKey, pieces, [](gpointer data) { delete static_cast<Pieces*>(data); });
+    g_object_set_data_full(G_OBJECT(page), kPiecesKey, pieces,
+                           [](gpointer data) { delete static_cast<Pieces*>(data); });
   }
   return *pieces;
 }
@@ -129,16 +131,16 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
                                           G_TYPE_BOOLEAN, 1, JSC_TYPE_VALUE);
   jsc_context_set_value(context, "__velkorSend", send);
   g_object_unref(send);
-  JSCValue* begin = jsc_value_new_function(context, "__velkorBegin", G_CALLBACK(begin_pieces), page, nullptr,
-                                           G_TYPE_BOOLEAN, 0);
+  JSCValue* begin =
+      jsc_value_new_function(context, "__velkorBegin", G_CALLBACK(begin_pieces), page, nullptr, G_TYPE_BOOLEAN, 0);
   jsc_context_set_value(context, "__velkorBegin", begin);
   g_object_unref(begin);
   JSCValue* piece = jsc_value_new_function(context, "__velkorPiece", G_CALLBACK(send_piece), page, nullptr,
                                            G_TYPE_BOOLEAN, 1, JSC_TYPE_VALUE);
   jsc_context_set_value(context, "__velkorPiece", piece);
   g_object_unref(piece);
-  JSCValue* end = jsc_value_new_function(context, "__velkorEnd", G_CALLBACK(end_pieces), page, nullptr,
-                                         G_TYPE_BOOLEAN, 1, JSC_TYPE_VALUE);
+  JSCValue* end = jsc_value_new_function(context, "__velkorEnd", G_CALLBACK(end_pieces), page, nullptr, G_TYPE_BOOLEAN,
+                                         1, JSC_TYPE_VALUE);
   jsc_context_set_value(context, "__velkorEnd", end);
   g_object_unref(end);
   g_object_unref(context);
