@@ -49,7 +49,8 @@ class FolderWatch {
   /// A file that is still being written (bytes arrived within `settle` and, on Linux, it has not been closed
   /// since) is held back for the next batch, so that a long write is reported once, when it ends; a write that
   /// goes on for more than 5 s is reported while it lasts. A link naming the root itself is followed (the user
-  /// chose that folder); its moving or removal says `overflow`. An exception from the listener is dropped.
+  /// chose that folder). The root's removal (on Linux its move too) says `overflow`. An exception from the
+  /// listener is dropped.
   FolderWatch(const std::filesystem::path& root, SkipFolder skip, Listener listener,
               std::chrono::milliseconds settle = std::chrono::milliseconds(150));
   /// Stops; once it returns, the listener is not running and is never called again. Called from the listener

@@ -137,11 +137,11 @@ class Watcher {
     // More than the buffer held (no bytes, or ERROR_NOTIFY_ENUM_DIR): the names are lost. Any other failure
     // (the root removed, its volume gone) ends the watch, after telling.
     if (!ok && error != ERROR_NOTIFY_ENUM_DIR) {
-      batch_.overflowed(now);
+      end(now);
       return;
     }
     // The next read is asked for before these names are looked at, so that fewer wait in the system's buffer.
-    if (!issue()) batch_.overflowed(now);
+    if (!issue()) end(now);
     if (!ok || bytes == 0) {
       batch_.overflowed(now);
       return;
@@ -155,6 +155,12 @@ class Watcher {
       if (info->NextEntryOffset == 0) break;
       at += info->NextEntryOffset;
     }
+  }
+
+  // The handle goes at once: a root being removed is gone only when no handle holds it any more.
+  void end(Clock::time_point now) {
+    batch_.overflowed(now);
+    folder_.reset();
   }
 
   std::wstring full(std::wstring_view relative) const { return prefix_ + std::wstring(relative); }

@@ -229,6 +229,32 @@ TEST(FolderWatch, SkippedFoldersAreNeitherWatchedNorReported) {
   }
 }
 
+TEST(FolderWatch, LinksAreReportedButNeverFollowed) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
+  Place place;
+  const fs::path& tree = place.tree;
+  fs::create_directory_symlink(place.outside, tree / "before");
+  Recorder recorder;
+  const FolderWatch watch(tree, nullptr, recorder.listener(), 50ms);
+  fs::create_directory_symlink(place.outside, tree / "after");
+  EXPECT_TRUE(recorder.saw({"after"}));
+  write_bytes(place.outside / "x", "seen through the links only");
+  fs::create_directories(place.outside / "deeper");
+  write_bytes(tree / "marker", "after it");
+  EXPECT_TRUE(recorder.saw({"marker"}));
+  EXPECT_EQ(recorder.seen(), (Paths{"after", "marker"}));
+}
+
+TEST(FolderWatch, TheRootRemovedSaysOverflow) {
+  VELKOR_SKIP_UNDER_WINE("Wine does not report the removal of the watched folder itself");
+  Place place;
+  write_bytes(place.tree / "sub/file", "x");
+  Recorder recorder;
+  const FolderWatch watch(place.tree, nullptr, recorder.listener(), 50ms);
+  fs::remove_all(place.tree);
+  EXPECT_TRUE(recorder.saw_overflow());
+}
+
 TEST(FolderWatch, ABurstOfWritesReachesTheListenerInOneCall) {
   Place place;
   Recorder recorder;
