@@ -166,9 +166,11 @@ class Watcher {
     }
   }
 
+  // Reads what the kernel holds, a few buffers at most: under a flood of events the loop still hands over its
+  // batches and hears a stop.
   void read_events() {
     alignas(inotify_event) char buffer[64 * 1024];
-    for (;;) {
+    for (int reads = 0; reads < 16; ++reads) {
       const ssize_t got = ::read(inotify_.get(), buffer, sizeof buffer);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return;  // EAGAIN: drained

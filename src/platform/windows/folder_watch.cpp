@@ -121,6 +121,7 @@ class Watcher {
   bool issue() {
     overlapped_ = OVERLAPPED{};
     overlapped_.hEvent = io_.get();
+    ::ResetEvent(io_.get());
     pending_ = ::ReadDirectoryChangesW(folder_.get(), buffers_[current_].data(), kBufferBytes, TRUE, kFilter, nullptr,
                                        &overlapped_, nullptr) != 0;
     return pending_;
