@@ -84,7 +84,7 @@ class Watcher {
     if (!io_ || !stop_) throw_error(::GetLastError());
     for (auto& buffer : buffers_) buffer.resize(kBufferBytes / sizeof(DWORD));
     // The watch starts with the first read: from here on nothing is missed.
-    if (!issue()) throw_error(::GetLastError());
+    if (!start_read()) throw_error(::GetLastError());
   }
 
   ~Watcher() {
@@ -118,7 +118,7 @@ class Watcher {
   }
 
  private:
-  bool issue() {
+  bool start_read() {
     overlapped_ = OVERLAPPED{};
     overlapped_.hEvent = io_.get();
     ::ResetEvent(io_.get());
@@ -142,7 +142,7 @@ class Watcher {
       return;
     }
     // The next read is asked for before these names are looked at, so that fewer wait in the system's buffer.
-    if (!issue()) end(now);
+    if (!start_read()) end(now);
     if (!ok || bytes == 0) {
       batch_.overflowed(now);
       return;
