@@ -470,9 +470,8 @@ struct Codec<T> {
   template <std::size_t I>
   static void read_element_text(json::TextReader& r, T& out, bool& first) {
     if (!r.next_element(first)) {
-      if constexpr (!detail::is_optional<MemberOf<I>>::value) {
-        if (std::get<I>(fields).defaulted) return;  // keeps its default
-      }
+      // A defaulted field may end an array early (one added to a record later): it keeps its default.
+      if (std::get<I>(fields).defaulted) return;
       r.close();
       r.fail_consumed(detail::invalid_length_text(I, Info::name, N));
     }
@@ -507,9 +506,7 @@ struct Codec<T> {
   template <std::size_t I>
   static void read_element_value(const json::Array& a, T& out) {
     if (I >= a.size()) {
-      if constexpr (!detail::is_optional<MemberOf<I>>::value) {
-        if (std::get<I>(fields).defaulted) return;
-      }
+      if (std::get<I>(fields).defaulted) return;
       throw base::Failure(detail::invalid_length_text(I, Info::name, N));
     }
     read_field_value<I>(a[I], out);

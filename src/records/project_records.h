@@ -2,6 +2,7 @@
 // Project command payloads and the stored project records.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,7 +38,59 @@ struct DesktopProjectSavePayload {
   std::optional<std::string> projectName;
   std::optional<std::string> projectNameMode;
   GeneratedModPayload mod;
+  /// Each file's base: the digest (content_digest) of what the folder held at its path when the page last had
+  /// it from this program, by path. Absent in a save that knows no bases, which writes every file as sent.
+  std::optional<std::map<std::string, std::string>> fileBases;
+  /// The files the user removed in the program, each with its base: removed from the folder only while it
+  /// still holds that base.
+  std::optional<std::map<std::string, std::string>> removedFiles;
   bool operator==(const DesktopProjectSavePayload&) const = default;
+};
+
+// What the folder holds at one path, as the page is told it: the content as a mod file carries it and its
+// digest (the file's new base), both absent when the folder holds no file there.
+struct DesktopFolderFile {
+  std::string path;
+  std::optional<std::string> content;
+  std::optional<std::string> base;
+  bool operator==(const DesktopFolderFile&) const = default;
+};
+
+// A file of the project that could not be read, and why.
+struct DesktopUnreadableFile {
+  std::string path;
+  std::string reason;
+  bool operator==(const DesktopUnreadableFile&) const = default;
+};
+
+// What an open, a save or a look at the folder tells the page of the folder beside the manifest: the base of
+// every file of the mod as the folder now holds it, the files it must take from the folder (changed or
+// removed there, not in the program), those changed in both places (the folder's side; nothing of them was
+// written) and those that could not be read (never written over nor removed).
+struct DesktopFolderReport {
+  std::map<std::string, std::string> bases;
+  std::vector<DesktopFolderFile> changes;
+  std::vector<DesktopFolderFile> conflicts;
+  std::vector<DesktopUnreadableFile> unreadable;
+  bool operator==(const DesktopFolderReport&) const = default;
+};
+
+// A look at the folder: the files whose folder content differs from the bases given, and those the bases do
+// not name. `paths`, when given, limits the look to those entries (a file, or a folder and what it holds).
+struct DesktopProjectFolderChangesPayload {
+  std::string path;
+  std::map<std::string, std::string> fileBases;
+  std::optional<std::vector<std::string>> paths;
+  bool operator==(const DesktopProjectFolderChangesPayload&) const = default;
+};
+
+// The watch of the open project's folder: paths another program changed there, or `overflow` when the whole
+// folder must be looked at again.
+struct DesktopProjectFolderChangedEvent {
+  std::string path;
+  std::vector<std::string> paths;
+  bool overflow = false;
+  bool operator==(const DesktopProjectFolderChangedEvent&) const = default;
 };
 
 struct DesktopProjectOpenPayload {
@@ -174,7 +227,14 @@ VELKOR_RECORD(DesktopProjectCreatePayload, VELKOR_FIELD(mode), VELKOR_FIELD(base
 VELKOR_RECORD(DesktopProjectSavePayload, VELKOR_FIELD(path), VELKOR_FIELD(version), VELKOR_FIELD(loader),
               VELKOR_FIELD(prompt), VELKOR_FIELD(remoteProjectId), VELKOR_FIELD(lastSyncedAt),
               VELKOR_FIELD(lastBuildStatus), VELKOR_FIELD(projectName), VELKOR_FIELD(projectNameMode),
-              VELKOR_FIELD(mod))
+              VELKOR_FIELD(mod), VELKOR_DEFAULTED_FIELD(fileBases), VELKOR_DEFAULTED_FIELD(removedFiles))
+VELKOR_RECORD(DesktopFolderFile, VELKOR_FIELD(path), VELKOR_FIELD(content), VELKOR_FIELD(base))
+VELKOR_RECORD(DesktopUnreadableFile, VELKOR_FIELD(path), VELKOR_FIELD(reason))
+VELKOR_RECORD(DesktopFolderReport, VELKOR_FIELD(bases), VELKOR_FIELD(changes), VELKOR_FIELD(conflicts),
+              VELKOR_FIELD(unreadable))
+VELKOR_RECORD(DesktopProjectFolderChangesPayload, VELKOR_FIELD(path), VELKOR_DEFAULTED_FIELD(fileBases),
+              VELKOR_FIELD(paths))
+VELKOR_RECORD(DesktopProjectFolderChangedEvent, VELKOR_FIELD(path), VELKOR_FIELD(paths), VELKOR_FIELD(overflow))
 VELKOR_RECORD(DesktopProjectOpenPayload, VELKOR_FIELD(path))
 VELKOR_RECORD(DesktopRevealPathPayload, VELKOR_FIELD(path))
 VELKOR_RECORD(DesktopProjectSnapshotReadPayload, VELKOR_FIELD(path), VELKOR_FIELD(snapshotId))
@@ -201,6 +261,7 @@ VELKOR_RECORD(DesktopRecentProjectsStore, VELKOR_FIELD(recentProjects), VELKOR_F
 DesktopProjectCreatePayload desktop_project_create_payload_from_value(const json::Value& v);
 DesktopProjectSavePayload desktop_project_save_payload_from_value(const json::Value& v);
 DesktopProjectOpenPayload desktop_project_open_payload_from_value(const json::Value& v);
+DesktopProjectFolderChangesPayload desktop_project_folder_changes_payload_from_value(const json::Value& v);
 DesktopRevealPathPayload desktop_reveal_path_payload_from_value(const json::Value& v);
 DesktopProjectSnapshotReadPayload desktop_project_snapshot_read_payload_from_value(const json::Value& v);
 
