@@ -131,4 +131,8 @@ struct FileStamp {
 /// The stamp of a regular file (a link is not followed); nullopt for anything else or when it cannot be read.
 std::optional<FileStamp> file_stamp(const std::filesystem::path& path) noexcept;
 
+/// The system clock in the units of FileStamp's times, and how many of them make a second.
+std::int64_t file_clock_now() noexcept;
+std::int64_t file_clock_ticks_per_second() noexcept;
+
 }  // namespace velkor::platform

@@ -62,6 +62,18 @@ class FolderHandle {
   /// or anything but a regular file. Throws FileError when it is a file that cannot be read.
   std::optional<std::string> read_regular_file(std::string_view name) const;
 
+  /// The stamp of `name` when it is a regular file (its link not followed); nullopt for anything else.
+  std::optional<FileStamp> stamp(std::string_view name) const noexcept;
+
+  /// read_regular_file with the file's stamp. `steady` is false when the file changed while it was read (its
+  /// bytes may then be a mix of two versions, and the stamp names neither for sure).
+  struct StampedBytes {
+    std::string bytes;
+    FileStamp stamp;
+    bool steady = true;
+  };
+  std::optional<StampedBytes> read_stamped(std::string_view name) const;
+
   /// True when `name` is a regular file (never reached through a link) that holds exactly `bytes`; false when it
   /// is anything else, holds anything else, or cannot be read.
   bool holds_exactly(std::string_view name, std::string_view bytes) const noexcept;

@@ -176,6 +176,37 @@ std::optional<std::string> FolderHandle::read_regular_file(std::string_view name
   return bytes;
 }
 
+namespace {
+
+FileStamp stamp_of(const struct stat& st) {
+  constexpr std::int64_t kNanos = 1'000'000'000;
+  return FileStamp{{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
+                   static_cast<std::uint64_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNanos + st.st_mtim.tv_nsec,
+                   static_cast<std::int64_t>(st.st_ctim.tv_sec) * kNanos + st.st_ctim.tv_nsec};
+}
+
+}  // namespace
+
+std::optional<FileStamp> FolderHandle::stamp(std::string_view name) const noexcept {
+  struct stat st {};
+  if (::fstatat(native_->fd.get(), component(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  return stamp_of(st);
+}
+
+std::optional<FolderHandle::StampedBytes> FolderHandle::read_stamped(std::string_view name) const {
+  const std::optional<FileStamp> before = stamp(name);
+  if (!before) return std::nullopt;
+  std::optional<std::string> bytes = read_regular_file(name);
+  if (!bytes) return std::nullopt;
+  const std::optional<FileStamp> after = stamp(name);
+  StampedBytes read{std::move(*bytes), after.value_or(*before), after == before};
+  // A file whose length is not what was read changed meanwhile too.
+  read.steady = read.steady && read.stamp.size == read.bytes.size();
+  return read;
+}
+
 bool FolderHandle::holds_exactly(std::string_view name, std::string_view bytes) const noexcept {
   try {
     const std::string n = component(name);

@@ -337,4 +337,12 @@ std::optional<FileStamp> file_stamp(const std::filesystem::path& path) noexcept 
       basic.ChangeTime.QuadPart};
 }
 
+std::int64_t file_clock_now() noexcept {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+}
+
+std::int64_t file_clock_ticks_per_second() noexcept { return 10'000'000; }
+
 }  // namespace velkor::platform

@@ -122,6 +122,21 @@ std::optional<std::string> FolderHandle::read_regular_file(std::string_view name
   return platform::read_file(child(path_, name));
 }
 
+std::optional<FileStamp> FolderHandle::stamp(std::string_view name) const noexcept {
+  return file_stamp(child(path_, name));
+}
+
+std::optional<FolderHandle::StampedBytes> FolderHandle::read_stamped(std::string_view name) const {
+  const std::optional<FileStamp> before = stamp(name);
+  if (!before) return std::nullopt;
+  std::optional<std::string> bytes = read_regular_file(name);
+  if (!bytes) return std::nullopt;
+  const std::optional<FileStamp> after = stamp(name);
+  StampedBytes read{std::move(*bytes), after.value_or(*before), after == before};
+  read.steady = read.steady && read.stamp.size == read.bytes.size();
+  return read;
+}
+
 bool FolderHandle::holds_exactly(std::string_view name, std::string_view bytes) const noexcept {
   try {
     const std::optional<std::string> held = read_regular_file(name);
