@@ -26,10 +26,16 @@ struct SaveJournal {
   std::vector<std::string> stale;
   DesktopLocalProjectManifest manifest;  // its mod without files: the snapshot holds them
   std::string seal;                      // the HMAC of everything above, empty while it is computed
+  // The `lastSavedAt` of the manifest the save was written over: a journal over another manifest is not this
+  // folder's stopped save (a copy of an old one put back, say).
+  std::optional<std::int64_t> over;
+  // The files the save writes; absent in a journal that writes the whole mod.
+  std::optional<std::vector<std::string>> written;
   bool operator==(const SaveJournal&) const = default;
 };
 VELKOR_RECORD(SaveJournal, VELKOR_FIELD(snapshotId), VELKOR_DEFAULTED_FIELD(digest), VELKOR_FIELD(stale),
-              VELKOR_FIELD(manifest), VELKOR_DEFAULTED_FIELD(seal))
+              VELKOR_FIELD(manifest), VELKOR_DEFAULTED_FIELD(seal), VELKOR_DEFAULTED_FIELD(over),
+              VELKOR_DEFAULTED_FIELD(written))
 
 }  // namespace velkor::records
 
@@ -114,11 +120,14 @@ void apply_saved_mod(const fs::path& folder, const records::DesktopLocalProjectM
 }
 
 void write_save_journal(const fs::path& folder, const std::string& snapshot_id, const std::string& digest,
-                        const records::DesktopLocalProjectManifest& m, const std::vector<std::string>& stale) {
+                        const records::DesktopLocalProjectManifest& m, const std::vector<std::string>& stale,
+                        std::optional<std::int64_t> over, const std::vector<std::string>* written) {
   records::SaveJournal journal;
   journal.snapshotId = snapshot_id;
   journal.digest = digest;
   journal.stale = stale;
+  journal.over = over;
+  if (written != nullptr) journal.written = *written;
   {
     // Everything but the files' contents, without copying them.
     records::DesktopLocalProjectManifest& copy = journal.manifest;
@@ -165,6 +174,35 @@ void roll_back_to_manifest(const fs::path& folder, const std::vector<std::string
   apply_saved_mod(folder, before, stale_entries(newer, before.managedFiles));
 }
 
+void roll_back_files(const fs::path& folder, const std::vector<std::string>& written,
+                     const std::vector<std::string>& removed) {
+  const records::DesktopLocalProjectManifest before = read_project_manifest(base::path_text(folder));
+  std::vector<std::string> touched;
+  for (const auto* list : {&written, &removed}) {
+    for (const std::string& entry : *list) {
+      const PathCheck check = check_relative_path(entry);
+      if (check.ok()) touched.push_back(check.path);
+    }
+  }
+  std::sort(touched.begin(), touched.end());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  // Each touched file goes back to what the manifest before held of it; one it did not hold goes.
+  std::vector<records::ModFilePayload> restored;
+  for (const records::ModFilePayload& file : before.mod.files) {
+    const PathCheck check = check_relative_path(file.path);
+    if (check.ok() && std::binary_search(touched.begin(), touched.end(), check.path)) restored.push_back(file);
+  }
+  const std::vector<std::string> kept = collect_managed_files(restored);
+  std::vector<std::string> gone;
+  for (const std::string& path : touched) {
+    if (!std::binary_search(kept.begin(), kept.end(), path)) gone.push_back(path);
+  }
+  WrittenMod none;
+  none.managed = kept;
+  remove_stale_files(folder, gone, none);
+  StagedModFiles(folder, restored, gone).publish();
+}
+
 StoppedSave finish_interrupted_save(const fs::path& folder) {
   const fs::path journal_file = layout::save_journal_path(folder);
   std::error_code ec;
@@ -182,9 +220,19 @@ StoppedSave finish_interrupted_save(const fs::path& folder) {
 
   // Even a journal of this machine's removes only files the manifest before it manages.
   std::vector<std::string> before;
+  std::optional<std::int64_t> saved_at;
   try {
-    before = stale_entries(read_project_manifest_outline(base::path_text(folder)).managedFiles, {});
+    records::ProjectManifestOutline outline = read_project_manifest_outline(base::path_text(folder));
+    saved_at = outline.lastSavedAt;
+    before = stale_entries(outline.managedFiles, {});
   } catch (const base::Failure&) {
+  }
+  // The journal is bound to the manifest it was written over. The save's own manifest in place means the save
+  // got that far (only the journal was left); any other manifest is newer than the journal (an old journal
+  // put back): either way there is nothing to finish.
+  if (journal.over && saved_at && *saved_at != *journal.over) {
+    clear_save_journal(folder);
+    return *saved_at == journal.manifest.lastSavedAt ? StoppedSave::Finished : StoppedSave::Stale;
   }
   std::sort(before.begin(), before.end());
   std::vector<std::string> stale;
@@ -205,7 +253,22 @@ StoppedSave finish_interrupted_save(const fs::path& folder) {
     records::DesktopLocalProjectManifest m = std::move(journal.manifest);
     m.mod = std::move(snapshot->mod);
     m.projectPath = base::path_text(folder);
-    apply_saved_mod(folder, m, stale);
+    if (journal.written) {
+      // Only the files the save was writing are written: the others are the folder's own.
+      std::vector<std::string> written = stale_entries(*journal.written, {});
+      std::sort(written.begin(), written.end());
+      std::vector<records::ModFilePayload> files;
+      for (const records::ModFilePayload& file : m.mod.files) {
+        const PathCheck check = check_relative_path(file.path);
+        if (check.ok() && std::binary_search(written.begin(), written.end(), check.path)) files.push_back(file);
+      }
+      StagedModFiles staged(folder, files, stale);
+      apply_saved_mod(folder, m, stale, staged);
+    } else {
+      apply_saved_mod(folder, m, stale);
+    }
+  } else if (journal.written) {
+    roll_back_files(folder, *journal.written, stale);
   } else {
     roll_back_to_manifest(folder, journal.manifest.managedFiles);
   }

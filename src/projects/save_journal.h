@@ -9,7 +9,9 @@
 // One the folder brought along (a clone, an unpacked archive, a copy) or one that does not read is left as it
 // is, and no file changes for it.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +33,13 @@ void apply_saved_mod(const std::filesystem::path& folder, const records::Desktop
                      const std::vector<std::string>& stale, StagedModFiles& staged, StagedManifest* manifest = nullptr);
 
 /// Notes the save of `m` whose mod the snapshot `snapshot_id` holds, `digest` its snapshot_digest (none when
-/// empty: a stopped save then goes back), sealed and durably. Throws Failure.
+/// empty: a stopped save then goes back), sealed and durably. `over` is the `lastSavedAt` of the manifest the
+/// save is written over (the journal holds for that manifest only); `written`, when given, the files the save
+/// writes (only they are written again or put back; otherwise the whole mod). Throws Failure.
 void write_save_journal(const std::filesystem::path& folder, const std::string& snapshot_id, const std::string& digest,
-                        const records::DesktopLocalProjectManifest& m, const std::vector<std::string>& stale);
+                        const records::DesktopLocalProjectManifest& m, const std::vector<std::string>& stale,
+                        std::optional<std::int64_t> over = std::nullopt,
+                        const std::vector<std::string>* written = nullptr);
 
 /// Removes the journal. Never fails.
 void clear_save_journal(const std::filesystem::path& folder) noexcept;
@@ -42,10 +48,17 @@ void clear_save_journal(const std::filesystem::path& folder) noexcept;
 /// (a list the stopped save meant to write) that it does not name removed. Throws Failure.
 void roll_back_to_manifest(const std::filesystem::path& folder, const std::vector<std::string>& newer);
 
+/// Puts back the files a stopped save was writing (`written`) or removing (`removed`) as the manifest on disk
+/// holds them: its content where it holds the file, removed where it does not. No other file changes. Throws
+/// Failure.
+void roll_back_files(const std::filesystem::path& folder, const std::vector<std::string>& written,
+                     const std::vector<std::string>& removed);
+
 enum class StoppedSave {
   None,      // no journal
   Finished,  // a journal of this machine's, finished and removed
   Ignored,   // a journal that does not read or was not sealed here for this folder: left alone, nothing changed
+  Stale,     // a journal of this machine's over an older manifest than the folder's: removed, nothing changed
 };
 
 /// Finishes a save that stopped midway, when a journal of this machine's is there: forward from its snapshot
@@ -54,10 +67,10 @@ enum class StoppedSave {
 /// removed. Throws Failure when neither works (the journal then stays for the next try).
 StoppedSave finish_interrupted_save(const std::filesystem::path& folder);
 
-/// The text an open shows when it ignored a journal.
+/// The text an open shows when it ignored a journal; the files that differ from the manifest's version follow it.
 inline constexpr std::string_view kIgnoredJournalNotice =
     "Uma gravação interrompida registrada nesta pasta não foi feita por este programa neste computador (ou o "
-    "registro está danificado) e foi ignorada: nenhum arquivo foi alterado, e o projeto mostra a versão salva "
-    "no manifesto.";
+    "registro está danificado) e foi ignorada: nenhum arquivo foi alterado, e o projeto mostra os arquivos como "
+    "estão na pasta.";
 
 }  // namespace velkor::projects

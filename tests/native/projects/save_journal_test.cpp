@@ -3,6 +3,7 @@
 // snapshot's note, believed only while its file holds what the note says.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,33 @@ class SaveJournal : public testing::ProjectFixture {
     return folder;
   }
 
+  // The page's save of `mod` into `folder`, each file with the base an open of the folder gives it and the files
+  // the mod no longer has as removed.
+  static records::DesktopProjectSavePayload based_save(const fs::path& folder,
+                                                       const records::GeneratedModPayload& mod) {
+    const OpenedProject opened = open_project({folder.string()});
+    records::DesktopProjectSavePayload save;
+    save.path = folder.string();
+    save.version = "1.21";
+    save.loader = "Fabric";
+    save.mod = mod;
+    save.fileBases = opened.folder.bases;
+    save.removedFiles.emplace();
+    for (const auto& [path, base] : opened.folder.bases) {
+      bool kept = false;
+      for (const auto& file : mod.files) kept = kept || file.path == path;
+      if (!kept && path != "notes.txt" && path != "docs/notes.md") save.removedFiles->emplace(path, base);
+    }
+    return save;
+  }
+
+  // The files an open shows, by path.
+  static std::map<std::string, std::string> shown(const OpenedProject& opened) {
+    std::map<std::string, std::string> files;
+    for (const auto& file : opened.manifest.mod.files) files.emplace(file.path, file.content);
+    return files;
+  }
+
   // The manifest of `folder` as a save of `mod` would leave it.
   static records::DesktopLocalProjectManifest saved_as(const fs::path& folder,
                                                        const records::GeneratedModPayload& mod) {
@@ -60,8 +88,8 @@ class SaveJournal : public testing::ProjectFixture {
   }
 };
 
-// A journal the folder brought, in every form it can take, is left alone: no file changes, the open answers
-// the manifest's version and says so.
+// A journal the folder brought, in every form it can take, is left alone: no file changes, the open shows the
+// folder's files as they are and names those that differ from the manifest's version.
 TEST_F(SaveJournal, AJournalNotSealedHereForThisFolderChangesNothing) {
   const fs::path elsewhere = project("elsewhere");
   // A genuine journal of this machine's, sealed for another folder, then copied along with its snapshot.
@@ -93,28 +121,26 @@ TEST_F(SaveJournal, AJournalNotSealedHereForThisFolderChangesNothing) {
     put_file(folder / ".velkor/snapshots/snapshot-planted.json",
              records::to_pretty_json(snapshot_of("snapshot-planted", planted_mod())));
     put_file(folder / ".velkor/snapshots" / (planted_id + ".json"), copied_snapshot);
-    const std::string manifest = read_bytes(folder / ".velkor/project.json");
 
     const OpenedProject opened = open_project({folder.string()});
-    EXPECT_EQ(opened.notice, std::string(kIgnoredJournalNotice));
-    EXPECT_EQ(opened.manifest.mod, mod_a());
+    EXPECT_EQ(opened.notice, std::string(kIgnoredJournalNotice) +
+                                 " Diferem da versão salva no manifesto: a.txt, docs/notes.md e notes.txt.");
+    EXPECT_EQ(shown(opened),
+              (std::map<std::string, std::string>{
+                  {"a.txt", "half"}, {"docs/notes.md", "mine too"}, {"gone.txt", "g1"}, {"notes.txt", "mine"}}));
     EXPECT_FALSE(fs::exists(folder / ".git"));
     EXPECT_EQ(read_bytes(folder / "notes.txt"), "mine");
     EXPECT_EQ(read_bytes(folder / "docs/notes.md"), "mine too");
     EXPECT_EQ(read_bytes(folder / "gone.txt"), "g1");
     EXPECT_EQ(read_bytes(folder / "a.txt"), "half");
-    EXPECT_EQ(read_bytes(folder / ".velkor/project.json"), manifest);
     EXPECT_EQ(read_bytes(folder / ".velkor/.save-journal.json"), journal);
 
     // The next save is the user's own and replaces the journal.
-    records::DesktopProjectSavePayload save;
-    save.path = folder.string();
-    save.version = "1.21";
-    save.loader = "Fabric";
-    save.mod = mod_b();
-    project_save(save);
+    project_save(based_save(folder, mod_b()));
     EXPECT_FALSE(fs::exists(folder / ".velkor/.save-journal.json"));
     EXPECT_EQ(read_bytes(folder / "notes.txt"), "mine");
+    EXPECT_EQ(read_bytes(folder / "a.txt"), "a2");
+    EXPECT_FALSE(fs::exists(folder / "gone.txt"));
     EXPECT_EQ(open_project({folder.string()}).notice, std::nullopt);
   }
 }
@@ -129,7 +155,9 @@ TEST_F(SaveJournal, ASealedJournalIsFinishedWithinTheManagedFiles) {
 
   const OpenedProject opened = open_project({folder.string()});
   EXPECT_EQ(opened.notice, std::nullopt);
-  EXPECT_EQ(opened.manifest.mod, mod_b());
+  EXPECT_EQ(shown(opened),
+            (std::map<std::string, std::string>{
+                {"a.txt", "a2"}, {"docs/notes.md", "mine too"}, {"new.txt", "n2"}, {"notes.txt", "mine"}}));
   EXPECT_EQ(read_bytes(folder / "a.txt"), "a2");
   EXPECT_EQ(read_bytes(folder / "new.txt"), "n2");
   EXPECT_FALSE(fs::exists(folder / "gone.txt"));
@@ -151,10 +179,77 @@ TEST_F(SaveJournal, AReplacedSnapshotGoesBackToTheManifest) {
 
   const OpenedProject opened = open_project({folder.string()});
   EXPECT_EQ(opened.notice, std::nullopt);
-  EXPECT_EQ(opened.manifest.mod, mod_a());
+  EXPECT_EQ(shown(opened),
+            (std::map<std::string, std::string>{
+                {"a.txt", "a1"}, {"docs/notes.md", "mine too"}, {"gone.txt", "g1"}, {"notes.txt", "mine"}}));
   EXPECT_EQ(read_bytes(folder / "a.txt"), "a1");
   EXPECT_EQ(read_bytes(folder / "gone.txt"), "g1");
   EXPECT_FALSE(fs::exists(folder / "new.txt"));
+  EXPECT_FALSE(fs::exists(folder / ".velkor/.save-journal.json"));
+}
+
+// The page's save writes only what changed: a stopped one is finished, forward or back, on the files it was
+// writing or removing alone, and a file changed outside meanwhile keeps the change either way.
+TEST_F(SaveJournal, AStoppedSaveOfThePageTouchesOnlyItsOwnFiles) {
+  for (const bool snapshot_holds : {true, false}) {
+    SCOPED_TRACE(snapshot_holds ? "forward from the snapshot" : "back to the manifest");
+    const fs::path folder = project(snapshot_holds ? "forward" : "back");
+    const records::DesktopLocalProjectManifest before = read_project_manifest(folder.string());
+    records::DesktopLocalProjectManifest m =
+        saved_as(folder, {"Trust", "trust", "", {{"a.txt", "a2"}, {"gone.txt", "g1"}, {"new.txt", "n2"}}});
+    const std::string id = write_project_snapshot(folder, m, "autosave");
+    const std::vector<std::string> written = {"a.txt", "new.txt"};
+    write_save_journal(folder, id, snapshot_digest(m), m, {}, before.lastSavedAt, &written);
+    // Half of the save happened; then gone.txt changed outside.
+    put_file(folder / "new.txt", "half");
+    put_file(folder / "gone.txt", "changed outside");
+    if (!snapshot_holds) put_file(folder / ".velkor/snapshots" / (id + ".json"), "{}");
+
+    const OpenedProject opened = open_project({folder.string()});
+    EXPECT_EQ(opened.notice, std::nullopt);
+    EXPECT_EQ(read_bytes(folder / "gone.txt"), "changed outside");
+    EXPECT_EQ(read_bytes(folder / "notes.txt"), "mine");
+    if (snapshot_holds) {
+      EXPECT_EQ(read_bytes(folder / "a.txt"), "a2");
+      EXPECT_EQ(read_bytes(folder / "new.txt"), "n2");
+    } else {
+      EXPECT_EQ(read_bytes(folder / "a.txt"), "a1");
+      EXPECT_FALSE(fs::exists(folder / "new.txt"));
+    }
+    EXPECT_FALSE(fs::exists(folder / ".velkor/.save-journal.json"));
+  }
+}
+
+// A journal holds for the manifest it was written over only. Put back after later saves (a backup, a sync), it
+// rolls nothing back: it is removed, and the project stays as the last save left it. Once the save's own
+// manifest is in place, only the journal was left to remove.
+TEST_F(SaveJournal, AJournalIsBoundToTheManifestItWasWrittenOver) {
+  const fs::path folder = project("p");
+  const records::DesktopLocalProjectManifest before = read_project_manifest(folder.string());
+  const records::DesktopLocalProjectManifest m = saved_as(folder, mod_b());
+  const std::string id = write_project_snapshot(folder, m, "autosave");
+  write_save_journal(folder, id, snapshot_digest(m), m, {"gone.txt"}, before.lastSavedAt);
+  const std::string journal = read_bytes(folder / ".velkor/.save-journal.json");
+  clear_save_journal(folder);
+
+  // Two saves acknowledged since.
+  project_save(based_save(folder, {"Trust", "trust", "", {{"a.txt", "a3"}, {"gone.txt", "g3"}}}));
+  project_save(based_save(folder, {"Trust", "trust", "", {{"a.txt", "a4"}, {"gone.txt", "g4"}}}));
+  put_file(folder / ".velkor/.save-journal.json", journal);
+  const OpenedProject opened = open_project({folder.string()});
+  EXPECT_EQ(opened.notice, std::nullopt);
+  EXPECT_EQ(read_bytes(folder / "a.txt"), "a4");
+  EXPECT_EQ(read_bytes(folder / "gone.txt"), "g4");
+  EXPECT_FALSE(fs::exists(folder / "new.txt"));
+  EXPECT_FALSE(fs::exists(folder / ".velkor/.save-journal.json"));
+
+  // The save's own manifest in place: nothing is rolled again, the journal goes.
+  records::DesktopLocalProjectManifest now = read_project_manifest(folder.string());
+  records::DesktopLocalProjectManifest done = now;
+  write_save_journal(folder, id, snapshot_digest(m), done, {"gone.txt"}, now.lastSavedAt - 1);
+  put_file(folder / "a.txt", "edited after");
+  EXPECT_EQ(finish_interrupted_save(folder), StoppedSave::Finished);
+  EXPECT_EQ(read_bytes(folder / "a.txt"), "edited after");
   EXPECT_FALSE(fs::exists(folder / ".velkor/.save-journal.json"));
 }
 
