@@ -83,7 +83,11 @@ async function bench(t, label, count, imageBytes) {
   });
   assert.equal(create.ok, true, JSON.stringify(create));
 
-  const payload = { path: projectPath, version: '1.21.11', loader: 'Fabric', mod: makeMod(count, imageBytes) };
+  // The page's save into the new project: every file is new to the folder, so none has a base yet.
+  const payload = {
+    path: projectPath, version: '1.21.11', loader: 'Fabric', mod: makeMod(count, imageBytes),
+    fileBases: {}, removedFiles: {},
+  };
   const argsText = JSON.stringify({ payload });
   const argsFile = path.join(base, 'args.json');
   await writeFile(argsFile, argsText);

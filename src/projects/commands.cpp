@@ -11,12 +11,14 @@
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/reveal.h"
+#include "projects/file_bases.h"
 #include "projects/folder_lock.h"
 #include "projects/layout.h"
 #include "projects/manifest.h"
 #include "projects/mod_files.h"
 #include "projects/recents.h"
 #include "projects/save_journal.h"
+#include "projects/save_plan.h"
 #include "projects/snapshots.h"
 #include "projects/staging.h"
 #include "projects/text.h"
@@ -131,6 +133,10 @@ std::optional<std::string> pick(core::AppHandle& app, const char* title, const c
 }  // namespace
 
 records::DesktopLocalProjectManifest project_create(const records::DesktopProjectCreatePayload& payload) {
+  return create_project(payload).manifest;
+}
+
+SavedProject create_project(const records::DesktopProjectCreatePayload& payload) {
   if (is_blank(payload.mod.name) || is_blank(payload.mod.modid)) {
     throw base::Failure("Projeto inválido: nome e modid são obrigatórios.");
   }
@@ -173,7 +179,17 @@ records::DesktopLocalProjectManifest project_create(const records::DesktopProjec
   }
   remember_recent_project(m);
   m.projectPath = base::path_text(folder);
-  return m;
+  // The bases of the files written, for the page's next save.
+  SavedProject created;
+  created.folder.emplace();
+  for (const records::ModFilePayload& file : payload.mod.files) {
+    const std::string path = sanitize_relative_path(file.path);
+    created.folder->bases.insert_or_assign(path, travels_as_base64(path, file.content)
+                                                     ? content_digest(file_bytes(path, file.content))
+                                                     : content_digest(file.content));
+  }
+  created.manifest = std::move(m);
+  return created;
 }
 
 records::DesktopLocalProjectManifest project_save(const records::DesktopProjectSavePayload& payload) {
@@ -181,6 +197,10 @@ records::DesktopLocalProjectManifest project_save(const records::DesktopProjectS
 }
 
 records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePayload&& payload) {
+  return save_project(std::move(payload)).manifest;
+}
+
+SavedProject save_project(records::DesktopProjectSavePayload&& payload) {
   const std::string folder_text = folder_argument(payload.path);
   const fs::path folder = base::text_path(folder_text);
   const FolderLock lock(folder);
@@ -191,7 +211,9 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   // The manifest before this save, without its mod's contents: the mod is this save's own.
   records::DesktopLocalProjectManifest m =
       records::with_mod(read_project_manifest_outline(folder_text), records::GeneratedModPayload{});
-  const std::int64_t now = now_millis();
+  // Each save is later than the one before, so that a journal names the manifest it was written over.
+  const std::int64_t over = m.lastSavedAt;
+  const std::int64_t now = std::max(now_millis(), over + 1);
   if (payload.projectNameMode) m.projectNameMode = normalize_project_name_mode(payload.projectNameMode);
   m.version = std::string(base::trim_white_space(payload.version));
   m.loader = std::string(base::trim_white_space(payload.loader));
@@ -215,8 +237,36 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   // a save stopped anywhere after that is finished by the next save or open, so the project shows either
   // the version before or this one, never a mix.
   const std::vector<std::string> previous = std::move(m.managedFiles);
-  m.managedFiles = collect_managed_files(m.mod.files);
-  const std::vector<std::string> stale = stale_entries(previous, m.managedFiles);
+  // A save that knows each file's base writes only what changed in the program where the folder still holds
+  // its base (save_plan.h); one that knows none writes every file as sent and removes what the mod no longer
+  // lists.
+  SavedProject saved;
+  std::unique_ptr<FolderLook> look;
+  std::vector<records::ModFilePayload> writes;
+  std::vector<std::string> written;
+  std::vector<std::string> write_digests;
+  std::vector<std::string> stale;
+  if (payload.fileBases) {
+    look = std::make_unique<FolderLook>(folder);
+    SavePlan plan = plan_save(*look, std::move(m.mod.files), *payload.fileBases,
+                              payload.removedFiles.value_or(std::map<std::string, std::string>{}), previous);
+    m.mod.files = std::move(plan.files);
+    m.managedFiles = collect_managed_files(m.mod.files);
+    for (std::string& kept : plan.untouched) m.managedFiles.push_back(std::move(kept));
+    std::sort(m.managedFiles.begin(), m.managedFiles.end());
+    m.managedFiles.erase(std::unique(m.managedFiles.begin(), m.managedFiles.end()), m.managedFiles.end());
+    writes.reserve(plan.writes.size());
+    for (const std::size_t index : plan.writes) {
+      writes.push_back(m.mod.files[index]);
+      written.push_back(m.mod.files[index].path);
+    }
+    write_digests = std::move(plan.write_digests);
+    stale = std::move(plan.removals);
+    saved.folder = std::move(plan.report);
+  } else {
+    m.managedFiles = collect_managed_files(m.mod.files);
+    stale = stale_entries(previous, m.managedFiles);
+  }
   m.projectPath = base::path_text(folder);
   // The save's restore point is made beside the staging of the files, which writes elsewhere: one digest of the
   // mod serves the comparison with the newest snapshot and the note of a new one, and a new snapshot is written
@@ -255,7 +305,7 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   // The files are checked and staged (their Base64 decoded once, into the staged bytes): a refusal here
   // changes nothing, and what the save publishes later is what was checked. (A refusal waits for the restore
   // point and the manifest, whose staged files then go with them.)
-  StagedModFiles staged(folder, m.mod.files, stale);
+  StagedModFiles staged(folder, look ? writes : m.mod.files, stale);
   std::unique_ptr<StagedManifest> staged_manifest = manifest.get();
   RestorePoint point = restoring.get();
   std::string digest = std::move(point.digest);
@@ -268,13 +318,17 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
     point.snapshot.reset();
   }
   if (snapshot_id.empty()) digest.clear();
-  write_save_journal(folder, snapshot_id, digest, m, stale);
+  write_save_journal(folder, snapshot_id, digest, m, stale, over, look ? &written : nullptr);
   try {
     apply_saved_mod(folder, m, stale, staged, staged_manifest.get());
   } catch (const base::Failure&) {
     // A failure of the system midway: the files go back to the version before, when they can.
     try {
-      roll_back_to_manifest(folder, m.managedFiles);
+      if (look) {
+        roll_back_files(folder, written, stale);
+      } else {
+        roll_back_to_manifest(folder, m.managedFiles);
+      }
       clear_save_journal(folder);
     } catch (const base::Failure&) {
       // The journal stays: the next save or open finishes this one.
@@ -282,8 +336,14 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
     throw;
   }
   clear_save_journal(folder);
+  if (look) {
+    // What this save put in the folder is known as it stands now: a watch of the folder leaves it out.
+    for (std::size_t i = 0; i < written.size(); ++i) look->wrote(sanitize_relative_path(written[i]), write_digests[i]);
+    for (const std::string& path : stale) look->removed(path);
+  }
   remember_recent_project(m);
-  return m;
+  saved.manifest = std::move(m);
+  return saved;
 }
 
 std::string written_project_json(records::DesktopLocalProjectManifest m) {
@@ -292,42 +352,175 @@ std::string written_project_json(records::DesktopLocalProjectManifest m) {
   return records::to_compact_json(records::with_mod(std::move(m), std::move(heading)));
 }
 
+namespace {
+
+// `json` (a compact object) with `key` and `value` (compact JSON) added at its end.
+void append_member(std::string& json, std::string_view key, const std::string& value) {
+  if (json.empty() || json.back() != '}') return;
+  json.pop_back();
+  if (json.size() > 1) json.push_back(',');
+  json += records::to_compact_json(std::string(key));
+  json.push_back(':');
+  json += value;
+  json.push_back('}');
+}
+
+}  // namespace
+
+std::string saved_project_json(SavedProject saved) {
+  std::string answer = written_project_json(std::move(saved.manifest));
+  if (saved.folder) append_member(answer, "folder", records::to_compact_json(*saved.folder));
+  return answer;
+}
+
+namespace {
+
+constexpr std::size_t kNamedInNotice = 12;
+
+// "a, b e c", with the rest counted past kNamedInNotice names.
+std::string named_list(const std::vector<std::string>& names) {
+  std::string text;
+  const std::size_t shown = std::min(names.size(), kNamedInNotice);
+  for (std::size_t i = 0; i < shown; ++i) {
+    if (i > 0) text += i + 1 == shown && shown == names.size() ? " e " : ", ";
+    text += names[i];
+  }
+  if (names.size() > shown) text += " e mais " + std::to_string(names.size() - shown);
+  return text;
+}
+
+// The folder's files as they are, by the candidates given (the manifest's list) and every file of the mod found
+// below the folder: each read file with its base, and what could not be read with why.
+struct FolderFiles {
+  std::vector<records::ModFilePayload> files;
+  records::DesktopFolderReport report;
+};
+
+FolderFiles read_folder_files(const fs::path& folder, std::vector<std::string> candidates) {
+  FolderFiles read;
+  FolderLook look(folder);
+  std::vector<std::string> found = walk_mod_files(folder);
+  candidates.insert(candidates.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+  std::vector<std::string> paths;
+  paths.reserve(candidates.size());
+  for (const std::string& candidate : candidates) {
+    PathCheck check = check_relative_path(candidate);
+    if (!check.ok()) {
+      read.report.unreadable.push_back({candidate, check.error});
+      continue;
+    }
+    paths.push_back(std::move(check.path));
+  }
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  read.files.reserve(paths.size());
+  for (std::string& path : paths) {
+    FolderEntry entry = look.look(path, true);
+    switch (entry.kind) {
+      case FolderEntry::Kind::Absent:
+        break;  // removed outside: the project no longer has it
+      case FolderEntry::Kind::Unreadable:
+        read.report.unreadable.push_back({std::move(path), std::move(entry.reason)});
+        break;
+      case FolderEntry::Kind::File: {
+        read.report.bases.emplace(path, entry.digest);
+        std::string content = file_content(path, std::move(*entry.bytes));
+        read.files.push_back(records::ModFilePayload{std::move(path), std::move(content)});
+        break;
+      }
+    }
+  }
+  return read;
+}
+
+// The files where the folder differs from the manifest's mod: changed, added outside it, or gone.
+std::vector<std::string> differing_from(const records::DesktopLocalProjectManifest& stored,
+                                        const records::DesktopFolderReport& report) {
+  std::map<std::string, std::string> stored_digests;
+  for (const records::ModFilePayload& file : stored.mod.files) {
+    const PathCheck check = check_relative_path(file.path);
+    if (!check.ok()) continue;
+    try {
+      stored_digests.insert_or_assign(check.path, content_digest(file_bytes(check.path, file.content)));
+    } catch (const base::Failure&) {
+      stored_digests.insert_or_assign(check.path, std::string());
+    }
+  }
+  std::vector<std::string> differing;
+  for (const auto& [path, digest] : report.bases) {
+    const auto at = stored_digests.find(path);
+    if (at == stored_digests.end() || at->second != digest) differing.push_back(path);
+  }
+  for (const auto& [path, digest] : stored_digests) {
+    if (!report.bases.contains(path)) differing.push_back(path);
+  }
+  std::sort(differing.begin(), differing.end());
+  differing.erase(std::unique(differing.begin(), differing.end()), differing.end());
+  return differing;
+}
+
+}  // namespace
+
 OpenedProject open_project(const records::DesktopProjectOpenPayload& payload) {
   const std::string folder_text = folder_argument(payload.path);
   const fs::path folder = base::text_path(folder_text);
   const FolderLock lock(folder);
   ReleaseMemoryAfter release(false);
   remove_leftover_temporaries(folder);
-  OpenedProject opened;
-  if (finish_interrupted_save(folder) == StoppedSave::Ignored) {
-    // A journal not of this machine's, or one that does not read: the folder's files may hold a save half
-    // done, so the project shows the manifest's version, and nothing in the folder is written.
-    opened.manifest = read_project_manifest(folder_text);
-    opened.notice = std::string(kIgnoredJournalNotice);
-    release.note(content_bytes(opened.manifest.mod));
-    remember_recent_project(opened.manifest);
-    return opened;
-  }
+  const bool ignored = finish_interrupted_save(folder) == StoppedSave::Ignored;
 
-  // The stored files' contents are read only when the folder's own files cannot stand in for them.
+  // The project shows its files as the folder holds them: the manifest's list and every file of the mod found in
+  // the folder, each read from disk (never the manifest's stored copy), with its base.
   records::ProjectManifestOutline outline = read_project_manifest_outline(folder_text);
   std::vector<std::string> candidates = outline.managedFiles;
   if (candidates.empty()) {
     for (const auto& file : outline.mod.files) candidates.push_back(file.path);
   }
-  records::DesktopLocalProjectManifest& m = opened.manifest;
-  if (auto reloaded = read_project_files(folder, candidates); reloaded && !reloaded->empty()) {
-    records::GeneratedModPayload mod{std::move(outline.mod.name), std::move(outline.mod.modid),
-                                     std::move(outline.mod.description), std::move(*reloaded)};
-    m = records::with_mod(std::move(outline), std::move(mod));
-    try {
-      m.managedFiles = collect_managed_files(m.mod.files);
-    } catch (const base::Failure&) {
-      m.managedFiles.clear();
-    }
-  } else {
-    m = read_project_manifest(folder_text);
+  std::vector<std::string> notices;
+  std::vector<std::string> differing;
+  if (ignored) {
+    // A journal not of this machine's, or one that does not read: the folder may hold a save half done. Nothing
+    // is written or removed for it; the notice names what differs from the manifest's version.
+    notices.emplace_back(kIgnoredJournalNotice);
   }
+  FolderFiles read = read_folder_files(folder, std::move(candidates));
+  if (ignored) differing = differing_from(read_project_manifest(folder_text), read.report);
+
+  OpenedProject opened;
+  records::DesktopLocalProjectManifest& m = opened.manifest;
+  records::GeneratedModPayload mod{std::move(outline.mod.name), std::move(outline.mod.modid),
+                                   std::move(outline.mod.description), std::move(read.files)};
+  m = records::with_mod(std::move(outline), std::move(mod));
+  m.managedFiles = collect_managed_files(m.mod.files);
+  // A file that cannot be read stays the project's: no save writes over it or removes it.
+  std::vector<std::string> unreadable;
+  for (const records::DesktopUnreadableFile& file : read.report.unreadable) {
+    unreadable.push_back(file.path + " (" + file.reason + ")");
+    const PathCheck check = check_relative_path(file.path);
+    if (check.ok()) m.managedFiles.push_back(check.path);
+  }
+  std::sort(m.managedFiles.begin(), m.managedFiles.end());
+  m.managedFiles.erase(std::unique(m.managedFiles.begin(), m.managedFiles.end()), m.managedFiles.end());
+  if (!differing.empty()) {
+    notices.push_back("Diferem da versão salva no manifesto: " + named_list(differing) + ".");
+  }
+  if (unreadable.size() == 1) {
+    notices.push_back(
+        "Não foi possível ler este arquivo da pasta; ele fica como está, e nenhuma gravação o altera "
+        "ou apaga: " +
+        unreadable.front() + ".");
+  } else if (!unreadable.empty()) {
+    notices.push_back(
+        "Não foi possível ler estes arquivos da pasta; eles ficam como estão, e nenhuma gravação os "
+        "altera ou apaga: " +
+        named_list(unreadable) + ".");
+  }
+  if (!notices.empty()) {
+    std::string notice;
+    for (const std::string& part : notices) notice += (notice.empty() ? "" : " ") + part;
+    opened.notice = std::move(notice);
+  }
+  opened.folder = std::move(read.report);
   release.note(content_bytes(m.mod));
   m.lastOpenedAt = now_millis();
   write_project_manifest(folder, m);
@@ -344,16 +537,78 @@ std::string project_open_json(const records::DesktopProjectOpenPayload& payload)
   {
     OpenedProject opened = open_project(payload);
     answer = records::to_compact_json(opened.manifest);
-    if (opened.notice && !answer.empty() && answer.back() == '}') {
-      answer.pop_back();
-      answer += ",\"openNotice\":";
-      answer += records::to_compact_json(*opened.notice);
-      answer.push_back('}');
-    }
+    if (opened.notice) append_member(answer, "openNotice", records::to_compact_json(*opened.notice));
+    append_member(answer, "folder", records::to_compact_json(opened.folder));
   }
   // The open's own copies are gone now; what the allocator kept of them goes back to the system.
   platform::release_free_memory();
   return answer;
+}
+
+records::DesktopFolderReport project_read_folder_changes(const records::DesktopProjectFolderChangesPayload& payload) {
+  const std::string folder_text = folder_argument(payload.path);
+  const fs::path folder = base::text_path(folder_text);
+  const std::map<std::string, std::string> bases = normalised_keys(payload.fileBases);
+  std::vector<std::string> targets;
+  if (payload.paths) {
+    // The entries a watch named: each file, and each folder with what it holds now and what the bases name in it.
+    for (const std::string& given : *payload.paths) {
+      PathCheck check = check_relative_path(given);
+      if (!check.ok() || lies_outside_mod(folder, check.path)) continue;
+      std::error_code ec;
+      const fs::file_status st = fs::symlink_status(folder / fs::path(check.path), ec);
+      if (!ec && fs::is_directory(st)) {
+        if (is_outside_mod(folder, check.path)) continue;
+        std::vector<std::string> inside = walk_mod_files(folder, check.path);
+        targets.insert(targets.end(), inside.begin(), inside.end());
+      }
+      const std::string prefix = check.path + "/";
+      for (auto it = bases.lower_bound(prefix); it != bases.end() && it->first.starts_with(prefix); ++it) {
+        targets.push_back(it->first);
+      }
+      targets.push_back(std::move(check.path));
+    }
+  } else {
+    for (const auto& [path, base] : bases) targets.push_back(path);
+    std::vector<std::string> found = walk_mod_files(folder);
+    targets.insert(targets.end(), found.begin(), found.end());
+  }
+  std::sort(targets.begin(), targets.end());
+  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+
+  records::DesktopFolderReport report;
+  FolderLook look(folder);
+  for (const std::string& path : targets) {
+    const auto based = bases.find(path);
+    FolderEntry entry = look.look(path, false);
+    switch (entry.kind) {
+      case FolderEntry::Kind::Absent:
+        if (based != bases.end()) report.changes.push_back({path, std::nullopt, std::nullopt});
+        break;
+      case FolderEntry::Kind::Unreadable:
+        report.unreadable.push_back({path, std::move(entry.reason)});
+        break;
+      case FolderEntry::Kind::File: {
+        if (based != bases.end() && based->second == entry.digest) break;
+        if (!entry.bytes) entry = look.look(path, true);
+        if (entry.kind != FolderEntry::Kind::File || !entry.bytes) break;
+        std::string digest = entry.digest;
+        report.changes.push_back({path, file_content(path, std::move(*entry.bytes)), std::move(digest)});
+        break;
+      }
+    }
+  }
+  return report;
+}
+
+bool project_watch_folder(ProjectWatch& watch, core::AppHandle& app,
+                          const records::DesktopProjectOpenPayload& payload) {
+  if (base::trim_white_space(payload.path).empty()) {
+    watch.stop();
+    return false;
+  }
+  watch.watch(app, base::text_path(folder_argument(payload.path)), payload.path);
+  return true;
 }
 
 records::DesktopProjectSnapshotList project_list_snapshots(const records::DesktopProjectOpenPayload& payload) {

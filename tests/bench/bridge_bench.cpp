@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
       auto payload = velkor::records::from_json_value<velkor::records::DesktopProjectSavePayload>(
           std::move(*const_cast<velkor::json::Value*>(value.find("payload"))));
       const std::string answer =
-          velkor::projects::written_project_json(velkor::projects::project_save(std::move(payload)));
+          velkor::projects::saved_project_json(velkor::projects::save_project(std::move(payload)));
       const auto end = std::chrono::steady_clock::now();
       answer_bytes = answer.size();
       best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());

@@ -95,8 +95,13 @@ int main(int argc, char** argv) {
     });
     // A fresh project (no files yet), then one save of the whole mod.
     // The payloads are made before the clock starts: a save takes its payload's mod, as the command does.
+    // It is the page's save: every file is new to the folder, so none has a base yet.
     std::vector<velkor::records::DesktopProjectSavePayload> saves(runs);
-    for (auto& save : saves) save.mod = tree.mod;
+    for (auto& save : saves) {
+      save.mod = tree.mod;
+      save.fileBases.emplace();
+      save.removedFiles.emplace();
+    }
     const double save_ms = best_ms(runs, [&](int r) {
       const fs::path project = work / ("project-" + std::to_string(r));
       velkor::records::DesktopProjectCreatePayload create;

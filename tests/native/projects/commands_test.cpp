@@ -1,5 +1,6 @@
 // Creating, saving and opening projects, snapshots and the recents, through the command bodies.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "platform/file_steps.h"
 #include "project_fixture.h"
 #include "projects/commands.h"
+#include "projects/file_bases.h"
 #include "projects/manifest.h"
 #include "projects/mod_file_rules.h"
 #include "projects/recents.h"
@@ -603,45 +605,174 @@ TEST_F(Commands, OpenReloadsFilesFromTheFolder) {
   EXPECT_EQ(snapshot_files(project).size(), 1u);  // opening writes no snapshot
 }
 
-TEST_F(Commands, OpenFallsBackToTheStoredMod) {
+TEST_F(Commands, OpenShowsTheFolderNeverTheStoredCopy) {
   const fs::path project = root_ / "p";
   auto payload = create_payload(project);
-  payload.mod.files = {{"a.txt", "a"}};
+  payload.mod.files = {{"a.txt", "a"}, {"b.txt", "b"}};
   project_create(payload);
+  // Removed outside: the project no longer has it, and nothing comes back from the manifest.
   fs::remove(project / "a.txt");
-  auto m = project_open({project.string()});
-  EXPECT_EQ(m.mod.files, payload.mod.files);
-  EXPECT_EQ(m.managedFiles, std::vector<std::string>{"a.txt"});
+  auto opened = open_project({project.string()});
+  EXPECT_EQ(opened.manifest.mod.files, (std::vector<records::ModFilePayload>{{"b.txt", "b"}}));
+  EXPECT_EQ(opened.manifest.managedFiles, std::vector<std::string>{"b.txt"});
+  EXPECT_FALSE(opened.notice.has_value());
 
-  // A refused managed entry abandons the reload, and the command still succeeds.
+  // A refused entry and one that cannot be read are named with their reason and kept; the others still come
+  // from the folder, and so do files added outside (but not the build's outputs beside a build script).
   put_file(project / "a.txt", "on disk");
+  put_file(project / "added/New.java", "class New {}");
+  put_file(project / "build.gradle", "plugins {}");
+  put_file(project / "build/libs/mod.jar", "jar");
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((project / "pipe.txt").c_str(), 0600), 0);
+#else
+  fs::create_directories(project / "pipe.txt");  // no FIFO there: a folder is no file either, and is left out
+#endif
   auto stored = stored_manifest(project);
-  stored.managedFiles = {"../x.txt", "a.txt"};
+  stored.managedFiles = {"../x.txt", "a.txt", "b.txt", "pipe.txt"};
   stored.projectNameMode.reset();
   put_file(project / ".velkor/project.json", records::to_pretty_json(stored));
-  m = project_open({project.string()});
-  EXPECT_EQ(m.mod.files, payload.mod.files);
-  EXPECT_EQ(m.managedFiles, (std::vector<std::string>{"../x.txt", "a.txt"}));
-  EXPECT_EQ(m.projectNameMode, "linked");
+  opened = open_project({project.string()});
+  EXPECT_EQ(
+      opened.manifest.mod.files,
+      (std::vector<records::ModFilePayload>{
+          {"a.txt", "on disk"}, {"added/New.java", "class New {}"}, {"b.txt", "b"}, {"build.gradle", "plugins {}"}}));
+  EXPECT_EQ(opened.manifest.projectNameMode, "linked");
+  ASSERT_TRUE(opened.notice.has_value());
+  EXPECT_NE(opened.notice->find("../x.txt (Path traversal detectado: ../x.txt)"), std::string::npos) << *opened.notice;
+  EXPECT_EQ(opened.folder.bases.at("a.txt"), content_digest("on disk"));
+  EXPECT_EQ(opened.folder.bases.size(), 4u);
+#ifndef _WIN32
+  EXPECT_EQ(opened.manifest.managedFiles,
+            (std::vector<std::string>{"a.txt", "added/New.java", "b.txt", "build.gradle", "pipe.txt"}));
+  ASSERT_EQ(opened.folder.unreadable.size(), 2u);
+  EXPECT_EQ(opened.folder.unreadable[0].path, "../x.txt");
+  EXPECT_EQ(opened.folder.unreadable[1].path, "pipe.txt");
+  EXPECT_NE(opened.notice->find("pipe.txt (não é um arquivo comum)"), std::string::npos) << *opened.notice;
+
+  // A save that knows the bases neither writes over the unreadable file nor removes it.
+  auto save = save_payload(project.string(), opened.manifest.mod);
+  save.fileBases = opened.folder.bases;
+  save.removedFiles = std::map<std::string, std::string>{{"pipe.txt", content_digest("")}};
+  const SavedProject saved = save_project(std::move(save));
+  EXPECT_TRUE(fs::is_fifo(project / "pipe.txt"));
+  EXPECT_NE(std::find(saved.manifest.managedFiles.begin(), saved.manifest.managedFiles.end(), "pipe.txt"),
+            saved.manifest.managedFiles.end());
+#endif
 }
 
 TEST_F(Commands, OpenUsesModFilesWhenNothingIsManaged) {
   const fs::path project = root_ / "p";
   project_create(create_payload(project));
   put_file(project / "src/A.java", "A");
-  put_file(project / "a.txt", "1");
-  put_file(project / "b.txt", "2");
   auto stored = stored_manifest(project);
   stored.mod.files = {{"src\\A.java", "old"}};
   stored.managedFiles.clear();
   put_file(project / ".velkor/project.json", records::to_pretty_json(stored));
-  auto m = project_open({project.string()});
-  EXPECT_EQ(m.mod.files, (std::vector<records::ModFilePayload>{{"src/A.java", "A"}}));
+  const auto m = project_open({project.string()});
+  EXPECT_EQ(m.mod.files,
+            (std::vector<records::ModFilePayload>{
+                {"assets/icon.png", "AAEC"}, {"src/A.java", "A"}, {"src/main/java/Mod.java", "class Mod {}\n"}}));
+}
 
-  stored.mod.files = {{"b.txt", ""}, {"a.txt", ""}};
-  put_file(project / ".velkor/project.json", records::to_pretty_json(stored));
-  m = project_open({project.string()});
-  EXPECT_EQ(m.mod.files, (std::vector<records::ModFilePayload>{{"a.txt", "1"}, {"b.txt", "2"}}));
+// The page's save: each file written only where the folder still holds its base. Every case of a file that
+// changed in the program, in the folder, in both or in neither, for files kept, new and removed.
+TEST_F(Commands, ASaveWritesOnlyWhereTheFolderStillHoldsItsBase) {
+  const fs::path project = root_ / "p";
+  auto create = create_payload(project);
+  create.mod.files = {{"same.txt", "s0"},    {"ours.txt", "o0"},           {"theirs.txt", "t0"},
+                      {"both.txt", "b0"},    {"gone-there.txt", "g0"},     {"edited-gone.txt", "e0"},
+                      {"removed.txt", "r0"}, {"removed-edited.txt", "x0"}, {"same-both.txt", "q0"}};
+  const SavedProject created = create_project(create);
+  const std::map<std::string, std::string> bases = created.folder->bases;
+  // Outside, meanwhile:
+  put_file(project / "theirs.txt", "t1 from the IDE");
+  put_file(project / "both.txt", "b1 from the IDE");
+  fs::remove(project / "gone-there.txt");
+  fs::remove(project / "edited-gone.txt");
+  put_file(project / "removed-edited.txt", "x1 from the IDE");
+  put_file(project / "same-both.txt", "q1");
+  put_file(project / "appeared.txt", "a1 from the IDE");
+
+  auto save = save_payload(project.string(), {"Ruby Tools", "rubytools", "", {}});
+  save.mod.files = {{"same.txt", "s0"},      {"ours.txt", "o1 here"},  {"theirs.txt", "t0"},
+                    {"both.txt", "b1 here"}, {"gone-there.txt", "g0"}, {"edited-gone.txt", "e1 here"},
+                    {"same-both.txt", "q1"}, {"new.txt", "n1 here"},   {"appeared.txt", "a1 here"}};
+  save.fileBases = bases;
+  save.fileBases->erase("removed.txt");
+  save.fileBases->erase("removed-edited.txt");
+  save.removedFiles = std::map<std::string, std::string>{{"removed.txt", bases.at("removed.txt")},
+                                                         {"removed-edited.txt", bases.at("removed-edited.txt")}};
+  const SavedProject saved = save_project(std::move(save));
+
+  // On disk: the program's changes where the folder held the base; the folder's own everywhere else.
+  EXPECT_EQ(read_bytes(project / "same.txt"), "s0");
+  EXPECT_EQ(read_bytes(project / "ours.txt"), "o1 here");
+  EXPECT_EQ(read_bytes(project / "theirs.txt"), "t1 from the IDE");
+  EXPECT_EQ(read_bytes(project / "both.txt"), "b1 from the IDE");
+  EXPECT_FALSE(fs::exists(project / "gone-there.txt"));
+  EXPECT_FALSE(fs::exists(project / "edited-gone.txt"));
+  EXPECT_FALSE(fs::exists(project / "removed.txt"));
+  EXPECT_EQ(read_bytes(project / "removed-edited.txt"), "x1 from the IDE");
+  EXPECT_EQ(read_bytes(project / "same-both.txt"), "q1");
+  EXPECT_EQ(read_bytes(project / "new.txt"), "n1 here");
+  EXPECT_EQ(read_bytes(project / "appeared.txt"), "a1 from the IDE");
+
+  // The answer: what the page takes in, and the conflicts, each with the folder's side.
+  ASSERT_TRUE(saved.folder.has_value());
+  const auto& report = *saved.folder;
+  EXPECT_EQ(report.changes, (std::vector<records::DesktopFolderFile>{
+                                {"theirs.txt", "t1 from the IDE", content_digest("t1 from the IDE")},
+                                {"gone-there.txt", std::nullopt, std::nullopt}}));
+  EXPECT_EQ(report.conflicts, (std::vector<records::DesktopFolderFile>{
+                                  {"both.txt", "b1 from the IDE", content_digest("b1 from the IDE")},
+                                  {"edited-gone.txt", std::nullopt, std::nullopt},
+                                  {"appeared.txt", "a1 from the IDE", content_digest("a1 from the IDE")},
+                                  {"removed-edited.txt", "x1 from the IDE", content_digest("x1 from the IDE")}}));
+  EXPECT_EQ(report.bases, (std::map<std::string, std::string>{{"new.txt", content_digest("n1 here")},
+                                                              {"ours.txt", content_digest("o1 here")},
+                                                              {"same-both.txt", content_digest("q1")},
+                                                              {"same.txt", content_digest("s0")},
+                                                              {"theirs.txt", content_digest("t1 from the IDE")}}));
+  // The manifest and the snapshot record what the folder holds.
+  std::map<std::string, std::string> recorded;
+  for (const auto& file : stored_manifest(project).mod.files) recorded.emplace(file.path, file.content);
+  EXPECT_EQ(recorded, (std::map<std::string, std::string>{{"appeared.txt", "a1 from the IDE"},
+                                                          {"both.txt", "b1 from the IDE"},
+                                                          {"new.txt", "n1 here"},
+                                                          {"ours.txt", "o1 here"},
+                                                          {"removed-edited.txt", "x1 from the IDE"},
+                                                          {"same-both.txt", "q1"},
+                                                          {"same.txt", "s0"},
+                                                          {"theirs.txt", "t1 from the IDE"}}));
+  // The answer carries the folder report beside the manifest.
+  const std::string json = saved_project_json(saved);
+  EXPECT_NE(json.find(R"("folder":{"bases":{)"), std::string::npos);
+  EXPECT_EQ(json.find(R"("files")"), std::string::npos);
+}
+
+// A look at the folder names what changed outside against the bases given: changed, removed, added; a limited look
+// only what it was asked about, a folder with what it holds.
+TEST_F(Commands, ALookAtTheFolderNamesWhatChangedOutside) {
+  const fs::path project = root_ / "p";
+  auto create = create_payload(project);
+  create.mod.files = {{"a.txt", "a0"}, {"b.txt", "b0"}, {"dir/c.txt", "c0"}};
+  const SavedProject created = create_project(create);
+  put_file(project / "a.txt", "a1");
+  fs::remove(project / "dir/c.txt");
+  put_file(project / "dir/d.txt", "d1");
+  put_file(project / ".git/HEAD", "ref");
+  records::DesktopProjectFolderChangesPayload look{project.string(), created.folder->bases, std::nullopt};
+  EXPECT_EQ(project_read_folder_changes(look).changes,
+            (std::vector<records::DesktopFolderFile>{{"a.txt", "a1", content_digest("a1")},
+                                                     {"dir/c.txt", std::nullopt, std::nullopt},
+                                                     {"dir/d.txt", "d1", content_digest("d1")}}));
+  look.paths = std::vector<std::string>{"dir"};
+  EXPECT_EQ(project_read_folder_changes(look).changes,
+            (std::vector<records::DesktopFolderFile>{{"dir/c.txt", std::nullopt, std::nullopt},
+                                                     {"dir/d.txt", "d1", content_digest("d1")}}));
+  look.paths = std::vector<std::string>{"b.txt", "../x"};
+  EXPECT_TRUE(project_read_folder_changes(look).changes.empty());
 }
 
 TEST_F(Commands, BlankPathIsRefusedEverywhere) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -127,6 +128,23 @@ class CrashSafety : public testing::ProjectFixture {
     return save;
   }
 
+  // The page's save of `mod` into a project it has just opened: each file with its base, and the files of version
+  // one the mod no longer has as removed (what else the folder holds the page keeps, and so does the folder).
+  records::DesktopProjectSavePayload based_save_of(const fs::path& project, const records::GeneratedModPayload& mod) {
+    const OpenedProject opened = open_project({project.string()});
+    records::DesktopProjectSavePayload save = save_of(project, mod);
+    save.fileBases = opened.folder.bases;
+    save.removedFiles.emplace();
+    const auto one = version_one();
+    for (const auto& [path, base] : opened.folder.bases) {
+      const auto named = [&](const records::GeneratedModPayload& in) {
+        return std::any_of(in.files.begin(), in.files.end(), [&](const auto& f) { return f.path == path; });
+      };
+      if (named(one) && !named(mod)) save.removedFiles->emplace(path, base);
+    }
+    return save;
+  }
+
   fs::path outside_ = root_ / "outside.txt";
 };
 
@@ -143,39 +161,51 @@ TEST_F(CrashSafety, SaveStoppedAtEveryStepLeavesAWholeProject) {
   const std::vector<std::string> two_list = {"a.txt", "dir/b.png", "link.txt", "new/c.txt"};
   // The first save of all makes the data folder's journal key; the steps counted are those of every save after.
   project_save(save_of(fresh_project("first"), two));
-  const fs::path probe = fresh_project("probe");
-  const ChildEnd whole = run_child(-1, [&] { project_save(save_of(probe, two)); });
-  ASSERT_FALSE(whole.stopped);
-  ASSERT_GT(whole.steps, 10);
+  // Both forms of the save: the one that writes every file, and the page's, which knows each file's base (its
+  // project is opened first, so its manifest holds version one as the folder does).
+  records::GeneratedModPayload one_as_opened = one;
+  one_as_opened.files = opened_one;
+  for (const bool based : {false, true}) {
+    SCOPED_TRACE(based ? "a save that knows the bases" : "a save that writes every file");
+    const auto save_for = [&](const fs::path& project) {
+      return based ? based_save_of(project, two) : save_of(project, two);
+    };
+    const fs::path probe = fresh_project(based ? "probe-based" : "probe");
+    auto probe_save = save_for(probe);
+    const ChildEnd whole = run_child(-1, [&] { project_save(probe_save); });
+    ASSERT_FALSE(whole.stopped);
+    ASSERT_GT(whole.steps, 10);
 
-  for (int stop_at = 1; stop_at <= whole.steps + 1; ++stop_at) {
-    SCOPED_TRACE("stopped before step " + std::to_string(stop_at) + " of " + std::to_string(whole.steps));
-    const fs::path project = fresh_project("p" + std::to_string(stop_at));
-    const ChildEnd end = run_child(stop_at, [&] { project_save(save_of(project, two)); });
-    EXPECT_EQ(end.stopped, stop_at <= whole.steps);
+    for (int stop_at = 1; stop_at <= whole.steps + 1; ++stop_at) {
+      SCOPED_TRACE("stopped before step " + std::to_string(stop_at) + " of " + std::to_string(whole.steps));
+      const fs::path project = fresh_project((based ? "b" : "p") + std::to_string(stop_at));
+      auto save = save_for(project);
+      const ChildEnd end = run_child(stop_at, [&] { project_save(save); });
+      EXPECT_EQ(end.stopped, stop_at <= whole.steps);
 
-    // What the stop left: the manifest and every snapshot read whole.
-    const auto m = read_project_manifest(project.string());
-    EXPECT_TRUE(m.mod == one || m.mod == two);
-    // A hard link at a target is replaced, never written through.
-    EXPECT_EQ(read_bytes(outside_), "outside bytes");
-    for (const auto& entry : fs::directory_iterator(project / ".velkor/snapshots")) {
-      EXPECT_NO_THROW(records::from_json_text<records::DesktopLocalProjectSnapshot>(read_bytes(entry.path())))
-          << entry.path();
+      // What the stop left: the manifest and every snapshot read whole.
+      const auto m = read_project_manifest(project.string());
+      EXPECT_TRUE(m.mod == (based ? one_as_opened : one) || m.mod == two);
+      // A hard link at a target is replaced, never written through.
+      EXPECT_EQ(read_bytes(outside_), "outside bytes");
+      for (const auto& entry : fs::directory_iterator(project / ".velkor/snapshots")) {
+        EXPECT_NO_THROW(records::from_json_text<records::DesktopLocalProjectSnapshot>(read_bytes(entry.path())))
+            << entry.path();
+      }
+      if (fs::exists(recents_file())) {
+        EXPECT_NO_THROW(records::from_json_text<records::DesktopRecentProjectsStore>(read_bytes(recents_file())));
+      }
+
+      // The next open shows exactly one saved version, on disk as in its answer, and leaves no temporary.
+      const auto opened = project_open({project.string()});
+      const bool is_one = opened.mod.files == opened_one;
+      EXPECT_TRUE(is_one || opened.mod.files == opened_two) << "a mix of two versions";
+      EXPECT_EQ(opened.managedFiles, is_one ? one_list : two_list);
+      EXPECT_EQ(read_project_files(project, {}).value(), is_one ? opened_one : opened_two);
+      EXPECT_EQ(temporaries_below(project), std::vector<std::string>{});
+      EXPECT_FALSE(fs::exists(project / ".velkor/.save-journal.json"));
+      EXPECT_EQ(temporaries_below(recents_file().parent_path()), std::vector<std::string>{});
     }
-    if (fs::exists(recents_file())) {
-      EXPECT_NO_THROW(records::from_json_text<records::DesktopRecentProjectsStore>(read_bytes(recents_file())));
-    }
-
-    // The next open shows exactly one saved version, on disk as in its answer, and leaves no temporary.
-    const auto opened = project_open({project.string()});
-    const bool is_one = opened.mod.files == opened_one;
-    EXPECT_TRUE(is_one || opened.mod.files == opened_two) << "a mix of two versions";
-    EXPECT_EQ(opened.managedFiles, is_one ? one_list : two_list);
-    EXPECT_EQ(read_project_files(project, {}).value(), is_one ? opened_one : opened_two);
-    EXPECT_EQ(temporaries_below(project), std::vector<std::string>{});
-    EXPECT_FALSE(fs::exists(project / ".velkor/.save-journal.json"));
-    EXPECT_EQ(temporaries_below(recents_file().parent_path()), std::vector<std::string>{});
   }
 }
 
@@ -207,7 +237,7 @@ TEST_F(CrashSafety, LeftoversOfAStoppedSaveAreRemovedByTheNextSaveOrOpen) {
   project_open({project.string()});
   check("open");
   plant();
-  project_save(save_of(project, version_two()));
+  project_save(based_save_of(project, version_two()));
   check("save");
 
   const fs::path recents_leftover = recents_file().parent_path() / ".recent-projects.json.tmp-0123456789ab";
