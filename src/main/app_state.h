@@ -4,10 +4,11 @@
 
 #include "build/build_state.h"
 #include "core/auth_state.h"
+#include "projects/project_watch.h"
 #include "updater/updater_state.h"
 
 namespace velkor {
 
-struct AppState : core::AuthState, build::BuildState, updater::UpdaterState {};
+struct AppState : core::AuthState, build::BuildState, projects::ProjectsState, updater::UpdaterState {};
 
 }  // namespace velkor

@@ -85,19 +85,31 @@ const std::vector<CommandEntry>& command_table() {
       {"project_create",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectCreatePayload>();
-         return projects::written_project_json(projects::project_create(payload));
+         return projects::saved_project_json(projects::create_project(payload));
        },
        kRejects},
       {"project_save",
        [](const CommandCall& c) {
          auto payload = c.take_payload<records::DesktopProjectSavePayload>();
-         return projects::written_project_json(projects::project_save(std::move(payload)));
+         return projects::saved_project_json(projects::save_project(std::move(payload)));
        },
        kRejects},
       {"project_open",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectOpenPayload>();
          return projects::project_open_json(payload);
+       },
+       kRejects},
+      {"project_read_folder_changes",
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::DesktopProjectFolderChangesPayload>();
+         return to_compact_json(projects::project_read_folder_changes(payload));
+       },
+       kRejects},
+      {"project_watch_folder",
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::DesktopProjectOpenPayload>();
+         return json_bool(projects::project_watch_folder(c.state().project_watch, c.app(), payload));
        },
        kRejects},
       {"project_list_snapshots",

@@ -49,7 +49,10 @@ void app_setup_hook(shell::App& app) {
 }
 
 void handle_run_event(AppState& state, shell::RunEvent event) {
-  if (event == shell::RunEvent::Exit) updater::launch_pending_installer(state);
+  if (event != shell::RunEvent::Exit) return;
+  // The folder's watch sends through the window: it stops before the window goes.
+  state.project_watch.stop();
+  updater::launch_pending_installer(state);
 }
 
 }  // namespace velkor::app
