@@ -3,6 +3,7 @@ import {
   BUILD_PROGRESS_EVENT,
   JAVA_DOWNLOAD_PROGRESS_EVENT,
   OAUTH_CALLBACK_EVENT,
+  PROJECT_FOLDER_CHANGED_EVENT,
   WINDOW_CLOSE_REQUESTED_EVENT,
   TEST_CLIENT_PROGRESS_EVENT,
   subscribeDesktopEvent,
@@ -16,7 +17,9 @@ import type {
   DesktopCapabilities,
   DesktopJavaDownloadProgressEvent,
   DesktopJavaStatus,
-  DesktopLocalProjectManifest,
+  DesktopFolderReport,
+  DesktopProjectFolderChangedEvent,
+  DesktopProjectFolderChangesPayload,
   DesktopProjectOpened,
   DesktopLocalProjectSnapshot,
   DesktopProjectCreatePayload,
@@ -37,6 +40,7 @@ import type {
   DesktopUpdaterCheckResult,
   DesktopUpdaterInstallMode,
   DesktopUpdaterInstallOnQuitResult,
+  DesktopWrittenProject,
 } from './records';
 import { currentTransport, TRANSPORT_MISSING_TEXT, type VelkorIpc } from './transport';
 import { answeredWithFiles, filesAsStored } from './writtenProject';
@@ -71,8 +75,12 @@ export interface VelkorDesktopWorkspace {
   pickWorkspace(): Promise<string | null>;
   listRecent(): Promise<DesktopRecentProjectsStore>;
   open(payload: DesktopProjectOpenPayload): Promise<DesktopProjectOpened>;
-  create(payload: DesktopProjectCreatePayload): Promise<DesktopLocalProjectManifest>;
-  save(payload: DesktopProjectSavePayload): Promise<DesktopLocalProjectManifest>;
+  create(payload: DesktopProjectCreatePayload): Promise<DesktopWrittenProject>;
+  save(payload: DesktopProjectSavePayload): Promise<DesktopWrittenProject>;
+  readFolderChanges(payload: DesktopProjectFolderChangesPayload): Promise<DesktopFolderReport>;
+  /** Watches the project folder for changes made outside (a blank path stops watching). */
+  watchFolder(payload: DesktopProjectOpenPayload): Promise<boolean>;
+  onFolderChanged(callback: (event: DesktopProjectFolderChangedEvent) => void): Unsubscribe;
   listSnapshots(payload: DesktopProjectOpenPayload): Promise<DesktopProjectSnapshotList>;
   readSnapshot(payload: DesktopProjectSnapshotReadPayload): Promise<DesktopLocalProjectSnapshot | null>;
   revealInExplorer(payload: DesktopRevealPathPayload): Promise<boolean>;
@@ -205,6 +213,9 @@ export function createVelkorDesktop(
       open: (payload) => call('project_open', { payload }),
       create: (payload) => answeredWithFiles(call('project_create', { payload }), filesAsStored(payload?.mod?.files)),
       save: (payload) => answeredWithFiles(call('project_save', { payload }), filesAsStored(payload?.mod?.files)),
+      readFolderChanges: (payload) => call('project_read_folder_changes', { payload }),
+      watchFolder: (payload) => call('project_watch_folder', { payload }),
+      onFolderChanged: (callback) => subscribe(PROJECT_FOLDER_CHANGED_EVENT, callback),
       listSnapshots: (payload) => call('project_list_snapshots', { payload }),
       readSnapshot: (payload) => call('project_read_snapshot', { payload }),
       revealInExplorer: (payload) => call('project_reveal_in_explorer', { payload }),

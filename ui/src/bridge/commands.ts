@@ -10,6 +10,8 @@ import type {
   DesktopProjectOpened,
   DesktopLocalProjectSnapshot,
   DesktopProjectCreatePayload,
+  DesktopFolderReport,
+  DesktopProjectFolderChangesPayload,
   DesktopProjectOpenPayload,
   DesktopProjectSavePayload,
   DesktopProjectSnapshotList,
@@ -52,6 +54,9 @@ export interface DesktopCommandMap {
   project_create: Command<With<{ payload: DesktopProjectCreatePayload }>, DesktopWrittenProjectAnswer>;
   project_save: Command<With<{ payload: DesktopProjectSavePayload }>, DesktopWrittenProjectAnswer>;
   project_open: Command<With<{ payload: DesktopProjectOpenPayload }>, DesktopProjectOpened>;
+  project_read_folder_changes: Command<With<{ payload: DesktopProjectFolderChangesPayload }>, DesktopFolderReport>;
+  /** Watches the project folder (a blank path stops the watch). */
+  project_watch_folder: Command<With<{ payload: DesktopProjectOpenPayload }>, boolean>;
   project_list_snapshots: Command<With<{ payload: DesktopProjectOpenPayload }>, DesktopProjectSnapshotList>;
   project_read_snapshot: Command<
     With<{ payload: DesktopProjectSnapshotReadPayload }>,
@@ -99,6 +104,8 @@ const COMMAND_NAMES: Record<DesktopCommandName, true> = {
   project_create: true,
   project_save: true,
   project_open: true,
+  project_read_folder_changes: true,
+  project_watch_folder: true,
   project_list_snapshots: true,
   project_read_snapshot: true,
   project_list_recent: true,

@@ -5,6 +5,8 @@ export const TEST_CLIENT_PROGRESS_EVENT = 'velkor://test-client-progress';
 export const JAVA_DOWNLOAD_PROGRESS_EVENT = 'velkor://java-download-progress';
 export const OAUTH_CALLBACK_EVENT = 'velkor://oauth-callback';
 export const WINDOW_CLOSE_REQUESTED_EVENT = 'velkor://close-requested';
+/** A watched project folder changed outside the program: its path, the entries named, and whether events were lost. */
+export const PROJECT_FOLDER_CHANGED_EVENT = 'velkor://project-folder-changed';
 
 export type Unsubscribe = () => void;
 

@@ -194,6 +194,51 @@ export interface DesktopProjectSavePayload {
   projectName: string;
   projectNameMode: DesktopProjectNameMode;
   mod: GeneratedModPayload;
+  /**
+   * Each file's base, by path: the digest of what the folder held there when the page last had it from the
+   * program. A file is written only where the folder still holds its base.
+   */
+  fileBases?: Record<string, string>;
+  /** The files the user removed in the program, each with its base: removed only while the folder holds it. */
+  removedFiles?: Record<string, string>;
+}
+
+/** What the folder holds at a path: its content and digest, both null when it holds no file there. */
+export interface DesktopFolderFile {
+  path: string;
+  content: string | null;
+  base: string | null;
+}
+
+export interface DesktopUnreadableFile {
+  path: string;
+  reason: string;
+}
+
+/**
+ * What an open, a save or a look at the folder tells of the folder: the base of every settled file, the files to
+ * take in from the folder (changed or removed there only), the files changed in both places (the folder's side;
+ * nothing of them was written) and the files that could not be read.
+ */
+export interface DesktopFolderReport {
+  bases: Record<string, string>;
+  changes: DesktopFolderFile[];
+  conflicts: DesktopFolderFile[];
+  unreadable: DesktopUnreadableFile[];
+}
+
+export interface DesktopProjectFolderChangesPayload {
+  path: string;
+  fileBases: Record<string, string>;
+  /** Only these entries (files, or folders with what they hold); the whole folder when absent. */
+  paths?: string[] | null;
+}
+
+/** The watch's event: the project folder, the entries that changed below it, and whether events were lost. */
+export interface DesktopProjectFolderChangedEvent {
+  path: string;
+  paths: string[];
+  overflow: boolean;
 }
 
 export interface DesktopProjectOpenPayload {
@@ -228,11 +273,21 @@ export interface DesktopLocalProjectManifest {
  */
 export interface DesktopWrittenProjectAnswer extends Omit<DesktopLocalProjectManifest, 'mod'> {
   mod: Omit<GeneratedModPayload, 'files'>;
+  folder?: DesktopFolderReport | null;
 }
 
-/** What opening a project answers: its manifest, and a line for the console when the open had to say something. */
+/** A created or saved project with its files put back in, and the folder report when the native side gave one. */
+export interface DesktopWrittenProject extends DesktopLocalProjectManifest {
+  folder?: DesktopFolderReport | null;
+}
+
+/**
+ * What opening a project answers: its manifest with the files as the folder holds them, the folder report (their
+ * bases, what could not be read), and a line for the console when the open had to say something.
+ */
 export interface DesktopProjectOpened extends DesktopLocalProjectManifest {
   openNotice?: string | null;
+  folder?: DesktopFolderReport | null;
 }
 
 export interface DesktopLocalProjectSummary {

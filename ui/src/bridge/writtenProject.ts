@@ -1,7 +1,7 @@
 // A created or saved project as the page gets it. `project_create` and `project_save` store the mod exactly as
 // they read it from the call and answer the manifest without its files (tens of megabytes of a large mod would
 // otherwise cross twice and be parsed again), so the files are put back in here from what was sent.
-import type { DesktopLocalProjectManifest, DesktopWrittenProjectAnswer, ModFilePayload } from './records';
+import type { DesktopWrittenProject, DesktopWrittenProjectAnswer, ModFilePayload } from './records';
 
 type WellFormedText = string & { isWellFormed?(): boolean; toWellFormed?(): string };
 
@@ -44,7 +44,7 @@ export function filesAsStored(files: unknown): ModFilePayload[] | null {
 export function answeredWithFiles(
   pending: Promise<DesktopWrittenProjectAnswer>,
   files: ModFilePayload[] | null,
-): Promise<DesktopLocalProjectManifest> {
+): Promise<DesktopWrittenProject> {
   return pending.then((answer) => {
     if (!files) throw new Error('O projeto foi gravado, mas a lista de arquivos enviada não pôde ser lida de volta.');
     return { ...answer, mod: { ...answer.mod, files } };
