@@ -1,10 +1,20 @@
 // The one writer of the current mod and its files: the mod, the open file, the mod it replaced (the undo of
 // the last change) and the list of earlier mods. Every other slice that changes them runs one of these, or
 // lays one's `perform` into its own action when the change comes with fields of its own.
-import type { GeneratedModPayload } from '../bridge/records';
+import type { DesktopFolderFile, DesktopFolderReport, GeneratedModPayload } from '../bridge/records';
 import { action } from '../lib/store';
 import { withFileContent } from './editing';
 import { reselectFile, withoutFile } from './files';
+import {
+  applyFolderChanges,
+  applySaveAnswer,
+  loadedFolder,
+  NO_FOLDER,
+  resolveConflict,
+  type ConflictChoice,
+  type FolderApplied,
+  type FolderState,
+} from './folder';
 import type { ModFile, ModWorkState, PageMod } from './types';
 
 /** The mod's slice of a state. */
@@ -106,3 +116,41 @@ export const setModHistory = action('setModHistory', (_state: ModState, history:
 
 /** No mod at all: nothing current, nothing to go back to, no earlier mods. */
 export const clearMod = action('clearMod', (): Partial<ModState> => ({ mod: null, previousMod: null, modHistory: [] }));
+
+/** The mod's slice with the folder it is a view of. */
+export type ModFolderState = ModState & { folder: FolderState };
+
+function folderApplied(state: ModFolderState, applied: FolderApplied): Partial<ModFolderState> {
+  if (!applied.changedMod || !state.mod) return { folder: applied.folder };
+  return { mod: applied.mod, folder: applied.folder, selectedFile: reselectFile(applied.mod, state.selectedFile) };
+}
+
+/** A project opened or created: the bases of the files the folder holds. */
+export const folderLoaded = action(
+  'folderLoaded',
+  (_state: ModFolderState, mod: PageMod | null, report: DesktopFolderReport | null | undefined) => ({
+    folder: loadedFolder(mod, report),
+  }),
+);
+
+/** No project: no folder. */
+export const folderLeft = action('folderLeft', (): Partial<ModFolderState> => ({ folder: NO_FOLDER }));
+
+/** A save's answer: the bases it settled, what the folder kept of its own, the conflicts. */
+export const folderSaved = action(
+  'folderSaved',
+  (state: ModFolderState, sent: PageMod, removed: Record<string, string>, report: DesktopFolderReport) =>
+    state.mod ? folderApplied(state, applySaveAnswer(state.mod, state.folder, sent, removed, report)) : {},
+);
+
+/** What changed in the folder outside the program, taken in (or turned into conflicts). */
+export const folderChangesTaken = action('folderChangesTaken', (state: ModFolderState, changes: DesktopFolderFile[]) =>
+  state.mod ? folderApplied(state, applyFolderChanges(state.mod, state.folder, changes)) : {},
+);
+
+/** The user's choice for a file changed in both places. */
+export const folderConflictResolved = action(
+  'folderConflictResolved',
+  (state: ModFolderState, path: string, choice: ConflictChoice) =>
+    state.mod ? folderApplied(state, resolveConflict(state.mod, state.folder, path, choice)) : {},
+);

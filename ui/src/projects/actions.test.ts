@@ -2,6 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import type { DesktopLocalProjectManifest } from '../bridge/records';
 import { freshModDetails } from '../mod/types';
+import { NO_FOLDER } from '../mod/folder';
 import * as actions from './actions';
 import { blankProjectFlowState } from './testing/flowState';
 import type { PageMod, ProjectFlowState } from './types';
@@ -42,11 +43,13 @@ const state = (patch: Partial<ProjectFlowState> = {}): ProjectFlowState => ({
 });
 
 describe('the project actions', () => {
-  it('opening a project brings its mod, its form and the workspace', () => {
-    expect(actions.projectOpened.perform(state(), manifest)).toEqual({
+  it("opening a project brings its mod with each file's base, its form and the workspace", () => {
+    const report = { bases: { a: 'digest-a' }, changes: [], conflicts: [], unreadable: [] };
+    expect(actions.projectOpened.perform(state(), manifest, report)).toEqual({
       mod,
       previousMod: null,
       selectedFile: mod.files[0],
+      folder: { bases: new Map([['a', { digest: 'digest-a', content: '' }]]), conflicts: [], syncedMod: mod },
       project: manifest,
       prompt: '',
       gameVersion: '1.21.11',
@@ -62,6 +65,7 @@ describe('the project actions', () => {
     const earlier = { name: 'Outro', modid: 'outro', description: '', files: [], timestamp: 1 };
     expect(actions.projectScopeReset.perform(state({ modHistory: [earlier] }))).toEqual({
       modHistory: [],
+      folder: NO_FOLDER,
       chatMessages: [],
       chatInput: '',
       chatSessionId: null,

@@ -3,12 +3,13 @@
 // mod/actions, its form and its stored panels).
 import type {
   DesktopApiChannel,
+  DesktopFolderReport,
   DesktopLocalProjectManifest,
   DesktopProjectSnapshotSummary,
   DesktopRecentProjectsStore,
 } from '../bridge/records';
 import { action } from '../lib/store';
-import { loadMod, selectFile, setModHistory } from '../mod/actions';
+import { folderLeft, folderLoaded, loadMod, selectFile, setModHistory } from '../mod/actions';
 import { freshModDetails } from '../mod/types';
 import type { ProjectFlowState } from './types';
 import { restoredPatch } from './uiState';
@@ -66,6 +67,7 @@ export const setSnapshots = action(
  */
 export const projectScopeReset = action('projectScopeReset', (state: ProjectFlowState): Change => ({
   ...setModHistory.perform(state, []),
+  ...folderLeft.perform(state),
   chatMessages: [],
   chatInput: '',
   chatSessionId: null,
@@ -80,13 +82,17 @@ export const projectScopeReset = action('projectScopeReset', (state: ProjectFlow
   chatOpen: false,
 }));
 
-/** An opened (or created) project becomes current: its mod, its form, and the workspace instead of the home. */
+/**
+ * An opened (or created) project becomes current: its mod as the folder holds it with each file's base, its form,
+ * and the workspace instead of the home.
+ */
 export const projectOpened = action(
   'projectOpened',
-  (state: ProjectFlowState, manifest: DesktopLocalProjectManifest): Change => {
+  (state: ProjectFlowState, manifest: DesktopLocalProjectManifest, folder?: DesktopFolderReport | null): Change => {
     const mod = manifest.mod ?? null;
     return {
       ...loadMod.perform(state, mod),
+      ...folderLoaded.perform(state, mod, folder),
       project: manifest,
       prompt: manifest.prompt || '',
       gameVersion: manifest.version || state.gameVersion,
@@ -114,7 +120,8 @@ export const projectUiStateRestored = action(
 );
 
 /** After a sign-out the current project and its snapshots go, and the home shows. */
-export const projectLeft = action('projectLeft', (): Change => ({
+export const projectLeft = action('projectLeft', (state: ProjectFlowState): Change => ({
+  ...folderLeft.perform(state),
   project: null,
   snapshots: [],
   projectsHomeShown: true,

@@ -55,6 +55,8 @@ interface Harness {
   activity: string[];
   prompts: Array<[string, string]>;
   confirms: string[];
+  /** The current project's saves the flows asked of the shell, each with the project it held then. */
+  saves: Array<string | null>;
 }
 
 /** The flows over a plain state object, with scripted answers to the page's questions. */
@@ -67,6 +69,7 @@ function harness(
   const activity: string[] = [];
   const prompts: Harness['prompts'] = [];
   const confirms: string[] = [];
+  const saves: Array<string | null> = [];
   const promptAnswers = [...(answers.prompts ?? [])];
   const confirmAnswers = [...(answers.confirms ?? [])];
   const questions: PageQuestions = {
@@ -110,12 +113,15 @@ function harness(
       files: [{ path: 'build.gradle', content: '' }],
       timestamp: 2,
     }),
+    saveCurrentProject: async () => {
+      saves.push(state.project?.projectPath ?? null);
+    },
     now: () => 1_700_000_000_000,
   };
   const set = (patch: Partial<HarnessState>) => {
     state = { ...state, ...patch };
   };
-  return { ctx, state: () => state, set, scopesLeft: () => scopesLeft, toasts, activity, prompts, confirms };
+  return { ctx, state: () => state, set, scopesLeft: () => scopesLeft, toasts, activity, prompts, confirms, saves };
 }
 
 /** A workspace member recording calls, with answers per command. */
@@ -233,17 +239,9 @@ describe('creating a project', () => {
 
     await createProjectFlows(h.ctx).createProjectInWorkspace();
 
-    expect(bridge.calls.map((c) => c[0])).toEqual(['pickWorkspace', 'save']);
-    expect(bridge.calls[1][1]).toEqual({
-      path: '/old/project',
-      version: '1.21.4',
-      loader: 'Fabric',
-      prompt: 'deixe azul',
-      projectName: 'Projeto',
-      projectNameMode: 'independent',
-      mod: previous.mod,
-      remoteProjectId: 'remote-1',
-    });
+    // The project is saved through the shell's save road, not by the flow itself.
+    expect(bridge.calls.map((c) => c[0])).toEqual(['pickWorkspace']);
+    expect(h.saves).toEqual(['/old/project']);
     // The interface state of the previous project is stored too, under its own key.
     expect(bridge.storageCalls).toEqual([['write', projectUiStateKey('/old/project')]]);
     expect(h.state().project).toBe(previous);

@@ -4,6 +4,7 @@
 // longer current is dropped.
 import type {
   DesktopApiChannel,
+  DesktopFolderReport,
   DesktopLocalProjectManifest,
   DesktopRecentProjectsStore,
   DesktopRuntimeConfig,
@@ -16,7 +17,6 @@ import {
   readProjectUiState,
   writeProjectUiState,
 } from '../stores/projectUiState';
-import { projectSavePayload } from '../stores/projectSave';
 import { askProjectName } from './askProjectName';
 import type { PageQuestions } from '../lib/questions';
 import {
@@ -27,7 +27,6 @@ import {
   pickProjectFolder,
   pickWorkspaceFolder,
   revealLocalProject,
-  saveLocalProject,
 } from './localProjects';
 import { checkApiBaseOverride } from './runtimeSettings';
 import type { PageMod, ProjectFlowState, ModDetails, RecordedMod } from './types';
@@ -59,8 +58,8 @@ export interface ProjectFlowContext extends Reporter {
   showWorkspace(): void;
   questions: PageQuestions;
   scaffoldModProject(details: ModDetails, version: string, loader: string): PageMod;
-  /** Waits for the autosaves under way, so the flush's save is the last one to reach the folder. */
-  settlePendingSaves?(): Promise<void>;
+  /** Saves the current project through the shell's one save road, after what is queued there. */
+  saveCurrentProject(): Promise<unknown>;
   now?: () => number;
 }
 
@@ -139,17 +138,9 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
   }
 
   async function flushCurrentProject(): Promise<void> {
-    await ctx.settlePendingSaves?.();
-    const state = ctx.read();
-    const project = state.project;
+    const project = ctx.read().project;
     if (!project) return;
-    if (state.mod) {
-      const payload = projectSavePayload(
-        { ...project, path: project.projectPath },
-        { version: state.gameVersion, loader: state.loader, prompt: state.prompt, mod: state.mod },
-      );
-      await saveLocalProject(payload);
-    }
+    await ctx.saveCurrentProject();
     await persistProjectUiState(project.projectPath);
   }
 
@@ -158,9 +149,9 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
     ctx.leaveProjectScope();
   }
 
-  function adoptProject(manifest: DesktopLocalProjectManifest): void {
+  function adoptProject(manifest: DesktopLocalProjectManifest, folder: DesktopFolderReport | null | undefined): void {
     ctx.refs.currentProjectPath = manifest.projectPath;
-    ctx.dispatch(actions.projectOpened, manifest);
+    ctx.dispatch(actions.projectOpened, manifest, folder);
     ctx.showWorkspace();
     ctx.appendActivity(`📁 Projeto local aberto: ${manifest.name} (${manifest.projectPath})`);
     ctx.pushToast('Projeto local carregado.', 'success');
@@ -177,9 +168,9 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
     setBusy(true);
     try {
       await flushCurrentProject();
-      const { openNotice, ...manifest } = await openLocalProjectAt(path);
+      const { openNotice, folder, ...manifest } = await openLocalProjectAt(path);
       resetProjectScopedState();
-      adoptProject(manifest);
+      adoptProject(manifest, folder);
       if (openNotice) {
         ctx.appendActivity(`⚠️ ${openNotice}`);
         ctx.pushToast(openNotice, 'info');
@@ -234,7 +225,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
       if (!choice) return;
       const state = ctx.read();
       const mod = plan.makeMod(choice, state);
-      const manifest = await createLocalProject({
+      const { folder, ...manifest } = await createLocalProject({
         mode: plan.mode,
         basePath,
         ...(plan.mode === 'workspace'
@@ -249,7 +240,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
       });
       await clearProjectUiState(manifest.projectPath);
       resetProjectScopedState();
-      adoptProject(manifest);
+      adoptProject(manifest, folder);
       await loadSnapshotsOf(manifest.projectPath);
       await loadProjectLists();
     } catch (error) {

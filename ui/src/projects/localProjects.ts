@@ -3,8 +3,10 @@
 // that the project flows show.
 import { desktopBridge } from '../bridge/bridge';
 import type {
-  DesktopLocalProjectManifest,
+  DesktopFolderReport,
+  DesktopProjectFolderChangesPayload,
   DesktopProjectOpened,
+  DesktopWrittenProject,
   DesktopProjectSnapshotSummary,
   DesktopLocalProjectSnapshot,
   DesktopProjectCreatePayload,
@@ -38,7 +40,7 @@ export async function listRecentLocalProjects(): Promise<DesktopRecentProjectsSt
   };
 }
 
-export async function createLocalProject(payload: DesktopProjectCreatePayload): Promise<DesktopLocalProjectManifest> {
+export async function createLocalProject(payload: DesktopProjectCreatePayload): Promise<DesktopWrittenProject> {
   const ws = workspace();
   if (!ws) throw new Error(WORKSPACE_UNAVAILABLE_TEXT);
   return ws.create(payload);
@@ -50,10 +52,26 @@ export async function openLocalProjectAt(path: string): Promise<DesktopProjectOp
   return ws.open({ path });
 }
 
-export async function saveLocalProject(payload: DesktopProjectSavePayload): Promise<DesktopLocalProjectManifest> {
+export async function saveLocalProject(payload: DesktopProjectSavePayload): Promise<DesktopWrittenProject> {
   const ws = workspace();
   if (!ws) throw new Error(WORKSPACE_UNAVAILABLE_TEXT);
   return ws.save(payload);
+}
+
+/** What changed in the project folder against the page's bases; null without the desktop program. */
+export async function readFolderChanges(
+  payload: DesktopProjectFolderChangesPayload,
+): Promise<DesktopFolderReport | null> {
+  const ws = workspace();
+  if (!ws || typeof ws.readFolderChanges !== 'function') return null;
+  return ws.readFolderChanges(payload);
+}
+
+/** Watches the folder of the current project (none: stops). Answers false when it cannot be watched. */
+export async function watchProjectFolder(path: string | null): Promise<boolean> {
+  const ws = workspace();
+  if (!ws || typeof ws.watchFolder !== 'function') return false;
+  return ws.watchFolder({ path: path ?? '' });
 }
 
 export async function listLocalSnapshots(path: string): Promise<DesktopProjectSnapshotSummary[]> {

@@ -11,6 +11,7 @@ export type { ChatMessage, ModDetails, PageMod, RecordedMod } from '../mod/types
 export type { ActivityEntry } from '../lib/reporting';
 import type { ActivityEntry } from '../lib/reporting';
 import type { ModWorkState } from '../mod/types';
+import type { FolderState } from '../mod/folder';
 
 /**
  * The panels a project's stored interface state holds and brings back when the project opens again: the
@@ -26,6 +27,8 @@ export interface ProjectPanels {
 /** What of the shell's state the project flows read and change: the mod being worked on and the project's. */
 export interface ProjectFlowState extends ModWorkState, ProjectPanels {
   project: DesktopLocalProjectManifest | null;
+  /** The current project's folder as the page knows it: each file's base and the conflicts waiting. */
+  folder: FolderState;
   snapshots: DesktopProjectSnapshotSummary[];
   recentProjects: DesktopLocalProjectSummary[];
   recentWorkspaces: string[];

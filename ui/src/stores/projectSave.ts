@@ -1,5 +1,4 @@
-// What the page sends to save the current local project: the autosave, the flush before a project change
-// and the save after a build all build it here.
+// What the page sends to save the current local project: built here only, by the shell's one save road.
 import type { DesktopProjectNameMode, DesktopProjectSavePayload, GeneratedModPayload } from '../bridge/records';
 
 /** The project saved into: its folder and the name fields its manifest carries. */
@@ -20,10 +19,14 @@ export interface ProjectSaveContent {
 }
 
 /**
- * The save payload: the name mode defaults to "linked", and the remote project's id goes along only when
- * the project has one.
+ * The save payload: the name mode defaults to "linked", the remote project's id goes along only when the project
+ * has one, and every file goes with its base (mod/folder.ts).
  */
-export function projectSavePayload(project: ProjectSaveTarget, content: ProjectSaveContent): DesktopProjectSavePayload {
+export function projectSavePayload(
+  project: ProjectSaveTarget,
+  content: ProjectSaveContent,
+  bases: { fileBases: Record<string, string>; removedFiles: Record<string, string> },
+): DesktopProjectSavePayload {
   const payload: DesktopProjectSavePayload = {
     path: project.path,
     version: content.version,
@@ -33,6 +36,8 @@ export function projectSavePayload(project: ProjectSaveTarget, content: ProjectS
     projectName: project.name,
     projectNameMode: project.projectNameMode || 'linked',
     mod: content.mod,
+    fileBases: bases.fileBases,
+    removedFiles: bases.removedFiles,
   };
   if (project.remoteProjectId) payload.remoteProjectId = project.remoteProjectId;
   return payload;

@@ -1,15 +1,12 @@
 import { deflate } from 'pako';
 import { fromUint8Array } from 'js-base64';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { DesktopLocalProjectManifest, DesktopProjectSavePayload } from '../bridge/records';
-import { deferred } from '../bridge/testing/fakeTransport';
 import { decodeSharedSession, encodeSharedSession, MAX_SHARED_SESSION_BYTES } from '../lib/sharedSession';
 import { computeProjectHealth, type ProjectHealthInput } from './projectHealth';
 import {
   AUTOSAVE_BROWSER_KEY,
-  autosaveSession,
   restoreLastSession,
-  type AutosaveActions,
+  saveWebSession,
   toSharedSessionState,
   type SharedSessionState,
 } from './sessionState';
@@ -134,72 +131,9 @@ describe('restoreLastSession', () => {
   });
 });
 
-describe('autosaveSession', () => {
-  const manifest = (path: string) => ({ projectPath: path, name: 'Meu Mod' }) as DesktopLocalProjectManifest;
-
-  function actions(currentPath: () => string | null) {
-    return {
-      saveLocalProject: vi.fn(async (payload: DesktopProjectSavePayload) => manifest(payload.path)),
-      listLocalSnapshots: vi.fn(async () => []),
-      currentProjectPath: vi.fn(currentPath),
-      adoptProject: vi.fn(),
-      persistProjectUiState: vi.fn(),
-      setSnapshots: vi.fn(),
-      appendActivity: vi.fn(),
-    } satisfies AutosaveActions;
-  }
-  const input = (path: string) => ({
-    desktop: true,
-    project: { path, name: 'Meu Mod', remoteProjectId: '' },
-    mod,
-    version: '1.21.1',
-    loader: 'Fabric',
-    prompt: 'p',
-    shared,
-  });
-
-  it('saves into the current project with the default name mode; the latest save wins', async () => {
-    const first = deferred<DesktopLocalProjectManifest>();
-    const act = actions(() => '/p/a');
-    act.saveLocalProject.mockImplementationOnce(() => first.promise);
-    const older = autosaveSession(input('/p/a'), act);
-    await autosaveSession(input('/p/a'), act);
-    first.resolve(manifest('/p/a'));
-    await older;
-    expect(act.saveLocalProject).toHaveBeenCalledWith({
-      path: '/p/a',
-      version: '1.21.1',
-      loader: 'Fabric',
-      prompt: 'p',
-      projectName: 'Meu Mod',
-      projectNameMode: 'linked',
-      mod,
-    });
-    expect(act.adoptProject).toHaveBeenCalledTimes(1);
-    expect(act.persistProjectUiState).toHaveBeenCalledWith('/p/a');
-    expect(act.setSnapshots).toHaveBeenCalledTimes(1);
-  });
-
-  it('reports a failure only while the project is still current, and saves nothing without a mod', async () => {
-    let current: string | null = '/p/a';
-    const act = actions(() => current);
-    act.saveLocalProject.mockRejectedValueOnce('Path traversal detectado: ../x').mockRejectedValueOnce('outra');
-    await autosaveSession(input('/p/a'), act);
-    expect(act.appendActivity).toHaveBeenCalledWith(
-      '⚠️ Falha ao salvar projeto local automaticamente: Path traversal detectado: ../x | name=Error',
-    );
-    current = '/p/b';
-    await autosaveSession(input('/p/a'), act);
-    expect(act.appendActivity).toHaveBeenCalledTimes(1);
-    await autosaveSession({ ...input('/p/a'), mod: null }, act);
-    expect(act.saveLocalProject).toHaveBeenCalledTimes(2);
-  });
-
-  it('the web variant writes the compressed session into browser storage', async () => {
-    await autosaveSession(
-      { ...input('/p'), desktop: false },
-      actions(() => null),
-    );
+describe('saveWebSession', () => {
+  it('the web variant writes the compressed session into browser storage', () => {
+    saveWebSession(shared);
     const saved = decodeSharedSession(localStorage.getItem(AUTOSAVE_BROWSER_KEY) ?? '') as SharedSessionState;
     expect(saved.prompt).toBe('uma picareta');
     expect('icon' in saved.metadata).toBe(false);

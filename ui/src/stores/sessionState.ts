@@ -1,20 +1,12 @@
-// Saving the session between runs: the desktop program's autosave into the current local project,
-// the web variant's autosave into browser storage, its restore at start and the share link's content.
+// Saving the session between runs: the web variant's autosave into browser storage, its restore at start and
+// the share link's content. (The desktop program saves into its project through the shell's one save road.)
 //
 // The shell owns the state; these functions take what they read and the actions they call, so the
 // save and restore rules live in one place whatever the shell looks like.
 import type { Reporter } from '../lib/reporting';
-import type {
-  DesktopLocalProjectManifest,
-  DesktopProjectSnapshotSummary,
-  DesktopProjectNameMode,
-  DesktopProjectSavePayload,
-  GeneratedModPayload,
-} from '../bridge/records';
+import type { GeneratedModPayload } from '../bridge/records';
 import { readBrowserStorage, removeBrowserStorage, writeBrowserStorage } from '../lib/browserStorage';
-import { errorText } from '../lib/errors';
 import { decodeSharedSession, encodeSharedSession } from '../lib/sharedSession';
-import { projectSavePayload } from './projectSave';
 import { isRecord } from '../lib/json';
 
 export const AUTOSAVE_BROWSER_KEY = 'velkor_autosave';
@@ -78,75 +70,14 @@ export function sharedSessionOf(state: SharedSessionSource): SharedSessionState 
   });
 }
 
-export interface CurrentLocalProject {
-  path: string;
-  name: string;
-  projectNameMode?: DesktopProjectNameMode | null;
-  remoteProjectId?: string | null;
-}
-
-export interface AutosaveInput {
-  desktop: boolean;
-  project: CurrentLocalProject | null;
-  mod: GeneratedModPayload | null;
-  version: string;
-  loader: string;
-  prompt: string;
-  /** The web variant's saved state. */
-  shared: SharedSessionState;
-}
-
-export interface AutosaveActions {
-  saveLocalProject(payload: DesktopProjectSavePayload): Promise<DesktopLocalProjectManifest>;
-  listLocalSnapshots(path: string): Promise<DesktopProjectSnapshotSummary[]>;
-  /** The path of the project current now (read again after every wait). */
-  currentProjectPath(): string | null;
-  adoptProject(manifest: DesktopLocalProjectManifest): void;
-  persistProjectUiState(path: string): void;
-  setSnapshots(snapshots: DesktopProjectSnapshotSummary[]): void;
-  appendActivity(line: string): void;
-  /** The shell's counter of autosave requests (its ref); without it, one counter for the page. */
-  counter?: { autosaveCounter: number };
-}
-
-const pageCounter = { autosaveCounter: 0 };
-
-/** One autosave (the shell runs it 1,500 ms after its state last changed); the latest one wins. */
-export async function autosaveSession(input: AutosaveInput, actions: AutosaveActions): Promise<void> {
-  if (!input.desktop) {
-    try {
-      if (!writeBrowserStorage(AUTOSAVE_BROWSER_KEY, encodeSharedSession(toSharedSessionState(input.shared)))) {
-        throw new Error('armazenamento do navegador indisponível');
-      }
-    } catch (error) {
-      console.error('Falha ao salvar estado:', error);
-    }
-    return;
-  }
-  const project = input.project;
-  if (!project || !input.mod) return;
-  const counter = actions.counter ?? pageCounter;
-  counter.autosaveCounter += 1;
-  const mine = counter.autosaveCounter;
-  const path = project.path;
-  const stillCurrent = () => counter.autosaveCounter === mine && actions.currentProjectPath() === path;
-  const payload = projectSavePayload(project, {
-    version: input.version,
-    loader: input.loader,
-    prompt: input.prompt,
-    mod: input.mod,
-  });
+/** The web variant's autosave: the session written to browser storage (the desktop program saves its project). */
+export function saveWebSession(shared: SharedSessionState): void {
   try {
-    const manifest = await actions.saveLocalProject(payload);
-    if (!stillCurrent()) return;
-    actions.adoptProject(manifest);
-    actions.persistProjectUiState(path);
-    const snapshots = await actions.listLocalSnapshots(path);
-    if (stillCurrent()) actions.setSnapshots(snapshots);
-  } catch (error) {
-    if (actions.currentProjectPath() === path) {
-      actions.appendActivity(`⚠️ Falha ao salvar projeto local automaticamente: ${errorText(error)}`);
+    if (!writeBrowserStorage(AUTOSAVE_BROWSER_KEY, encodeSharedSession(toSharedSessionState(shared)))) {
+      throw new Error('armazenamento do navegador indisponível');
     }
+  } catch (error) {
+    console.error('Falha ao salvar estado:', error);
   }
 }
 

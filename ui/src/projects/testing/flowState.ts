@@ -1,10 +1,12 @@
 // The project flows' state as a new shell starts it: no project, an empty mod and form, the default panels.
 import { freshModDetails } from '../../mod/types';
+import { NO_FOLDER } from '../../mod/folder';
 import type { ProjectFlowState } from '../types';
 
 export function blankProjectFlowState(): ProjectFlowState {
   return {
     project: null,
+    folder: NO_FOLDER,
     snapshots: [],
     recentProjects: [],
     recentWorkspaces: [],
