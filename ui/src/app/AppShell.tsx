@@ -69,7 +69,7 @@ export function createShellServices(): ShellServices {
     showWorkspace: () => dispatch(store, actions.showWorkspace),
     questions: pageQuestions,
     scaffoldModProject,
-    settlePendingSaves: () => autosave?.settle() ?? Promise.resolve(),
+    saveCurrentProject: () => autosave?.save() ?? Promise.resolve(null),
   });
   autosave = createAutosave({
     store,

@@ -2,13 +2,10 @@
 // context made from the shell's state, and the Build tab, the runtime panel, the doctor, the update dialog
 // and the boot banner bound to them.
 import { useMemo } from 'react';
-import type { DesktopLocalProjectManifest } from '../bridge/records';
 import { dispatch } from '../lib/store';
 import * as modActions from '../mod/actions';
-import * as projectActions from '../projects/actions';
 import * as actions from './actions';
 import { useDispatch, useDialogOpen, useShell, useShellServices, type ShellServices } from './context';
-import { listLocalSnapshots } from '../projects/localProjects';
 import { startRuntimeFlows } from '../runtime/boot';
 import {
   downloadJavaRuntime,
@@ -35,7 +32,7 @@ import { BuildDoctorModal } from '../build/DoctorDialog';
 import type { ShellReporting } from '../lib/reporting';
 import { startJarBuild, type BuildFlowContext } from '../build/startJarBuild';
 
-type Services = Pick<ShellServices, 'store' | 'ops' | 'openDialog' | 'queueDialog' | 'closeDialog'>;
+type Services = Pick<ShellServices, 'store' | 'ops' | 'openDialog' | 'queueDialog' | 'closeDialog' | 'autosave'>;
 type Reporters = Pick<ShellServices, 'store' | 'ops'>;
 
 /** The shell's reporting operations in the form the build and runtime flows call them. */
@@ -68,23 +65,8 @@ export function shellBuildContext(services: Services): BuildFlowContext {
         ? javaBuildGate(javaState.get())
         : { available: state().buildAvailable, reason: state().buildUnavailableReason },
     openBuildPanel: () => services.queueDialog('buildJavaPanel'),
-    currentProject: () => state().project,
-    prompt: () => state().prompt,
-    adoptProject: (manifest: DesktopLocalProjectManifest) => {
-      // The saved manifest of the current project only: a project opened meanwhile keeps its own.
-      if (store.refs.currentProjectPath !== manifest.projectPath) return;
-      dispatch(store, projectActions.adoptProjectManifest, manifest);
-    },
-    reloadSnapshots: () => {
-      const path = store.refs.currentProjectPath;
-      if (!path) return;
-      listLocalSnapshots(path).then(
-        (snapshots) => {
-          if (store.refs.currentProjectPath === path) dispatch(store, projectActions.setSnapshots, snapshots);
-        },
-        () => undefined, // The list stays as it was.
-      );
-    },
+    hasProject: () => state().project !== null,
+    saveProject: (request) => services.autosave.save(request),
     reloadTelemetry: () => undefined, // The telemetry store notifies its readers by itself.
     openDoctor: (mainCause) => dispatch(store, actions.openDoctor, mainCause),
   };

@@ -21,6 +21,10 @@ import { useBuildHistory, useOfflineQueue } from '../stores/hooks';
 import { computeProjectHealth } from '../stores/projectHealth';
 import { lastFinishedBuild, TestReportModal } from '../workspace/TestReportModal';
 import { VersionsModal } from '../workspace/VersionsModal';
+import { FolderConflictsDialog } from '../workspace/FolderConflictsDialog';
+import { folderConflictResolved } from '../mod/actions';
+import type { ConflictChoice } from '../mod/folder';
+import { errorText } from '../lib/errors';
 import { shellBuildContext, shellReporting } from './BuildArea';
 import { dispatch } from '../lib/store';
 import * as actions from './actions';
@@ -250,9 +254,36 @@ function ShellDependencies() {
   );
 }
 
+/** The files changed in both places: each waits for the user's choice, and a choice is saved at once. */
+function ShellFolderConflicts() {
+  const services = useShellServices();
+  const open = useDialogOpen('folderConflicts');
+  const conflicts = useShell((s) => s.folder.conflicts);
+  const files = useShell((s) => s.mod?.files ?? NO_FILES);
+  if (!open || conflicts.length === 0) return null;
+  const choose = (path: string, choice: ConflictChoice) => {
+    dispatch(services.store, folderConflictResolved, path, choice);
+    if (services.store.getState().folder.conflicts.length === 0) services.closeDialog('folderConflicts');
+    services.autosave.save().catch((error: unknown) => {
+      services.ops.appendActivity(`⚠️ Falha ao salvar projeto local: ${errorText(error)}`);
+    });
+  };
+  return (
+    <FolderConflictsDialog
+      conflicts={conflicts}
+      files={files}
+      onChoose={choose}
+      onClose={() => services.closeDialog('folderConflicts')}
+    />
+  );
+}
+
+const NO_FILES: ModFilePayload[] = [];
+
 export function ShellProjectDialogs() {
   return (
     <>
+      <ShellFolderConflicts />
       <ShellVersions />
       <ShellTestReport />
       <ShellTestClient />

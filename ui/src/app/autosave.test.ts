@@ -1,5 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DesktopLocalProjectManifest, DesktopProjectSavePayload } from '../bridge/records';
+import type {
+  DesktopFolderFile,
+  DesktopFolderReport,
+  DesktopLocalProjectManifest,
+  DesktopProjectFolderChangedEvent,
+  DesktopProjectFolderChangesPayload,
+  DesktopProjectSavePayload,
+} from '../bridge/records';
+import { folderConflictResolved, folderLoaded } from '../mod/actions';
+import { dispatch } from '../lib/store';
 import { deferred, type Deferred } from '../bridge/testing/fakeTransport';
 import { clearDesktopGlobals, installTestBridge } from '../bridge/testing/globals';
 import type { PageMod } from '../projects/types';
@@ -125,6 +134,8 @@ describe('the shell autosave', () => {
         projectName: 'Ruby',
         projectNameMode: 'linked',
         mod: mod('v1'),
+        fileBases: {},
+        removedFiles: {},
       },
     ]);
     expect(store.getState().project?.prompt).toBe('uma espada de rubi');
@@ -198,5 +209,253 @@ describe('the shell autosave', () => {
     expect(activity).toEqual([
       '⚠️ Falha ao salvar projeto local automaticamente: Path traversal detectado: ../x | name=Error',
     ]);
+  });
+});
+
+const MAIN = 'src/main/java/ruby/Main.java';
+const digest = (content: string) => `#${content}`;
+
+/**
+ * A project folder behind a native side that saves by bases: a file is written only where the folder still holds
+ * the base the page sent (or nothing, for a new one); a file unchanged in the page since its base takes in the
+ * folder's version; anything else is a conflict, and nothing is written for it.
+ */
+function basedFolder(initial: Record<string, string>) {
+  const disk = new Map(Object.entries(initial));
+  const saves: DesktopProjectSavePayload[] = [];
+  const looks: DesktopProjectFolderChangesPayload[] = [];
+  const listeners: Array<(event: DesktopProjectFolderChangedEvent) => void> = [];
+  const watched: string[] = [];
+  let release: Promise<void> = Promise.resolve();
+  const changeOf = (path: string): DesktopFolderFile => {
+    const content = disk.get(path);
+    return content === undefined ? { path, content: null, base: null } : { path, content, base: digest(content) };
+  };
+  installTestBridge({
+    workspace: {
+      save: async (payload: DesktopProjectSavePayload) => {
+        saves.push(payload);
+        await release;
+        const report: DesktopFolderReport = { bases: {}, changes: [], conflicts: [], unreadable: [] };
+        const bases = payload.fileBases ?? {};
+        for (const file of payload.mod.files) {
+          const onDisk = disk.get(file.path);
+          const base = bases[file.path];
+          const holdsBase = base === undefined ? onDisk === undefined : onDisk !== undefined && digest(onDisk) === base;
+          if (onDisk === file.content || holdsBase) {
+            disk.set(file.path, file.content);
+            report.bases[file.path] = digest(file.content);
+          } else if (base !== undefined && digest(file.content) === base) {
+            report.changes.push(changeOf(file.path));
+          } else {
+            report.conflicts.push(changeOf(file.path));
+          }
+        }
+        for (const [path, base] of Object.entries(payload.removedFiles ?? {})) {
+          const onDisk = disk.get(path);
+          if (onDisk === undefined || digest(onDisk) === base) disk.delete(path);
+          else report.conflicts.push(changeOf(path));
+        }
+        return { ...manifest(payload), folder: report };
+      },
+      readFolderChanges: async (payload: DesktopProjectFolderChangesPayload) => {
+        looks.push(payload);
+        const report: DesktopFolderReport = { bases: {}, changes: [], conflicts: [], unreadable: [] };
+        const paths = payload.paths ?? [...new Set([...disk.keys(), ...Object.keys(payload.fileBases)])];
+        for (const path of paths) {
+          const onDisk = disk.get(path);
+          const now = onDisk === undefined ? undefined : digest(onDisk);
+          if (now !== payload.fileBases[path]) report.changes.push(changeOf(path));
+        }
+        return report;
+      },
+      watchFolder: async (payload: { path: string }) => {
+        watched.push(payload.path);
+        return true;
+      },
+      onFolderChanged: (callback: (event: DesktopProjectFolderChangedEvent) => void) => {
+        listeners.push(callback);
+        return () => listeners.splice(listeners.indexOf(callback), 1);
+      },
+      listSnapshots: async () => ({ snapshots: [] }),
+    },
+  });
+  return {
+    disk,
+    saves,
+    looks,
+    watched,
+    /** Someone else writes the folder, and its watch names the paths. */
+    writeOutside(files: Record<string, string | null>) {
+      for (const [path, content] of Object.entries(files)) {
+        if (content === null) disk.delete(path);
+        else disk.set(path, content);
+      }
+      for (const listener of listeners) listener({ path: '/w/ruby', paths: Object.keys(files), overflow: false });
+    },
+    /** Holds every save's answer until the returned function is called. */
+    holdSaves() {
+      let open = () => undefined as void;
+      release = new Promise<void>((resolve) => {
+        open = resolve;
+      });
+      return open;
+    },
+  };
+}
+
+describe('the save road against the folder', () => {
+  let store: ShellStore;
+  let activity: string[];
+  let stop: () => void;
+  let autosave: ReturnType<typeof createAutosave>;
+
+  /** The project opened as the folder holds it: its mod and each file's base. */
+  function open(files: Record<string, string>) {
+    const folder = basedFolder(files);
+    store = createShellStore(initialShellState('desktop'));
+    activity = [];
+    autosave = createAutosave({
+      store,
+      appendActivity: (line) => void activity.push(line),
+      persistProjectUiState: () => undefined,
+    });
+    const opened: PageMod = {
+      ...mod(''),
+      files: Object.entries(files).map(([path, content]) => ({ path, content })),
+    };
+    openProject(store);
+    store.update({ mod: opened });
+    const bases = Object.fromEntries(Object.entries(files).map(([path, content]) => [path, digest(content)]));
+    dispatch(store, folderLoaded, opened, { bases, changes: [], conflicts: [], unreadable: [] });
+    stop = autosave.start();
+    return folder;
+  }
+
+  const edit = (path: string, content: string | null) => {
+    const current = store.getState().mod!;
+    const files =
+      content === null
+        ? current.files.filter((file) => file.path !== path)
+        : current.files.some((file) => file.path === path)
+          ? current.files.map((file) => (file.path === path ? { ...file, content } : file))
+          : [...current.files, { path, content }];
+    store.update({ mod: { ...current, files } });
+  };
+  const contentOf = (path: string) => store.getState().mod?.files.find((file) => file.path === path)?.content;
+
+  beforeEach(() => {
+    vi.useFakeTimers();
+  });
+
+  afterEach(() => {
+    stop();
+    vi.useRealTimers();
+    clearDesktopGlobals();
+  });
+
+  it('sends each file with its base, writes only what changed here, and moves the bases to what it wrote', async () => {
+    const folder = open({ [MAIN]: 'v0', 'README.md': 'leia', 'old.txt': 'velho' });
+    expect(folder.watched).toEqual(['/w/ruby']);
+    edit(MAIN, 'v1');
+    edit('old.txt', null);
+    edit('novo.txt', 'novo');
+    await vi.advanceTimersByTimeAsync(1_500);
+    expect(folder.saves[0].fileBases).toEqual({ [MAIN]: '#v0', 'README.md': '#leia' });
+    expect(folder.saves[0].removedFiles).toEqual({ 'old.txt': '#velho' });
+    expect(Object.fromEntries(folder.disk)).toEqual({ [MAIN]: 'v1', 'README.md': 'leia', 'novo.txt': 'novo' });
+
+    edit(MAIN, 'v2');
+    await vi.advanceTimersByTimeAsync(1_500);
+    expect(folder.saves[1].fileBases).toEqual({ [MAIN]: '#v1', 'README.md': '#leia', 'novo.txt': '#novo' });
+    expect(folder.saves[1].removedFiles).toEqual({});
+  });
+
+  it('takes in a change made outside while typing elsewhere, and no save writes over it', async () => {
+    const folder = open({ [MAIN]: 'v0', 'README.md': 'leia' });
+    edit('README.md', 'leia mais');
+    await vi.advanceTimersByTimeAsync(500);
+    // The IDE saves the class while the edit of the README waits for its autosave.
+    folder.writeOutside({ [MAIN]: 'class Main { /* IDE */ }', 'Extra.java': 'class Extra {}' });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(folder.looks.map((look) => look.paths)).toEqual([[MAIN, 'Extra.java']]);
+    expect(contentOf(MAIN)).toBe('class Main { /* IDE */ }');
+    expect(contentOf('Extra.java')).toBe('class Extra {}');
+    expect(activity).toContain(`🔁 Alterado fora do programa e atualizado aqui: ${MAIN}, Extra.java`);
+
+    await vi.advanceTimersByTimeAsync(1_500);
+    expect(folder.disk.get(MAIN)).toBe('class Main { /* IDE */ }');
+    expect(folder.disk.get('README.md')).toBe('leia mais');
+    // Taking the folder's files in asks for no save of its own.
+    const saves = folder.saves.length;
+    folder.writeOutside({ 'Extra.java': 'class Extra { int x; }' });
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(folder.saves).toHaveLength(saves);
+    expect(contentOf('Extra.java')).toBe('class Extra { int x; }');
+    // A file removed outside, unchanged here, leaves the mod.
+    folder.writeOutside({ 'Extra.java': null });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(contentOf('Extra.java')).toBeUndefined();
+  });
+
+  it('a file changed in both places is written nowhere until the user chooses, then as chosen', async () => {
+    const folder = open({ [MAIN]: 'v0', 'README.md': 'leia' });
+    edit(MAIN, 'minha versão');
+    edit('README.md', 'leia mais');
+    folder.disk.set(MAIN, 'versão da IDE');
+    await vi.advanceTimersByTimeAsync(1_500);
+    expect(folder.disk.get(MAIN)).toBe('versão da IDE');
+    expect(folder.disk.get('README.md')).toBe('leia mais');
+    expect(store.getState().folder.conflicts).toEqual([
+      { path: MAIN, folder: { content: 'versão da IDE', digest: '#versão da IDE' } },
+    ]);
+    expect(store.getState().dialogs.current).toBe('folderConflicts');
+    expect(contentOf(MAIN)).toBe('minha versão');
+
+    // More typing saves again, and still leaves the folder's version alone.
+    edit(MAIN, 'minha versão 2');
+    await vi.advanceTimersByTimeAsync(1_500);
+    expect(folder.disk.get(MAIN)).toBe('versão da IDE');
+
+    dispatch(store, folderConflictResolved, MAIN, 'program');
+    await autosave.save();
+    expect(folder.disk.get(MAIN)).toBe('minha versão 2');
+    expect(store.getState().folder.conflicts).toEqual([]);
+  });
+
+  it("keeping the folder's version replaces the page's file and asks for no write", async () => {
+    const folder = open({ [MAIN]: 'v0' });
+    edit(MAIN, 'minha versão');
+    folder.disk.set(MAIN, 'versão da IDE');
+    await vi.advanceTimersByTimeAsync(1_500);
+    const saves = folder.saves.length;
+    dispatch(store, folderConflictResolved, MAIN, 'folder');
+    expect(contentOf(MAIN)).toBe('versão da IDE');
+    await autosave.save();
+    expect(folder.saves[saves].fileBases).toEqual({ [MAIN]: '#versão da IDE' });
+    expect(folder.disk.get(MAIN)).toBe('versão da IDE');
+  });
+
+  it("a build's save waits for the autosave under way and sends the newest state with the build's status", async () => {
+    const folder = open({ [MAIN]: 'v0' });
+    const answer = folder.holdSaves();
+    edit(MAIN, 'v1');
+    await vi.advanceTimersByTimeAsync(1_500);
+    edit(MAIN, 'v2');
+    const built = autosave.save({ lastBuildStatus: 'success' });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(folder.saves).toHaveLength(1);
+    answer();
+    await built;
+    expect(folder.saves.map((save) => [save.mod.files[0].content, save.lastBuildStatus])).toEqual([
+      ['v1', undefined],
+      ['v2', 'success'],
+    ]);
+    // The second went with the base the first left.
+    expect(folder.saves[1].fileBases).toEqual({ [MAIN]: '#v1' });
+    expect(folder.disk.get(MAIN)).toBe('v2');
+    // And the edit's own autosave was dropped: the build's save wrote it.
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(folder.saves).toHaveLength(2);
   });
 });

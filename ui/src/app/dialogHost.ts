@@ -23,6 +23,7 @@ export const DIALOG_IDS = [
   'projectHealth',
   'testClient',
   'feedback',
+  'folderConflicts',
 ] as const;
 export type DialogId = (typeof DIALOG_IDS)[number];
 

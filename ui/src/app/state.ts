@@ -4,6 +4,7 @@
 // and user (session/), the Java status, the test client and the updates (runtime/), the build's progress
 // (build/), and the persistent stores (stores/, through their hooks).
 import type { ModFilePayload } from '../bridge/records';
+import { NO_FOLDER } from '../mod/folder';
 import { initialGenerationState, type GenerationState } from '../generation/flows';
 import { freshModDetails } from '../mod/types';
 import { reselectFile } from '../mod/files';
@@ -62,6 +63,7 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
     ...initialGenerationState(freshModDetails()),
     isDesktop: variant === 'desktop',
     project: null,
+    folder: NO_FOLDER,
     snapshots: [],
     recentProjects: [],
     recentWorkspaces: [],
@@ -103,7 +105,6 @@ export interface ShellRefs {
   bootStarted?: boolean;
   flushRunning: boolean;
   currentProjectPath: string | null;
-  autosaveCounter: number;
   /** The session gate whose steps have run (see followSessionGate). */
   handledGate: SessionGateState;
 }
@@ -128,6 +129,6 @@ export function createShellStore(initial: ShellState): ShellStore {
     update(patch) {
       store.update((state) => followSelection(state, typeof patch === 'function' ? patch(state) : patch));
     },
-    refs: { flushRunning: false, currentProjectPath: null, autosaveCounter: 0, handledGate: 'checking' },
+    refs: { flushRunning: false, currentProjectPath: null, handledGate: 'checking' },
   };
 }

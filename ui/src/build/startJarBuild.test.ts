@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DesktopLocalProjectManifest, GeneratedModPayload } from '../bridge/records';
+import type { GeneratedModPayload } from '../bridge/records';
 import { desktopBridge } from '../bridge/bridge';
 import { clearDesktopGlobals } from '../bridge/testing/globals';
 import { installFakeNative, type FakeNative } from '../stores/testing/fakeNative';
@@ -27,27 +27,16 @@ const mod: GeneratedModPayload = {
   files: [{ path: 'src/main/resources/fabric.mod.json', content: '{}' }],
 };
 
-const project: DesktopLocalProjectManifest = {
-  projectPath: '/p/ruby',
-  name: 'Ruby',
-  description: '',
-  projectNameMode: 'linked',
-  version: '1.21.1',
-  loader: 'Fabric',
-  mod,
-};
-
 interface Recorder {
   ctx: BuildFlowContext;
   log: string[];
   toasts: string[];
   advice: unknown[];
   doctor: string[];
-  adopted: DesktopLocalProjectManifest[];
 }
 
 function recorder(overrides: Partial<BuildFlowContext> = {}): Recorder {
-  const r: Recorder = { log: [], toasts: [], advice: [], doctor: [], adopted: [], ctx: undefined as never };
+  const r: Recorder = { log: [], toasts: [], advice: [], doctor: [], ctx: undefined as never };
   r.ctx = {
     desktop: true,
     pushToast: (text, kind = 'info') => r.toasts.push(`${kind}: ${text}`),
@@ -63,10 +52,10 @@ function recorder(overrides: Partial<BuildFlowContext> = {}): Recorder {
     icon: () => null,
     availability: () => ({ available: true, reason: '' }),
     openBuildPanel: () => r.log.push('panel'),
-    currentProject: () => project,
-    prompt: () => 'um mod de rubi',
-    adoptProject: (m) => r.adopted.push(m),
-    reloadSnapshots: () => undefined,
+    hasProject: () => true,
+    saveProject: async (request) => {
+      saves.push(request);
+    },
     reloadTelemetry: () => undefined,
     openDoctor: (cause) => r.doctor.push(cause),
     ...overrides,
@@ -96,10 +85,6 @@ function wire(buildAnswer: () => Promise<unknown>, picked: string | null = '/out
       jobId: 'abcdef1234567',
     });
     return buildAnswer() as never;
-  });
-  bridge.workspace.save = vi.fn(async (payload) => {
-    saves.push(payload);
-    return { ...project, lastBuildStatus: payload.lastBuildStatus };
   });
 }
 
@@ -203,16 +188,8 @@ describe('startJarBuild', () => {
       message: 'Build concluído. .jar salvo em /out/mods/ruby-1.21.1.jar.',
     });
     expect(native.state.get('desktop.jar.last_output_dir')).toBe('/out/mods');
-    expect(saves).toEqual([
-      expect.objectContaining({
-        path: '/p/ruby',
-        lastBuildStatus: 'success',
-        projectNameMode: 'linked',
-        prompt: 'um mod de rubi',
-      }),
-    ]);
-    expect(saves[0]).not.toHaveProperty('remoteProjectId');
-    expect(r.adopted[0].lastBuildStatus).toBe('success');
+    // The project is saved with the build's status through the shell's one save road.
+    expect(saves).toEqual([{ lastBuildStatus: 'success' }]);
     expect(flow.buildState.get()).toEqual(flow.idleBuildState());
   });
 
@@ -258,7 +235,7 @@ describe('startJarBuild', () => {
       mainCause: 'cannot find symbol',
       message: friendly,
     });
-    expect(saves).toEqual([expect.objectContaining({ lastBuildStatus: 'failed' })]);
+    expect(saves).toEqual([{ lastBuildStatus: 'failed' }]);
 
     // The reported log path opens; any other path is only copied.
     const clipboard = { writeText: vi.fn(async () => undefined) };

@@ -1,10 +1,9 @@
 // The shell's build action: where to save, the mapping auto-fix, the build itself with its progress, and
 // every record of the outcome (history, telemetry, the project's build status, the doctor).
 import { desktopBridge } from '../bridge/bridge';
-import type { DesktopLocalProjectManifest, GeneratedModPayload } from '../bridge/records';
+import type { GeneratedModPayload } from '../bridge/records';
 import { startBuildHistoryEntry, updateBuildHistoryEntry } from '../stores/buildHistory';
 import { recordBuildFailure } from '../stores/buildTelemetry';
-import { projectSavePayload } from '../stores/projectSave';
 import { noteReportedLogPath } from '../bridge/logPaths';
 import { readLastOutputDir, rememberOutputPath } from '../stores/lastOutputDir';
 import {
@@ -58,10 +57,10 @@ export interface BuildFlowContext extends ShellReporting {
   icon(): Blob | null;
   availability(): BuildAvailability;
   openBuildPanel(): void;
-  currentProject(): DesktopLocalProjectManifest | null;
-  prompt(): string;
-  adoptProject(manifest: DesktopLocalProjectManifest): void;
-  reloadSnapshots(): void;
+  /** Whether a local project is open (the build's status is saved into it). */
+  hasProject(): boolean;
+  /** Saves the current project with the build's status, through the shell's one save road. */
+  saveProject(request: { lastBuildStatus: 'success' | 'failed' }): Promise<unknown>;
   reloadTelemetry(): void;
   openDoctor(mainCause: string): void;
 }
@@ -72,22 +71,12 @@ function pendingText(n: number): string {
 
 async function saveBuildStatus(
   ctx: BuildFlowContext,
-  mod: GeneratedModPayload,
   status: 'success' | 'failed',
   failurePrefix: string,
 ): Promise<void> {
-  const project = ctx.currentProject();
-  const workspace = desktopBridge()?.workspace;
-  if (!ctx.desktop || !project || !workspace) return;
+  if (!ctx.desktop || !ctx.hasProject()) return;
   try {
-    const saved = await workspace.save(
-      projectSavePayload(
-        { ...project, path: project.projectPath },
-        { version: ctx.version(), loader: ctx.loader(), prompt: ctx.prompt(), mod, lastBuildStatus: status },
-      ),
-    );
-    ctx.adoptProject(saved);
-    if (status === 'success') ctx.reloadSnapshots();
+    await ctx.saveProject({ lastBuildStatus: status });
   } catch (error) {
     ctx.appendActivity(`${failurePrefix}${errorText(error)}`);
   }
@@ -270,7 +259,7 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
       ...(lastJobId ? { jobId: lastJobId } : {}),
     }).catch(() => null);
   }
-  await saveBuildStatus(ctx, mod, 'success', '⚠️ Build ok, mas falhou ao salvar status local: ');
+  await saveBuildStatus(ctx, 'success', '⚠️ Build ok, mas falhou ao salvar status local: ');
 }
 
 async function reportFailure(
@@ -331,5 +320,5 @@ async function reportFailure(
   if (code === JAR_BUILD_CODES.mappingMismatch || context.mainCause) {
     ctx.openDoctor(context.mainCause ?? friendly);
   }
-  await saveBuildStatus(ctx, mod, 'failed', '⚠️ Falhou ao registrar status de build local: ');
+  await saveBuildStatus(ctx, 'failed', '⚠️ Falhou ao registrar status de build local: ');
 }
