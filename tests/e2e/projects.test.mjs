@@ -2,6 +2,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
+import { createHash } from 'node:crypto';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -12,6 +13,13 @@ const MANIFEST_KEYS = [
   'createdAt', 'lastOpenedAt', 'lastSavedAt', 'lastSyncedAt', 'lastBuildStatus', 'projectNameMode',
   'managedFiles', 'mod',
 ];
+/** What the folder holds at each path, as the answers name a file's base. */
+const digestsOnDisk = async (projectPath, paths) =>
+  Object.fromEntries(
+    await Promise.all(
+      paths.map(async (p) => [p, createHash('sha256').update(await readFile(path.join(projectPath, p))).digest('hex')]),
+    ),
+  );
 const SNAPSHOT_KEYS = ['id', 'createdAt', 'version', 'loader', 'source', 'mod'];
 const uuid = '[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}';
 
@@ -50,7 +58,7 @@ test('a project is created, saved, reopened, snapshotted and listed as recent', 
 
   // Create in workspace mode: the project gets a folder named after its display name.
   const beforeCreate = Date.now();
-  const created = resolved(
+  const { folder: createdFolder, ...created } = resolved(
     await program.bridge('workspace.create', {
       mode: ' WorkSpace ',
       basePath: workspace,
@@ -88,6 +96,14 @@ test('a project is created, saved, reopened, snapshotted and listed as recent', 
     mod: firstMod,
   });
 
+  // With the manifest, each file's base: the digest of what the folder holds.
+  assert.deepEqual(createdFolder, {
+    bases: await digestsOnDisk(projectPath, [JAVA, ICON, FABRIC]),
+    changes: [],
+    conflicts: [],
+    unreadable: [],
+  });
+
   // On disk: the mod's files (the icon decoded), the manifest as answered, the sync file, one snapshot.
   assert.equal(await readFile(path.join(projectPath, JAVA), 'utf8'), firstMod.files[0].content);
   assert.deepEqual(await readFile(path.join(projectPath, ICON)), iconBytes);
@@ -113,7 +129,7 @@ test('a project is created, saved, reopened, snapshotted and listed as recent', 
 
   // Save a changed mod after a build.
   await sleep(20);
-  const saved = resolved(
+  const { folder: savedFolder, ...saved } = resolved(
     await program.bridge('workspace.save', {
       path: projectPath,
       version: '1.21.1',
@@ -126,6 +142,8 @@ test('a project is created, saved, reopened, snapshotted and listed as recent', 
     }),
     'workspace.save',
   );
+  // A save without bases writes the whole mod, as older pages send it, and answers no look at the folder.
+  assert.equal(savedFolder, undefined);
   assert.equal(saved.id, created.id);
   assert.equal(saved.createdAt, created.createdAt);
   assert.ok(saved.lastSavedAt > created.lastSavedAt, 'lastSavedAt moves on');
@@ -143,8 +161,12 @@ test('a project is created, saved, reopened, snapshotted and listed as recent', 
   const editedJava = 'package com.example.rubytools;\r\n\r\npublic class RubyTools { /* editado à mão */ }\r\n';
   await writeFile(path.join(projectPath, JAVA), editedJava);
   await sleep(20);
-  const opened = resolved(await program.bridge('workspace.open', { path: projectPath }), 'workspace.open');
+  const { folder: openedFolder, ...opened } = resolved(
+    await program.bridge('workspace.open', { path: projectPath }),
+    'workspace.open',
+  );
   assert.deepEqual(Object.keys(opened), MANIFEST_KEYS);
+  assert.deepEqual(openedFolder.bases, await digestsOnDisk(projectPath, [SWORD, JAVA, ICON]));
   assert.ok(opened.lastOpenedAt > saved.lastOpenedAt, 'lastOpenedAt moves on');
   assert.deepEqual(
     { ...opened, lastOpenedAt: saved.lastOpenedAt },
