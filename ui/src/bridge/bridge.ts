@@ -39,7 +39,7 @@ import type {
   DesktopUpdaterInstallOnQuitResult,
 } from './records';
 import { currentTransport, TRANSPORT_MISSING_TEXT, type VelkorIpc } from './transport';
-import { answeredWithFiles, filesAsStored } from './writtenProject';
+import { answeredWithFiles, sentModFiles } from './writtenProject';
 
 export interface VelkorDesktopStorage {
   read(key: string): Promise<string | null>;
@@ -203,8 +203,8 @@ export function createVelkorDesktop(
       pickWorkspace: () => call('project_pick_workspace'),
       listRecent: () => call('project_list_recent'),
       open: (payload) => call('project_open', { payload }),
-      create: (payload) => answeredWithFiles(call('project_create', { payload }), filesAsStored(payload?.mod?.files)),
-      save: (payload) => answeredWithFiles(call('project_save', { payload }), filesAsStored(payload?.mod?.files)),
+      create: (payload) => answeredWithFiles(call('project_create', { payload }), sentModFiles(payload)),
+      save: (payload) => answeredWithFiles(call('project_save', { payload }), sentModFiles(payload)),
       listSnapshots: (payload) => call('project_list_snapshots', { payload }),
       readSnapshot: (payload) => call('project_read_snapshot', { payload }),
       revealInExplorer: (payload) => call('project_reveal_in_explorer', { payload }),
