@@ -254,7 +254,10 @@ describe('the manifest of a created or saved project', () => {
   const createdArray = (mod: unknown) => ['exact', '/p', null, '1.21.1', 'fabric', '', null, 'Ruby', 'linked', mod];
   it.each<[string, (b: VelkorDesktopBridge) => Promise<unknown>]>([
     ['a save payload of values, its mod of values', (b) => b.workspace.save(savedArray(modArray) as never)],
-    ['a save payload of values, its mod an object', (b) => b.workspace.save(savedArray({ ...heading, files }) as never)],
+    [
+      'a save payload of values, its mod an object',
+      (b) => b.workspace.save(savedArray({ ...heading, files }) as never),
+    ],
     ['a create payload of values', (b) => b.workspace.create(createdArray(modArray) as never)],
     ['an object payload whose mod is values', (b) => b.workspace.create({ basePath: '/p', mod: modArray } as never)],
   ])('answers %s with the files as stored', async (_c, call) => {

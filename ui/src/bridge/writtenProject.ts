@@ -26,9 +26,11 @@ export function transportedText(text: string): string {
 
 /** A file of the list as the record reads it: an object with `path` and `content`, or the array of the two. */
 function fileFields(file: unknown): { path: unknown; content: unknown } {
-  if (Array.isArray(file)) return file.length === 2 ? { path: file[0], content: file[1] } : { path: null, content: null };
-  const { path, content } = (file ?? {}) as Partial<Record<'path' | 'content', unknown>>;
-  return { path, content };
+  if (!Array.isArray(file)) {
+    const { path, content } = (file ?? {}) as Partial<Record<'path' | 'content', unknown>>;
+    return { path, content };
+  }
+  return file.length === 2 ? { path: file[0], content: file[1] } : { path: null, content: null };
 }
 
 /**
