@@ -58,7 +58,7 @@ export function shellBuildContext(services: Services): BuildFlowContext {
     desktop: state().isDesktop,
     mod: () => state().mod,
     replaceMod: (mod) => dispatch(store, modActions.mergeMod, mod),
-    keepEarlierMod: (mod) => dispatch(store, modActions.keepEditedMod, mod),
+    keepEarlierMod: (mod) => dispatch(store, modActions.keepEditedMod, mod, Date.now()),
     version: () => state().gameVersion,
     loader: () => state().loader,
     icon: () => null,

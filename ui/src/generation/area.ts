@@ -79,6 +79,7 @@ export interface GenerationArea {
   improvePrompt(): Promise<void>;
   sendChat(text?: string): Promise<void>;
   askAboutError(): void;
+  /** Asks what a restore changes, then restores the earlier mod and saves it into the current project. */
   restore(mod: PageMod): Promise<void>;
   selectFile(file: ModFile): void;
   setPrompt(prompt: string): void;
@@ -129,6 +130,7 @@ export function createGenerationArea(port: GenerationPort): GenerationArea {
     cloud: offlineAwareRecorder(() => port.isCloudOnline?.() ?? isCloudOnline(true)),
     writeClipboard: (text) => navigator.clipboard.writeText(text),
     pageAddress: () => `${window.location.origin}${window.location.pathname}`,
+    confirm: port.confirm,
   };
 
   // The project's files are written by the shell; only the project that asked for the mod gets them.
@@ -159,8 +161,7 @@ export function createGenerationArea(port: GenerationPort): GenerationArea {
     async restore(mod) {
       const startScope = scope();
       const before = read().mod;
-      restoreModVersion(shell, mod);
-      await saveResult(startScope, before);
+      if (await restoreModVersion(shell, mod)) await saveResult(startScope, before);
     },
     selectFile: (file) => selectFile(shell, file),
     setPrompt: (prompt) => dispatch(actions.setPrompt, prompt),

@@ -10,7 +10,7 @@ import type {
 import { action } from '../lib/store';
 import { loadMod, selectFile, setModHistory } from '../mod/actions';
 import { freshModDetails } from '../mod/types';
-import type { ProjectFlowState } from './types';
+import type { PageMod, ProjectFlowState } from './types';
 import { restoredPatch } from './uiState';
 
 type Change = Partial<ProjectFlowState>;
@@ -80,11 +80,18 @@ export const projectScopeReset = action('projectScopeReset', (state: ProjectFlow
   chatOpen: false,
 }));
 
-/** An opened (or created) project becomes current: its mod, its form, and the workspace instead of the home. */
+/**
+ * An opened (or created) project becomes current: its mod, its form, and the workspace instead of the home. The
+ * mod as its folder holds it is of the time the project was last written.
+ */
 export const projectOpened = action(
   'projectOpened',
   (state: ProjectFlowState, manifest: DesktopLocalProjectManifest): Change => {
-    const mod = manifest.mod ?? null;
+    const held: PageMod | null = manifest.mod ?? null;
+    const mod =
+      held && typeof held.timestamp !== 'number' && typeof manifest.lastSavedAt === 'number'
+        ? { ...held, timestamp: manifest.lastSavedAt }
+        : held;
     return {
       ...loadMod.perform(state, mod),
       project: manifest,
