@@ -58,11 +58,10 @@ describe('the project actions', () => {
     });
   });
 
-  it('a mod as its folder holds it is of the time the project was last written', () => {
-    expect(actions.projectOpened.perform(state(), { ...manifest, lastSavedAt: 1234 }).mod).toEqual({
-      ...mod,
-      timestamp: 1234,
-    });
+  it('a mod as its folder holds it is of the time the project was last written, and the prompt waits for the account', () => {
+    const opened = actions.projectOpened.perform(state(), { ...manifest, prompt: 'pedido', lastSavedAt: 1234 });
+    expect(opened.mod).toEqual({ ...mod, timestamp: 1234 });
+    expect(opened.prompt).toBe('');
     const stamped = { ...mod, timestamp: 99 };
     expect(actions.projectOpened.perform(state(), { ...manifest, mod: stamped, lastSavedAt: 1234 }).mod).toBe(stamped);
   });

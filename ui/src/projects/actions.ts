@@ -11,7 +11,7 @@ import { action } from '../lib/store';
 import { loadMod, selectFile, setModHistory } from '../mod/actions';
 import { freshModDetails } from '../mod/types';
 import type { PageMod, ProjectFlowState } from './types';
-import { restoredPatch } from './uiState';
+import { restoredPatch, type AccountPart } from './uiState';
 
 type Change = Partial<ProjectFlowState>;
 
@@ -82,7 +82,8 @@ export const projectScopeReset = action('projectScopeReset', (state: ProjectFlow
 
 /**
  * An opened (or created) project becomes current: its mod, its form, and the workspace instead of the home. The
- * mod as its folder holds it is of the time the project was last written.
+ * mod as its folder holds it is of the time the project was last written. The prompt is the account's own and
+ * comes with the project's stored interface state (see restoredPatch).
  */
 export const projectOpened = action(
   'projectOpened',
@@ -95,7 +96,7 @@ export const projectOpened = action(
     return {
       ...loadMod.perform(state, mod),
       project: manifest,
-      prompt: manifest.prompt || '',
+      prompt: '',
       gameVersion: manifest.version || state.gameVersion,
       loader: manifest.loader || state.loader,
       details: freshModDetails({
@@ -109,15 +110,32 @@ export const projectOpened = action(
   },
 );
 
-/** A project's stored interface state laid over the shell (see restoredPatch). */
+/** A project's stored interface state (or none) laid over the shell, for the account that opened it (see restoredPatch). */
 export const projectUiStateRestored = action(
   'projectUiStateRestored',
   (
     state: ProjectFlowState,
-    stored: Record<string, unknown>,
-    project: { name: string; description: string },
+    stored: Record<string, unknown> | null,
+    project: { name: string; description: string; prompt?: string | null },
     account: string | null,
   ) => restoredPatch(stored, state, project, account),
+);
+
+/**
+ * Another account takes over the workspace: the chat, knowledge, prompt and console lines become its own part of
+ * the open project (none when it has none), and the last account's chat session is not its.
+ */
+export const accountPartShown = action(
+  'accountPartShown',
+  (_state: ProjectFlowState, part: AccountPart | null): Change => ({
+    chatMessages: part?.chatMessages ?? [],
+    customKnowledge: part?.customKnowledge ?? '',
+    learnedLessons: part?.learnedLessons ?? '',
+    prompt: part?.prompt ?? '',
+    activity: part?.logs ?? [],
+    chatInput: '',
+    chatSessionId: null,
+  }),
 );
 
 /** After a sign-out the current project and its snapshots go, and the home shows. */
