@@ -78,6 +78,7 @@ export function createShellServices(): ShellServices {
   });
   const offline = createOfflineFlusher({
     isOnline: () => isCloudOnline(session.get().user !== null),
+    account: () => session.get().user?.id ?? null,
     appendActivity: ops.appendActivity,
     currentChatSessionId: () => store.getState().chatSessionId,
     adoptChatSessionId: (remoteId) => dispatch(store, adoptChatSession, remoteId),
@@ -108,6 +109,7 @@ export function createShellServices(): ShellServices {
       if (store.getState().project) await flows.flushCurrentProject();
     },
     isCloudOnline: () => isCloudOnline(session.get().user !== null),
+    accountId: () => session.get().user?.id ?? null,
   });
   return {
     variant,

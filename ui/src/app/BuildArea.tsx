@@ -117,7 +117,8 @@ export function ShellBuildTab() {
   const project = useShell((s) => s.project);
   const java = useCell(javaState);
   const testClient = useCell(testClientState);
-  const offline = useOfflineQueue();
+  const account = useCell(services.session).user?.id ?? null;
+  const offline = useOfflineQueue(account);
   const advice = useMemo(
     () => (message || hints.length > 0 ? { message: message ?? '', hints } : null),
     [message, hints],
@@ -165,7 +166,7 @@ export function ShellBuildTab() {
         openMigration: () => openDialog('migration'),
         // "Reenviar fila": the shell's one flusher, so it never runs beside a timed flush.
         resendOfflineQueue: () => void services.offline.flushNow(),
-        clearOfflineQueue: () => void clearOfflineQueue(),
+        clearOfflineQueue: () => void clearOfflineQueue(account),
       }}
       onBuild={() => {
         dispatchAction(actions.clearDoctorCause);

@@ -194,14 +194,17 @@ export function startStores({
     if (now && !able) void offline.flushNow();
     able = now;
   };
-  stops.push(
-    subscribeOfflineQueue((view) => {
+  // The items that wait for the signed-in account: another account's wait for it.
+  const queue = subscribeOfflineQueue(
+    (view) => {
       pending = view.pendingCount;
       check();
-    }),
+    },
+    () => session.get().user?.id ?? null,
   );
+  stops.push(queue);
   stops.push(store.subscribe(check));
-  stops.push(session.subscribe(check));
+  stops.push(session.subscribe(queue.retell));
   stops.push(offline.start());
   return () => stops.forEach((stop) => stop());
 }
