@@ -123,11 +123,13 @@ export const projectUiStateRestored = action(
 
 /**
  * Another account takes over the workspace: the chat, knowledge, prompt and console lines become its own part of
- * the open project (none when it has none), and the last account's chat session is not its.
+ * the open project (none when it has none); the last account's chat session and earlier versions are not its.
  */
 export const accountPartShown = action(
   'accountPartShown',
-  (_state: ProjectFlowState, part: AccountPart | null): Change => ({
+  (state: ProjectFlowState, part: AccountPart | null): Change => ({
+    // The earlier versions of the session show what the last account asked for them.
+    ...setModHistory.perform(state, []),
     chatMessages: part?.chatMessages ?? [],
     customKnowledge: part?.customKnowledge ?? '',
     learnedLessons: part?.learnedLessons ?? '',

@@ -493,6 +493,8 @@ describe('opening a project', () => {
       prompt: 'p-ana',
       chatMessages: chat,
       chatSessionId: 's-ana',
+      // An earlier version of her session, which shows what she asked for it.
+      modHistory: [{ ...mod('Ruby'), request: 'p-ana' }],
     });
 
     answers.account = 'user-bia';
@@ -504,6 +506,7 @@ describe('opening a project', () => {
       chatMessages: [],
       activity: [],
       chatSessionId: null,
+      modHistory: [],
     });
     await vi.waitFor(() => expect(record()).toMatchObject({ chatAccount: 'user-ana', customKnowledge: 'k-ana' }));
 
