@@ -124,3 +124,32 @@ test('a failure text holding a NUL reaches the page whole', async (t) => {
   );
   assert.equal(rejection, 'Caminho inseguro detectado: a\u0000b.txt');
 });
+
+test('a create and a save whose payload, mod and files are arrays of values answer the project with its files', async (t) => {
+  const program = await startProgram(t);
+  await program.waitForBridge();
+  const folder = path.join(program.dirs.work, 'valores');
+  const answered = resolved(
+    await program.call(async (basePath) => {
+      // The records' declaration order: the create payload's ten values, the save's, the mod's four, a file's two.
+      const mod = (text) => ['Valores', 'valores', 'em valores', [['README.md', `# ${text}\n`], { path: 'b.txt', content: text }]];
+      const created = await window.velkorDesktop.workspace.create(
+        ['exact', basePath, null, '1.21.1', 'Fabric', '', null, 'Valores', 'linked', mod('um')],
+      );
+      const saved = await window.velkorDesktop.workspace.save(
+        [basePath, '1.21.1', 'Fabric', 'o pedido', null, null, null, 'Valores', 'linked', mod('dois')],
+      );
+      return { created: created.mod, saved: saved.mod, prompt: saved.prompt, path: saved.projectPath };
+    }, folder),
+  );
+  const heading = { name: 'Valores', modid: 'valores', description: 'em valores' };
+  const files = (text) => [
+    { path: 'README.md', content: `# ${text}\n` },
+    { path: 'b.txt', content: text },
+  ];
+  assert.deepEqual(answered.created, { ...heading, files: files('um') });
+  assert.deepEqual(answered.saved, { ...heading, files: files('dois') });
+  assert.equal(answered.prompt, 'o pedido');
+  assert.equal(await readFile(path.join(answered.path, 'README.md'), 'utf8'), '# dois\n');
+  assert.equal(await readFile(path.join(answered.path, 'b.txt'), 'utf8'), 'dois');
+});

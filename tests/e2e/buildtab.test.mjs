@@ -13,6 +13,7 @@ import { createServiceStandIn } from '../stand-ins/service/server.mjs';
 import { startStandIn as startFeedStandIn } from '../stand-ins/updates/server.mjs';
 import { startDesktopBus } from './lib/desktop-bus.mjs';
 import {
+  answerConfirm,
   answerPrompt,
   click,
   clickBuild,
@@ -21,6 +22,7 @@ import {
   fakeJava21,
   openFolderOnBuildTab,
   painted,
+  productWindows,
   shown,
   signIn,
   textOf as text,
@@ -296,9 +298,12 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
     assert.ok(consoleLines.includes(`⚠️ Auto-fix não aplicado em ${player}`), consoleLines);
     assert.ok(consoleLines.includes("Para desfazer, restaure a versão anterior em 'Histórico'."), consoleLines);
 
-    // The way back: the version before the rewrite, restored from the history, reaches the folder again.
+    // The way back: the version before the rewrite, restored from the history once its question is answered,
+    // reaches the folder again.
+    const [mainWindow] = await productWindows();
     await click(program, '[data-testid=mod-history-toggle]');
     await click(program, '[data-testid=mod-history-entry]');
+    await answerConfirm(mainWindow, true);
     await waitFor('the undone rewrite on disk', async () => (await readFile(path.join(folder, items), 'utf8')) === itemsText, LONG);
   });
 

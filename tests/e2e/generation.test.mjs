@@ -1,7 +1,8 @@
 // AI generation in the real window against the loopback stand-in of the maker's service and its AI gateway:
 // a Fabric 1.21.11 mod generated into a local project (its files on disk), the error dialog's hints for a
 // malformed answer and for a 429, an edit that keeps the previous mod for a restore, an edit whose answer
-// holds only some files (the rest of the mod, the user's build file and texture stay), a chat answer whose
+// holds only some files (the rest of the mod, the user's build file and texture stay), the "Histórico" list
+// (what was asked for each version; a restore that asks first and is undone by one more), a chat answer whose
 // markup stays inert text, and a late answer dropped after another project became current.
 import test from 'node:test';
 import assert from 'node:assert/strict';
@@ -10,6 +11,7 @@ import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
 import {
+  answerConfirm,
   click,
   generate,
   generationIdle,
@@ -183,12 +185,61 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
     'the dropped file is named in the console',
   );
   assert.ok(!existsSync(path.join(first.projectPath, '.GIT')) && !existsSync(path.join(first.projectPath, '.git')));
+  // "Histórico": each version shows what was asked for it; the project's mod as it was opened shows its
+  // description and a time of its own, the same however often the list is drawn.
+  const swordOnDisk = () => existsSync(path.join(first.projectPath, SWORD_CLASS));
+  const entries = () =>
+    program.session.executeSync(
+      'return Array.from(document.querySelectorAll("[data-testid=mod-history-entry]"), (e) => e.textContent)',
+    );
+  const listedEntries = (what) => waitFor(what, async () => ((await entries()).length > 0 ? entries() : null));
   await click(program, '[data-testid=mod-history-toggle]');
+  const listed = await listedEntries('the history entries');
+  assert.match(listed[0], / — "um mod que adiciona um rubi brilhante"$/);
+  assert.match(listed.at(-1), / — Ruby Mod de teste\.\.\.$/);
+  await new Promise((done) => setTimeout(done, 1_100));
+  await click(program, '[data-testid=mod-history-toggle]');
+  await click(program, '[data-testid=mod-history-toggle]');
+  assert.deepEqual(await listedEntries('the list drawn again'), listed);
+
+  // A restore asks first, in the program's yes/no box, naming what it changes; "Cancelar" leaves the mod alone.
+  const [mainWindow] = await productWindows();
+  await program.call(() => {
+    const ask = window.confirm;
+    window.__asked = [];
+    window.confirm = (text) => {
+      window.__asked.push(text);
+      return ask.call(window, text);
+    };
+    return true;
+  });
+  const asked = () => program.session.executeSync('return window.__asked');
   await click(program, '[data-testid=mod-history-entry]');
+  await answerConfirm(mainWindow, false);
+  const [question] = await asked();
+  assert.match(question, /^Restaurar a versão de .+\?\n/);
+  assert.ok(question.includes(`Arquivos removidos (1):\n  ${SWORD_CLASS}\n`), question);
+  assert.ok(question.endsWith('A versão atual fica no Histórico: escolhê-la desfaz a restauração.'), question);
+  await new Promise((done) => setTimeout(done, 2_000));
+  assert.ok((await filesOnScreen(program)).includes(SWORD_CLASS) && swordOnDisk(), 'nothing restored on "Cancelar"');
+
+  // "OK" restores; the state before it heads the list, and choosing that entry undoes the restore.
+  await click(program, '[data-testid=mod-history-entry]');
+  await answerConfirm(mainWindow, true);
   await waitFor('the restored mod', async () => !(await filesOnScreen(program)).includes(SWORD_CLASS));
   assert.ok((await filesOnScreen(program)).includes(RUBY_CLASS));
   assert.ok((await toasts(program)).includes('Versão anterior restaurada.'));
-  await waitFor('the restored mod on disk', () => !existsSync(path.join(first.projectPath, SWORD_CLASS)));
+  await waitFor('the restored mod on disk', () => !swordOnDisk());
+  await click(program, '[data-testid=mod-history-toggle]');
+  const afterRestore = await listedEntries('the list after the restore');
+  // The restored version left the list (the failed edits had kept it too), and the replaced one heads it.
+  assert.match(afterRestore[0], / — "adicione uma espada de rubi"$/);
+  assert.deepEqual(afterRestore.slice(1), listed.filter((entry) => entry !== listed[0]));
+  await click(program, '[data-testid=mod-history-entry]');
+  await answerConfirm(mainWindow, true);
+  await waitFor('the restore undone', async () => (await filesOnScreen(program)).includes(SWORD_CLASS));
+  await waitFor('the sword on disk again', swordOnDisk);
+  assert.ok((await asked())[2].includes(`Arquivos adicionados (1):\n  ${SWORD_CLASS}\n`), (await asked())[2]);
 
   // An edit whose answer holds two files: one new model, and a colour where the user's texture is. Every other
   // file stays as it was, on screen and on disk, and the prompt named the textures without their bytes.
@@ -232,7 +283,6 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
 
   // At the window's minimum size both sides of the difference with the edited mod are in the viewer's sight,
   // and the viewer's path is shown whole.
-  const [mainWindow] = await productWindows();
   await resizeWindow(mainWindow, 1100, 700);
   const diff = await waitFor('the difference at 1100×700', async () => {
     const measured = await program.session.executeSync(`

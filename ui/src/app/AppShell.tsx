@@ -78,6 +78,7 @@ export function createShellServices(): ShellServices {
   });
   const offline = createOfflineFlusher({
     isOnline: () => isCloudOnline(session.get().user !== null),
+    account: () => session.get().user?.id ?? null,
     appendActivity: ops.appendActivity,
     currentChatSessionId: () => store.getState().chatSessionId,
     adoptChatSessionId: (remoteId) => dispatch(store, adoptChatSession, remoteId),
@@ -108,6 +109,7 @@ export function createShellServices(): ShellServices {
       if (store.getState().project) await flows.flushCurrentProject();
     },
     isCloudOnline: () => isCloudOnline(session.get().user !== null),
+    accountId: () => session.get().user?.id ?? null,
   });
   return {
     variant,
@@ -124,10 +126,14 @@ export function createShellServices(): ShellServices {
     queueDialog,
     closeDialog,
     onAuthenticated() {
-      // A new account starts from the projects home; the gate opening runs the "ready" steps.
+      // Another account gets its own chat, knowledge and prompt of the open project (the last one's are stored
+      // first); every sign-in starts from the projects home, and the gate opening runs the "ready" steps.
+      flows.accountChanged();
       dispatch(store, actions.signedIn);
     },
     onSignedOut() {
+      // The account's part of the open project is stored before the project goes.
+      flows.accountChanged();
       store.refs.currentProjectPath = null;
       dispatch(store, actions.signedOut);
       // The GitHub connection is the account's: the next account to sign in here starts without it.

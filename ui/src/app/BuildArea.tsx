@@ -55,7 +55,7 @@ export function shellBuildContext(services: Services): BuildFlowContext {
     desktop: state().isDesktop,
     mod: () => state().mod,
     replaceMod: (mod) => dispatch(store, modActions.mergeMod, mod),
-    keepEarlierMod: (mod) => dispatch(store, modActions.keepEditedMod, mod),
+    keepEarlierMod: (mod) => dispatch(store, modActions.keepEditedMod, mod, Date.now()),
     version: () => state().gameVersion,
     loader: () => state().loader,
     icon: () => null,
@@ -99,7 +99,8 @@ export function ShellBuildTab() {
   const project = useShell((s) => s.project);
   const java = useCell(javaState);
   const testClient = useCell(testClientState);
-  const offline = useOfflineQueue();
+  const account = useCell(services.session).user?.id ?? null;
+  const offline = useOfflineQueue(account);
   const advice = useMemo(
     () => (message || hints.length > 0 ? { message: message ?? '', hints } : null),
     [message, hints],
@@ -147,7 +148,7 @@ export function ShellBuildTab() {
         openMigration: () => openDialog('migration'),
         // "Reenviar fila": the shell's one flusher, so it never runs beside a timed flush.
         resendOfflineQueue: () => void services.offline.flushNow(),
-        clearOfflineQueue: () => void clearOfflineQueue(),
+        clearOfflineQueue: () => void clearOfflineQueue(account),
       }}
       onBuild={() => {
         dispatchAction(actions.clearDoctorCause);

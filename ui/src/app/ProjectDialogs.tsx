@@ -85,7 +85,8 @@ function ShellProjectHealth() {
   const project = useShell((s) => s.project);
   const message = useShell((s) => s.actionMessage);
   const java = useCell(javaState);
-  const offline = useOfflineQueue();
+  const account = useCell(services.session).user?.id ?? null;
+  const offline = useOfflineQueue(account);
   const report = useMemo(
     () =>
       computeProjectHealth({

@@ -6,7 +6,6 @@ import { action as sliceAction } from '../lib/store';
 import { restoreSessionMod, setModHistory } from '../mod/actions';
 import type { ChatMessage, ModDetails, PageMod } from '../mod/types';
 import type { RestoredSession } from '../stores/sessionState';
-import { adoptChatSession } from '../generation/actions';
 import { projectLeft } from '../projects/actions';
 import {
   NO_DIALOG,
@@ -149,12 +148,11 @@ export const setBuildCapability = action('setBuildCapability', (_state, availabl
   buildUnavailableReason: reason,
 }));
 
-/** A new account starts from the projects home with an empty chat. */
-export const signedIn = action('signedIn', (state) => ({
-  projectsHomeShown: true,
-  chatMessages: [],
-  ...adoptChatSession.perform(state, null),
-}));
+/**
+ * After a sign-in the projects home shows. What of the workspace is the account's (the chat, the knowledge, the
+ * prompt) the project flows hand over when the account changed (see accountChanged).
+ */
+export const signedIn = action('signedIn', () => ({ projectsHomeShown: true }));
 /** After a sign-out the current project and the user's lists go. */
 export const signedOut = action('signedOut', (state) => ({
   ...projectLeft.perform(state),

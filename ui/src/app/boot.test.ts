@@ -9,6 +9,7 @@ beforeAll(async () => {
   service = await startServiceStandIn();
   service.addUser('ana@example.com', 'segredo1');
   service.addUser('bia@example.com', 'segredo2');
+  service.addUser('carla@example.com', 'segredo3');
 });
 
 afterAll(async () => {
@@ -90,6 +91,30 @@ describe('the cloud lists', () => {
     expect(services.store.getState().chatSessions).toEqual([]);
     expect(services.store.getState().cloudProjects).toEqual([]);
     expect(services.store.getState().modHistory).toEqual([]);
+  });
+});
+
+describe('a sign-in over another account', () => {
+  it('replaces the cloud lists with the new account’s, the gate staying open', async () => {
+    const { services, boot, signIn, history } = await shell();
+    await history.saveModHistory({ ...cloudMod, modid: 'topazio' }, '1.21.1', 'Fabric', 'p');
+    signIn();
+    // The "ready" steps have run for the first account.
+    services.store.refs.handledGate = 'ready';
+    await boot.loadCloudLists(services);
+    const modids = () => services.store.getState().cloudProjects.map((m) => m.modid);
+    const stop = boot.followSessionGate(services);
+    try {
+      expect(modids()).toContain('topazio');
+      const client = await import('../session/sessionClient');
+      const carla = await client.loginWithPassword('carla@example.com', 'segredo3');
+      await history.saveModHistory({ ...cloudMod, modid: 'safira' }, '1.21.1', 'Fabric', 'p');
+      services.session.set({ gate: 'ready', user: carla });
+      expect(modids()).toEqual([]);
+      await until(() => modids().join() === 'safira');
+    } finally {
+      stop();
+    }
   });
 });
 

@@ -35,10 +35,20 @@ export interface BootServices {
  */
 export function followSessionGate(services: BootServices): () => void {
   const { store, session } = services;
+  let user = session.get().user?.id ?? null;
   const step = () => {
     const gate = session.get().gate;
     const previous = store.refs.handledGate;
-    if (gate === previous) return;
+    const otherUser = (session.get().user?.id ?? null) !== user;
+    user = session.get().user?.id ?? null;
+    if (gate === previous) {
+      // A sign-in over another account keeps the gate open: its cloud lists replace the last account's.
+      if (otherUser && gate === 'ready' && store.getState().isDesktop) {
+        dispatch(store, cloudListsLoaded, [], []);
+        void loadCloudLists(services);
+      }
+      return;
+    }
     store.refs.handledGate = gate;
     const opening = gate === 'ready' && store.getState().isDesktop;
     if (gate !== 'checking' && previous === 'checking') {
@@ -194,14 +204,17 @@ export function startStores({
     if (now && !able) void offline.flushNow();
     able = now;
   };
-  stops.push(
-    subscribeOfflineQueue((view) => {
+  // The items that wait for the signed-in account: another account's wait for it.
+  const queue = subscribeOfflineQueue(
+    (view) => {
       pending = view.pendingCount;
       check();
-    }),
+    },
+    () => session.get().user?.id ?? null,
   );
+  stops.push(queue);
   stops.push(store.subscribe(check));
-  stops.push(session.subscribe(check));
+  stops.push(session.subscribe(queue.retell));
   stops.push(offline.start());
   return () => stops.forEach((stop) => stop());
 }

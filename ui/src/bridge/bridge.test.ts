@@ -243,7 +243,35 @@ describe('the manifest of a created or saved project', () => {
     expect((await pending).mod.files).toStrictEqual([{ path: 'a.txt', content: 'sent' }]);
   });
 
+  // The records read each of the payload, the mod and a file as an object or as the array of its values.
+  const files = [{ path: 'a.txt', content: 'A' }, ['b\ud800.txt', 'B']];
+  const stored = [
+    { path: 'a.txt', content: 'A' },
+    { path: 'b\ufffd.txt', content: 'B' },
+  ];
+  const modArray = ['Ruby', 'ruby', 'gems', files];
+  const savedArray = (mod: unknown) => ['/p', '1.21.1', 'fabric', null, null, null, null, 'Ruby', 'linked', mod];
+  const createdArray = (mod: unknown) => ['exact', '/p', null, '1.21.1', 'fabric', '', null, 'Ruby', 'linked', mod];
+  it.each<[string, (b: VelkorDesktopBridge) => Promise<unknown>]>([
+    ['a save payload of values, its mod of values', (b) => b.workspace.save(savedArray(modArray) as never)],
+    [
+      'a save payload of values, its mod an object',
+      (b) => b.workspace.save(savedArray({ ...heading, files }) as never),
+    ],
+    ['a create payload of values', (b) => b.workspace.create(createdArray(modArray) as never)],
+    ['an object payload whose mod is values', (b) => b.workspace.create({ basePath: '/p', mod: modArray } as never)],
+  ])('answers %s with the files as stored', async (_c, call) => {
+    const fake = createFakeTransport();
+    fake.answer = () => Promise.resolve(answer);
+    expect(((await call(createVelkorDesktop(() => fake))) as { mod: unknown }).mod).toStrictEqual({
+      ...heading,
+      files: stored,
+    });
+  });
+
   it.each([
+    ['a file of one value', [['a.txt']]],
+    ['a file of three values', [['a.txt', 'A', 'x']]],
     ['no list', undefined],
     ['an entry without a content', [{ path: 'a.txt' }]],
     ['an entry that is no object', [null]],

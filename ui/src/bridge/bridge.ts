@@ -43,7 +43,7 @@ import type {
   DesktopWrittenProject,
 } from './records';
 import { currentTransport, TRANSPORT_MISSING_TEXT, type VelkorIpc } from './transport';
-import { answeredWithFiles, filesAsStored } from './writtenProject';
+import { answeredWithFiles, sentModFiles } from './writtenProject';
 
 export interface VelkorDesktopStorage {
   read(key: string): Promise<string | null>;
@@ -211,8 +211,8 @@ export function createVelkorDesktop(
       pickWorkspace: () => call('project_pick_workspace'),
       listRecent: () => call('project_list_recent'),
       open: (payload) => call('project_open', { payload }),
-      create: (payload) => answeredWithFiles(call('project_create', { payload }), filesAsStored(payload?.mod?.files)),
-      save: (payload) => answeredWithFiles(call('project_save', { payload }), filesAsStored(payload?.mod?.files)),
+      create: (payload) => answeredWithFiles(call('project_create', { payload }), sentModFiles(payload)),
+      save: (payload) => answeredWithFiles(call('project_save', { payload }), sentModFiles(payload)),
       readFolderChanges: (payload) => call('project_read_folder_changes', { payload }),
       watchFolder: (payload) => call('project_watch_folder', { payload }),
       onFolderChanged: (callback) => subscribe(PROJECT_FOLDER_CHANGED_EVENT, callback),

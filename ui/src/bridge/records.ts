@@ -264,6 +264,8 @@ export interface DesktopLocalProjectManifest {
   prompt?: string | null;
   version: string;
   loader: string;
+  /** When the project was last written (ms). */
+  lastSavedAt?: number;
   mod: GeneratedModPayload;
 }
 

@@ -1,17 +1,17 @@
-// "Histórico": the earlier mods of this session, newest first; choosing one restores it as the current mod.
+// "Histórico": the earlier mods of this session, newest first; choosing one asks, then restores it as the current
+// mod (the mod it replaces takes its place in the list).
+import { useState } from 'react';
 import { History } from 'lucide-react';
 import { Button } from '../ui/Button';
 import { useGeneration, useGenerationState } from './context';
-
-/** An entry's line: its local time and the first 40 characters of its description. */
-export function historyEntryText(timestamp: number | undefined, description: string): string {
-  return `${new Date(timestamp ?? Date.now()).toLocaleTimeString()} — ${description.slice(0, 40)}...`;
-}
+import { historyEntryText } from './history';
 
 export function ModHistoryMenu() {
   const generation = useGeneration();
   const history = useGenerationState((s) => s.modHistory);
   const open = useGenerationState((s) => s.showHistory);
+  // Which day is today, for the entries of another day to show their date.
+  const [today] = useState(Date.now);
   return (
     <div className="mod-history">
       <Button
@@ -34,7 +34,7 @@ export function ModHistoryMenu() {
               onClick={() => void generation.restore(entry)}
               data-testid="mod-history-entry"
             >
-              {historyEntryText(entry.timestamp, entry.description ?? '')}
+              {historyEntryText(entry, today)}
             </Button>
           ))}
         </div>

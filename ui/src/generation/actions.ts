@@ -52,8 +52,8 @@ export const generationStarted = action('generationStarted', (): Change => ({
   progressPercent: 5,
 }));
 /** Before an edit, the mod being edited is kept (see mod/actions); a new mod has nothing to go back to. */
-export const editStarted = action('editStarted', (state: GenerationState, editing: PageMod) =>
-  keepEditedMod.perform(state, editing),
+export const editStarted = action('editStarted', (state: GenerationState, editing: PageMod, at: number) =>
+  keepEditedMod.perform(state, editing, at),
 );
 export const scratchStarted = action('scratchStarted', (state: GenerationState) => forgetPreviousMod.perform(state));
 /** The timer's step while the AI answers: up by `step`, never past the ceiling. */
@@ -109,9 +109,12 @@ export const askAboutError = action('askAboutError', (state: GenerationState) =>
   generationError: null,
 }));
 
-/** An earlier mod comes back, the list of earlier mods closes and no feedback is asked of it. */
-export const versionRestored = action('versionRestored', (state: GenerationState, mod: PageMod) => ({
-  ...restoreMod.perform(state, mod),
+/**
+ * An earlier mod comes back in place of the current one, which joins the list (see mod/actions); the list closes
+ * and no feedback is asked of it.
+ */
+export const versionRestored = action('versionRestored', (state: GenerationState, mod: PageMod, at: number) => ({
+  ...restoreMod.perform(state, mod, at),
   showHistory: false,
   feedbackGiven: true,
 }));

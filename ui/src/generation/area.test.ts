@@ -62,6 +62,7 @@ function servicesFor(projectPath: string) {
     appendActivity: (line) => lines.push(line),
     clearActivity: () => lines.splice(0),
     saveCurrentProject: flushCurrentProject,
+    confirm: async () => true,
   });
   const activity = () => [...lines];
   /** Another project becomes current. */

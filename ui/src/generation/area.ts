@@ -51,6 +51,8 @@ export interface GenerationPort extends Pick<
   saveCurrentProject(): Promise<void>;
   /** Whether the service can take the cloud records now (the shell knows the signed-in user). */
   isCloudOnline?(): boolean;
+  /** The signed-in account, for whom a record that has to wait in the offline queue waits. */
+  accountId?(): string | null;
   /** The person's yes/no answer to a question. */
   confirm(message: string): Promise<boolean>;
   /** Opens the migration assistant aimed at a version: it shows what moves and changes the version on apply. */
@@ -62,12 +64,13 @@ export interface GenerationPort extends Pick<
  * in the desktop program) or a write fails, the record waits in the offline queue and is sent again later; a
  * chat session then gets a local id that the queue maps to the service's once it is sent.
  */
-export function offlineAwareRecorder(online: () => boolean): CloudRecorder {
+export function offlineAwareRecorder(online: () => boolean, account: () => string | null = () => null): CloudRecorder {
   return {
-    saveChatSession: (modName, version, loader) => ensureChatSession(online(), modName, version, loader),
+    saveChatSession: (modName, version, loader) => ensureChatSession(online(), modName, version, loader, account()),
     saveChatMessage: (sessionId, role, text, timestamp) =>
-      recordChatMessage(online(), sessionId, role, text, timestamp),
-    saveModHistory: (mod, version, loader, prompt) => recordModHistory(online(), mod, version, loader, prompt),
+      recordChatMessage(online(), sessionId, role, text, timestamp, account()),
+    saveModHistory: (mod, version, loader, prompt) =>
+      recordModHistory(online(), mod, version, loader, prompt, account()),
   };
 }
 
@@ -79,6 +82,7 @@ export interface GenerationArea {
   improvePrompt(): Promise<void>;
   sendChat(text?: string): Promise<void>;
   askAboutError(): void;
+  /** Asks what a restore changes, then restores the earlier mod and saves it into the current project. */
   restore(mod: PageMod): Promise<void>;
   selectFile(file: ModFile): void;
   setPrompt(prompt: string): void;
@@ -126,9 +130,13 @@ export function createGenerationArea(port: GenerationPort): GenerationArea {
     closeReferenceDialog: () => port.closeDialog('referenceCode'),
     resetBuildAndDialogs: port.resetBuildAndDialogs,
     initialDetails: port.initialDetails,
-    cloud: offlineAwareRecorder(() => port.isCloudOnline?.() ?? isCloudOnline(true)),
+    cloud: offlineAwareRecorder(
+      () => port.isCloudOnline?.() ?? isCloudOnline(true),
+      () => port.accountId?.() ?? null,
+    ),
     writeClipboard: (text) => navigator.clipboard.writeText(text),
     pageAddress: () => `${window.location.origin}${window.location.pathname}`,
+    confirm: port.confirm,
   };
 
   // The project's files are written by the shell; only the project that asked for the mod gets them.
@@ -159,8 +167,7 @@ export function createGenerationArea(port: GenerationPort): GenerationArea {
     async restore(mod) {
       const startScope = scope();
       const before = read().mod;
-      restoreModVersion(shell, mod);
-      await saveResult(startScope, before);
+      if (await restoreModVersion(shell, mod)) await saveResult(startScope, before);
     },
     selectFile: (file) => selectFile(shell, file),
     setPrompt: (prompt) => dispatch(actions.setPrompt, prompt),

@@ -103,6 +103,7 @@ function makeShell(patch: Partial<GenerationState> = {}) {
     },
     writeClipboard: vi.fn(async (_text: string) => undefined),
     pageAddress: () => 'http://velkor.localhost/index.html',
+    confirm: vi.fn(async (_message: string) => true),
   } satisfies GenerationShell;
   return { shell, state, activity, toasts, progressSeen, switchProject: () => (scope += 1) };
 }
@@ -256,6 +257,7 @@ describe('generateMod', () => {
       'src/A.java',
       'src/B.java',
     ]);
+    expect(state.mod!.request).toBe('mais rubis');
     expect(state.selectedFile).toBe(current.files[0]);
     expect(activity.slice(0, 3)).toEqual([
       'kept line',
@@ -398,6 +400,67 @@ describe('generateMod', () => {
   });
 });
 
+describe('restoreModVersion', () => {
+  const file = (path: string, content: string) => ({ path, content });
+  const current: PageMod = {
+    name: 'Ruby',
+    modid: 'ruby',
+    description: '',
+    files: [file('a.txt', 'new'), file('b.txt', 'same'), file('texture.png', 'PNG')],
+    timestamp: 9,
+    request: 'adicione uma espada',
+  };
+  const earlier: PageMod = {
+    name: 'Ruby',
+    modid: 'ruby',
+    description: '',
+    files: [file('a.txt', 'old'), file('b.txt', 'same'), file('c.txt', 'C')],
+    timestamp: 1,
+  };
+  const oldest: PageMod = { ...earlier, files: [], timestamp: 0 };
+
+  it('asks what changes, then swaps the entry and the current mod, so the next restore undoes it', async () => {
+    const { shell, state, activity, toasts } = makeShell({ mod: current, modHistory: [earlier, oldest] });
+    shell.confirm.mockResolvedValueOnce(false);
+    expect(await restoreModVersion(shell, earlier)).toBe(false);
+    expect(state.mod).toBe(current);
+    expect(state.modHistory).toEqual([earlier, oldest]);
+    const question = shell.confirm.mock.calls[0][0];
+    expect(question).toMatch(/^Restaurar a versão de .+\?\n/);
+    expect(question).toContain('Arquivos removidos (1):\n  texture.png\n');
+    expect(question).toContain('Arquivos alterados (1):\n  a.txt\n');
+    expect(question).toContain('Arquivos adicionados (1):\n  c.txt\n');
+    expect(question).not.toContain('b.txt');
+
+    expect(await restoreModVersion(shell, earlier)).toBe(true);
+    expect(state.mod).toBe(earlier);
+    expect(state.previousMod).toBe(current);
+    expect(state.modHistory).toEqual([current, oldest]);
+    expect(state.selectedFile).toBe(earlier.files[0]);
+    expect(state.feedbackGiven).toBe(true);
+    expect(activity).toContain(`↺ Versão restaurada: ${new Date(1).toLocaleTimeString()}`);
+    expect(toasts).toContainEqual(['Versão anterior restaurada.', 'info']);
+
+    // The newest entry is the state before the restore: choosing it brings the mod back.
+    expect(await restoreModVersion(shell, state.modHistory[0])).toBe(true);
+    expect(state.mod).toBe(current);
+    expect(state.modHistory).toEqual([earlier, oldest]);
+  });
+
+  it('restores nothing when the mod changed while the question was open', async () => {
+    const { shell, state, activity } = makeShell({ mod: current, modHistory: [earlier] });
+    const changed = { ...current, files: [file('a.txt', 'typed meanwhile')] };
+    shell.confirm.mockImplementationOnce(async () => {
+      state.mod = changed;
+      return true;
+    });
+    expect(await restoreModVersion(shell, earlier)).toBe(false);
+    expect(state.mod).toBe(changed);
+    expect(state.modHistory).toEqual([earlier]);
+    expect(activity).toContain('⚠️ Restauração cancelada: o mod mudou enquanto a pergunta estava aberta.');
+  });
+});
+
 describe('sendChatMessage', () => {
   it('asks without a mod and creates no session', async () => {
     const { shell, state } = makeShell({ chatInput: 'como faço um bloco?' });
@@ -490,8 +553,8 @@ describe('smaller shell actions', () => {
     for (const [text, hint] of cases) expect(generationErrorHint(text), text).toBe(hint);
   });
 
-  it('hands the error to the chat, adds knowledge, restores a version and edits a file', () => {
-    const { shell, state, activity, toasts } = makeShell({ generationError: 'boom' });
+  it('hands the error to the chat, adds knowledge and edits a file', () => {
+    const { shell, state } = makeShell({ generationError: 'boom' });
     askAiAboutError(shell);
     expect(shell.setActiveTab).toHaveBeenCalledWith('chat');
     expect(state.chatInput).toBe('Estou recebendo o seguinte erro: "boom". Poderia me ajudar a resolver?');
@@ -501,23 +564,8 @@ describe('smaller shell actions', () => {
     expect(state.customKnowledge).toBe('class Ref {}');
     expect(shell.closeReferenceDialog).toHaveBeenCalled();
 
-    const current: PageMod = { name: 'B', modid: 'b', description: '', files: [], timestamp: 9 };
-    const old: PageMod = {
-      name: 'A',
-      modid: 'a',
-      description: '',
-      files: [{ path: 'x', content: '1' }],
-      timestamp: 1,
-    };
-    state.mod = current;
-    restoreModVersion(shell, old);
-    expect(state.mod).toBe(old);
-    expect(state.previousMod).toBe(current);
-    expect(state.selectedFile).toBe(old.files[0]);
-    expect(activity).toContain(`↺ Versão restaurada: ${new Date(1).toLocaleTimeString()}`);
-    expect(toasts).toContainEqual(['Versão anterior restaurada.', 'info']);
-    expect(state.feedbackGiven).toBe(true);
-
+    const old: PageMod = { name: 'A', modid: 'a', description: '', files: [{ path: 'x', content: '1' }], timestamp: 1 };
+    state.mod = old;
     updateFileContent(shell, 'x', '2');
     expect(state.mod).not.toBe(old);
     expect(state.mod!.files).toEqual([{ path: 'x', content: '2' }]);

@@ -14,6 +14,7 @@ import type { ModWorkState } from '../mod/types';
 import type { ChatSessionRecord, CloudProject } from '../session/cloudHistory';
 import type { ChatMessage, PageMod, GenerationStatus, ModDetails, ModFile, PendingVisualAssets } from './types';
 import { randomId } from '../lib/localId';
+import { restoreQuestion } from './history';
 import {
   applyPlaceholderTextures,
   applyVisualAssets,
@@ -98,6 +99,8 @@ export interface GenerationShell extends Reporter {
   writeClipboard(text: string): Promise<void>;
   /** The page's origin and path, the base of a share link. */
   pageAddress(): string;
+  /** The person's yes/no answer to a question. */
+  confirm(message: string): Promise<boolean>;
 }
 
 export const progressTickMs = 800;
@@ -162,7 +165,7 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
 
   if (editing) {
     shell.appendActivity('--- INICIANDO ATUALIZAÇÃO ---');
-    shell.dispatch(actions.editStarted, editing);
+    shell.dispatch(actions.editStarted, editing, Date.now());
   } else {
     shell.clearActivity();
     shell.dispatch(actions.scratchStarted);
@@ -207,6 +210,7 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
       ...merged,
       name: answer.name || merged.name,
       description: answer.description || merged.description,
+      request: prompt,
     };
 
     let preferredFile: string | null = null;
@@ -361,10 +365,26 @@ export function askAiAboutError(shell: GenerationShell): void {
   shell.dispatch(actions.askAboutError);
 }
 
-export function restoreModVersion(shell: GenerationShell, mod: PageMod): void {
-  shell.dispatch(actions.versionRestored, mod);
-  shell.appendActivity(`↺ Versão restaurada: ${new Date(mod.timestamp ?? Date.now()).toLocaleTimeString()}`);
+/**
+ * Restores an earlier mod once the person agreed to what changes in its files; the current mod joins the list,
+ * so restoring it undoes this. Answers whether the mod was restored. While the question is open the mod may change
+ * (another project, a generation, the folder): the answer then no longer fits it, and nothing is restored.
+ */
+export async function restoreModVersion(shell: GenerationShell, entry: PageMod): Promise<boolean> {
+  const asked = shell.get().mod;
+  const scope = shell.scope();
+  if (!(await shell.confirm(restoreQuestion(asked, entry, Date.now())))) return false;
+  const now = shell.get();
+  if (shell.scope() !== scope) return false;
+  if (now.mod !== asked || !now.modHistory.includes(entry)) {
+    shell.appendActivity('⚠️ Restauração cancelada: o mod mudou enquanto a pergunta estava aberta.');
+    shell.pushToast('O mod mudou enquanto a pergunta estava aberta: nada foi restaurado.', 'info');
+    return false;
+  }
+  shell.dispatch(actions.versionRestored, entry, Date.now());
+  shell.appendActivity(`↺ Versão restaurada: ${new Date(entry.timestamp ?? Date.now()).toLocaleTimeString()}`);
   shell.pushToast('Versão anterior restaurada.', 'info');
+  return true;
 }
 
 export function updateFileContent(shell: GenerationShell, path: string, content: string): void {

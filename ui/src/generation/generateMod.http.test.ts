@@ -35,6 +35,7 @@ function shellFor(version: string, loader: string, name: string) {
     cloud: { saveChatSession: vi.fn(), saveChatMessage: vi.fn(), saveModHistory: vi.fn() },
     writeClipboard: async () => {},
     pageAddress: () => '',
+    confirm: async () => false,
   };
   return { shell, state, activity };
 }

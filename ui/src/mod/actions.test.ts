@@ -8,6 +8,7 @@ const fileA: ModFile = { path: 'a.txt', content: 'A' };
 const fileB: ModFile = { path: 'b.txt', content: 'B' };
 const mod: PageMod = { name: 'Ruby', modid: 'ruby', description: '', files: [fileA, fileB], timestamp: 1 };
 const older: PageMod = { ...mod, name: 'Older', files: [fileB], timestamp: 0 };
+const untimed: PageMod = { name: 'Scaffold', modid: 'ruby', description: '', files: [fileA] };
 
 const state = (patch: Partial<ModState> = {}): ModState => ({
   mod,
@@ -54,13 +55,28 @@ describe('the mod actions', () => {
     ],
     [
       'keepEditedMod heads the earlier mods, ten at most',
-      () => actions.keepEditedMod.perform(state({ modHistory: Array(10).fill(older) }), mod),
+      () => actions.keepEditedMod.perform(state({ modHistory: Array(10).fill(older) }), mod, 50),
       { modHistory: [mod, ...Array(9).fill(older)], previousMod: mod },
     ],
     [
-      'restoreMod opens the first file',
-      () => actions.restoreMod.perform(state(), older),
-      { mod: older, previousMod: mod, selectedFile: fileB },
+      'keepEditedMod gives a mod without a time of its own the time it was kept at',
+      () => actions.keepEditedMod.perform(state(), untimed, 50),
+      { modHistory: [{ ...untimed, timestamp: 50 }], previousMod: untimed },
+    ],
+    [
+      "restoreMod puts the current mod in the entry's place and opens the first file",
+      () => actions.restoreMod.perform(state({ modHistory: [mod, older, untimed] }), older, 50),
+      { mod: older, previousMod: mod, modHistory: [mod, mod, untimed], selectedFile: fileB },
+    ],
+    [
+      'restoreMod over a mod without a time, ten entries at most',
+      () => actions.restoreMod.perform(state({ mod: untimed, modHistory: [older, ...Array(10).fill(mod)] }), older, 50),
+      {
+        mod: older,
+        previousMod: untimed,
+        modHistory: [{ ...untimed, timestamp: 50 }, ...Array(9).fill(mod)],
+        selectedFile: fileB,
+      },
     ],
     [
       'loadMod opens the first file, nothing to go back to',
@@ -82,7 +98,7 @@ describe('the mod actions', () => {
   });
 
   it('a restore of a mod without files leaves the selection to the store', () => {
-    expect(actions.restoreMod.perform(state(), { ...older, files: [] })).not.toHaveProperty('selectedFile');
+    expect(actions.restoreMod.perform(state(), { ...older, files: [] }, 50)).not.toHaveProperty('selectedFile');
   });
 
   it('names each action after its export', () => {

@@ -76,21 +76,36 @@ export const fileRenamed = action('fileRenamed', (state: ModState, from: string,
   selectedFile: state.selectedFile?.path === from ? file : state.selectedFile,
 }));
 
-/** Before an edit: the mod being edited heads the earlier mods and is the one to go back to. */
-export const keepEditedMod = action('keepEditedMod', (state: ModState, editing: PageMod) => ({
-  modHistory: [editing, ...state.modHistory].slice(0, MOD_HISTORY_LIMIT),
+/**
+ * A mod as an entry of the earlier mods: one without a time of its own (a mod no flow stamped) takes the time it
+ * was kept at, so the list shows one time for it however often it is drawn.
+ */
+function historyEntry(mod: PageMod, at: number): PageMod {
+  return typeof mod.timestamp === 'number' ? mod : { ...mod, timestamp: at };
+}
+
+/** Before an edit (at `at`): the mod being edited heads the earlier mods and is the one to go back to. */
+export const keepEditedMod = action('keepEditedMod', (state: ModState, editing: PageMod, at: number) => ({
+  modHistory: [historyEntry(editing, at), ...state.modHistory].slice(0, MOD_HISTORY_LIMIT),
   previousMod: editing,
 }));
 
 /** A new mod from scratch has nothing to go back to. */
 export const forgetPreviousMod = action('forgetPreviousMod', (): Partial<ModState> => ({ previousMod: null }));
 
-/** An earlier mod comes back: the current one becomes the one to go back to, and the first file opens. */
-export const restoreMod = action('restoreMod', (state: ModState, mod: PageMod): Partial<ModState> => ({
-  previousMod: state.mod,
-  mod,
-  ...(mod.files.length > 0 ? { selectedFile: mod.files[0] } : {}),
-}));
+/**
+ * An earlier mod comes back (at `at`): it leaves the list, and the mod it replaces heads the list and is the one
+ * to go back to, so restoring that entry undoes this. The first file opens.
+ */
+export const restoreMod = action('restoreMod', (state: ModState, entry: PageMod, at: number): Partial<ModState> => {
+  const others = state.modHistory.filter((kept) => kept !== entry);
+  return {
+    previousMod: state.mod,
+    mod: entry,
+    modHistory: (state.mod ? [historyEntry(state.mod, at), ...others] : others).slice(0, MOD_HISTORY_LIMIT),
+    ...(entry.files.length > 0 ? { selectedFile: entry.files[0] } : {}),
+  };
+});
 
 /** A project's mod as its folder holds it, with its first file open and nothing to go back to. */
 export const loadMod = action('loadMod', (_state: ModState, mod: PageMod | null): Partial<ModState> => ({

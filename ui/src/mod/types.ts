@@ -3,8 +3,11 @@
 // bridge or are stored stay those of bridge/records; these are the page's names for them.
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
 
-/** The page's mod: the native record plus the time of its last change (ms); keys the AI adds stay on it. */
-export type PageMod = GeneratedModPayload & { timestamp?: number };
+/**
+ * The page's mod: the native record plus the time of its last change (ms) and, for a mod the AI made, what the
+ * user asked for it (the "Histórico" list shows it); keys the AI adds stay on it. The native side reads neither.
+ */
+export type PageMod = GeneratedModPayload & { timestamp?: number; request?: string };
 /** A mod as a record of it keeps it: with the game version and loader it was made for, when known. */
 export type RecordedMod = PageMod & { version?: string; loader?: string };
 

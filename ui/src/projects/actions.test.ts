@@ -61,6 +61,14 @@ describe('the project actions', () => {
     });
   });
 
+  it('a mod as its folder holds it is of the time the project was last written, and the prompt waits for the account', () => {
+    const opened = actions.projectOpened.perform(state(), { ...manifest, prompt: 'pedido', lastSavedAt: 1234 });
+    expect(opened.mod).toEqual({ ...mod, timestamp: 1234 });
+    expect(opened.prompt).toBe('');
+    const stamped = { ...mod, timestamp: 99 };
+    expect(actions.projectOpened.perform(state(), { ...manifest, mod: stamped, lastSavedAt: 1234 }).mod).toBe(stamped);
+  });
+
   it('a new scope starts with an empty chat, knowledge, history and panels', () => {
     const earlier = { name: 'Outro', modid: 'outro', description: '', files: [], timestamp: 1 };
     expect(actions.projectScopeReset.perform(state({ modHistory: [earlier] }))).toEqual({

@@ -11,8 +11,8 @@ import type {
 import { action } from '../lib/store';
 import { folderLeft, folderLoaded, loadMod, selectFile, setModHistory } from '../mod/actions';
 import { freshModDetails } from '../mod/types';
-import type { ProjectFlowState } from './types';
-import { restoredPatch } from './uiState';
+import type { PageMod, ProjectFlowState } from './types';
+import { restoredPatch, type AccountPart } from './uiState';
 
 type Change = Partial<ProjectFlowState>;
 
@@ -84,17 +84,22 @@ export const projectScopeReset = action('projectScopeReset', (state: ProjectFlow
 
 /**
  * An opened (or created) project becomes current: its mod as the folder holds it with each file's base, its form,
- * and the workspace instead of the home.
+ * and the workspace instead of the home. The mod as its folder holds it is of the time the project was last
+ * written. The prompt is the account's own and comes with the project's stored interface state (see restoredPatch).
  */
 export const projectOpened = action(
   'projectOpened',
   (state: ProjectFlowState, manifest: DesktopLocalProjectManifest, folder?: DesktopFolderReport | null): Change => {
-    const mod = manifest.mod ?? null;
+    const held: PageMod | null = manifest.mod ?? null;
+    const mod =
+      held && typeof held.timestamp !== 'number' && typeof manifest.lastSavedAt === 'number'
+        ? { ...held, timestamp: manifest.lastSavedAt }
+        : held;
     return {
       ...loadMod.perform(state, mod),
       ...folderLoaded.perform(state, mod, folder),
       project: manifest,
-      prompt: manifest.prompt || '',
+      prompt: '',
       gameVersion: manifest.version || state.gameVersion,
       loader: manifest.loader || state.loader,
       details: freshModDetails({
@@ -108,15 +113,34 @@ export const projectOpened = action(
   },
 );
 
-/** A project's stored interface state laid over the shell (see restoredPatch). */
+/** A project's stored interface state (or none) laid over the shell, for the account that opened it (see restoredPatch). */
 export const projectUiStateRestored = action(
   'projectUiStateRestored',
   (
     state: ProjectFlowState,
-    stored: Record<string, unknown>,
-    project: { name: string; description: string },
+    stored: Record<string, unknown> | null,
+    project: { name: string; description: string; prompt?: string | null },
     account: string | null,
   ) => restoredPatch(stored, state, project, account),
+);
+
+/**
+ * Another account takes over the workspace: the chat, knowledge, prompt and console lines become its own part of
+ * the open project (none when it has none); the last account's chat session and earlier versions are not its.
+ */
+export const accountPartShown = action(
+  'accountPartShown',
+  (state: ProjectFlowState, part: AccountPart | null): Change => ({
+    // The earlier versions of the session show what the last account asked for them.
+    ...setModHistory.perform(state, []),
+    chatMessages: part?.chatMessages ?? [],
+    customKnowledge: part?.customKnowledge ?? '',
+    learnedLessons: part?.learnedLessons ?? '',
+    prompt: part?.prompt ?? '',
+    activity: part?.logs ?? [],
+    chatInput: '',
+    chatSessionId: null,
+  }),
 );
 
 /** After a sign-out the current project and its snapshots go, and the home shows. */

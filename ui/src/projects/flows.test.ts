@@ -7,7 +7,7 @@ import type { PageQuestions } from '../lib/questions';
 import { MIRROR_QUESTION, askProjectName } from './askProjectName';
 import { createProjectFlows, type ProjectFlowContext } from './flows';
 import { OVERRIDE_INVALID_TEXT, OVERRIDE_PLAIN_HTTP_TEXT, checkApiBaseOverride } from './runtimeSettings';
-import type { ActivityEntry, PageMod, ProjectFlowState } from './types';
+import type { ActivityEntry, ChatMessage, PageMod, ProjectFlowState } from './types';
 import { projectUiStateKey } from '../stores/projectUiState';
 import { blankProjectFlowState } from './testing/flowState';
 import { mergeRestoredActivity } from './uiState';
@@ -407,26 +407,147 @@ describe('opening a project', () => {
     expect(h.state().project).not.toHaveProperty('openNotice');
   });
 
-  it.each([
-    ['the account that wrote it', { chatAccount: 'user-ana' }, 'user-ana', true],
-    ['another account', { chatAccount: 'user-ana' }, 'user-bia', false],
-    ['an account, from a record of no account', {}, 'user-bia', true],
-  ])('shows a stored chat to %s', async (_case, owner, account, shown) => {
+  // One account's part of a project's stored state: its chat, the knowledge and lessons it gave the AI, its last
+  // prompt and its console lines.
+  const chat: ChatMessage[] = [{ id: 'm1', role: 'user', text: 'meu segredo', timestamp: 1 }];
+  const logs = [{ id: 'l1', message: '♻️ Editando mod: "segredo"', timestamp: 5 }];
+  const anaPart = { chatMessages: chat, customKnowledge: 'class Segredo {}', learnedLessons: '- lição', logs };
+  const biaPart = { ...anaPart, customKnowledge: 'class DaBia {}', prompt: 'pedido da Bia' };
+  const openedLine = (path: string) => `📁 Projeto local aberto: Projeto (${path})`;
+
+  it.each<[string, Record<string, unknown>, string, Partial<ProjectFlowState> | null]>([
+    [
+      'the account that wrote it, with its prompt',
+      { ...anaPart, prompt: 'pedido guardado', chatAccount: 'user-ana' },
+      'user-ana',
+      { ...anaPart, prompt: 'pedido guardado' },
+    ],
+    ['another account: none of it, nor the folder’s prompt', { ...anaPart, chatAccount: 'user-ana' }, 'user-bia', null],
+    [
+      'an account, from a record of no account (its prompt the folder’s)',
+      anaPart,
+      'user-bia',
+      { ...anaPart, prompt: 'pedido da Ana' },
+    ],
+    [
+      'an account whose part the record keeps beside the writer’s',
+      { ...anaPart, chatAccount: 'user-ana', otherAccounts: { 'user-bia': biaPart } },
+      'user-bia',
+      biaPart,
+    ],
+  ])('shows a stored part to %s', async (_case, record, account, shown) => {
     const h = harness({ account });
-    const bridge = workspaceBridge();
+    const bridge = workspaceBridge({
+      open: (arg: { path: string }) => manifest(arg.path, { prompt: 'pedido da Ana' }),
+    });
     const path = '/projects/ruby';
-    const chat = [{ id: 'm1', role: 'user', text: 'meu segredo', timestamp: 1 }];
-    bridge.stored.set(projectUiStateKey(path), JSON.stringify({ projectPath: path, chatMessages: chat, ...owner }));
+    bridge.stored.set(projectUiStateKey(path), JSON.stringify({ projectPath: path, ...record }));
     installTestBridge({ workspace: bridge.workspace, storage: bridge.storage });
     const flows = createProjectFlows(h.ctx);
     await flows.openLocalProject(path);
-    expect(h.state().chatMessages).toEqual(shown ? chat : []);
+    const state = h.state();
+    expect({
+      chatMessages: state.chatMessages,
+      customKnowledge: state.customKnowledge,
+      learnedLessons: state.learnedLessons,
+      prompt: state.prompt,
+    }).toEqual({
+      chatMessages: shown?.chatMessages ?? [],
+      customKnowledge: shown?.customKnowledge ?? '',
+      learnedLessons: shown?.learnedLessons ?? '',
+      prompt: shown?.prompt ?? '',
+    });
+    expect(state.activity.map((entry) => entry.message)).toEqual(
+      shown ? [logs[0].message, openedLine(path)] : [openedLine(path)],
+    );
 
-    // What it stores next names the account it belongs to.
+    // What it stores next names the account it belongs to, and keeps the other one's part.
+    await flows.persistProjectUiState(path);
+    await vi.waitFor(() => {
+      const written = JSON.parse(bridge.stored.get(projectUiStateKey(path)) ?? '{}');
+      expect(written.chatAccount).toBe(account);
+      if (account === 'user-bia' && 'chatAccount' in record) {
+        expect(written.otherAccounts['user-ana']).toMatchObject({ customKnowledge: 'class Segredo {}' });
+      }
+    });
+  });
+
+  it('hands the open project over when the account changes, each account keeping its own part', async () => {
+    const answers: { account: string | null } = { account: 'user-ana' };
+    const h = harness(answers);
+    const bridge = workspaceBridge({
+      open: (arg: { path: string }) => manifest(arg.path, { prompt: 'pedido da Ana' }),
+    });
+    installTestBridge({ workspace: bridge.workspace, storage: bridge.storage });
+    const flows = createProjectFlows(h.ctx);
+    const path = '/projects/ruby';
+    const record = () => JSON.parse(bridge.stored.get(projectUiStateKey(path)) ?? '{}');
+    await flows.openLocalProject(path);
+    // Nothing stored here yet: the folder's prompt is the one who opens it first.
+    expect(h.state().prompt).toBe('pedido da Ana');
+    h.set({
+      customKnowledge: 'k-ana',
+      learnedLessons: 'l-ana',
+      prompt: 'p-ana',
+      chatMessages: chat,
+      chatSessionId: 's-ana',
+      // An earlier version of her session, which shows what she asked for it.
+      modHistory: [{ ...mod('Ruby'), request: 'p-ana' }],
+    });
+
+    answers.account = 'user-bia';
+    flows.accountChanged();
+    expect(h.state()).toMatchObject({
+      customKnowledge: '',
+      learnedLessons: '',
+      prompt: '',
+      chatMessages: [],
+      activity: [],
+      chatSessionId: null,
+      modHistory: [],
+    });
+    await vi.waitFor(() => expect(record()).toMatchObject({ chatAccount: 'user-ana', customKnowledge: 'k-ana' }));
+
+    h.set({ customKnowledge: 'k-bia', prompt: 'p-bia' });
     await flows.persistProjectUiState(path);
     await vi.waitFor(() =>
-      expect(JSON.parse(bridge.stored.get(projectUiStateKey(path)) ?? '{}').chatAccount).toBe(account),
+      expect(record()).toMatchObject({
+        chatAccount: 'user-bia',
+        customKnowledge: 'k-bia',
+        otherAccounts: { 'user-ana': { customKnowledge: 'k-ana', prompt: 'p-ana', chatMessages: chat } },
+      }),
     );
+
+    answers.account = 'user-ana';
+    flows.accountChanged();
+    expect(h.state()).toMatchObject({
+      customKnowledge: 'k-ana',
+      learnedLessons: 'l-ana',
+      prompt: 'p-ana',
+      chatMessages: chat,
+    });
+    await vi.waitFor(() =>
+      expect(record()).toMatchObject({
+        chatAccount: 'user-bia',
+        otherAccounts: { 'user-ana': { customKnowledge: 'k-ana' } },
+      }),
+    );
+    await flows.persistProjectUiState(path);
+    await vi.waitFor(() =>
+      expect(record()).toMatchObject({
+        chatAccount: 'user-ana',
+        customKnowledge: 'k-ana',
+        otherAccounts: { 'user-bia': { customKnowledge: 'k-bia', prompt: 'p-bia' } },
+      }),
+    );
+    expect(record().otherAccounts).not.toHaveProperty('user-ana');
+
+    // A sign-out stores the account's part and leaves none of it in the workspace.
+    h.set({ customKnowledge: 'k-ana 2' });
+    answers.account = null;
+    flows.accountChanged();
+    expect(h.state()).toMatchObject({ customKnowledge: '', prompt: '', chatMessages: [] });
+    await vi.waitFor(() => expect(record()).toMatchObject({ chatAccount: 'user-ana', customKnowledge: 'k-ana 2' }));
   });
 
   it('drops a snapshot list that arrives after another project became current', async () => {

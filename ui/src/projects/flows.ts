@@ -34,7 +34,7 @@ import type { Dispatch } from '../lib/store';
 import * as actions from './actions';
 import type { Reporter } from '../lib/reporting';
 import { freshModDetails } from '../mod/types';
-import { projectUiStateOf } from './uiState';
+import { otherAccountParts, projectUiStateOf, accountPartOf, type AccountPart } from './uiState';
 
 export interface ProjectFlowRefs {
   /** The current project's path, kept outside rendering and compared after every await. */
@@ -83,6 +83,11 @@ export interface ProjectFlows {
   continueCurrentProject(): void;
   persistProjectUiState(path: string): Promise<void>;
   restoreProjectUiState(manifest: DesktopLocalProjectManifest): Promise<void>;
+  /**
+   * The signed-in account changed (a sign-in of another, a sign-out): the leaving account's part of the open
+   * project is stored, and the workspace shows the new account's own (see AccountPart).
+   */
+  accountChanged(): void;
   flushCurrentProject(): Promise<void>;
 }
 
@@ -119,9 +124,45 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
     }
   }
 
-  async function persistProjectUiState(path: string): Promise<void> {
+  // Whose chat, knowledge, prompt and console lines the workspace holds (the account that opened the current
+  // project), and what the project's stored interface state keeps of the other accounts that opened it, so that
+  // writing this account's part leaves theirs.
+  let workspace: { path: string | null; account: string | null; others: Record<string, AccountPart> } = {
+    path: null,
+    account: null,
+    others: {},
+  };
+
+  function storeProjectUiState(path: string): void {
     if (!ctx.isDesktop() || !path.trim()) return;
-    writeProjectUiState(projectUiStateOf(path, ctx.read(), now(), ctx.accountId()));
+    const current = workspace.path === path;
+    const account = current ? workspace.account : ctx.accountId();
+    writeProjectUiState(projectUiStateOf(path, ctx.read(), now(), account, current ? workspace.others : {}));
+  }
+
+  async function persistProjectUiState(path: string): Promise<void> {
+    storeProjectUiState(path);
+  }
+
+  function accountChanged(): void {
+    const account = ctx.accountId();
+    if (account === workspace.account) return;
+    const project = ctx.read().project;
+    let part: AccountPart | null = null;
+    if (project && workspace.path === project.projectPath) {
+      // The leaving account's part is stored as it stands, and kept for the write of the next one.
+      storeProjectUiState(project.projectPath);
+      const others = { ...workspace.others };
+      if (workspace.account !== null) others[workspace.account] = accountPartOf(ctx.read());
+      if (account !== null) {
+        part = others[account] ?? null;
+        delete others[account];
+      }
+      workspace = { path: project.projectPath, account, others };
+    } else {
+      workspace = { path: null, account, others: {} };
+    }
+    ctx.dispatch(actions.accountPartShown, part);
   }
 
   async function clearProjectUiState(path: string): Promise<void> {
@@ -132,9 +173,10 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
   async function restoreProjectUiState(manifest: DesktopLocalProjectManifest): Promise<void> {
     const path = manifest.projectPath;
     if (!ctx.isDesktop() || !path || !path.trim()) return;
-    const stored = await readProjectUiState(path);
-    if (!stored || !isCurrent(path)) return;
-    ctx.dispatch(actions.projectUiStateRestored, stored as Record<string, unknown>, manifest, ctx.accountId());
+    const stored = (await readProjectUiState(path)) as Record<string, unknown> | null;
+    if (!isCurrent(path) || workspace.path !== path) return;
+    workspace.others = otherAccountParts(stored, workspace.account);
+    ctx.dispatch(actions.projectUiStateRestored, stored, manifest, workspace.account);
   }
 
   async function flushCurrentProject(): Promise<void> {
@@ -151,6 +193,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
 
   function adoptProject(manifest: DesktopLocalProjectManifest, folder: DesktopFolderReport | null | undefined): void {
     ctx.refs.currentProjectPath = manifest.projectPath;
+    workspace = { path: manifest.projectPath, account: ctx.accountId(), others: {} };
     ctx.dispatch(actions.projectOpened, manifest, folder);
     ctx.showWorkspace();
     ctx.appendActivity(`📁 Projeto local aberto: ${manifest.name} (${manifest.projectPath})`);
@@ -337,6 +380,7 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
     continueCurrentProject: () => ctx.dispatch(actions.continueCurrentProject),
     persistProjectUiState,
     restoreProjectUiState,
+    accountChanged,
     flushCurrentProject,
   };
 }

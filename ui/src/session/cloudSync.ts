@@ -1,5 +1,6 @@
 // Cloud writes that survive being offline: each is tried at once when the page is online and signed
-// in, and otherwise (or when it fails) kept in the offline queue, which is sent again later.
+// in, and otherwise (or when it fails) kept in the offline queue, which is sent again later for the account it
+// was made for (`account`: the signed-in account's id, null when none is known).
 import type { GeneratedModPayload } from '../bridge/records';
 import { isDesktopRuntime } from '../bridge/detection';
 import {
@@ -21,13 +22,19 @@ export function isCloudOnline(signedIn: boolean): boolean {
 }
 
 /** The chat session's id: the service's, or a local one queued for later. */
-export async function ensureChatSession(online: boolean, modName: string, version: string, loader: string) {
+export async function ensureChatSession(
+  online: boolean,
+  modName: string,
+  version: string,
+  loader: string,
+  account: string | null = null,
+) {
   if (online) {
     const remoteId = await saveChatSession(modName, version, loader);
     if (remoteId) return remoteId;
   }
   const localSessionId = newLocalSessionId();
-  await enqueueChatSession({ localSessionId, modName, version, loader, timestamp: Date.now() });
+  await enqueueChatSession({ localSessionId, modName, version, loader, timestamp: Date.now() }, account);
   return localSessionId;
 }
 
@@ -37,10 +44,11 @@ export async function recordChatMessage(
   role: string,
   content: string,
   timestamp: number,
+  account: string | null = null,
 ): Promise<void> {
   const mapped = (await getOfflineQueueView()).sessionIdMap[sessionId] ?? sessionId;
   if (online && (await saveChatMessage(mapped, role, content, timestamp))) return;
-  await enqueueChatMessage({ sessionId: mapped, role, content, timestamp });
+  await enqueueChatMessage({ sessionId: mapped, role, content, timestamp }, account);
 }
 
 export async function recordModHistory(
@@ -49,13 +57,16 @@ export async function recordModHistory(
   version: string,
   loader: string,
   prompt: string,
+  account: string | null = null,
 ): Promise<void> {
   if (online && (await saveModHistory(mod, version, loader, prompt))) return;
-  await enqueueModHistory({ mod, version, loader, prompt, timestamp: Date.now() });
+  await enqueueModHistory({ mod, version, loader, prompt, timestamp: Date.now() }, account);
 }
 
 export interface OfflineFlushHooks {
   isOnline(): boolean;
+  /** The signed-in account, whose items a flush sends; without it, every item. */
+  account?(): string | null;
   appendActivity(line: string): void;
   /** The shell's current chat session id, to adopt its remote id once synchronised. */
   currentChatSessionId?(): string | null;
@@ -73,9 +84,11 @@ export function createOfflineFlusher(hooks: OfflineFlushHooks) {
     flag.flushRunning = true;
     let flushed = false;
     try {
-      if ((await getOfflineQueueView()).pendingCount === 0) return;
+      const account = hooks.account?.();
+      if ((await getOfflineQueueView(account)).pendingCount === 0) return;
       flushed = true;
-      const result = await flushOfflineQueue({ saveChatSession, saveChatMessage, saveModHistory });
+      const senders = { saveChatSession, saveChatMessage, saveModHistory };
+      const result = await flushOfflineQueue(senders, account, hooks.account);
       if (result.succeeded > 0) {
         hooks.appendActivity(`🔁 Sincronização offline: ${result.succeeded} item(ns) reenviado(s).`);
       }

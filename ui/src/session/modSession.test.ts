@@ -72,9 +72,16 @@ describe("the mod's chat session", () => {
 
     signIn();
     await vi.waitFor(() => expect(store.getState().chatSessionId).toBe('sessao-1'));
-    expect(deps.ensureChatSession).toHaveBeenCalledWith(true, 'Ruby', '1.21.1', 'Fabric');
+    expect(deps.ensureChatSession).toHaveBeenCalledWith(true, 'Ruby', '1.21.1', 'Fabric', 'u1');
     await vi.waitFor(() =>
-      expect(deps.recordModHistory).toHaveBeenCalledWith(true, mod('Ruby'), '1.21.1', 'Fabric', 'um mod de rubis'),
+      expect(deps.recordModHistory).toHaveBeenCalledWith(
+        true,
+        mod('Ruby'),
+        '1.21.1',
+        'Fabric',
+        'um mod de rubis',
+        'u1',
+      ),
     );
     store.update({ mod: mod('Ruby 2') }); // an edit keeps the session
     await new Promise((done) => setTimeout(done, 10));
@@ -92,7 +99,7 @@ describe("the mod's chat session", () => {
     store.update({ mod: mod('Safira') });
     first.resolve('sessao-velha');
     await vi.waitFor(() => expect(store.getState().chatSessionId).toBe('sessao-1'));
-    expect(deps.ensureChatSession).toHaveBeenLastCalledWith(true, 'Safira', '1.21.1', 'Fabric');
+    expect(deps.ensureChatSession).toHaveBeenLastCalledWith(true, 'Safira', '1.21.1', 'Fabric', 'u1');
     expect(deps.recordModHistory).toHaveBeenCalledTimes(1);
   });
 

@@ -40,15 +40,17 @@ export function startModSessionEffect({ shell, session }: ModSessionPort, deps: 
   const run = async (mod: PageMod): Promise<void> => {
     const state = shell.read();
     const project = shell.currentProjectPath();
-    const online = isCloudOnline(session.get().user !== null);
+    const user = session.get().user;
+    const online = isCloudOnline(user !== null);
+    const account = user?.id ?? null;
     working = true;
     try {
-      const id = await deps.ensureChatSession(online, mod.name, state.gameVersion, state.loader);
+      const id = await deps.ensureChatSession(online, mod.name, state.gameVersion, state.loader, account);
       const now = shell.read();
       // Another project became current, or a session came meanwhile: this one is not needed.
       if (stopped || shell.currentProjectPath() !== project || !now.mod || now.chatSessionId) return;
       shell.adoptChatSession(id);
-      await deps.recordModHistory(online, mod, state.gameVersion, state.loader, state.prompt);
+      await deps.recordModHistory(online, mod, state.gameVersion, state.loader, state.prompt, account);
     } catch (error) {
       failed = mod;
       console.error('Falha ao criar a sessão de chat do mod:', error);

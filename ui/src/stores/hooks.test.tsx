@@ -25,7 +25,7 @@ it('the hooks show the loaded stores and re-render on every change', async () =>
   const queue = await import('./offlineQueue');
   function Panel() {
     const builds = useBuildHistory();
-    const { pendingCount } = useOfflineQueue();
+    const { pendingCount } = useOfflineQueue('user-ana');
     return <p data-testid="panel">{`${builds.map((b) => b.modName).join(',')}|${pendingCount}`}</p>;
   }
   render(<Panel />);
@@ -33,7 +33,9 @@ it('the hooks show the loaded stores and re-render on every change', async () =>
   expect(screen.getByTestId('panel').textContent).toBe('Antigo|0');
   await act(async () => {
     await history.startBuildHistoryEntry({ version: 'v', loader: 'l', modid: 'm', modName: 'Novo', message: '' });
-    await queue.enqueueChatMessage({ sessionId: 's', role: 'user', content: 'oi', timestamp: 1 });
+    await queue.enqueueChatMessage({ sessionId: 's', role: 'user', content: 'oi', timestamp: 1 }, 'user-ana');
+    // Another account's item waits for that account.
+    await queue.enqueueChatMessage({ sessionId: 's', role: 'user', content: 'olá', timestamp: 2 }, 'user-bia');
   });
   expect(screen.getByTestId('panel').textContent).toBe('Novo,Antigo|1');
 });

@@ -1,5 +1,6 @@
 // Cloud writes made while the page could not reach the service: chat sessions, chat messages and saved
-// mods, sent again by `flushOfflineQueue` in the order they were made.
+// mods, sent again by `flushOfflineQueue` in the order they were made. Each waits for the account it was made
+// for: its chat and its prompts go to no other account's cloud history.
 import type { GeneratedModPayload } from '../bridge/records';
 import { makeLocalId } from '../lib/localId';
 import { createPersistentStore } from './persistentStore';
@@ -41,6 +42,8 @@ interface ItemBase<Type extends string, Payload> {
   mergeKey?: string;
   payload: Payload;
   lastError?: string;
+  /** The account the record was made for; none on an item queued before items named theirs. */
+  account?: string;
 }
 
 export type OfflineSyncItem =
@@ -79,8 +82,18 @@ export const offlineQueueStore = createPersistentStore<OfflineSyncState>({
 const oldestFirst = (items: OfflineSyncItem[]) =>
   [...items].sort((a, b) => (Number(a.timestamp) || 0) - (Number(b.timestamp) || 0));
 
-function viewOf(state: OfflineSyncState): OfflineQueueView {
-  const items = oldestFirst(state.items);
+/**
+ * Whether `item` waits for `account` (the signed-in one, or null): made for it, or queued before items named
+ * their account (such an item goes with whichever account sends the queue, as it always did). Without an
+ * account asked for, every item counts.
+ */
+export function waitsFor(item: OfflineSyncItem, account: string | null | undefined): boolean {
+  return account === undefined || item.account === undefined || item.account === account;
+}
+
+/** The queue as `account` sees it (every item when none is given). */
+export function offlineQueueView(state: OfflineSyncState, account?: string | null): OfflineQueueView {
+  const items = oldestFirst(state.items).filter((item) => waitsFor(item, account));
   return { items, sessionIdMap: { ...state.sessionIdMap }, pendingCount: items.length };
 }
 
@@ -97,6 +110,7 @@ async function enqueue(item: OfflineSyncItem): Promise<OfflineSyncItem> {
 function newItem<T extends OfflineSyncItem['type']>(
   type: T,
   payload: Extract<OfflineSyncItem, { type: T }>['payload'],
+  account: string | null,
   mergeKey?: string,
 ): OfflineSyncItem {
   const item = {
@@ -107,45 +121,64 @@ function newItem<T extends OfflineSyncItem['type']>(
     payload,
   } as OfflineSyncItem;
   if (mergeKey) item.mergeKey = mergeKey;
+  if (account !== null) item.account = account;
   return item;
 }
 
-export function enqueueChatSession(payload: ChatSessionPayload): Promise<OfflineSyncItem> {
-  return enqueue(newItem('chat_session', payload, payload.localSessionId));
+/** Each enqueue takes the account the record is made for (null when none is known). */
+export function enqueueChatSession(
+  payload: ChatSessionPayload,
+  account: string | null = null,
+): Promise<OfflineSyncItem> {
+  return enqueue(newItem('chat_session', payload, account, payload.localSessionId));
 }
 
-export function enqueueChatMessage(payload: ChatMessagePayload): Promise<OfflineSyncItem> {
-  return enqueue(newItem('chat_message', payload));
+export function enqueueChatMessage(
+  payload: ChatMessagePayload,
+  account: string | null = null,
+): Promise<OfflineSyncItem> {
+  return enqueue(newItem('chat_message', payload, account));
 }
 
-export function enqueueModHistory(payload: ModHistoryPayload): Promise<OfflineSyncItem> {
-  return enqueue(newItem('mod_history', payload, `${payload.mod?.modid ?? ''}:${payload.version}:${payload.loader}`));
+export function enqueueModHistory(payload: ModHistoryPayload, account: string | null = null): Promise<OfflineSyncItem> {
+  const mergeKey = `${payload.mod?.modid ?? ''}:${payload.version}:${payload.loader}`;
+  return enqueue(newItem('mod_history', payload, account, mergeKey));
 }
 
 export function newLocalSessionId(): string {
   return `offline-${makeLocalId('session', 7)}`;
 }
 
-export async function getOfflineQueueView(): Promise<OfflineQueueView> {
-  return viewOf(await offlineQueueStore.read());
+export async function getOfflineQueueView(account?: string | null): Promise<OfflineQueueView> {
+  return offlineQueueView(await offlineQueueStore.read(), account);
 }
 
-/** Calls `listener` at once with the view and after every change. */
-export function subscribeOfflineQueue(listener: (view: OfflineQueueView) => void): () => void {
+/**
+ * Calls `listener` at once with the view (as the account `account` answers sees it, when given) and after every
+ * change; `retell` calls it again, for when that account changed. Answers the function that stops it.
+ */
+export function subscribeOfflineQueue(
+  listener: (view: OfflineQueueView) => void,
+  account?: () => string | null,
+): (() => void) & { retell(): void } {
   const tell = () => {
     try {
-      listener(viewOf(offlineQueueStore.snapshot()));
+      listener(offlineQueueView(offlineQueueStore.snapshot(), account?.()));
     } catch {
       // A failing listener is the listener's own affair.
     }
   };
   const unsubscribe = offlineQueueStore.subscribe(tell);
   tell();
-  return unsubscribe;
+  return Object.assign(() => unsubscribe(), { retell: tell });
 }
 
-export async function clearOfflineQueue(): Promise<void> {
-  await offlineQueueStore.update(() => ({ items: [], sessionIdMap: {} }));
+/** Empties the queue of `account` (the whole queue when none is given); other accounts' items stay. */
+export async function clearOfflineQueue(account?: string | null): Promise<void> {
+  await offlineQueueStore.update((state) => {
+    const items = state.items.filter((item) => !waitsFor(item, account));
+    return { items, sessionIdMap: items.length > 0 ? state.sessionIdMap : {} };
+  });
 }
 
 export interface OfflineSenders {
@@ -186,15 +219,24 @@ async function send(item: OfflineSyncItem, map: Record<string, string>, senders:
   }
 }
 
-/** Sends every queued item, oldest first; the ones that fail stay queued with one more attempt. */
-export async function flushOfflineQueue(senders: OfflineSenders): Promise<FlushResult> {
+/**
+ * Sends every queued item of `account` (every item when none is given), oldest first; the ones that fail stay
+ * queued with one more attempt. `current` tells the account signed in now: once it is another, the items not
+ * sent yet wait, untouched, for their own.
+ */
+export async function flushOfflineQueue(
+  senders: OfflineSenders,
+  account?: string | null,
+  current?: () => string | null,
+): Promise<FlushResult> {
   const start = await offlineQueueStore.read();
-  const items = oldestFirst(start.items);
+  const items = offlineQueueView(start, account).items;
   const map = { ...start.sessionIdMap };
   const sentIds = new Set<string>();
   const failedItems = new Map<string, OfflineSyncItem>();
   let succeeded = 0;
   for (const item of items) {
+    if (current && account !== undefined && current() !== account) break;
     try {
       await send(item, map, senders);
       succeeded += 1;
@@ -214,5 +256,5 @@ export async function flushOfflineQueue(senders: OfflineSenders): Promise<FlushR
       sessionIdMap: { ...current.sessionIdMap, ...map },
     };
   });
-  return { processed: items.length, succeeded, failed: failedItems.size };
+  return { processed: sentIds.size, succeeded, failed: failedItems.size };
 }

@@ -8,12 +8,23 @@ export const PROJECT_UI_STATE_PREFIX = 'workspace.project-state';
 export const PROJECT_UI_CHAT_LIMIT = 200;
 export const PROJECT_UI_LOG_LIMIT = 240;
 
+/** What a record keeps of each other account that opened the project (see projects/uiState). */
+export interface StoredAccountPart {
+  chatMessages: unknown[];
+  customKnowledge: string;
+  learnedLessons: string;
+  prompt: string;
+  logs: unknown[];
+}
+
 export interface ProjectUiState {
   projectPath: string;
   chatMessages: unknown[];
   chatAccount?: string | null;
   customKnowledge: string;
   learnedLessons: string;
+  prompt?: string;
+  otherAccounts?: Record<string, StoredAccountPart>;
   activeTab: string;
   mobileView: string;
   selectedFilePath: string | null;
@@ -53,13 +64,21 @@ export async function readProjectUiState(path: string): Promise<Partial<ProjectU
   }
 }
 
-/** Writes a project's state with the last 200 chat messages and the last 240 log entries. */
+function withinLimits<T extends { chatMessages: unknown[]; logs: unknown[] }>(part: T): T {
+  return {
+    ...part,
+    chatMessages: (part.chatMessages ?? []).slice(-PROJECT_UI_CHAT_LIMIT),
+    logs: (part.logs ?? []).slice(-PROJECT_UI_LOG_LIMIT),
+  };
+}
+
+/** Writes a project's state with the last 200 chat messages and the last 240 log entries of each account. */
 export function writeProjectUiState(state: Omit<ProjectUiState, 'updatedAt'> & { updatedAt?: number }): boolean {
   if (!hasStorageBridge() || !state.projectPath.trim()) return false;
+  const others = Object.entries(state.otherAccounts ?? {}).map(([account, part]) => [account, withinLimits(part)]);
   const stored: ProjectUiState = {
-    ...state,
-    chatMessages: (state.chatMessages ?? []).slice(-PROJECT_UI_CHAT_LIMIT),
-    logs: (state.logs ?? []).slice(-PROJECT_UI_LOG_LIMIT),
+    ...withinLimits(state),
+    ...(state.otherAccounts ? { otherAccounts: Object.fromEntries(others) } : {}),
     updatedAt: state.updatedAt ?? Date.now(),
   };
   void queueDesktopStateWrite(projectUiStateKey(state.projectPath), JSON.stringify(stored));

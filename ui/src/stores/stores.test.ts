@@ -120,6 +120,31 @@ describe('store limits', () => {
     expect(stored?.logs).toHaveLength(240);
     expect(stored?.logs?.[0]).toEqual({ i: 60 });
   });
+
+  it("keeps each other account's part of a project within the same limits", async () => {
+    const { projectUi, desktopState } = await fresh();
+    const many = (n: number) => Array.from({ length: n }, (_, i) => ({ i }));
+    const part = { chatMessages: many(300), customKnowledge: 'k', learnedLessons: '', prompt: 'p', logs: many(300) };
+    projectUi.writeProjectUiState({
+      projectPath: '/p',
+      chatMessages: [],
+      customKnowledge: '',
+      learnedLessons: '',
+      otherAccounts: { 'user-bia': part },
+      activeTab: 'files',
+      mobileView: 'editor',
+      selectedFilePath: null,
+      isChatPanelOpen: false,
+      showHistory: false,
+      logs: [],
+      metadataDraft: {},
+    });
+    await desktopState.queueDesktopStateWrite('other', 'x');
+    const kept = (await projectUi.readProjectUiState('/p'))?.otherAccounts?.['user-bia'];
+    expect(kept).toMatchObject({ customKnowledge: 'k', prompt: 'p' });
+    expect(kept?.chatMessages).toHaveLength(200);
+    expect(kept?.logs?.[0]).toEqual({ i: 60 });
+  });
 });
 
 describe('store persistence', () => {
@@ -282,6 +307,42 @@ describe('flushOfflineQueue', () => {
     expect(view.items.map((item) => item.payload)).toEqual([
       { sessionId: 'offline-s', role: 'user', content: 'durante', timestamp: 9 },
     ]);
+  });
+
+  it("sends an account's items only for it, and stops when another account signs in meanwhile", async () => {
+    const { queue } = await fresh();
+    const mod = { name: 'M', modid: 'm', description: '', files: [] };
+    await queue.enqueueModHistory({ mod, version: 'v', loader: 'l', prompt: 'pedido da Ana', timestamp: 1 }, 'ana');
+    await queue.enqueueChatMessage({ sessionId: 's', role: 'user', content: 'da Bia', timestamp: 2 }, 'bia');
+    // An item queued before items named their account goes with whoever sends the queue.
+    await queue.enqueueChatMessage({ sessionId: 's', role: 'user', content: 'antiga', timestamp: 3 });
+    await queue.enqueueChatMessage({ sessionId: 's', role: 'user', content: 'da Ana', timestamp: 4 }, 'ana');
+    expect((await queue.getOfflineQueueView('bia')).items.map((item) => item.timestamp)).toEqual([2, 3]);
+
+    const send = senders();
+    send.saveChatMessage.mockResolvedValue(true);
+    expect(await queue.flushOfflineQueue(send, 'bia')).toEqual({ processed: 2, succeeded: 2, failed: 0 });
+    expect(send.saveModHistory).not.toHaveBeenCalled();
+    expect(send.saveChatMessage.mock.calls.map((call) => (call as unknown[])[2])).toEqual(['da Bia', 'antiga']);
+
+    // Ana's flush: the account changes after her first item, the second waits for her.
+    let signedIn = 'ana';
+    send.saveModHistory.mockImplementation(async () => {
+      signedIn = 'bia';
+      return true;
+    });
+    expect(await queue.flushOfflineQueue(send, 'ana', () => signedIn)).toEqual({
+      processed: 1,
+      succeeded: 1,
+      failed: 0,
+    });
+    expect((await queue.getOfflineQueueView()).items.map((item) => [item.timestamp, item.attempts])).toEqual([[4, 0]]);
+
+    // "Limpar fila" of another account leaves them.
+    await queue.clearOfflineQueue('bia');
+    expect((await queue.getOfflineQueueView()).pendingCount).toBe(1);
+    await queue.clearOfflineQueue('ana');
+    expect((await queue.getOfflineQueueView()).pendingCount).toBe(0);
   });
 });
 
