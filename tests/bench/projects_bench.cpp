@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
       save.fileBases.emplace();
       save.removedFiles.emplace();
     }
+    std::map<std::string, std::string> bases;
     const double save_ms = best_ms(runs, [&](int r) {
       const fs::path project = work / ("project-" + std::to_string(r));
       velkor::records::DesktopProjectCreatePayload create;
@@ -114,9 +115,25 @@ int main(int argc, char** argv) {
       save.path = project.string();
       save.version = "1.21.11";
       save.loader = "Fabric";
-      velkor::projects::project_save(std::move(save));
+      bases = velkor::projects::save_project(std::move(save)).folder->bases;
     });
-    std::printf("files %zu\nbytes %zu\nwrite_files_ms %.1f\nsave_ms %.1f\n", tree.raw.size(), total, files_ms, save_ms);
+    // Then the autosave's case, right after: the whole mod sent again, every file with its base, one changed. The
+    // files were just written, so their stamps are too new to trust and each is read back from the disk.
+    std::vector<velkor::records::DesktopProjectSavePayload> resaves(runs);
+    for (int r = 0; r < runs; ++r) {
+      auto& resave = resaves[static_cast<std::size_t>(r)];
+      resave.path = (work / ("project-" + std::to_string(r))).string();
+      resave.version = "1.21.11";
+      resave.loader = "Fabric";
+      resave.mod = tree.mod;
+      resave.mod.files.front().content += "// changed\n";
+      resave.fileBases = bases;
+      resave.removedFiles.emplace();
+    }
+    const double resave_ms =
+        best_ms(runs, [&](int r) { velkor::projects::save_project(std::move(resaves[static_cast<std::size_t>(r)])); });
+    std::printf("files %zu\nbytes %zu\nwrite_files_ms %.1f\nsave_ms %.1f\nresave_ms %.1f\n", tree.raw.size(), total,
+                files_ms, save_ms, resave_ms);
   } catch (const velkor::base::Failure& failure) {
     std::fprintf(stderr, "failed: %s\n", failure.what());
     return 1;

@@ -132,7 +132,9 @@ export function createShellServices(): ShellServices {
       dispatch(store, actions.signedIn);
     },
     onSignedOut() {
-      // The account's part of the open project is stored before the project goes.
+      // The edits waiting for the autosave and the account's part of the open project are stored before the
+      // project goes.
+      void autosave?.saveWaiting();
       flows.accountChanged();
       store.refs.currentProjectPath = null;
       dispatch(store, actions.signedOut);

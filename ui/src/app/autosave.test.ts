@@ -436,6 +436,18 @@ describe('the save road against the folder', () => {
     expect(folder.disk.get(MAIN)).toBe('versão da IDE');
   });
 
+  it('an edit still waiting when the project closes at once (a sign-out) is saved into its folder', async () => {
+    const folder = open({ [MAIN]: 'v0' });
+    edit(MAIN, 'antes de sair');
+    const saved = autosave.saveWaiting();
+    store.refs.currentProjectPath = null;
+    store.update({ project: null, mod: null });
+    await saved;
+    expect(folder.disk.get(MAIN)).toBe('antes de sair');
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(folder.saves).toHaveLength(1);
+  });
+
   it("a build's save waits for the autosave under way and sends the newest state with the build's status", async () => {
     const folder = open({ [MAIN]: 'v0' });
     const answer = folder.holdSaves();

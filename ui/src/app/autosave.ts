@@ -43,6 +43,11 @@ export interface AutosaveController {
   checkFolder(paths?: string[]): Promise<void>;
   /** Runs a waiting autosave at once and answers when everything queued so far has answered. */
   flush(): Promise<void>;
+  /**
+   * Saves what waits for the autosave with the state as it is now, in its turn, even when the project goes
+   * meanwhile (a sign-out closes it at once).
+   */
+  saveWaiting(): Promise<void>;
   /** Drops the waiting autosave (the caller saves the current state itself) and waits for what is under way. */
   settle(): Promise<void>;
 }
@@ -92,8 +97,8 @@ export function createAutosave({ store, appendActivity, persistProjectUiState, d
     if (store.getState().folder.conflicts.length > 0) dispatch(store, queueDialog, 'folderConflicts');
   }
 
-  async function saveProjectNow(request: SaveRequest): Promise<DesktopWrittenProject | null> {
-    const state = store.getState();
+  async function saveProjectNow(request: SaveRequest, as?: ShellState): Promise<DesktopWrittenProject | null> {
+    const state = as ?? store.getState();
     const project = state.project;
     const mod = state.mod;
     if (!state.isDesktop || !project || !mod) return null;
@@ -257,6 +262,19 @@ export function createAutosave({ store, appendActivity, persistProjectUiState, d
         return autosave().then(() => undefined);
       }
       return chain.then(() => undefined);
+    },
+    saveWaiting() {
+      if (timer === null) return chain.then(() => undefined);
+      clearTimeout(timer);
+      timer = null;
+      const state = store.getState();
+      const path = state.project?.projectPath;
+      return queued(() => saveProjectNow({}, state)).then(
+        () => undefined,
+        (error: unknown) => {
+          appendActivity(`⚠️ Falha ao salvar projeto local${path ? ` (${path})` : ''}: ${errorText(error)}`);
+        },
+      );
     },
     settle() {
       if (timer !== null) clearTimeout(timer);
