@@ -378,7 +378,8 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   assert.equal(await readFile(path.join(second.projectPath, 'notes.txt'), 'utf8'), 'minhas notas');
   assert.ok(!existsSync(path.join(second.projectPath, '.git')), 'no repository config written');
   assert.equal(await textOf(program, '.control-panel__mod'), 'Outro Mod (outromod)');
-  assert.deepEqual(await filesOnScreen(program), ['README.md']);
+  // The open shows the folder as it is: the user's notes are among its files.
+  assert.deepEqual(await filesOnScreen(program), ['README.md', 'notes.txt']);
   // The first project's earlier versions stay with it: none of them can be restored into this one.
   assert.equal(await textOf(program, '[data-testid=mod-history-toggle]'), 'Histórico (0)');
   assert.equal(await textOf(program, '[data-testid=gen-submit]'), 'Aplicar Alterações', 'not generating');
