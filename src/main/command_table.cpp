@@ -100,6 +100,12 @@ const std::vector<CommandEntry>& command_table() {
          return projects::project_open_json(payload);
        },
        kRejects},
+      {"project_adopt_folder",
+       [](const CommandCall& c) {
+         auto payload = c.payload<records::DesktopProjectAdoptPayload>();
+         return projects::project_adopt_folder_json(payload);
+       },
+       kRejects},
       {"project_read_folder_changes",
        [](const CommandCall& c) {
          auto payload = c.payload<records::DesktopProjectFolderChangesPayload>();

@@ -16,6 +16,7 @@
 #include "projects/layout.h"
 #include "projects/manifest.h"
 #include "projects/mod_files.h"
+#include "projects/mod_identity.h"
 #include "projects/recents.h"
 #include "projects/save_journal.h"
 #include "projects/save_plan.h"
@@ -459,6 +460,38 @@ std::vector<std::string> differing_from(const records::DesktopLocalProjectManife
   return differing;
 }
 
+// A file that cannot be read stays the project's: no save writes over it or removes it.
+void keep_unreadable(records::DesktopLocalProjectManifest& m, const records::DesktopFolderReport& report) {
+  for (const records::DesktopUnreadableFile& file : report.unreadable) {
+    const PathCheck check = check_relative_path(file.path);
+    if (check.ok()) m.managedFiles.push_back(check.path);
+  }
+  std::sort(m.managedFiles.begin(), m.managedFiles.end());
+  m.managedFiles.erase(std::unique(m.managedFiles.begin(), m.managedFiles.end()), m.managedFiles.end());
+}
+
+std::optional<std::string> unreadable_notice(const records::DesktopFolderReport& report) {
+  std::vector<std::string> unreadable;
+  for (const records::DesktopUnreadableFile& file : report.unreadable) {
+    unreadable.push_back(file.path + " (" + file.reason + ")");
+  }
+  if (unreadable.empty()) return std::nullopt;
+  if (unreadable.size() == 1) {
+    return "Não foi possível ler este arquivo da pasta; ele fica como está, e nenhuma gravação o altera ou apaga: " +
+           unreadable.front() + ".";
+  }
+  return "Não foi possível ler estes arquivos da pasta; eles ficam como estão, e nenhuma gravação os altera ou "
+         "apaga: " +
+         named_list(unreadable) + ".";
+}
+
+std::string opened_json(OpenedProject opened) {
+  std::string answer = records::to_compact_json(opened.manifest);
+  if (opened.notice) append_member(answer, "openNotice", records::to_compact_json(*opened.notice));
+  append_member(answer, "folder", records::to_compact_json(opened.folder));
+  return answer;
+}
+
 }  // namespace
 
 OpenedProject open_project(const records::DesktopProjectOpenPayload& payload) {
@@ -492,29 +525,11 @@ OpenedProject open_project(const records::DesktopProjectOpenPayload& payload) {
                                    std::move(outline.mod.description), std::move(read.files)};
   m = records::with_mod(std::move(outline), std::move(mod));
   m.managedFiles = collect_managed_files(m.mod.files);
-  // A file that cannot be read stays the project's: no save writes over it or removes it.
-  std::vector<std::string> unreadable;
-  for (const records::DesktopUnreadableFile& file : read.report.unreadable) {
-    unreadable.push_back(file.path + " (" + file.reason + ")");
-    const PathCheck check = check_relative_path(file.path);
-    if (check.ok()) m.managedFiles.push_back(check.path);
-  }
-  std::sort(m.managedFiles.begin(), m.managedFiles.end());
-  m.managedFiles.erase(std::unique(m.managedFiles.begin(), m.managedFiles.end()), m.managedFiles.end());
+  keep_unreadable(m, read.report);
   if (!differing.empty()) {
     notices.push_back("Diferem da versão salva no manifesto: " + named_list(differing) + ".");
   }
-  if (unreadable.size() == 1) {
-    notices.push_back(
-        "Não foi possível ler este arquivo da pasta; ele fica como está, e nenhuma gravação o altera "
-        "ou apaga: " +
-        unreadable.front() + ".");
-  } else if (!unreadable.empty()) {
-    notices.push_back(
-        "Não foi possível ler estes arquivos da pasta; eles ficam como estão, e nenhuma gravação os "
-        "altera ou apaga: " +
-        named_list(unreadable) + ".");
-  }
+  if (auto notice = unreadable_notice(read.report)) notices.push_back(std::move(*notice));
   if (!notices.empty()) {
     std::string notice;
     for (const std::string& part : notices) notice += (notice.empty() ? "" : " ") + part;
@@ -533,14 +548,62 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
 }
 
 std::string project_open_json(const records::DesktopProjectOpenPayload& payload) {
-  std::string answer;
-  {
-    OpenedProject opened = open_project(payload);
-    answer = records::to_compact_json(opened.manifest);
-    if (opened.notice) append_member(answer, "openNotice", records::to_compact_json(*opened.notice));
-    append_member(answer, "folder", records::to_compact_json(opened.folder));
+  // The open's own copies are gone once the answer is made; what the allocator kept of them goes back.
+  std::string answer = opened_json(open_project(payload));
+  platform::release_free_memory();
+  return answer;
+}
+
+OpenedProject adopt_folder(const records::DesktopProjectAdoptPayload& payload) {
+  const std::string folder_text = folder_argument(payload.path);
+  const fs::path folder = base::text_path(folder_text);
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) throw base::Failure("A pasta não existe: " + folder_text);
+  if (fs::exists(layout::manifest_path(folder), ec)) {
+    throw base::Failure("Esta pasta já é um projeto: abra-a com \"Abrir pasta de projeto\".");
   }
-  // The open's own copies are gone now; what the allocator kept of them goes back to the system.
+  const FolderLock lock(folder);
+  ReleaseMemoryAfter release(false);
+
+  // Every file stays as it is: the project is only its metadata folder, over the files found.
+  FolderFiles read = read_folder_files(folder, {});
+  const ModIdentity identity = mod_identity(read.files);
+  const std::string folder_name =
+      base::path_text(folder.filename().empty() ? folder.parent_path().filename() : folder.filename());
+  records::DesktopProjectCreatePayload made;
+  made.basePath = folder_text;
+  made.version = identity.version.value_or(payload.version);
+  made.loader = identity.loader.value_or(payload.loader);
+  if (is_blank(made.version) || is_blank(made.loader)) {
+    throw base::Failure("Projeto inválido: versão e loader são obrigatórios.");
+  }
+  made.projectName = payload.projectName;
+  made.projectNameMode = payload.projectNameMode;
+  made.mod.modid = identity.modid.value_or(modid_of_folder_name(folder_name));
+  made.mod.name = identity.name.value_or(folder_name.empty() ? made.mod.modid : folder_name);
+  made.mod.description = "";
+  made.mod.files = std::move(read.files);
+
+  OpenedProject opened;
+  records::DesktopLocalProjectManifest& m = opened.manifest;
+  m = new_project_manifest(folder_text, made);
+  keep_unreadable(m, read.report);
+  write_project_manifest(folder, m);
+  try {
+    write_project_snapshot(folder, m, "create");
+  } catch (const base::Failure&) {
+    // A missing snapshot does not undo a complete project.
+  }
+  remember_recent_project(m);
+  m.projectPath = folder_text;
+  opened.notice = unreadable_notice(read.report);
+  opened.folder = std::move(read.report);
+  release.note(content_bytes(m.mod));
+  return opened;
+}
+
+std::string project_adopt_folder_json(const records::DesktopProjectAdoptPayload& payload) {
+  std::string answer = opened_json(adopt_folder(payload));
   platform::release_free_memory();
   return answer;
 }

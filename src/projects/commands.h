@@ -46,6 +46,13 @@ records::DesktopLocalProjectManifest project_open(const records::DesktopProjectO
 std::string project_open_json(const records::DesktopProjectOpenPayload& payload);
 /// The files whose folder content differs from the bases given (changed, removed) and those the bases do not name
 /// (added outside), each with the folder's content and digest; `paths` limits the look. Writes nothing.
+/// Makes the folder `payload.path`, which holds a mod this program did not create, a project as it is: its
+/// files read (never written), its loader, game version, mod id and name taken from them where they say so, the
+/// manifest and a first snapshot written beside them. Answers as an open does. Refuses a folder that is already
+/// a project.
+OpenedProject adopt_folder(const records::DesktopProjectAdoptPayload& payload);
+std::string project_adopt_folder_json(const records::DesktopProjectAdoptPayload& payload);
+
 records::DesktopFolderReport project_read_folder_changes(const records::DesktopProjectFolderChangesPayload& payload);
 
 /// Watches the project folder `payload.path` for changes made outside (kProjectFolderChangedEvent), in place of

@@ -14,6 +14,9 @@ DesktopProjectSavePayload desktop_project_save_payload_from_value(const json::Va
 DesktopProjectOpenPayload desktop_project_open_payload_from_value(const json::Value& v) {
   return from_json_value<DesktopProjectOpenPayload>(v);
 }
+DesktopProjectAdoptPayload desktop_project_adopt_payload_from_value(const json::Value& v) {
+  return from_json_value<DesktopProjectAdoptPayload>(v);
+}
 DesktopProjectFolderChangesPayload desktop_project_folder_changes_payload_from_value(const json::Value& v) {
   return from_json_value<DesktopProjectFolderChangesPayload>(v);
 }

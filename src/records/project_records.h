@@ -27,6 +27,17 @@ struct DesktopProjectCreatePayload {
   bool operator==(const DesktopProjectCreatePayload&) const = default;
 };
 
+// A folder this program did not create, made a project as it is: `version` and `loader` stand where its files
+// do not say them.
+struct DesktopProjectAdoptPayload {
+  std::string path;
+  std::string version;
+  std::string loader;
+  std::optional<std::string> projectName;
+  std::optional<std::string> projectNameMode;
+  bool operator==(const DesktopProjectAdoptPayload&) const = default;
+};
+
 struct DesktopProjectSavePayload {
   std::string path;
   std::string version;
@@ -228,6 +239,8 @@ VELKOR_RECORD(DesktopProjectSavePayload, VELKOR_FIELD(path), VELKOR_FIELD(versio
               VELKOR_FIELD(prompt), VELKOR_FIELD(remoteProjectId), VELKOR_FIELD(lastSyncedAt),
               VELKOR_FIELD(lastBuildStatus), VELKOR_FIELD(projectName), VELKOR_FIELD(projectNameMode),
               VELKOR_FIELD(mod), VELKOR_DEFAULTED_FIELD(fileBases), VELKOR_DEFAULTED_FIELD(removedFiles))
+VELKOR_RECORD(DesktopProjectAdoptPayload, VELKOR_FIELD(path), VELKOR_FIELD(version), VELKOR_FIELD(loader),
+              VELKOR_FIELD(projectName), VELKOR_FIELD(projectNameMode))
 VELKOR_RECORD(DesktopFolderFile, VELKOR_FIELD(path), VELKOR_FIELD(content), VELKOR_FIELD(base))
 VELKOR_RECORD(DesktopUnreadableFile, VELKOR_FIELD(path), VELKOR_FIELD(reason))
 VELKOR_RECORD(DesktopFolderReport, VELKOR_FIELD(bases), VELKOR_FIELD(changes), VELKOR_FIELD(conflicts),
@@ -262,6 +275,7 @@ DesktopProjectCreatePayload desktop_project_create_payload_from_value(const json
 DesktopProjectSavePayload desktop_project_save_payload_from_value(const json::Value& v);
 DesktopProjectOpenPayload desktop_project_open_payload_from_value(const json::Value& v);
 DesktopProjectFolderChangesPayload desktop_project_folder_changes_payload_from_value(const json::Value& v);
+DesktopProjectAdoptPayload desktop_project_adopt_payload_from_value(const json::Value& v);
 DesktopRevealPathPayload desktop_reveal_path_payload_from_value(const json::Value& v);
 DesktopProjectSnapshotReadPayload desktop_project_snapshot_read_payload_from_value(const json::Value& v);
 

@@ -3,11 +3,25 @@
 // folder as it is, naming what it cannot read and never writing over it; a save journal copied back is ignored.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFile, lstat, readFile, readlink, rm, symlink, writeFile } from 'node:fs/promises';
+import { chmod, copyFile, lstat, mkdir, mkdtemp, readdir, readFile, readlink, rm, stat, symlink, writeFile } from 'node:fs/promises';
+import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { click, clickButton, createProject, openRecentProject, shown, signIn, textOf, toasts, typeInto } from './lib/page.mjs';
+import {
+  answerConfirm,
+  click,
+  clickButton,
+  createProject,
+  openRecentProject,
+  productWindows,
+  shown,
+  signIn,
+  textOf,
+  toasts,
+  typeInto,
+} from './lib/page.mjs';
+import { startDesktopBus } from './lib/desktop-bus.mjs';
 import { resolved, startProgram, waitFor } from './lib/program.mjs';
 import { startServiceWithGateway } from '../stand-ins/service/server.mjs';
 
@@ -264,4 +278,71 @@ test('a save journal copied back after later saves is ignored, and an open after
   await sleep(2_500);
   assert.equal(await onDisk(dir, 'src/main/java/com/velkor/rubymod/Sobra.java'), 'class Sobra {}\n');
   assert.equal(await onDisk(dir, MAIN), 'class RubyMod { int v = 4; }\n');
+});
+
+/** Every file below `root` with its bytes and mode, the metadata folder left out. */
+async function treeOf(root, rel = '') {
+  const tree = {};
+  for (const entry of await readdir(path.join(root, rel), { withFileTypes: true })) {
+    const inner = rel ? `${rel}/${entry.name}` : entry.name;
+    if (inner === '.velkor') continue;
+    if (entry.isDirectory()) Object.assign(tree, await treeOf(root, inner));
+    else {
+      const full = path.join(root, inner);
+      tree[inner] = { bytes: (await readFile(full)).toString('base64'), mode: (await stat(full)).mode & 0o777 };
+    }
+  }
+  return tree;
+}
+
+test('a mod folder the program did not create opens as a project, every file of it as it was', async (t) => {
+  const { service } = await startServiceWithGateway();
+  t.after(() => service.close());
+  service.addUser(EMAIL, PASSWORD);
+  const bus = await startDesktopBus(t, await mkdtemp(path.join(os.tmpdir(), 'velkor-folder-bus-')));
+  const program = await startProgram(t, {
+    env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/`, GTK_USE_PORTAL: '1' },
+  });
+  await signIn(program, EMAIL, PASSWORD);
+
+  // The modder's own mod, as an IDE and git leave it.
+  const dir = path.join(program.dirs.work, 'gemas');
+  const put = async (file, bytes) => {
+    await mkdir(path.dirname(path.join(dir, file)), { recursive: true });
+    await writeFile(path.join(dir, file), bytes);
+  };
+  await put('gradle.properties', 'minecraft_version=1.21.1\nmod_id=gemas\nmod_name=Gemas\n');
+  await put('build.gradle', "plugins { id 'fabric-loom' version '1.7-SNAPSHOT' }\n");
+  await put('src/main/resources/fabric.mod.json', '{"schemaVersion":1,"id":"gemas","name":"Gemas","version":"${version}"}\n');
+  await put('src/main/java/com/gemas/Gemas.java', 'package com.gemas;\r\n\r\npublic class Gemas {}\r\n');
+  await put('src/main/resources/assets/gemas/icon.png', Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0xff]));
+  await put('gradlew', '#!/bin/sh\nexec java "$@"\n');
+  await chmod(path.join(dir, 'gradlew'), 0o755);
+  await put('notas-latin1.txt', Buffer.from([0x63, 0x61, 0xe7, 0xe3, 0x6f, 0x0a]));
+  await put('build/libs/gemas.jar', 'jar');
+  await put('.git/config', '[core]\n');
+  const before = await treeOf(dir);
+
+  // "Abrir pasta de projeto" on it: the program asks, and makes it a project as it is.
+  await bus.choose(dir);
+  await click(program, '[data-testid=home-open]');
+  const [mainWindow] = await productWindows();
+  await answerConfirm(mainWindow, true);
+  await opened(program);
+  await shown(program, row('src/main/java/com/gemas/Gemas.java'));
+  assert.deepEqual(await treeOf(dir), before, 'no file of the folder changed');
+  const manifest = JSON.parse(await readFile(path.join(dir, '.velkor', 'project.json'), 'utf8'));
+  assert.deepEqual([manifest.loader, manifest.version, manifest.modid, manifest.name], ['Fabric', '1.21.1', 'gemas', 'Gemas']);
+  assert.ok(!manifest.managedFiles.some((file) => file.startsWith('build/') || file.startsWith('.git/')));
+
+  // An edit here writes that file alone; the rest stays as the modder had it.
+  await openInEditor(program, 'src/main/java/com/gemas/Gemas.java');
+  await typeInto(program, 'code-editor', 'package com.gemas;\r\n\r\npublic class Gemas { int brilho; }\r\n');
+  await waitFor('the edit on disk', async () => (await onDisk(dir, 'src/main/java/com/gemas/Gemas.java'))?.includes('brilho'));
+  await sleep(2_000);
+  const after = await treeOf(dir);
+  delete after['src/main/java/com/gemas/Gemas.java'];
+  const expected = { ...before };
+  delete expected['src/main/java/com/gemas/Gemas.java'];
+  assert.deepEqual(after, expected);
 });

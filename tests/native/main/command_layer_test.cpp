@@ -62,7 +62,7 @@ class CommandLayerTest : public ::testing::Test {
 };
 
 TEST_F(CommandLayerTest, EveryTableNameIsFoundExactlyAndVariantsAreNot) {
-  ASSERT_EQ(command_table().size(), 36u);
+  ASSERT_EQ(command_table().size(), 37u);
   for (const auto& entry : command_table()) {
     EXPECT_GE(entry.name.size(), 9u);
     EXPECT_LE(entry.name.size(), 35u);

@@ -19,6 +19,7 @@ import type {
   DesktopJavaStatus,
   DesktopFolderReport,
   DesktopProjectFolderChangedEvent,
+  DesktopProjectAdoptPayload,
   DesktopProjectFolderChangesPayload,
   DesktopProjectOpened,
   DesktopLocalProjectSnapshot,
@@ -77,6 +78,7 @@ export interface VelkorDesktopWorkspace {
   open(payload: DesktopProjectOpenPayload): Promise<DesktopProjectOpened>;
   create(payload: DesktopProjectCreatePayload): Promise<DesktopWrittenProject>;
   save(payload: DesktopProjectSavePayload): Promise<DesktopWrittenProject>;
+  adoptFolder(payload: DesktopProjectAdoptPayload): Promise<DesktopProjectOpened>;
   readFolderChanges(payload: DesktopProjectFolderChangesPayload): Promise<DesktopFolderReport>;
   /** Watches the project folder for changes made outside (a blank path stops watching). */
   watchFolder(payload: DesktopProjectOpenPayload): Promise<boolean>;
@@ -213,6 +215,7 @@ export function createVelkorDesktop(
       open: (payload) => call('project_open', { payload }),
       create: (payload) => answeredWithFiles(call('project_create', { payload }), sentModFiles(payload)),
       save: (payload) => answeredWithFiles(call('project_save', { payload }), sentModFiles(payload)),
+      adoptFolder: (payload) => call('project_adopt_folder', { payload }),
       readFolderChanges: (payload) => call('project_read_folder_changes', { payload }),
       watchFolder: (payload) => call('project_watch_folder', { payload }),
       onFolderChanged: (callback) => subscribe(PROJECT_FOLDER_CHANGED_EVENT, callback),

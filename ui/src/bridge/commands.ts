@@ -11,6 +11,7 @@ import type {
   DesktopLocalProjectSnapshot,
   DesktopProjectCreatePayload,
   DesktopFolderReport,
+  DesktopProjectAdoptPayload,
   DesktopProjectFolderChangesPayload,
   DesktopProjectOpenPayload,
   DesktopProjectSavePayload,
@@ -54,6 +55,8 @@ export interface DesktopCommandMap {
   project_create: Command<With<{ payload: DesktopProjectCreatePayload }>, DesktopWrittenProjectAnswer>;
   project_save: Command<With<{ payload: DesktopProjectSavePayload }>, DesktopWrittenProjectAnswer>;
   project_open: Command<With<{ payload: DesktopProjectOpenPayload }>, DesktopProjectOpened>;
+  /** Makes a mod folder this program did not create a project as it is (its files are read, never written). */
+  project_adopt_folder: Command<With<{ payload: DesktopProjectAdoptPayload }>, DesktopProjectOpened>;
   project_read_folder_changes: Command<With<{ payload: DesktopProjectFolderChangesPayload }>, DesktopFolderReport>;
   /** Watches the project folder (a blank path stops the watch). */
   project_watch_folder: Command<With<{ payload: DesktopProjectOpenPayload }>, boolean>;
@@ -104,6 +107,7 @@ const COMMAND_NAMES: Record<DesktopCommandName, true> = {
   project_create: true,
   project_save: true,
   project_open: true,
+  project_adopt_folder: true,
   project_read_folder_changes: true,
   project_watch_folder: true,
   project_list_snapshots: true,

@@ -227,6 +227,15 @@ export interface DesktopFolderReport {
   unreadable: DesktopUnreadableFile[];
 }
 
+/** A mod folder this program did not create, made a project: `version` and `loader` where its files say none. */
+export interface DesktopProjectAdoptPayload {
+  path: string;
+  version: string;
+  loader: string;
+  projectName?: string | null;
+  projectNameMode?: DesktopProjectNameMode | null;
+}
+
 export interface DesktopProjectFolderChangesPayload {
   path: string;
   fileBases: Record<string, string>;

@@ -571,8 +571,59 @@ describe('opening a project', () => {
     expect(h.activity).toEqual([
       '⚠️ Não foi possível abrir projeto local (/x): Projeto não encontrado: /x | name=Error',
     ]);
-    expect(h.toasts).toEqual([['Falha ao abrir projeto em /x.', 'error']]);
+    // The toast says why, after the open's own text.
+    expect(h.toasts).toEqual([['Falha ao abrir projeto em /x. Projeto não encontrado: /x', 'error']]);
     expect(h.state().project).toBeNull();
+  });
+
+  const noManifest = (path: string) =>
+    Promise.reject(new Error(`Projeto inválido. Não foi encontrado ${path}/.velkor/project.json.`));
+
+  it('offers to make a mod folder without a manifest a project, and makes it one as it is', async () => {
+    const h = harness({ confirms: [true] });
+    h.set({ gameVersion: '1.21.4', loader: 'NeoForge' });
+    const bridge = workspaceBridge({
+      open: (arg: { path: string }) => noManifest(arg.path),
+      adoptFolder: (arg: { path: string }) => manifest(arg.path, { name: 'Meu Mod' }),
+    });
+    installTestBridge({ workspace: bridge.workspace, storage: bridge.storage });
+    await createProjectFlows(h.ctx).openLocalProject(' /mods/meu ');
+    expect(h.confirms).toHaveLength(1);
+    expect(h.confirms[0]).toMatch(/^A pasta \/mods\/meu ainda não é um projeto deste programa/);
+    expect(bridge.calls.find((c) => c[0] === 'adoptFolder')?.[1]).toEqual({
+      path: '/mods/meu',
+      version: '1.21.4',
+      loader: 'NeoForge',
+    });
+    expect(h.state().project?.projectPath).toBe('/mods/meu');
+    expect(h.toasts).toEqual([['Projeto local carregado.', 'success']]);
+    expect(h.activity).toContain('📁 Pasta aberta como projeto: nenhum arquivo dela foi alterado.');
+  });
+
+  it('leaves a folder without a manifest alone when the user says no', async () => {
+    const h = harness({ confirms: [false] });
+    const bridge = workspaceBridge({ open: (arg: { path: string }) => noManifest(arg.path) });
+    installTestBridge({ workspace: bridge.workspace, storage: bridge.storage });
+    await createProjectFlows(h.ctx).openLocalProject('/mods/meu');
+    expect(bridge.calls.map((c) => c[0])).toEqual(['open']);
+    expect(h.state().project).toBeNull();
+    expect(h.toasts).toEqual([]);
+  });
+});
+
+describe('a new project in a folder that holds a mod', () => {
+  it('offers to open the mod in it as a project instead', async () => {
+    const h = harness({ prompts: ['Projeto'], confirms: [true, true] });
+    const bridge = workspaceBridge({
+      pickFolder: () => '/mods/cheia',
+      create: () => Promise.reject(new Error('A pasta escolhida não está vazia. Selecione uma pasta nova/vazia.')),
+      adoptFolder: (arg: { path: string }) => manifest(arg.path),
+    });
+    installTestBridge({ workspace: bridge.workspace, storage: bridge.storage });
+    await createProjectFlows(h.ctx).createProjectInFolder();
+    expect(h.confirms[h.confirms.length - 1]).toMatch(/^A pasta escolhida não está vazia\. Abrir o mod que ela contém/);
+    expect(bridge.calls.map((c) => c[0])).toContain('adoptFolder');
+    expect(h.state().project?.projectPath).toBe('/mods/cheia');
   });
 });
 

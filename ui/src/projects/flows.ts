@@ -6,11 +6,12 @@ import type {
   DesktopApiChannel,
   DesktopFolderReport,
   DesktopLocalProjectManifest,
+  DesktopProjectOpened,
   DesktopRecentProjectsStore,
   DesktopRuntimeConfig,
 } from '../bridge/records';
 import { desktopBridge } from '../bridge/bridge';
-import { errorText } from '../lib/errors';
+import { errorText, normalizeError } from '../lib/errors';
 import { setApiBaseOverride } from '../service/api';
 import {
   clearProjectUiState as clearStoredUiState,
@@ -20,6 +21,7 @@ import {
 import { askProjectName } from './askProjectName';
 import type { PageQuestions } from '../lib/questions';
 import {
+  adoptLocalFolder,
   createLocalProject,
   listLocalSnapshots,
   listRecentLocalProjects,
@@ -64,6 +66,26 @@ export interface ProjectFlowContext extends Reporter {
 }
 
 export type CreateMode = 'exact' | 'workspace';
+
+const NOT_EMPTY_TEXT = 'A pasta escolhida não está vazia. Selecione uma pasta nova/vazia.';
+const ALREADY_A_PROJECT = 'Esta pasta já é um projeto';
+const NOT_A_PROJECT_QUESTION = (path: string) =>
+  `A pasta ${path} ainda não é um projeto deste programa (não tem .velkor/project.json). Abrir esta pasta como ` +
+  'projeto? Todos os arquivos dela ficam como estão: só a pasta .velkor, com o manifesto, é criada.';
+const NOT_EMPTY_QUESTION =
+  'A pasta escolhida não está vazia. Abrir o mod que ela contém como projeto, em vez de criar um novo? Todos os ' +
+  'arquivos dela ficam como estão: só a pasta .velkor, com o manifesto, é criada.';
+
+/** The failure's own text, without the fields the console adds. */
+function plainMessage(error: unknown): string {
+  return normalizeError(error).message;
+}
+
+/** An open refused because the folder holds no manifest of this program. */
+function isMissingManifest(error: unknown): boolean {
+  const message = plainMessage(error);
+  return message.startsWith('Projeto inválido. Não foi encontrado ') && /project\.json\.$/.test(message);
+}
 
 export interface RuntimeSettingsInput {
   channel: string;
@@ -205,25 +227,58 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
     if (isCurrent(path)) ctx.dispatch(actions.setSnapshots, snapshots);
   }
 
+  /** Shows a project just opened (or a folder just made a project), with the open's notice. */
+  async function showOpened(opened: DesktopProjectOpened): Promise<void> {
+    const { openNotice, folder, ...manifest } = opened;
+    resetProjectScopedState();
+    adoptProject(manifest, folder);
+    if (openNotice) {
+      ctx.appendActivity(`⚠️ ${openNotice}`);
+      ctx.pushToast(openNotice, 'info');
+    }
+    await restoreProjectUiState(manifest);
+    await loadSnapshotsOf(manifest.projectPath);
+    await loadProjectLists();
+  }
+
+  /**
+   * Asks to make the mod folder `path` (one this program did not create) a project as it is, and does so. Answers
+   * false when the user says no. A folder that turns out to be a project already is opened.
+   */
+  async function offerAdoption(path: string, question: string): Promise<boolean> {
+    if (!(await ctx.questions.confirm(question))) return false;
+    const state = ctx.read();
+    let opened: DesktopProjectOpened;
+    try {
+      opened = await adoptLocalFolder({ path, version: state.gameVersion, loader: state.loader });
+    } catch (error) {
+      if (!plainMessage(error).startsWith(ALREADY_A_PROJECT)) throw error;
+      opened = await openLocalProjectAt(path);
+    }
+    await showOpened(opened);
+    ctx.appendActivity('📁 Pasta aberta como projeto: nenhum arquivo dela foi alterado.');
+    return true;
+  }
+
   async function openLocalProject(rawPath: string): Promise<void> {
     const path = (rawPath ?? '').trim();
     if (!path) return;
     setBusy(true);
     try {
       await flushCurrentProject();
-      const { openNotice, folder, ...manifest } = await openLocalProjectAt(path);
-      resetProjectScopedState();
-      adoptProject(manifest, folder);
-      if (openNotice) {
-        ctx.appendActivity(`⚠️ ${openNotice}`);
-        ctx.pushToast(openNotice, 'info');
+      let opened: DesktopProjectOpened;
+      try {
+        opened = await openLocalProjectAt(path);
+      } catch (error) {
+        // A mod folder of the user's own, without this program's metadata: it can become a project as it is.
+        if (!isMissingManifest(error)) throw error;
+        await offerAdoption(path, NOT_A_PROJECT_QUESTION(path));
+        return;
       }
-      await restoreProjectUiState(manifest);
-      await loadSnapshotsOf(manifest.projectPath);
-      await loadProjectLists();
+      await showOpened(opened);
     } catch (error) {
       ctx.appendActivity(`⚠️ Não foi possível abrir projeto local (${path}): ${errorText(error)}`);
-      ctx.pushToast(`Falha ao abrir projeto em ${path}.`, 'error');
+      ctx.pushToast(`Falha ao abrir projeto em ${path}. ${plainMessage(error)}`, 'error');
     } finally {
       setBusy(false);
     }
@@ -255,8 +310,9 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
 
   async function createFromPlan(plan: NewProjectPlan): Promise<void> {
     setBusy(true);
+    let basePath: string | null = null;
     try {
-      const basePath = await plan.pick();
+      basePath = await plan.pick();
       if (!basePath) return;
       await flushCurrentProject();
       const choice = await askProjectName(
@@ -287,6 +343,16 @@ export function createProjectFlows(ctx: ProjectFlowContext): ProjectFlows {
       await loadSnapshotsOf(manifest.projectPath);
       await loadProjectLists();
     } catch (error) {
+      // A folder that holds files already: the user may mean the mod in it.
+      if (plan.mode === 'exact' && basePath && plainMessage(error) === NOT_EMPTY_TEXT) {
+        try {
+          if (await offerAdoption(basePath, NOT_EMPTY_QUESTION)) return;
+        } catch (adoptError) {
+          ctx.appendActivity(`${plan.failure[0]}: ${errorText(adoptError)}`);
+          ctx.pushToast(`${plan.failure[1]} ${plainMessage(adoptError)}`, 'error');
+          return;
+        }
+      }
       ctx.appendActivity(`${plan.failure[0]}: ${errorText(error)}`);
       ctx.pushToast(plan.failure[1], 'error');
     } finally {

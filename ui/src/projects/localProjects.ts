@@ -4,6 +4,7 @@
 import { desktopBridge } from '../bridge/bridge';
 import type {
   DesktopFolderReport,
+  DesktopProjectAdoptPayload,
   DesktopProjectFolderChangesPayload,
   DesktopProjectOpened,
   DesktopWrittenProject,
@@ -50,6 +51,13 @@ export async function openLocalProjectAt(path: string): Promise<DesktopProjectOp
   const ws = workspace();
   if (!ws) throw new Error(WORKSPACE_UNAVAILABLE_TEXT);
   return ws.open({ path });
+}
+
+/** Makes the mod folder `payload.path` a project as it is. */
+export async function adoptLocalFolder(payload: DesktopProjectAdoptPayload): Promise<DesktopProjectOpened> {
+  const ws = workspace();
+  if (!ws) throw new Error(WORKSPACE_UNAVAILABLE_TEXT);
+  return ws.adoptFolder(payload);
 }
 
 export async function saveLocalProject(payload: DesktopProjectSavePayload): Promise<DesktopWrittenProject> {
