@@ -141,6 +141,22 @@ test('reference import, GitHub export, learning guide and problem report in the 
     assert.equal(resolved(await program.bridge('auth.secureGetGithubToken'), 'secureGetGithubToken'), TOKEN);
     await clickButton(program, 'GitHub', '[data-testid=integrations-tab]');
     await shown(program, '[data-testid=github-step-create]');
+    // A second export of the same mod: the repository exists; the user is told so and sends the code there.
+    await clickButton(program, 'Criar Repositório e Enviar Código', '[data-testid=github-export]');
+    await shown(program, '[data-testid=github-push-existing]', { timeoutMs: 30_000 });
+    assert.match(
+      await textOf(program, '[data-testid=github-error]'),
+      /^Erro Já existe um repositório "ruby-mod" na sua conta do GitHub\. Escolha outro nome/,
+    );
+    await click(program, '[data-testid=github-push-existing]');
+    await shown(program, '[data-testid=github-step-push]', { timeoutMs: 30_000 });
+    assert.equal(
+      await textOf(program, '[data-testid=github-result]'),
+      `Código enviado para o repositório existente com sucesso!\n${github.url}/web/gil/ruby-mod`,
+    );
+    await clickButton(program, 'Fechar', '[data-testid=github-step-push]');
+    await clickButton(program, 'GitHub', '[data-testid=integrations-tab]');
+    await shown(program, '[data-testid=github-step-create]');
     await click(program, '[data-testid=github-disconnect]');
     await shown(program, '[data-testid=github-step-auth]');
     assert.equal(resolved(await program.bridge('auth.secureGetGithubToken'), 'secureGetGithubToken'), null);

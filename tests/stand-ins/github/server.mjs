@@ -204,6 +204,11 @@ export function createGithubStandIn() {
         return [201, repoJson(repo)];
       }
     }
+    if (segments[0] === "repos" && segments.length === 3 && method === "GET") {
+      const repo = repos.get(`${segments[1]}/${segments[2]}`);
+      if (!repo || (repo.private && repo.owner !== login)) return notFound;
+      return [200, repoJson(repo)];
+    }
     if (segments[0] !== "repos" || segments.length < 5 || segments[3] !== "git")
       return notFound;
     const repo = repos.get(`${segments[1]}/${segments[2]}`);

@@ -110,6 +110,30 @@ describe('GithubExportModal', () => {
     expect([...(stored.get(MOD.files[11].path) ?? [])]).toEqual([137, 80, 78, 71]);
   });
 
+  it('a second export of the same mod says the repository exists and can send the code there as a new commit', async () => {
+    github.addRepo('ana', 'ruby-tools-mod', { LICENSE: 'MIT\n', [MOD.files[0].path]: 'velho\n' });
+    const { port } = memoryPort(TOKEN);
+    render(<GithubExportModal mod={MOD} onClose={() => undefined} port={port} />);
+    await ready();
+    fireEvent.click(screen.getByTestId('github-publish'));
+    await screen.findByTestId('github-push-existing');
+    expect(screen.getByTestId('github-error').textContent).toContain(
+      'Já existe um repositório "ruby-tools-mod" na sua conta do GitHub.',
+    );
+    // Another name hides the offer: it would go to another repository.
+    fireEvent.change(screen.getByTestId('github-repo-name'), { target: { value: 'outro-nome' } });
+    expect(screen.queryByTestId('github-push-existing')).toBeNull();
+    fireEvent.change(screen.getByTestId('github-repo-name'), { target: { value: 'ruby-tools-mod' } });
+    fireEvent.click(screen.getByTestId('github-push-existing'));
+    await step('push');
+    expect(screen.getByTestId('github-result').textContent).toBe(
+      `Código enviado para o repositório existente com sucesso!\n${github.url}/web/ana/ruby-tools-mod`,
+    );
+    const stored = new Map(github.files('ana', 'ruby-tools-mod')?.map((f) => [f.path, f.content.toString('utf8')]));
+    expect(stored.get(MOD.files[0].path)).toBe(MOD.files[0].content);
+    expect(stored.get('LICENSE')).toBe('MIT\n');
+  });
+
   it('connects at opening with the stored token', async () => {
     const { port } = memoryPort(TOKEN);
     render(<GithubExportModal mod={MOD} onClose={() => undefined} port={port} />);
@@ -138,7 +162,7 @@ describe('GithubExportModal', () => {
     render(<GithubExportModal mod={MOD} onClose={() => undefined} port={port} />);
     await ready();
     fireEvent.click(screen.getByTestId('github-publish'));
-    expect((await screen.findByTestId('github-error')).textContent).toBe('Erro Repository creation failed.');
+    expect((await screen.findByTestId('github-error')).textContent).toMatch(/^Erro Já existe um repositório/);
     expect(screen.getByTestId('github-step-create')).toBeTruthy();
 
     await act(async () => {

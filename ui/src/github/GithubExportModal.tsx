@@ -10,6 +10,7 @@ import { githubAddresses, type GithubAddresses } from './addresses';
 import {
   commitFilesToBranch,
   createGithubRepo,
+  getGithubRepo,
   getGithubUser,
   listGithubRepos,
   type GithubRepoSummary,
@@ -70,6 +71,8 @@ export function GithubExportModal({
   const [login, setLogin] = useState('');
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
+  /** The repository name the account already has, after a refused creation. */
+  const [existing, setExisting] = useState<string | null>(null);
   const [repos, setRepos] = useState<GithubRepoSummary[]>([]);
   const [repoName, setRepoName] = useState(() => repositoryNameFor(mod.name));
   const [description, setDescription] = useState(mod.description);
@@ -157,9 +160,19 @@ export function GithubExportModal({
     setStep('auth');
   };
 
+  /** Sends every file of the mod and the README to `repoName` on the branch "main". */
+  const send = async (apiBase: string, key: string) => {
+    const files = [
+      ...mod.files.map((file) => ({ path: file.path, content: file.content })),
+      { path: 'README.md', content: exportReadme(mod) },
+    ];
+    return commitFilesToBranch(apiBase, key, login, repoName, files, { message, branch: 'main' });
+  };
+
   const publish = async () => {
     setError('');
     setResult('');
+    setExisting(null);
     setBusy(true);
     try {
       const { apiBase } = await port.addresses();
@@ -173,19 +186,44 @@ export function GithubExportModal({
       if (!live.current) return;
       if (!created.success) {
         setError(created.error || 'Erro ao criar repositório');
+        if ('exists' in created) setExisting(repoName);
         return;
       }
-      const files = [
-        ...mod.files.map((file) => ({ path: file.path, content: file.content })),
-        { path: 'README.md', content: exportReadme(mod) },
-      ];
-      const committed = await commitFilesToBranch(apiBase, key, login, repoName, files, { message, branch: 'main' });
+      const committed = await send(apiBase, key);
       if (!live.current) return;
       if (!committed.success) {
         setError(committed.error || 'Erro ao fazer commit');
         return;
       }
       setResult(`Repositório criado e código enviado com sucesso!\n${created.url}`);
+      setStep('push');
+    } finally {
+      if (live.current) setBusy(false);
+    }
+  };
+
+  /** The repository of that name exists already: the code goes there as a new commit. */
+  const sendToExisting = async () => {
+    setError('');
+    setBusy(true);
+    try {
+      const { apiBase } = await port.addresses();
+      const key = token.trim();
+      const found = await getGithubRepo(apiBase, key, login, repoName);
+      if (!live.current) return;
+      if (!found.success) {
+        setError(found.error);
+        setExisting(null);
+        return;
+      }
+      const committed = await send(apiBase, key);
+      if (!live.current) return;
+      if (!committed.success) {
+        setError(committed.error || 'Erro ao fazer commit');
+        return;
+      }
+      setExisting(null);
+      setResult(`Código enviado para o repositório existente com sucesso!\n${found.url}`);
       setStep('push');
     } finally {
       if (live.current) setBusy(false);
@@ -290,6 +328,16 @@ export function GithubExportModal({
           <Button variant="primary" onClick={() => void publish()} disabled={busy} data-testid="github-publish">
             {busy ? 'Enviando...' : 'Criar Repositório e Enviar Código'}
           </Button>
+          {existing !== null && existing === repoName && (
+            <Button
+              variant="secondary"
+              onClick={() => void sendToExisting()}
+              disabled={busy}
+              data-testid="github-push-existing"
+            >
+              Enviar para o repositório existente
+            </Button>
+          )}
           {repos.length > 0 && (
             <div className="github-repos" data-testid="github-repos">
               <h4>Seus Repositórios Recentes</h4>

@@ -1,7 +1,7 @@
 // @vitest-environment node
 // The GitHub client against the loopback stand-in of the REST API: each call's requests and every failure text.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { commitFilesToBranch, createGithubRepo, getGithubUser, listGithubRepos } from './client';
+import { commitFilesToBranch, createGithubRepo, repoExistsText, getGithubUser, listGithubRepos } from './client';
 import { startGithubStandIn, type GithubStandIn } from './testing/standIn';
 
 const TOKEN = 'ghp_clienttest';
@@ -59,7 +59,13 @@ describe('account calls', () => {
     expect(post.headers.authorization).toBe(`Bearer ${TOKEN}`);
     expect(post.body).toBe('{"name":"ruby-mod","description":"Rubis","private":true,"homepage":"","auto_init":true}');
 
+    // The name is taken now: said in Portuguese, with what to do next.
     expect(await createGithubRepo(api, TOKEN, settings)).toEqual({
+      success: false,
+      error: repoExistsText('ruby-mod'),
+      exists: true,
+    });
+    expect(await createGithubRepo(api, TOKEN, { ...settings, name: 'nome inválido' })).toEqual({
       success: false,
       error: 'Repository creation failed.',
     });

@@ -80,11 +80,28 @@ export async function listGithubRepos(
   }
 }
 
+/** A repository of that name is already on the account: the export can send the code there instead. */
+export type GithubCreateResult = GithubResult<{ url: string }> | { success: false; error: string; exists: true };
+
+export const repoExistsText = (name: string) =>
+  `Já existe um repositório "${name}" na sua conta do GitHub. Escolha outro nome em "Nome do Repositório", ou ` +
+  'envie o código para o repositório que já existe: os arquivos do mod são gravados nele como um novo commit, e ' +
+  'os outros arquivos do repositório ficam como estão.';
+
+function nameTaken(answer: unknown): boolean {
+  const errors = field(answer, 'errors');
+  if (!Array.isArray(errors)) return false;
+  return errors.some((entry) => {
+    const message = field(entry, 'message');
+    return typeof message === 'string' && /already exists/i.test(message);
+  });
+}
+
 export async function createGithubRepo(
   apiBase: string,
   token: string,
   settings: GithubRepoSettings,
-): Promise<GithubResult<{ url: string }>> {
+): Promise<GithubCreateResult> {
   try {
     const response = await request(apiBase, token, 'POST', '/user/repos', {
       name: settings.name,
@@ -95,10 +112,35 @@ export async function createGithubRepo(
     });
     const answer = await readJson(response);
     if (!response.ok) {
+      if (response.status === 422 && nameTaken(answer)) {
+        return { success: false, error: repoExistsText(settings.name), exists: true };
+      }
       const message = field(answer, 'message');
       return { success: false, error: typeof message === 'string' && message ? message : 'Erro ao criar repositório' };
     }
     const url = field(answer, 'html_url');
+    return { success: true, url: typeof url === 'string' ? url : '' };
+  } catch (error) {
+    return { success: false, error: errorMessage(error) || 'Erro de rede' };
+  }
+}
+
+/** The address of the user's repository `owner/name`, for the export that sends the code to one that exists. */
+export async function getGithubRepo(
+  apiBase: string,
+  token: string,
+  owner: string,
+  name: string,
+): Promise<GithubResult<{ url: string }>> {
+  try {
+    const response = await request(
+      apiBase,
+      token,
+      'GET',
+      `/repos/${encodeURIComponent(owner)}/${encodeURIComponent(name)}`,
+    );
+    if (!response.ok) return { success: false, error: 'Repositório não encontrado' };
+    const url = field(await readJson(response), 'html_url');
     return { success: true, url: typeof url === 'string' ? url : '' };
   } catch (error) {
     return { success: false, error: errorMessage(error) || 'Erro de rede' };
