@@ -118,9 +118,14 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   // A Fabric 1.21.11 mod: the answer laid over the scaffold, saved into the project's folder.
   gateway.enqueue('generateContent', cannedAnswers.fabricMod('Ruby Mod'));
   await generate(program, 'um mod que adiciona um rubi brilhante');
+  // The project had a mod already (its README and the user's files): the line says what the answer added and
+  // changed, and that the rest stayed.
   await waitFor(
     'the success line',
-    async () => (await consoleText(program)).includes('✅ Sucesso! Mod "Ruby Mod" foi gerado.'),
+    async () =>
+      /✅ Sucesso! Mod "Ruby Mod" atualizado: \d+ arquivos adicionados, \d+ alterados?, \d+ mantidos? como estavam?\./.test(
+        await consoleText(program),
+      ),
     { timeoutMs: 30_000 },
   );
   const [request] = gateway.requests.filter((entry) => entry.action === 'generateContent');
@@ -388,4 +393,44 @@ test('generation, errors, edit and restore, chat and a late answer in the real w
   assert.ok(!existsSync(path.join(second.projectPath, RUBY_CLASS)), 'nothing of the late mod in the other project');
   const firstManifest = JSON.parse(await readFile(path.join(first.projectPath, '.velkor', 'project.json'), 'utf8'));
   assert.notEqual(firstManifest.mod.name, 'Mod Atrasado', 'nor in the project that asked for it');
+});
+
+test('asked to delete a file, an edit says what it changed and where files are removed, and keeps the file', async (t) => {
+  const { service, gateway } = await startServiceWithGateway();
+  t.after(() => service.close());
+  service.addUser(EMAIL, PASSWORD);
+  const program = await startProgram(t, { env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` } });
+  await signIn(program, EMAIL, PASSWORD);
+  const workspace = path.join(program.dirs.work, 'workspace');
+  await mkdir(workspace, { recursive: true });
+  const project = await createProject(program, workspace, 'Ruby Mod');
+  await openRecent(program, project.projectPath);
+  gateway.enqueue('generateContent', cannedAnswers.fabricMod('Ruby Mod'));
+  await generate(program, 'um mod que adiciona um rubi');
+  await waitFor('the generated mod', async () => (await filesOnScreen(program)).includes(RUBY_CLASS), { timeoutMs: 30_000 });
+  await generationIdle(program);
+  const manifestOf = async () =>
+    JSON.parse(await readFile(path.join(project.projectPath, '.velkor', 'project.json'), 'utf8'));
+  const description = await waitFor('the generated mod saved', async () => {
+    const saved = await manifestOf();
+    return saved.mod.files.some((file) => file.path === RUBY_CLASS) ? saved.mod.description : null;
+  });
+
+  // The answer leaves the README out and says in its description that it removed it.
+  const answer = JSON.parse(cannedAnswers.fabricMod('Ruby Mod').body.text);
+  answer.description = 'Removi o README.md como pedido.';
+  gateway.enqueue('generateContent', cannedAnswers.text(JSON.stringify(answer)));
+  await generate(program, 'apague o README.md');
+  await waitFor('the edit to end', async () => /atualizado: nenhum arquivo mudou/.test(await consoleText(program)), {
+    timeoutMs: 30_000,
+  });
+  const text = await consoleText(program);
+  assert.ok(!text.slice(text.lastIndexOf('apague o README.md')).includes('foi gerado'), 'no "generated" line');
+  assert.ok(text.includes('📝 Nota da IA: Removi o README.md como pedido.'));
+  assert.ok(text.includes('use "Excluir" no menu do arquivo na árvore de arquivos'));
+  assert.ok((await filesOnScreen(program)).includes('README.md'));
+  assert.ok(existsSync(path.join(project.projectPath, 'README.md')));
+  // The mod keeps its own description: the answer's note is no description of the mod.
+  await new Promise((done) => setTimeout(done, 2_500));
+  assert.equal((await manifestOf()).mod.description, description);
 });

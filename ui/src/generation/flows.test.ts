@@ -265,6 +265,31 @@ describe('generateMod', () => {
       '♻️ Editando mod: "mais rubis"',
     ]);
     expect(shell.cloud.saveModHistory).toHaveBeenCalledWith(state.mod, '1.21.11', 'Fabric', 'mais rubis');
+    // The line says what the edit did; the mod keeps its description.
+    expect(state.mod!.description).toBe('d');
+    expect(activity).toContain(
+      '✅ Sucesso! Mod "Ruby Mod 2" atualizado: 3 arquivos adicionados, 0 alterados, 1 mantido como estava.',
+    );
+
+    // Asked to delete a file, the answer leaves it out and says so in its description: nothing is said removed.
+    activity.length = 0;
+    answers.push(
+      modText({
+        name: 'Ruby Mod 2',
+        modid: 'x',
+        description: 'Removi o arquivo src/A.java.',
+        files: [{ path: 'src/B.java', content: 'B' }],
+      }),
+    );
+    state.prompt = 'apague o arquivo src/A.java';
+    await generateMod(shell);
+    expect(state.mod!.files.map((f) => f.path)).toContain('src/A.java');
+    expect(state.mod!.description).toBe('d');
+    expect(activity).toContain('📝 Nota da IA: Removi o arquivo src/A.java.');
+    expect(activity).toContain('✅ Mod "Ruby Mod 2" atualizado: nenhum arquivo mudou (4 mantidos).');
+    expect(activity).toContain(
+      'ℹ️ A IA não apaga arquivos do projeto: para remover um arquivo, use "Excluir" no menu do arquivo na árvore de arquivos.',
+    );
 
     answers.push({ status: 200, body: { text: '{"name":"x","files":[]}' } });
     await generateMod(shell);

@@ -1,6 +1,7 @@
 // The application shell's generation, edit and chat flows, written over a small explicit context so the
 // shell keeps its own state and rendering. After every wait a flow checks that the workspace it started in
 // is still the current one (same project, no reset in between) and drops a late answer otherwise.
+import { editResultLine, editSummary, removalNote } from './editSummary';
 import { enhanceModIdea } from './gateway';
 import { checkModPath } from './paths';
 import { chatAboutMod, editModFiles, generateModFiles } from './producers';
@@ -206,10 +207,14 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
     } else {
       merged = mergeGeneratedFiles(scaffoldModProject(details, version, loader), answerFiles);
     }
+    // An edit keeps the mod's description: what the answer says about its changes is a note, not the mod's.
+    if (editing && answer.description && answer.description !== editing.description) {
+      log(`📝 Nota da IA: ${answer.description}`);
+    }
     let result: PageMod = {
       ...merged,
       name: answer.name || merged.name,
-      description: answer.description || merged.description,
+      description: editing ? editing.description || merged.description : answer.description || merged.description,
       request: prompt,
     };
 
@@ -244,7 +249,13 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
     else if (!selectedFile) shell.dispatch(modActions.selectFile, result.files[0] ?? null);
     else if (shell.isNarrowLayout()) shell.setView('files');
 
-    shell.appendActivity(`✅ Sucesso! Mod "${result.name}" foi gerado.`);
+    if (editing) {
+      shell.appendActivity(editResultLine(result.name, editSummary(editing, result)));
+      const note = removalNote(prompt);
+      if (note) shell.appendActivity(note);
+    } else {
+      shell.appendActivity(`✅ Sucesso! Mod "${result.name}" foi gerado.`);
+    }
     shell.appendActivity("📦 Verifique os arquivos e clique em 'Build (.jar)' para compilar.");
   } catch (error) {
     stop();
