@@ -1,6 +1,7 @@
-// The code editor's keystroke-to-paint time in the real window: a project holding a 3,000-line Java class is
-// opened from the projects home, the class is opened in the editor, the caret goes to its middle and keys are
-// pressed through the X server one at a time. The page times each key from its input event to the next
+// The code editor's keystroke-to-paint time in the real window: a project holding a 3,000-line Java class and a
+// 6,008-line language file (about 419 KB) is opened from the projects home, each file is opened in the editor
+// (the time to its first paint is taken too), the caret goes to its middle and keys are pressed through the X
+// server one at a time. The page times each key from its input event to the next
 // animation frame, with the layout of the changed text forced inside that frame, so that time holds the
 // editor's whole work for the key. Run through tests/e2e/run (scripts/bench-editor does that); the summary
 // goes to the file named by VELKOR_BENCH_EDITOR_REPORT.
@@ -21,6 +22,20 @@ const WARM_UP = 5;
 const FRAME_MS = 16;
 const LINES = 3_000;
 const BIG_CLASS = 'src/main/java/com/velkor/bench/BigClass.java';
+const LANG_LINES = 6_008;
+const BIG_LANG = 'src/main/resources/assets/benchmod/lang/en_us.json';
+
+/** A language file of exactly `lines` lines (about 70 bytes each, as a large mod's en_us.json). */
+export function bigLangFile(lines) {
+  const out = ['{'];
+  for (let i = 0; out.length < lines - 1; i++) {
+    const kind = ['item', 'block', 'entity', 'advancements'][i % 4];
+    out.push(`  "${kind}.benchmod.thing_number_${i}": "A Thing Of The Bench Mod Number ${i}",`);
+  }
+  out.push(`  "itemGroup.benchmod.main": "Bench Mod"`);
+  out.push('}');
+  return out.join('\n');
+}
 
 /** A Java class of exactly `lines` lines with the usual mix: Javadoc, fields, methods, strings, comments. */
 export function bigJavaClass(lines) {
@@ -45,54 +60,42 @@ export function bigJavaClass(lines) {
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 
-test('the code editor: keystroke to paint on a 3,000-line Java file', async (t) => {
-  const { service } = await startServiceWithGateway();
-  t.after(() => service.close());
-  service.addUser('bench@velkor.test', 'bench-editor');
-  const program = await startProgram(t, {
-    env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` },
+/** Opens `file` in the editor, types KEYS keys into its middle, and answers the first paint and the samples. */
+async function typeInto(program, file, source, lines) {
+  const opening = Date.now();
+  await click(program, `.control-panel__file[data-path="${file}"]`);
+  await waitFor('the file in the editor', async () => (await textOf(program, '[data-testid=code-viewer-path]')) === file, {
+    timeoutMs: 60_000,
   });
-  await signIn(program, 'bench@velkor.test', 'bench-editor');
-
-  const source = bigJavaClass(LINES);
-  const project = await createProject(program, {
-    name: 'Bench Mod',
-    modid: 'benchmod',
-    description: 'bench',
-    files: [
-      { path: 'README.md', content: '#\n' },
-      { path: BIG_CLASS, content: source },
-    ],
-  });
-  await openRecentProject(program, project.projectPath);
-  // The project opens with its file tree; a loaded machine may take a while over the large class.
-  await shown(program, `.control-panel__file[data-path="${BIG_CLASS}"]`, { timeoutMs: 60_000 });
-  await click(program, `.control-panel__file[data-path="${BIG_CLASS}"]`);
-  await waitFor(
-    'the class in the editor',
-    async () => (await textOf(program, '[data-testid=code-viewer-path]')) === BIG_CLASS,
+  await waitFor('the whole file in the editor', () =>
+    program.session.executeSync(
+      `const area = document.querySelector('[data-testid=code-editor]');
+       return area && area.value.length === arguments[0] && !!area.parentElement.querySelector('pre');`,
+      [source.length],
+    ),
   );
-  await shown(program, '[data-testid=code-editor]');
+  await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
+  const firstPaint = Date.now() - opening;
 
   // The probe: each input event of the editor's text area, timed to the next frame with its layout done.
-  const before = await program.session.executeSync(
+  await program.session.executeSync(
     `const area = document.querySelector('[data-testid=code-editor]');
      const samples = (window.__editorBench = []);
-     window.addEventListener('input', (event) => {
+     if (window.__editorProbe) window.removeEventListener('input', window.__editorProbe, true);
+     window.__editorProbe = (event) => {
        if (event.target !== area) return;
        const start = event.timeStamp;
        requestAnimationFrame(() => {
          void area.parentElement.querySelector('pre').getBoundingClientRect();
          samples.push(performance.now() - start);
        });
-     }, true);
+     };
+     window.addEventListener('input', window.__editorProbe, true);
      const middle = area.value.split('\\n').slice(0, arguments[0]).join('\\n').length + 1;
      area.focus();
-     area.setSelectionRange(middle + 4, middle + 4);
-     return area.value.length;`,
-    [LINES / 2],
+     area.setSelectionRange(middle + 4, middle + 4);`,
+    [Math.floor(lines / 2)],
   );
-  assert.equal(before, source.length);
 
   const [mainWindow] = await productWindows();
   assert.ok(mainWindow, 'the program window is there');
@@ -110,14 +113,50 @@ test('the code editor: keystroke to paint on a 3,000-line Java file', async (t) 
     `return { samples: window.__editorBench, length: document.querySelector('[data-testid=code-editor]').value.length }`,
   );
   assert.equal(length, source.length + KEYS + WARM_UP, 'every key reached the editor');
+  return { firstPaint, samples: samples.slice(WARM_UP).sort((a, b) => a - b) };
+}
 
-  const measured = samples.slice(WARM_UP).sort((a, b) => a - b);
-  const median = percentile(measured, 50);
-  const p95 = percentile(measured, 95);
-  const report = [
-    `bench-editor: ${KEYS} keys typed into the middle of a ${LINES}-line Java file in the real window`,
-    `  keystroke to paint: median ${median.toFixed(1)} ms, p95 ${p95.toFixed(1)} ms, max ${measured.at(-1).toFixed(1)} ms`,
+function reportOf(what, { firstPaint, samples }) {
+  const median = percentile(samples, 50);
+  const p95 = percentile(samples, 95);
+  return [
+    `bench-editor: ${KEYS} keys typed into the middle of ${what} in the real window`,
+    `  first paint of the file: ${firstPaint} ms`,
+    `  keystroke to paint: median ${median.toFixed(1)} ms, p95 ${p95.toFixed(1)} ms, max ${samples.at(-1).toFixed(1)} ms`,
     `  median / ${FRAME_MS} ms frame: ${(median / FRAME_MS).toFixed(2)}; p95 / frame: ${(p95 / FRAME_MS).toFixed(2)}`,
+  ].join('\n');
+}
+
+test('the code editor: keystroke to paint on a 3,000-line Java file and a 6,008-line language file', async (t) => {
+  const { service } = await startServiceWithGateway();
+  t.after(() => service.close());
+  service.addUser('bench@velkor.test', 'bench-editor');
+  const program = await startProgram(t, {
+    env: { VELKOR_DESKTOP_API_BASE_STABLE: `${service.url}/` },
+  });
+  await signIn(program, 'bench@velkor.test', 'bench-editor');
+
+  const source = bigJavaClass(LINES);
+  const lang = bigLangFile(LANG_LINES);
+  const project = await createProject(program, {
+    name: 'Bench Mod',
+    modid: 'benchmod',
+    description: 'bench',
+    files: [
+      { path: 'README.md', content: '#\n' },
+      { path: BIG_CLASS, content: source },
+      { path: BIG_LANG, content: lang },
+    ],
+  });
+  await openRecentProject(program, project.projectPath);
+  // The project opens with its file tree; a loaded machine may take a while over the large files.
+  await shown(program, `.control-panel__file[data-path="${BIG_CLASS}"]`, { timeoutMs: 60_000 });
+
+  const java = await typeInto(program, BIG_CLASS, source, LINES);
+  const json = await typeInto(program, BIG_LANG, lang, LANG_LINES);
+  const report = [
+    reportOf(`a ${LINES}-line Java file`, java),
+    reportOf(`a ${LANG_LINES}-line, ${Math.round(lang.length / 1024)} KB language file`, json),
   ].join('\n');
   console.log(report);
   if (process.env.VELKOR_BENCH_EDITOR_REPORT) await writeFile(process.env.VELKOR_BENCH_EDITOR_REPORT, `${report}\n`);

@@ -78,6 +78,13 @@ function ShellTelemetry() {
 }
 
 function ShellProjectHealth() {
+  const open = useDialogOpen('projectHealth');
+  // The report reads the whole mod (the build checklist): it is made only while the dialog shows, never on every
+  // key typed into the editor behind it.
+  return open ? <ProjectHealthOpen /> : null;
+}
+
+function ProjectHealthOpen() {
   const services = useShellServices();
   const mod = useShell((s) => s.mod);
   const version = useShell((s) => s.gameVersion);
@@ -104,8 +111,7 @@ function ShellProjectHealth() {
       }),
     [mod, java.status, version, loader, project, offline.pendingCount, message],
   );
-  const open = useDialogOpen('projectHealth');
-  return <ProjectHealthModal open={open} report={report} onClose={() => services.closeDialog('projectHealth')} />;
+  return <ProjectHealthModal open report={report} onClose={() => services.closeDialog('projectHealth')} />;
 }
 
 function ShellTestClient() {

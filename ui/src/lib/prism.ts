@@ -85,38 +85,41 @@ function scanLine(line: string, carryIn: Carry, tripleQuotes: "'''" | '"""' | ''
 /**
  * Highlights a text line by line, keeping each line's HTML by its text and what the line before left open, so
  * an edit highlights again only the lines it touched. Block comments and text blocks that span lines keep
- * their colour on every line they cover.
+ * their colour on every line they cover. Given a window (`from` to `to`, lines from 0), only the lines in it are
+ * highlighted (the others are only scanned for what they leave open) and the others answer an empty text.
  */
-export function createLineHighlighter(language: string): (lines: readonly string[]) => string[] {
+export function createLineHighlighter(
+  language: string,
+): (lines: readonly string[], from?: number, to?: number) => string[] {
   const tripleQuotes = language === 'groovy' ? "'''" : language === 'java' ? '"""' : '';
   const multiLine = language === 'java' || language === 'groovy' || language === 'clike' || language === 'json';
-  // One cache per construct carried in, each keyed by the line's text.
-  const caches = new Map<Carry, Map<string, { html: string; carryOut: Carry }>>();
+  // One cache per construct carried in, each keyed by the line's text; a line's HTML is made when first shown.
+  const caches = new Map<Carry, Map<string, { scan: LineScan | null; html: string | null; carryOut: Carry }>>();
   const CACHE_LIMIT = 50_000;
-  return (lines) => {
+  return (lines, from = 0, to = lines.length) => {
     let carry: Carry = '';
-    return lines.map((line) => {
+    return lines.map((line, index) => {
       let cache = caches.get(carry);
       if (!cache || cache.size > CACHE_LIMIT) caches.set(carry, (cache = new Map()));
       let entry = cache.get(line);
       if (!entry) {
-        if (!multiLine) {
-          entry = { html: highlight(line, language), carryOut: '' };
-        } else {
-          const scan = scanLine(line, carry, tripleQuotes);
-          const wrap = (text: string, kind: Carry) =>
-            text && kind ? `<span class="token ${TOKEN[kind]}">${escapeHtml(text)}</span>` : '';
-          entry = {
-            html:
-              wrap(line.slice(0, scan.headEnd), carry) +
-              (scan.tailStart > scan.headEnd ? highlight(line.slice(scan.headEnd, scan.tailStart), language) : '') +
-              wrap(line.slice(scan.tailStart), scan.carryOut),
-            carryOut: scan.carryOut,
-          };
-        }
+        const scan = multiLine ? scanLine(line, carry, tripleQuotes) : null;
+        entry = { scan, html: null, carryOut: scan ? scan.carryOut : '' };
         cache.set(line, entry);
       }
+      const carriedIn = carry;
       carry = entry.carryOut;
+      if (index < from || index >= to) return '';
+      if (entry.html === null) {
+        const scan = entry.scan;
+        const wrap = (text: string, kind: Carry) =>
+          text && kind ? `<span class="token ${TOKEN[kind]}">${escapeHtml(text)}</span>` : '';
+        entry.html = !scan
+          ? highlight(line, language)
+          : wrap(line.slice(0, scan.headEnd), carriedIn) +
+            (scan.tailStart > scan.headEnd ? highlight(line.slice(scan.headEnd, scan.tailStart), language) : '') +
+            wrap(line.slice(scan.tailStart), scan.carryOut);
+      }
       return entry.html;
     });
   };

@@ -1,7 +1,7 @@
 import { act, useState } from 'react';
 import { cleanup, render } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
-import { CodeEditor } from './CodeEditor';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { CodeEditor, longestLineColumns } from './CodeEditor';
 
 afterEach(cleanup);
 
@@ -90,5 +90,63 @@ describe('the code editor', () => {
     });
     expect(area().value).toBe(key);
     expect([area().selectionStart, area().selectionEnd]).toEqual([1, 1]);
+  });
+
+  it('paints only the runs of lines in sight of a long file, the rest kept as space of their height', () => {
+    // A layout: the scroller shows 20 lines of 19.5 px.
+    const height = vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(function (
+      this: HTMLElement,
+    ) {
+      return this.classList.contains('code-viewer__body') ? 390 : 0;
+    });
+    const style = window.getComputedStyle;
+    const computed = vi
+      .spyOn(window, 'getComputedStyle')
+      .mockImplementation((element, pseudo) =>
+        element instanceof HTMLPreElement ? ({ lineHeight: '19.5px' } as CSSStyleDeclaration) : style(element, pseudo),
+      );
+    try {
+      const text = Array.from({ length: 1000 }, (_, i) => `int v${i} = ${i};`).join('\n');
+      const { container } = render(
+        <div className="code-viewer__body">
+          <Holder start={text} path="src/A.java" />
+        </div>,
+      );
+      const lines = () => paintedLines().map((line) => line.textContent);
+      const spaces = () =>
+        [...container.querySelectorAll<HTMLElement>('.code-editor__space')].map((space) => space.style.height);
+      // At the top: the first run and the one below it.
+      expect(lines()).toHaveLength(200);
+      expect(lines()[0]).toBe('int v0 = 0;\n');
+      expect(spaces()).toEqual([`${800 * 19.5}px`]);
+
+      // Scrolled to line 500 (lines 499 to 519 in sight, in the runs from 400 and 500): those runs and one more on
+      // each side, with the space above and below.
+      const scroller = container.querySelector<HTMLElement>('.code-viewer__body')!;
+      act(() => {
+        scroller.scrollTop = 500 * 19.5;
+        scroller.dispatchEvent(new Event('scroll'));
+      });
+      expect(lines()[0]).toBe('int v300 = 300;\n');
+      expect(lines()).toHaveLength(400);
+      expect(spaces()).toEqual([`${300 * 19.5}px`, `${300 * 19.5}px`]);
+      // An edit there paints as before; the text area holds the whole file.
+      const edited = text.replace('int v450 = 450;', 'int v450 = 0;');
+      type(edited);
+      expect(lines()).toContain('int v450 = 0;\n');
+      expect(area().value).toBe(edited);
+    } finally {
+      height.mockRestore();
+      computed.mockRestore();
+    }
+  });
+
+  it.each([
+    ['the longest line', 'ab\nabcdef\nabc', 6],
+    ['a tab as two columns', '\tab', 4],
+    ['a wide character as two', 'ação 日本', 9],
+    ['nothing', '', 0],
+  ])('is as wide as %s', (_name, text, columns) => {
+    expect(longestLineColumns(text)).toBe(columns);
   });
 });

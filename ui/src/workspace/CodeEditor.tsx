@@ -1,7 +1,7 @@
 // The code editor: react-simple-code-editor keeps a plain text area over its highlighted copy, so the browser
 // keeps caret, selection and input methods while Prism only paints. Each line of the copy is highlighted once
 // per text and drawn in runs of lines, so a keystroke in a long file repaints the line it changed.
-import { forwardRef, memo, useId, useLayoutEffect, useMemo, type KeyboardEvent } from 'react';
+import { forwardRef, memo, useId, useLayoutEffect, useMemo, useState, type KeyboardEvent } from 'react';
 import SimpleCodeEditor from 'react-simple-code-editor';
 import { createLineHighlighter } from '../lib/prism';
 
@@ -25,6 +25,32 @@ interface CodeEditorProps {
 }
 
 const CHUNK_LINES = 100;
+/** The painted copy's padding, as the editor is given it below. */
+const PAINT_PADDING = 16;
+
+// A character from U+1100 on (the wide scripts, emoji) takes up to two columns of a monospaced font.
+const WIDE = /[\u1100-\uffff]|[\ud800-\udbff][\udc00-\udfff]/g;
+
+/** The columns of the text's longest line, a wide character counted twice, a tab as its stop. */
+export function longestLineColumns(text: string, tabSize = 2): number {
+  let longest = 0;
+  let start = 0;
+  while (start <= text.length) {
+    let end = text.indexOf('\n', start);
+    if (end === -1) end = text.length;
+    // Only a line that could be the longest is looked at closely.
+    if ((end - start) * tabSize >= longest) {
+      const line = text.slice(start, end);
+      let columns = line.length;
+      if (line.includes('\t')) columns += (line.split('\t').length - 1) * (tabSize - 1);
+      const wide = line.match(WIDE);
+      if (wide) columns += wide.length;
+      longest = Math.max(longest, columns);
+    }
+    start = end + 1;
+  }
+  return longest;
+}
 
 /** The keys (by key code, as the library reads them) that the library wraps a selection with. */
 const WRAPPING_KEY_CODES = new Set([57, 219, 222, 192]);
@@ -93,6 +119,11 @@ const PaintedChunk = memo(function PaintedChunk({ html }: { html: readonly strin
   );
 }, sameLines);
 
+/** The space of `lines` lines that are not painted. */
+function LineSpace({ height }: { height: number }) {
+  return <span className="code-editor__space" style={{ height: `${height}px` }} />;
+}
+
 // Drawn again only for another text, path or handler: a render of the viewer around it (its checks, its
 // toolbar) leaves the editor alone.
 export const CodeEditor = memo(
@@ -126,12 +157,60 @@ export const CodeEditor = memo(
       return () => observer.disconnect();
     }, [areaId, path]);
 
+    // The editor is as wide as its longest line, measured here: left to the browser (`max-content`), every key
+    // would measure every line of a long file again.
+    const columns = useMemo(() => longestLineColumns(value), [value]);
+    const style = useMemo(() => ({ width: `calc(${columns + 2}ch + 32px)` }), [columns]);
+
+    // Only the runs of lines in sight (and one more above and below) are painted; the others are kept as
+    // empty space of their height, so that a long file costs the browser what the screen shows.
+    const [shown, setShown] = useState<{ first: number; last: number; lineHeight: number } | null>(null);
+    useLayoutEffect(() => {
+      const area = document.getElementById(areaId);
+      const scroller = area?.closest('.code-viewer__body') ?? null;
+      const paintBox = area?.parentElement?.querySelector('pre') ?? null;
+      if (!scroller || !paintBox) return;
+      const measure = () => {
+        const lineHeight = parseFloat(getComputedStyle(paintBox).lineHeight);
+        // Without a layout (the tests' document) every run is painted.
+        if (!(lineHeight > 0) || scroller.clientHeight === 0) {
+          setShown(null);
+          return;
+        }
+        const top = Math.max(0, scroller.scrollTop - paintBox.offsetTop - PAINT_PADDING);
+        const first = Math.max(0, Math.floor(top / lineHeight / CHUNK_LINES) - 1);
+        const last = Math.floor((top + scroller.clientHeight) / lineHeight / CHUNK_LINES) + 1;
+        setShown((old) =>
+          old && old.first === first && old.last === last && old.lineHeight === lineHeight
+            ? old
+            : { first, last, lineHeight },
+        );
+      };
+      measure();
+      scroller.addEventListener('scroll', measure, { passive: true });
+      const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(measure);
+      observer?.observe(scroller);
+      return () => {
+        scroller.removeEventListener('scroll', measure);
+        observer?.disconnect();
+      };
+    }, [areaId, path]);
+
     const paint = (text: string) => {
-      const html = highlightLines(text.split('\n'));
+      const lines = text.split('\n');
+      const chunkCount = Math.ceil(lines.length / CHUNK_LINES);
+      const first = shown ? Math.min(shown.first, chunkCount) : 0;
+      const last = shown ? Math.min(shown.last, chunkCount - 1) : chunkCount - 1;
+      const html = highlightLines(lines, first * CHUNK_LINES, (last + 1) * CHUNK_LINES);
       const chunks = [];
-      for (let start = 0; start < html.length; start += CHUNK_LINES) {
+      const lineHeight = shown?.lineHeight ?? 0;
+      if (first > 0) chunks.push(<LineSpace key="above" height={first * CHUNK_LINES * lineHeight} />);
+      for (let chunk = first; chunk <= last; chunk += 1) {
+        const start = chunk * CHUNK_LINES;
         chunks.push(<PaintedChunk key={start} html={html.slice(start, start + CHUNK_LINES)} />);
       }
+      const below = lines.length - (last + 1) * CHUNK_LINES;
+      if (below > 0) chunks.push(<LineSpace key="below" height={below * lineHeight} />);
       return chunks;
     };
 
@@ -143,11 +222,12 @@ export const CodeEditor = memo(
         preClassName={`code-editor__paint language-${language}`}
         textareaClassName="code-editor__input"
         textareaId={areaId}
+        style={style}
         value={value}
         onValueChange={onChange}
         onKeyDown={(event) => replaceSelectionOnKey(event, onChange)}
         highlight={paint}
-        padding={16}
+        padding={PAINT_PADDING}
         tabSize={2}
         insertSpaces
       />

@@ -1,7 +1,7 @@
 // The open file: the editor with its static checks, the difference against the previous file, and the
 // recipe visual editor. Mode, copy marker, list flag and kept selection are view state only; they reset when
 // another file opens or the previous mod changes, never on an edit of the open file.
-import { useCallback, useDeferredValue, useMemo, useRef, useState, type MouseEvent } from 'react';
+import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
 import { ArrowLeft, Check, Copy, Info, Sparkles } from 'lucide-react';
 import { binaryContentSize, isBinaryFile } from '../mod/binaryTypes';
 import type { ModFile } from '../mod/types';
@@ -53,6 +53,27 @@ function useSameIssues(issues: StaticCheckIssue[]): StaticCheckIssue[] {
   return issues;
 }
 
+/** Text this long is checked only once the typing pauses. */
+const LARGE_TEXT = 64 * 1024;
+const TYPING_PAUSE_MS = 300;
+
+/**
+ * The file as it stood when the typing last paused: at once for a small file, another file or the first text of
+ * one; a large file's edits only after TYPING_PAUSE_MS without another.
+ */
+function useSettledFile(file: ModFile | null): ModFile | null {
+  const [settled, setSettled] = useState(file);
+  const immediate =
+    !file || !settled || settled.path !== file.path || file.content.length < LARGE_TEXT || settled === file;
+  useEffect(() => {
+    if (immediate) return;
+    const timer = setTimeout(() => setSettled(file), TYPING_PAUSE_MS);
+    return () => clearTimeout(timer);
+  }, [file, immediate]);
+  if (immediate && settled !== file) setSettled(file);
+  return immediate ? file : settled;
+}
+
 /** Moves the caret to the start of a line (from 1) and scrolls it into view. */
 function goToLine(area: HTMLTextAreaElement | null, line: number): void {
   if (!area) return;
@@ -98,10 +119,12 @@ export function CodeViewer({
   }
 
   // The checks run on a deferred copy of the text: a key paints first, and the checks follow in a render of
-  // their own. Another file is checked at once, so its issues never show the previous file's.
+  // their own; on a large file they wait until the typing pauses, so that they never hold a key back. Another
+  // file is checked at once, so its issues never show the previous file's.
   const content = file?.content ?? '';
   const deferred = useDeferredValue(file);
-  const checkedText = deferred && deferred.path === path ? deferred.content : content;
+  const settled = useSettledFile(deferred);
+  const checkedText = settled && settled.path === path ? settled.content : content;
   const issues = useMemo(
     () => (mode === 'edit' && path ? checkFile(path, checkedText, { gameVersion: gameVersion }) : []),
     [mode, path, checkedText, gameVersion],
