@@ -9,18 +9,20 @@
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Where the system's Node.js is too old for the page's tools, scripts/ensure-node puts a newer one here.
+export PATH := $(abspath $(BUILD_DIR))/node/bin:$(PATH)
 
 .PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-includes check-windows test-windows install package clean
 
 all: build
 
 bootstrap:
-	@bash scripts/bootstrap
+	@bash scripts/bootstrap $(BUILD_DIR)
 
 # The page's npm packages, which the build needs (it type-checks and bundles the page): installed here when
 # they are missing or older than the lock file, as scripts/bootstrap does.
 page-packages:
-	@bash scripts/check-node
+	@bash scripts/ensure-node $(BUILD_DIR)
 	@sum=$$(sha256sum ui/package-lock.json | cut -d' ' -f1); \
 	if [ ! -x ui/node_modules/.bin/tsc ] || [ "$$(cat ui/node_modules/.lock-stamp 2>/dev/null)" != "$$sum" ]; then \
 	  if ! command -v npm >/dev/null 2>&1; then \
