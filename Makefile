@@ -6,13 +6,14 @@
 # make test-windows — cross-build the native libraries for Windows and run their tests under Wine
 # make install — install for the current user (PREFIX=/usr/local for a system install)
 # make package — build the Debian package (build/packages/*.deb)
+# make package-windows — build the per-user Windows installer (build/windows/packages/*-setup.exe)
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 # Where the system's Node.js is too old for the page's tools, scripts/ensure-node puts a newer one here.
 export PATH := $(abspath $(BUILD_DIR))/node/bin:$(PATH)
 
-.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-includes check-windows test-windows install package clean
+.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-includes check-windows test-windows install package package-windows clean
 
 all: build
 
@@ -71,6 +72,10 @@ install: build
 
 package: build
 	@bash scripts/package $(BUILD_DIR)
+
+# The per-user Windows installer (build/windows/packages/Velkor Desktop v<version>-x64-setup.exe).
+package-windows: bootstrap
+	@JOBS=$(JOBS) bash scripts/package-windows $(BUILD_DIR)
 
 clean:
 	@rm -rf $(BUILD_DIR)
