@@ -110,7 +110,7 @@ echo "windows-tests on a faked aarch64 machine: $(( $(date +%s) - started )) s"
 mapfile -t suites < <(find "$build_dir/windows/tests" -name '*_tests.exe' -printf '%f\n' | sort)
 check "windows-tests on aarch64 ends with status 77 (skipped)" test "$status" = 77
 check "windows-tests on aarch64 cross-built the suites" test "${#suites[@]}" -gt 0
-for suite in "${suites[@]}"; do
+for suite in "${suites[@]}" tests/windows/installer.test.sh; do
   check "windows-tests on aarch64 names $suite as not run" contains "$out" "NOT RUN: $suite"
 done
 check "windows-tests on aarch64 started no Windows program" \
