@@ -8,7 +8,7 @@ set(VELKOR_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 set(VELKOR_WINDOWS_AREAS base records platform net core projects java_runtime gradle_diagnostics build updater shell
   main)
 set(VELKOR_WINDOWS_TEST_AREAS base records platform_windows net core projects java_runtime gradle_diagnostics build
-  updater)
+  updater shell main)
 # Test lists are read when ctest runs (under the emulator), never by running a .exe during the build.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 # Static runtime libraries: the test programs run without MinGW's DLLs beside them.

@@ -110,7 +110,8 @@ echo "windows-tests on a faked aarch64 machine: $(( $(date +%s) - started )) s"
 mapfile -t suites < <(find "$build_dir/windows/tests" -name '*_tests.exe' -printf '%f\n' | sort)
 check "windows-tests on aarch64 ends with status 77 (skipped)" test "$status" = 77
 check "windows-tests on aarch64 cross-built the suites" test "${#suites[@]}" -gt 0
-for suite in "${suites[@]}" tests/windows/installer.test.sh; do
+mapfile -t program_tests < <(find tests/windows -maxdepth 1 -name '*.test.mjs' | sort)
+for suite in "${suites[@]}" "${program_tests[@]}" tests/windows/installer.test.sh; do
   check "windows-tests on aarch64 names $suite as not run" contains "$out" "NOT RUN: $suite"
 done
 check "windows-tests on aarch64 started no Windows program" \

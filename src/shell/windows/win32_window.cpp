@@ -128,7 +128,7 @@ Win32Window::Win32Window(WindowEvents& events, const Context& context)
   window.hInstance = instance;
   window.hIcon = icon_;
   window.hIconSm = icon_;
-  window.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  window.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW, whose macro follows UNICODE
   window.hbrBackground = background_;
   window.lpszClassName = kWindowClass;
   for (const WNDCLASSEXW* each : {&tasks, &window}) {
