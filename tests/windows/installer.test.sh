@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The per-user Windows installer under Wine, in a fresh prefix and on an X display of its own: a silent
-# install (/S), the files and the start-menu shortcut in place, the registry keys read back with `reg query`
-# (the velkor scheme under HKCU\Software\Classes, the uninstall entry), the installed program started and a
-# second start handing it a velkor:// link, and a silent uninstall that removes all of it but the user's
-# data folder (VelkorAI).
+# The per-user Windows installer under Wine, in a fresh prefix: a silent install (/S), the files and the
+# start-menu shortcut in place, the registry keys read back with `reg query` (the velkor scheme under
+# HKCU\Software\Classes, the uninstall entry), the installed program started on an X display of its own and
+# a second start handing it a velkor:// link (tests/windows/installed-program.mjs), and a silent uninstall
+# that removes all of it but the user's data folder (VelkorAI).
 #
 # Wine 8's own opener does not read per-user classes: `wine start velkor://...` fails with the scheme under
 # HKCU\Software\Classes and works only under HKCR. The keys stay per-user, which is right on Windows (an
@@ -25,6 +25,9 @@ if [ $# -ge 2 ]; then
 else
   installer=$(scripts/package-windows "$build_dir") || { echo "installer test: the installer was not built" >&2; exit 1; }
 fi
+# The probe that the program's run uses (tests/windows/probe.cpp).
+JOBS=${JOBS:-$(nproc)} scripts/windows-build "$build_dir" velkor-probe >/dev/null ||
+  { echo "installer test: the probe was not built" >&2; exit 1; }
 version=$(sed -n 's/^project(velkor_desktop VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 work=$build_dir/windows/installer-test
@@ -35,18 +38,10 @@ wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
-display_pid=""
-cleanup() {
-  "$wineserver" -k >/dev/null 2>&1
-  [ -n "$display_pid" ] && kill "$display_pid" 2>/dev/null && wait "$display_pid" 2>/dev/null
-}
-trap cleanup EXIT
-# A display of its own, numbered by Xvfb itself.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1000x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-display_pid=$!
-for _ in $(seq 150); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "installer test: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(head -1 "$work/display")
+trap '"$wineserver" -k >/dev/null 2>&1' EXIT
+# The silent install and uninstall open no window; the program's run gets an X display of its own from the
+# Windows tests' harness (tests/windows/lib/harness.mjs).
+export DISPLAY=
 "$wine" wineboot --init >/dev/null 2>&1
 
 failures=0
@@ -84,7 +79,8 @@ check "the silent install ends with 0" test $? -eq 0
 for file in velkor-desktop.exe uninstall.exe licences/README.txt; do
   check "installs $file into %LOCALAPPDATA%\\Programs\\Velkor Desktop" test -f "$install_dir/$file"
 done
-check "the program is the built one" cmp -s "$install_dir/velkor-desktop.exe" "$build_dir/windows/velkor-desktop.exe"
+check "the program is the built one, stripped" \
+  bash -c 'cmp -s "$1" "$2" && file "$1" | grep -q stripped' _ "$install_dir/velkor-desktop.exe" "$build_dir/windows/installer/velkor-desktop.exe"
 check "the start-menu shortcut" test -f "$start_menu/Velkor Desktop.lnk"
 check "the scheme's name" equals "$(reg_value "$scheme" "")" "URL:Velkor Desktop"
 check "the scheme is a URL protocol" bash -c '"$1" reg query "$2" /v "URL Protocol" >/dev/null 2>&1' _ "$wine" "$scheme"
@@ -99,9 +95,14 @@ check "the uninstall entry's command" \
 check "the uninstall entry's silent command" \
   equals "$(reg_value "$uninstall_key" QuietUninstallString)" "\"$install_dir_w\\uninstall.exe\" /S"
 
-# The user's data: left by the program, kept by the uninstaller.
-mkdir -p "$local_app_data/VelkorAI"
-echo '{}' >"$local_app_data/VelkorAI/state.json"
+# The installed program, started with the tests' page, and a second start through the scheme's command line.
+probe=$build_dir/windows/tests/windows/velkor-probe.exe
+VELKOR_WIN_PROGRAM="$install_dir/velkor-desktop.exe" VELKOR_WIN_PROBE=$probe VELKOR_WINE=$wine \
+  VELKOR_WINESERVER=$wineserver node --test --test-reporter=spec tests/windows/installed-program.mjs
+check "the installed program starts and a second start hands it a velkor:// link" test $? -eq 0
+"$wineserver" -w
+stored=$local_app_data/VelkorAI/state/installer-test.json
+check "the program stored the page's value in its data folder VelkorAI" test -f "$stored"
 
 # The silent uninstall: uninstall.exe hands over to a copy of itself in the temporary folder and returns, so
 # the test waits for every program of the prefix to end.
@@ -112,7 +113,7 @@ check "the uninstall removes the program's folder" test ! -e "$install_dir"
 check "the uninstall removes the shortcut" test ! -e "$start_menu/Velkor Desktop.lnk"
 check "the uninstall removes the scheme" bash -c '! "$1" reg query "$2" >/dev/null 2>&1' _ "$wine" "$scheme"
 check "the uninstall removes the uninstall entry" bash -c '! "$1" reg query "$2" >/dev/null 2>&1' _ "$wine" "$uninstall_key"
-check "the uninstall keeps the data folder VelkorAI" test -f "$local_app_data/VelkorAI/state.json"
+check "the uninstall keeps the data folder VelkorAI" bash -c '[ "$(cat "$1")" = kept ]' _ "$stored"
 
 echo "installer test: $(( $(date +%s) - started )) s"
 if [ "$failures" -gt 0 ]; then
