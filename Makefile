@@ -6,21 +6,24 @@
 # make test-windows — cross-build the native libraries for Windows and run their tests under Wine
 # make install — install for the current user (PREFIX=/usr/local for a system install)
 # make package — build the Debian package (build/packages/*.deb)
+# make package-windows — build the per-user Windows installer (build/windows/packages/*-setup.exe)
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Where the system's Node.js is too old for the page's tools, scripts/ensure-node puts a newer one here.
+export PATH := $(abspath $(BUILD_DIR))/node/bin:$(PATH)
 
-.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-includes check-windows test-windows install package clean
+.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-includes check-windows test-windows install package package-windows clean
 
 all: build
 
 bootstrap:
-	@bash scripts/bootstrap
+	@bash scripts/bootstrap $(BUILD_DIR)
 
 # The page's npm packages, which the build needs (it type-checks and bundles the page): installed here when
 # they are missing or older than the lock file, as scripts/bootstrap does.
 page-packages:
-	@bash scripts/check-node
+	@bash scripts/ensure-node $(BUILD_DIR)
 	@sum=$$(sha256sum ui/package-lock.json | cut -d' ' -f1); \
 	if [ ! -x ui/node_modules/.bin/tsc ] || [ "$$(cat ui/node_modules/.lock-stamp 2>/dev/null)" != "$$sum" ]; then \
 	  if ! command -v npm >/dev/null 2>&1; then \
@@ -69,6 +72,10 @@ install: build
 
 package: build
 	@bash scripts/package $(BUILD_DIR)
+
+# The per-user Windows installer (build/windows/packages/Velkor Desktop v<version>-x64-setup.exe).
+package-windows: bootstrap
+	@JOBS=$(JOBS) bash scripts/package-windows $(BUILD_DIR)
 
 clean:
 	@rm -rf $(BUILD_DIR)

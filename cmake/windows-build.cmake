@@ -1,13 +1,14 @@
-# The Windows cross build (cmake/mingw-w64-x86_64.cmake): the native libraries that need no window and their
-# tests, run under Wine by scripts/windows-tests. Debian has no MinGW builds of GTest or Boost.URL, so both
-# are compiled here from the sources Debian ships for the build machine.
-set(VELKOR_BUILD_SHELL OFF CACHE BOOL "" FORCE)
+# The Windows cross build (cmake/mingw-w64-x86_64.cmake): every native area, the program velkor-desktop.exe
+# with its Win32 window, and the tests, run under Wine by scripts/windows-tests. Debian has no MinGW builds of
+# GTest or Boost.URL, so both are compiled here from the sources Debian ships for the build machine.
+set(VELKOR_BUILD_SHELL ON CACHE BOOL "" FORCE)
 set(VELKOR_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 # The areas that build for Windows, and the test folders that run under Wine: the Windows seams' own and the
 # areas' suites (their Linux-only tests skipped by name).
-set(VELKOR_WINDOWS_AREAS base records platform net core projects java_runtime gradle_diagnostics build updater)
+set(VELKOR_WINDOWS_AREAS base records platform net core projects java_runtime gradle_diagnostics build updater shell
+  main)
 set(VELKOR_WINDOWS_TEST_AREAS base records platform_windows net core projects java_runtime gradle_diagnostics build
-  updater)
+  updater shell main)
 # Test lists are read when ctest runs (under the emulator), never by running a .exe during the build.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 # Static runtime libraries: the test programs run without MinGW's DLLs beside them.
@@ -45,6 +46,12 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET GLOBAL libcurl)
 set_target_properties(PkgConfig::CURL PROPERTIES INTERFACE_LINK_OPTIONS ""
   INTERFACE_LINK_LIBRARIES "${CURL_LIBDIR}/libcurl.a;z;ws2_32;crypt32;bcrypt;secur32;advapi32;winmm")
 pkg_check_modules(VELKOR_LIBARCHIVE REQUIRED IMPORTED_TARGET GLOBAL libarchive)
+# Its -lz would be found as zlib's DLL import library, whose symbols clash with the static zlib that libcurl
+# brings in the same program: both take zlib by name, so that -static picks the static one.
+set(_velkor_libarchive_libraries ${VELKOR_LIBARCHIVE_LINK_LIBRARIES})
+list(FILTER _velkor_libarchive_libraries EXCLUDE REGEX "/libz\\.dll\\.a$")
+set_target_properties(PkgConfig::VELKOR_LIBARCHIVE PROPERTIES
+  INTERFACE_LINK_LIBRARIES "${_velkor_libarchive_libraries};z")
 add_library(LibArchive::LibArchive ALIAS PkgConfig::VELKOR_LIBARCHIVE)
 
 add_library(velkor_boost_url STATIC ${CMAKE_CURRENT_LIST_DIR}/windows/boost_url.cpp)

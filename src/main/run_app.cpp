@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <list>
 #include <memory>
 #include <string>
@@ -65,11 +64,11 @@ int run_app() {
     const platform::ThreadOutcome outcome = platform::run_on_thread_with_stack(
         kContextStackBytes, [&] { context = shell::build_generated_context(page_assets()); });
     if (outcome == platform::ThreadOutcome::NotCreated) {
-      std::fputs("unable to create thread with 8MiB stack\n", stderr);
+      shell::report_start_up_failure("unable to create thread with 8MiB stack");
       return 101;
     }
     if (outcome == platform::ThreadOutcome::Failed || !context) {
-      std::fputs("o contexto gerado do app desktop falhou durante a criação\n", stderr);
+      shell::report_start_up_failure("o contexto gerado do app desktop falhou durante a criação");
       return 101;
     }
 
@@ -80,14 +79,14 @@ int run_app() {
     try {
       app = builder.build(std::move(*context));
     } catch (const std::exception& error) {
-      std::cerr << "erro ao iniciar app desktop: " << error.what() << std::endl;
+      shell::report_start_up_failure(std::string("erro ao iniciar app desktop: ") + error.what());
       return 101;
     }
 
     // 8. The event loop owns the main thread until the program ends.
     app->run([exit_state](shell::App&, shell::RunEvent event) { handle_run_event(*exit_state, event); });
   } catch (const std::exception& error) {
-    std::cerr << error.what() << std::endl;
+    shell::report_start_up_failure(error.what());
     return 101;
   }
 

@@ -41,7 +41,7 @@ struct BridgeHost::Shared {
 };
 
 BridgeHost::BridgeHost(Context context, BuilderSettings settings, std::vector<std::string> deep_links,
-                       std::unique_ptr<platform::InstanceServer> server, const WindowBackendFactory& make_backend)
+                       std::unique_ptr<platform::InstanceServer> server, const BackendFactory& make_backend)
     : context_(std::move(context)),
       settings_(std::move(settings)),
       deep_links_(std::move(deep_links)),
@@ -49,14 +49,17 @@ BridgeHost::BridgeHost(Context context, BuilderSettings settings, std::vector<st
       shared_(std::make_shared<Shared>()),
       server_(std::move(server)) {
   shared_->host = this;
-  WindowSetup setup;
+  WebViewSetup setup;
   setup.context = &context_;
   setup.page_script = page_bridge_script(context_.version, context_.data_folder, settings_.dialogs, settings_.opener);
   setup.external_links = settings_.opener;
-  backend_ = make_backend(*this, setup);
+  backend_ = make_backend(static_cast<WindowEvents&>(*this), static_cast<WebViewEvents&>(*this), setup);
+  if (!backend_.window || !backend_.web_view) throw ShellError("the platform made no window or no web view");
+  window_ = backend_.window.get();
+  web_view_ = backend_.web_view.get();
 
   // Both queues are drained on the main thread, each woken once per batch.
-  const MainThreadPoster post = backend_->main_thread_poster();
+  const MainThreadPoster post = window_->main_thread_poster();
   std::weak_ptr<Shared> weak = shared_;
   shared_->page = std::make_unique<OrderedChannel<Shared::PageMessage>>([weak, post] {
     post([weak] {
@@ -83,7 +86,7 @@ BridgeHost::BridgeHost(Context context, BuilderSettings settings, std::vector<st
 BridgeHost::~BridgeHost() {
   server_.reset();  // no more hand-overs
   shared_->host = nullptr;
-  backend_.reset();
+  backend_ = Backend{};
 }
 
 // --- AppHandle ---
@@ -112,14 +115,14 @@ void BridgeHost::emit(std::string_view event, std::string payload_json) noexcept
   }
 }
 
-Dialogs& BridgeHost::dialogs() { return backend_->dialogs(); }
+Dialogs& BridgeHost::dialogs() { return window_->dialogs(); }
 
 std::string BridgeHost::package_version() const { return context_.version; }
 
 void BridgeHost::show_main_window() noexcept {
   try {
     on_main([this] {
-      if (backend_->has_window()) backend_->show_window();
+      if (window_->has_window()) window_->show_window();
     });
   } catch (...) {
   }
@@ -139,9 +142,10 @@ int BridgeHost::run(RunHandler on_event) {
   ran_ = true;
   on_event_ = std::move(on_event);
   if (settings_.setup) settings_.setup(*this);
-  backend_->load_and_show();
+  web_view_->load_page();
+  window_->show_as_configured();
   deliver(RunEvent::Ready);
-  backend_->run_loop();
+  window_->run_loop();
   // Answers that could not reach the page any more are dropped with it.
   shared_->page->take_all();
   deliver(RunEvent::Exit);
@@ -169,7 +173,7 @@ void BridgeHost::second_instance(platform::InstanceMessage message) {
 // --- main-thread work ---
 
 void BridgeHost::on_main(MainTask task) {
-  if (backend_->on_main_thread()) {
+  if (window_->on_main_thread()) {
     task();
   } else {
     shared_->post_task(std::move(task));
@@ -178,14 +182,14 @@ void BridgeHost::on_main(MainTask task) {
 
 void BridgeHost::drain_page() {
   auto messages = shared_->page->take_all();
-  if (!backend_->has_window()) return;
+  if (!window_->has_window()) return;
   const std::uint64_t current = shared_->generation.load();
   std::vector<std::string> texts;
   for (auto& message : messages) {
     if (message.generation != current) continue;  // meant for a page that has since been replaced
     texts.push_back(std::move(message.text));
   }
-  if (!texts.empty()) backend_->deliver_to_page(std::move(texts));
+  if (!texts.empty()) web_view_->deliver_to_page(std::move(texts));
 }
 
 void BridgeHost::drain_tasks() {
@@ -207,7 +211,7 @@ bool BridgeHost::allowed(const std::string& permission) const { return permissio
 
 void BridgeHost::page_message(std::string_view text) {
   // Only the program's own page, whose top frame alone has the relay, may call the shell.
-  if (!is_app_uri(backend_->current_page_address())) return;
+  if (!is_below_origin(web_view_->current_page_address(), web_view_->app_origin())) return;
   PageRequest request;
   try {
     request = parse_page_request(text);
@@ -230,7 +234,7 @@ void BridgeHost::page_message(std::string_view text) {
     case RequestKind::Open:
       // A mail address that attaches local files would hand them to the mail program: such a link stays shut.
       if (settings_.opener && allowed("opener:default") && !base::mailto_names_attachment(request.name)) {
-        backend_->open_external(request.name);
+        window_->open_external(request.name);
       }
       return;
   }
@@ -324,10 +328,10 @@ void BridgeHost::handle_window_op(const PageRequest& request) {
   const std::string& name = request.name;
   const Op& op = kOps.at(name);
   if (!allowed(op.permission)) return answer_reject(request.id, "window." + name + " is not permitted");
-  if (!backend_->has_window()) return answer_reject(request.id, "the window is gone");
-  if (!op.action) return answer_resolve(request.id, backend_->is_maximized() ? "true" : "false");
+  if (!window_->has_window()) return answer_reject(request.id, "the window is gone");
+  if (!op.action) return answer_resolve(request.id, window_->is_maximized() ? "true" : "false");
   answer_resolve(request.id, "null");
-  backend_->window_op(*op.action);
+  window_->window_op(*op.action);
 }
 
 void BridgeHost::handle_message_box(const PageRequest& request) {
@@ -342,7 +346,7 @@ void BridgeHost::handle_message_box(const PageRequest& request) {
       if (auto shared = weak.lock()) shared->post_page(gen, resolve_message(id, yes ? "true" : "false"));
     };
   }
-  backend_->message_box(confirm, request.name, std::move(answered));
+  window_->message_box(confirm, request.name, std::move(answered));
 }
 
 }  // namespace velkor::shell

@@ -2,8 +2,8 @@
 // The bridge host: the platform-neutral application behind the window. It routes the page's requests,
 // applies the permissions, keeps the page's listeners and its generation (answers meant for a replaced page
 // are dropped), answers each call once, fans events out to the page and to native listeners, hands second
-// starts and their deep links on, and keeps managed state. It reaches the window only through a
-// WindowBackend, so it runs in tests against a fake backend without a display.
+// starts and their deep links on, and keeps managed state. It reaches the window and the page only through
+// the window and web-view ports (window.h, web_view.h), so it runs in tests against fakes without a display.
 
 #include <memory>
 #include <set>
@@ -14,7 +14,8 @@
 #include "shell/bridge_protocol.h"
 #include "shell/shell.h"
 #include "shell/state_registry.h"
-#include "shell/window_backend.h"
+#include "shell/web_view.h"
+#include "shell/window.h"
 
 namespace velkor::shell {
 
@@ -30,12 +31,12 @@ struct BuilderSettings {
   InvokeHandler invoke;
 };
 
-class BridgeHost final : public App, private WindowEvents {
+class BridgeHost final : public App, private WindowEvents, private WebViewEvents {
  public:
-  /// Makes the window through `make_backend` (on the calling thread, which is the main thread from then on)
-  /// and starts listening for second starts on `server` when there is one.
+  /// Makes the window and its view through `make_backend` (on the calling thread, which is the main thread
+  /// from then on) and starts listening for second starts on `server` when there is one.
   BridgeHost(Context context, BuilderSettings settings, std::vector<std::string> deep_links,
-             std::unique_ptr<platform::InstanceServer> server, const WindowBackendFactory& make_backend);
+             std::unique_ptr<platform::InstanceServer> server, const BackendFactory& make_backend);
   ~BridgeHost() override;
 
   // AppHandle
@@ -58,10 +59,11 @@ class BridgeHost final : public App, private WindowEvents {
   std::shared_ptr<void> state_erased(std::type_index type) const override;
 
   // WindowEvents
-  void page_message(std::string_view text) override;
-  void page_replaced() override;
   bool close_requested() override;
   void window_closed() override;
+  // WebViewEvents
+  void page_message(std::string_view text) override;
+  void page_replaced() override;
 
   void deliver(RunEvent event);
   bool allowed(const std::string& permission) const;
@@ -80,7 +82,9 @@ class BridgeHost final : public App, private WindowEvents {
   std::vector<std::string> deep_links_;
   std::set<std::string> permissions_;
   std::shared_ptr<Shared> shared_;
-  std::unique_ptr<WindowBackend> backend_;
+  Backend backend_;
+  Window* window_ = nullptr;  // backend_'s, for short
+  WebView* web_view_ = nullptr;
   std::unique_ptr<platform::InstanceServer> server_;
   RunHandler on_event_;
   bool ran_ = false;

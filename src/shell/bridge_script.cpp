@@ -315,4 +315,27 @@ std::string_view relay_script() {
   return kScript;
 }
 
+std::string_view webview2_relay_script() {
+  // WebView2 has no isolated world for the program's scripts: the channel is taken at document start, before
+  // any script of the page runs, and the shell hears only documents of the program's own origin.
+  static constexpr std::string_view kScript = R"JS((() => {
+  'use strict';
+  const channel = window.chrome && window.chrome.webview;
+  if (!channel || typeof channel.postMessage !== 'function') return;
+  const post = channel.postMessage.bind(channel);
+  const CustomEventCtor = window.CustomEvent;
+  const dispatch = document.dispatchEvent.bind(document);
+  document.addEventListener('velkor-ipc-out', (event) => {
+    if (typeof event.detail === 'string') post(event.detail);
+  });
+  // The channel takes a text of any size whole: a message never goes in pieces.
+  document.addEventListener('velkor-ipc-begin', (event) => event.preventDefault());
+  channel.addEventListener('message', (event) => {
+    if (typeof event.data === 'string') dispatch(new CustomEventCtor('velkor-ipc-in', { detail: event.data }));
+  });
+})();
+)JS";
+  return kScript;
+}
+
 }  // namespace velkor::shell

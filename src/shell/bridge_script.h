@@ -24,10 +24,15 @@ inline constexpr std::string_view kReadyMessage = "velkor-ready";
 std::string page_bridge_script(std::string_view version, std::string_view data_folder, bool native_dialogs,
                                bool external_links);
 
-/// Runs in the isolated world: relays the page's requests to the shell (through the web-process extension's
-/// `__velkorSend` where the world has it, else the message handler; a large request in pieces through its
-/// `__velkorBegin`, `__velkorPiece` and `__velkorEnd`, which the page otherwise sends whole) and defines
-/// `__velkorDeliver(message)`, through which the shell hands messages to the page.
+/// WebKit's relay, in the isolated world: relays the page's requests to the shell (through the web-process
+/// extension's `__velkorSend` where the world has it, else the message handler; a large request in pieces
+/// through its `__velkorBegin`, `__velkorPiece` and `__velkorEnd`, which the page otherwise sends whole) and
+/// defines `__velkorDeliver(message)`, through which the shell hands messages to the page.
 std::string_view relay_script();
+
+/// WebView2's relay, injected before the page script: the page's requests go whole, each one text, to
+/// `window.chrome.webview.postMessage` (read natively as the message's string), and each text the shell
+/// posts as a string (its `message` events) reaches the page as it came.
+std::string_view webview2_relay_script();
 
 }  // namespace velkor::shell

@@ -46,7 +46,7 @@ void Builder::manage_erased(std::type_index type, const char* name, std::shared_
   impl_->settings.states->add(type, name, std::move(value));
 }
 
-std::unique_ptr<App> Builder::build_with_backend(Context context, const WindowBackendFactory& make_backend) {
+std::unique_ptr<App> Builder::build_with_backend(Context context, const BackendFactory& make_backend) {
   if (!impl_) throw ShellError("the builder has been moved from");
   if (context.windows.size() != 1) throw ShellError("the application context must have exactly one window");
   if (context.assets == nullptr) throw ShellError("the application context has no page assets");

@@ -2,8 +2,9 @@
 // The web-view application shell: builder, plug-ins, managed state, the running application and its events.
 //
 // This header is all that the rest of the program sees of the shell. The platform-neutral bridge host
-// (bridge_host.h) implements App over a window backend (window_backend.h); the GTK backend lives in gtk/
-// behind it (nothing here pulls in GTK or WebKit headers).
+// (bridge_host.h) implements App over a window (window.h) and the web view inside it (web_view.h); the GTK
+// window and WebKit view live in gtk/, the Win32 window and its views in windows/ (nothing here pulls in a
+// window system's or a web engine's headers).
 
 #include <functional>
 #include <map>
@@ -44,12 +45,14 @@ using SecondInstanceHandler = std::function<void(AppHandle& app, std::vector<std
 using EventListener = std::function<void(std::string_view payload_json)>;
 
 class App;
-class WindowBackend;
 class WindowEvents;
-struct WindowSetup;
-/// Makes the window behind the application (see window_backend.h).
-using WindowBackendFactory =
-    std::function<std::unique_ptr<WindowBackend>(WindowEvents& events, const WindowSetup& setup)>;
+class WebViewEvents;
+struct WebViewSetup;
+struct Backend;
+/// Makes the window and the web view behind the application (see window.h and web_view.h). Throws
+/// ShellError when the platform cannot make them.
+using BackendFactory =
+    std::function<Backend(WindowEvents& window_events, WebViewEvents& view_events, const WebViewSetup& setup)>;
 using SetupHook = std::function<void(App& app)>;
 
 enum class RunEvent { Ready, ExitRequested, Exit };
@@ -110,6 +113,11 @@ struct Context {
 /// Builds the context from the embedded page assets. Throws std::exception on a broken asset table.
 Context build_generated_context(const std::vector<EmbeddedAsset>& assets);
 
+/// Tells the user that the program could not start: the text goes to the standard error stream and, where
+/// a program started from the desktop has no console to show it (Windows), into a message box as well,
+/// which this waits for. The caller then ends the process with its status.
+void report_start_up_failure(std::string_view text) noexcept;
+
 /// Failure to build the application; what() is the shell's description.
 class ShellError : public std::runtime_error {
  public:
@@ -143,8 +151,8 @@ class Builder {
   /// Builds the application with the platform's window. In a second start of the program this hands the
   /// command line to the running instance and ends the process with status 0. Throws ShellError.
   std::unique_ptr<App> build(Context context);
-  /// The same with the window that `make_backend` makes (build() passes the platform's own).
-  std::unique_ptr<App> build_with_backend(Context context, const WindowBackendFactory& make_backend);
+  /// The same with the window and view that `make_backend` makes (build() passes the platform's own).
+  std::unique_ptr<App> build_with_backend(Context context, const BackendFactory& make_backend);
 
   struct Impl;
 

@@ -3,7 +3,7 @@
 // events received by the page.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
 import { mkdir, mkdtemp, readFile, readdir, symlink, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
@@ -13,7 +13,11 @@ import { resolved, startProgram } from './lib/program.mjs';
 import { ASSETS_PATH, startStandIn } from '../stand-ins/downloads/server.mjs';
 
 const run = promisify(execFile);
-const DEBIAN_JAVA_17 = '/usr/lib/jvm/java-17-openjdk-amd64/bin/java';
+// Debian's Java 17 of this machine: its home carries Debian's architecture name, its os.arch Java's own.
+const DEBIAN_ARCH = execFileSync('dpkg', ['--print-architecture'], { encoding: 'utf8' }).trim();
+const DEBIAN_JAVA_17_HOME = `/usr/lib/jvm/java-17-openjdk-${DEBIAN_ARCH}`;
+const DEBIAN_JAVA_17 = `${DEBIAN_JAVA_17_HOME}/bin/java`;
+const DEBIAN_JAVA_ARCH = { amd64: 'amd64', arm64: 'aarch64' }[DEBIAN_ARCH] ?? DEBIAN_ARCH;
 
 // A `java` that answers like a Java 21 x64 runtime, with shell built-ins only.
 const fakeJava21 = [
@@ -43,17 +47,17 @@ test('java.status with Debian\'s Java 17 on PATH is "invalid"; java.select of a 
   const [record] = status.detected;
   assert.equal(record.source, 'system');
   assert.equal(record.path, DEBIAN_JAVA_17, 'the link on PATH is followed to the runtime');
-  assert.equal(record.javaHome, '/usr/lib/jvm/java-17-openjdk-amd64');
+  assert.equal(record.javaHome, DEBIAN_JAVA_17_HOME);
   assert.equal(record.major, 17);
-  assert.equal(record.arch, 'amd64');
+  assert.equal(record.arch, DEBIAN_JAVA_ARCH);
   assert.equal(record.signature, 'not_applicable');
   assert.equal(record.valid, false);
-  assert.equal(record.message, `versão ${record.version} (major 17) incompatível, esperado Java 21`);
+  // Only an x64 runtime builds, so on a 64-bit Arm machine its architecture is refused as well.
+  let problems = `versão ${record.version} (major 17) incompatível, esperado Java 21`;
+  if (DEBIAN_JAVA_ARCH !== 'amd64') problems += `; arquitetura ${DEBIAN_JAVA_ARCH} incompatível, esperado x64`;
+  assert.equal(record.message, problems);
   // The headline names the version, the reason on Linux, where no signature is examined.
-  assert.equal(
-    status.message,
-    `Java detectado, mas inválido para build (${DEBIAN_JAVA_17}): versão ${record.version} (major 17) incompatível, esperado Java 21.`,
-  );
+  assert.equal(status.message, `Java detectado, mas inválido para build (${DEBIAN_JAVA_17}): ${problems}.`);
 
   // The selection of a Java 21 of the user's.
   const home = path.join(program.dirs.work, 'jdk 21');

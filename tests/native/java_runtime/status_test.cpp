@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "base/path_text.h"
 #include "java_fixture.h"
@@ -101,15 +103,30 @@ TEST_F(JavaStatusTest, ExaminationRecords) {
   }
 }
 
+// Debian's name of this machine's architecture (its Java homes carry it) and the os.arch its Java reports.
+#if defined(__x86_64__)
+constexpr std::string_view kDebianArch = "amd64";
+constexpr std::string_view kDebianJavaArch = "amd64";
+#elif defined(__aarch64__)
+constexpr std::string_view kDebianArch = "arm64";
+constexpr std::string_view kDebianJavaArch = "aarch64";
+#else
+#error "Debian's architecture name of this machine is not known here"
+#endif
+
 TEST_F(JavaStatusTest, DebiansJava17IsExaminedForReal) {
   VELKOR_SKIP_ON_WINDOWS("Debian's OpenJDK 17 is a Linux program");
-  const fs::path java17 = "/usr/lib/jvm/java-17-openjdk-amd64/bin/java";
-  ASSERT_TRUE(fs::exists(java17)) << "openjdk-17-jre-headless is installed by scripts/bootstrap";
-  const auto record = validate_java_executable(java17, "system", *linux_host());
+  const fs::path home = "/usr/lib/jvm/java-17-openjdk-" + std::string(kDebianArch);
+  ASSERT_TRUE(fs::exists(home / "bin" / "java")) << "openjdk-17-jre-headless is installed by scripts/bootstrap";
+  const auto record = validate_java_executable(home / "bin" / "java", "system", *linux_host());
   EXPECT_EQ(record.major, 17);
-  EXPECT_EQ(record.arch, "amd64");
-  EXPECT_EQ(record.javaHome, "/usr/lib/jvm/java-17-openjdk-amd64");
-  EXPECT_EQ(record.message, "versão " + record.version + " (major 17) incompatível, esperado Java 21");
+  EXPECT_EQ(record.arch, kDebianJavaArch);
+  EXPECT_EQ(record.javaHome, home.string());
+  // Only an x64 runtime builds, so on a 64-bit Arm machine its architecture is refused as well.
+  std::string expected = "versão " + record.version + " (major 17) incompatível, esperado Java 21";
+  if (kDebianJavaArch != "amd64")
+    expected += "; arquitetura " + std::string(kDebianJavaArch) + " incompatível, esperado x64";
+  EXPECT_EQ(record.message, expected);
 }
 
 TEST_F(JavaStatusTest, AHangingJavaIsEndedAtItsLimit) {

@@ -1,8 +1,6 @@
 // The dispatcher and the command layer: name matching, argument reading and its texts, and answers.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +14,7 @@
 #include "main/task_pool.h"
 #include "records/json.h"
 #include "support/fake_app.h"
+#include "support/file_age.h"
 #include "support/temp_folder.h"
 
 namespace velkor::app {
@@ -30,7 +29,7 @@ class CommandLayerTest : public ::testing::Test {
  protected:
   // Left set after the test on purpose: a clean-up that a run started in the background may still read it,
   // and must never reach a real data folder.
-  void SetUp() override { ::setenv("LOCALAPPDATA", data_.path().c_str(), 1); }
+  void SetUp() override { testing::set_env("LOCALAPPDATA", data_.path().string()); }
 
   /// Dispatches a call and waits for its reply; nullopt when the name is unknown.
   std::optional<Reply> call(const std::string& name, const std::string& args_json = "{}") {
@@ -112,8 +111,8 @@ TEST_F(CommandLayerTest, FailureTextsKeepTheirNulCharacters) {
   using namespace std::string_literals;
   // A body's failure quoting the page's file name.
   const std::string folder = (data_.path() / "nul").string();
-  const std::string create = R"({"payload":{"mode":"exact","basePath":")" + folder +
-                             R"(","version":"1.21.1","loader":"Fabric","mod":{"name":"X","modid":"x",)"
+  const std::string create = R"({"payload":{"mode":"exact","basePath":)" + json::to_compact(json::Value(folder)) +
+                             R"(,"version":"1.21.1","loader":"Fabric","mod":{"name":"X","modid":"x",)"
                              R"("description":"","files":[{"path":"a\u0000b.txt","content":"x"}]}}})";
   EXPECT_EQ(rejected("project_create", create).text, "Caminho inseguro detectado: a\0b.txt"s);
 }
@@ -145,8 +144,7 @@ TEST_F(CommandLayerTest, TheRunsPruneTheBuildCacheWhileHoldingTheSlot) {
     std::filesystem::create_directories(work / "old" / "src");
     std::filesystem::create_directories(work / "fresh");
     // Three days old, beyond the default limit of two.
-    const timespec times[2] = {{::time(nullptr) - 3 * 86400, 0}, {::time(nullptr) - 3 * 86400, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (work / "old").c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    testing::age(work / "old", 3 * 86400);
     auto reply = call(command, R"({"payload":{"mod":{"name":"a","modid":"a","description":"","files":[]},)"
                                R"("version":"1.21.1","loader":"Fabric"}})");
     ASSERT_TRUE(reply && reply->resolved);

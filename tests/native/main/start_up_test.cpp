@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +13,7 @@
 #include "main/run_app.h"
 #include "shell/shell.h"
 #include "support/fake_app.h"
+#include "support/file_age.h"
 #include "support/temp_folder.h"
 
 namespace velkor::app {
@@ -110,7 +108,7 @@ TEST(SetupHook, LaunchLinksReachTheSlotAndLaterLinksAreHeard) {
   // The hook also starts the clean-up: keep it away from any real data folder (the variable stays set, as
   // the clean-up may still be reading it after the test).
   testing::TempFolder data;
-  ::setenv("LOCALAPPDATA", data.path().c_str(), 1);
+  const testing::ScopedEnv data_folder("LOCALAPPDATA", data.path().string());
   auto state = std::make_shared<AppState>();
   FakeShell app(state, {"velkor://auth/callback?code=launch", "velkor://other?code=1"});
   app_setup_hook(app);
@@ -133,10 +131,8 @@ TEST(SetupHook, StartsTheBuildCacheCleanUpInTheBackground) {
   testing::TempFolder data;
   const std::filesystem::path old_log = data / "VelkorAI" / "build-cache" / "logs" / "old.log";
   testing::write_bytes(old_log, "log");
-  const timespec when{::time(nullptr) - 30 * 86400, 0};
-  const timespec times[2] = {when, when};
-  ASSERT_EQ(::utimensat(AT_FDCWD, old_log.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-  ::setenv("LOCALAPPDATA", data.path().c_str(), 1);
+  testing::age(old_log, 30 * 86400);
+  const testing::ScopedEnv data_folder("LOCALAPPDATA", data.path().string());
 
   FakeShell app(std::make_shared<AppState>(), {});
   app_setup_hook(app);

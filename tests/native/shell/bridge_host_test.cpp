@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "records/json.h"
+#include "shell/app_origin.h"
 #include "support/fake_app.h"
 
 namespace velkor::shell {
@@ -23,7 +24,7 @@ using namespace velkor::shell;
 
 constexpr const char* kPage = "velkor-app://localhost/index.html";
 
-class FakeWindow final : public WindowBackend {
+class FakeWindow final : public Window {
  public:
   explicit FakeWindow(WindowEvents& host_events) : events(host_events) {}
 
@@ -35,10 +36,6 @@ class FakeWindow final : public WindowBackend {
     };
   }
   Dialogs& dialogs() override { return scripted; }
-  std::string current_page_address() const override { return address; }
-  void deliver_to_page(std::vector<std::string> messages) override {
-    for (const auto& message : messages) delivered.push_back(json::parse(message));
-  }
   bool has_window() const override { return window; }
   bool is_maximized() const override { return maximized; }
   void window_op(WindowOp op) override { ops.push_back(op); }
@@ -48,7 +45,7 @@ class FakeWindow final : public WindowBackend {
   }
   void show_window() override { ++shown; }
   void open_external(const std::string& url) override { opened.push_back(url); }
-  void load_and_show() override { ++loads; }
+  void show_as_configured() override { ++showings; }
   void run_loop() override {
     // The user closes the window at once.
     window = false;
@@ -81,15 +78,31 @@ class FakeWindow final : public WindowBackend {
   std::thread::id main_thread = std::this_thread::get_id();
   std::shared_ptr<Queue> queue = std::make_shared<Queue>();
   velkor::testing::ScriptedDialogs scripted;
-  std::string address = kPage;
   bool window = true;
   bool maximized = false;
-  std::vector<json::Value> delivered;
   std::vector<WindowOp> ops;
   std::vector<Box> boxes;
   std::function<void(bool)> box_answer;
   std::vector<std::string> opened;
   int shown = 0;
+  int showings = 0;
+};
+
+class FakeView final : public WebView {
+ public:
+  explicit FakeView(WebViewEvents& host_events) : events(host_events) {}
+
+  std::string_view app_origin() const override { return origin; }
+  std::string current_page_address() const override { return address; }
+  void deliver_to_page(std::vector<std::string> messages) override {
+    for (const auto& message : messages) delivered.push_back(json::parse(message));
+  }
+  void load_page() override { ++loads; }
+
+  WebViewEvents& events;
+  std::string_view origin = kAppOrigin;
+  std::string address = kPage;
+  std::vector<json::Value> delivered;
   int loads = 0;
 };
 
@@ -114,23 +127,26 @@ class HostTest : public ::testing::Test {
     settings.on_second_instance = [this](AppHandle& app, std::vector<std::string> args, std::string cwd) {
       second_starts.push_back({&app, std::move(args), std::move(cwd)});
     };
-    host = std::make_unique<BridgeHost>(std::move(context), std::move(settings), std::vector<std::string>{}, nullptr,
-                                        [this](WindowEvents& events, const WindowSetup& setup) {
-                                          EXPECT_NE(setup.page_script.find("__VELKOR_IPC__"), std::string::npos);
-                                          auto made = std::make_unique<FakeWindow>(events);
-                                          window = made.get();
-                                          return made;
-                                        });
+    host = std::make_unique<BridgeHost>(
+        std::move(context), std::move(settings), std::vector<std::string>{}, nullptr,
+        [this](WindowEvents& window_events, WebViewEvents& view_events, const WebViewSetup& setup) {
+          EXPECT_NE(setup.page_script.find("__VELKOR_IPC__"), std::string::npos);
+          auto made_window = std::make_unique<FakeWindow>(window_events);
+          auto made_view = std::make_unique<FakeView>(view_events);
+          window = made_window.get();
+          view = made_view.get();
+          return Backend(std::move(made_window), std::move(made_view));
+        });
   }
 
   /// A message from the page, then whatever the host answers by now.
   std::vector<json::Value> send(const std::string& text) {
-    window->events.page_message(text);
+    view->events.page_message(text);
     return answers();
   }
   std::vector<json::Value> answers() {
     window->pump();
-    return std::exchange(window->delivered, {});
+    return std::exchange(view->delivered, {});
   }
 
   static std::string kind_of(const json::Value& m) { return m.find("kind")->as_string(); }
@@ -148,6 +164,7 @@ class HostTest : public ::testing::Test {
   std::vector<SecondStart> second_starts;
   std::unique_ptr<BridgeHost> host;
   FakeWindow* window = nullptr;
+  FakeView* view = nullptr;
 };
 
 bool echo_handler(AppHandle&, Invocation&& call) {
@@ -198,10 +215,17 @@ TEST_F(HostTest, RequestsAreRoutedAndRefusalsCarryTheirTexts) {
   EXPECT_FALSE(window->boxes[0].confirm);
 
   // A document that is not the program's own page is not heard at all.
-  window->address = "https://example.test/index.html";
+  view->address = "https://example.test/index.html";
   EXPECT_TRUE(send(R"({"kind":"invoke","id":7,"cmd":"echo"})").empty());
-  window->address = "velkor-app://localhost.evil/index.html";
+  view->address = "velkor-app://localhost.evil/index.html";
   EXPECT_TRUE(send(R"({"kind":"invoke","id":8,"cmd":"echo"})").empty());
+
+  // The view's own origin is the one that counts: the Windows view serves the page from another.
+  view->origin = kWindowsAppOrigin;
+  view->address = "https://velkor.localhost/index.html";
+  EXPECT_EQ(send(R"({"kind":"invoke","id":9,"cmd":"echo"})").size(), 1u);
+  view->address = kPage;
+  EXPECT_TRUE(send(R"({"kind":"invoke","id":11,"cmd":"echo"})").empty());
 }
 
 TEST_F(HostTest, CallsWhoseArgumentsCannotBeReadAreRefusedUnderTheirId) {
@@ -245,7 +269,7 @@ TEST_F(HostTest, WithoutTheirPermissionOrPlugInRequestsAreRefused) {
 
   // Permitted, but the window has gone (and is back by the time the answer is handed over).
   window->window = false;
-  window->events.page_message(R"({"kind":"window","id":5,"op":"minimize"})");
+  view->events.page_message(R"({"kind":"window","id":5,"op":"minimize"})");
   window->window = true;
   const auto gone = answers();
   ASSERT_EQ(gone.size(), 1u);
@@ -272,7 +296,7 @@ TEST_F(HostTest, AnswersAndEventsForAReplacedPageAreDropped) {
   EXPECT_EQ(kind_of(heard[0]), "event");
   EXPECT_EQ(json::to_compact(*heard[0].find("payload")), R"({"step":1})");
 
-  window->events.page_replaced();
+  view->events.page_replaced();
   held.front().resolve("42");
   window->box_answer(true);
   host->emit("velkor://build-progress", R"({"step":2})");
@@ -298,7 +322,7 @@ TEST_F(HostTest, AWindowCloseAsksOnlyAListeningPageToCloseItself) {
   EXPECT_EQ(kind_of(heard[0]), "event");
   EXPECT_EQ(heard[0].find("event")->as_string(), "velkor://close-requested");
 
-  window->events.page_replaced();
+  view->events.page_replaced();
   EXPECT_FALSE(window->events.close_requested());
 }
 
@@ -409,7 +433,8 @@ TEST_F(HostTest, RunShowsThePageAndReportsItsEventsOnce) {
     events.push_back(event);
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(window->loads, 1);
+  EXPECT_EQ(view->loads, 1);
+  EXPECT_EQ(window->showings, 1);
   EXPECT_EQ(events, (std::vector<RunEvent>{RunEvent::Ready, RunEvent::ExitRequested, RunEvent::Exit}));
   EXPECT_THROW(host->run([](App&, RunEvent) {}), ShellError);
 

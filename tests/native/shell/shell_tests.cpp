@@ -129,6 +129,17 @@ TEST(AppOrigin, OnlyTheOriginAndAddressesBelowIt) {
       {"", false},
   };
   for (const auto& [uri, expected] : cases) EXPECT_EQ(is_app_uri(uri), expected) << uri;
+
+  // The Windows view's origin follows the same rule; neither origin's pages pass for the other's.
+  const std::pair<const char*, bool> windows_cases[] = {
+      {"https://velkor.localhost/index.html", true},       {"https://velkor.localhost", true},
+      {"https://velkor.localhost.evil/index.html", false}, {"https://velkor.localhost:8443/index.html", false},
+      {"http://velkor.localhost/index.html", false},       {"velkor-app://localhost/index.html", false},
+  };
+  for (const auto& [uri, expected] : windows_cases) {
+    EXPECT_EQ(is_below_origin(uri, kWindowsAppOrigin), expected) << uri;
+  }
+  EXPECT_FALSE(is_app_uri("https://velkor.localhost/index.html"));
 }
 
 TEST(DeepLinks, OnlyUrlsOfTheProgramsScheme) {

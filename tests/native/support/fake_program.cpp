@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -165,6 +166,27 @@ long spawn_sleeper(const std::string& ms) {
 #endif
 }
 
+/// Whether the process `pid` is still running.
+bool process_alive(long pid) {
+#ifdef _WIN32
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return false;
+  DWORD code = 0;
+  const bool alive = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return alive;
+#else
+  return ::kill(static_cast<pid_t>(pid), 0) == 0;
+#endif
+}
+
+std::string ascii_lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
 [[noreturn]] void crash() {
 #ifdef _WIN32
   // No error report window (and under Wine no debugger): the process just ends with the fault's status.
@@ -219,6 +241,11 @@ bool run_step(const Run& run, std::vector<std::string> f, int& exit_code) {
     return false;
   } else if (step == "sleep") {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoll(field(1).c_str())));
+  } else if (step == "wait-for-file") {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoll(field(2).c_str()));
+    while (!fs::exists(path_of(field(1))) && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   } else if (step == "crash") {
     crash();
   } else if (step == "write") {
@@ -257,6 +284,42 @@ bool run_step(const Run& run, std::vector<std::string> f, int& exit_code) {
     append_file(path_of(field(1)), std::to_string(own_pid()) + "\n");
   } else if (step == "spawn-sleeper") {
     append_file(path_of(field(2)), std::to_string(spawn_sleeper(field(1))) + "\n");
+  } else if (step == "list-process") {
+    // As Windows' `tasklist /FI "PID eq N"` answers: a row with the id while that process runs.
+    long pid = -1;
+    for (std::size_t i = 0; i + 1 < run.args.size(); ++i) {
+      if (run.args[i] == "/FI" && run.args[i + 1].rfind("PID eq ", 0) == 0)
+        pid = std::atol(run.args[i + 1].c_str() + 7);
+    }
+    const std::string row = "program.exe" + std::string(20, ' ') + std::to_string(pid) + " Console    1    10,000 K";
+    put(stdout, pid > 0 && process_alive(pid)
+                    ? "\r\nImage Name    PID Session Name    Session#    Mem Usage\r\n" + row + "\r\n"
+                    : "INFO: No tasks are running which match the specified criteria.\r\n");
+  } else if (step == "find-input") {
+    // As Windows' `find [/I] "text"` on its standard input: the lines that hold the text, and exit code 1
+    // when none does.
+    bool ignore_case = false;
+    std::string text;
+    for (const auto& arg : run.args) {
+      if (arg == "/I" || arg == "/i") {
+        ignore_case = true;
+      } else {
+        text = arg;
+      }
+    }
+    std::ostringstream input;
+    input << std::cin.rdbuf();
+    bool any = false;
+    for (const std::string& line : split(input.str(), '\n')) {
+      if (line.empty()) continue;
+      const bool holds = ignore_case ? ascii_lower(line).find(ascii_lower(text)) != std::string::npos
+                                     : line.find(text) != std::string::npos;
+      if (holds) {
+        put(stdout, line + "\n");
+        any = true;
+      }
+    }
+    exit_code = any ? 0 : 1;
   } else {
     put(stderr, "fake program: unknown step " + step + "\n");
     exit_code = 98;

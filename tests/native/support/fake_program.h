@@ -41,6 +41,10 @@ class Recipe {
     return step("exit-from", field(file), std::to_string(missing));
   }
   Recipe& sleep_ms(long long ms) { return step("sleep", std::to_string(ms)); }
+  /// Waits until `file` exists, at most `ms`.
+  Recipe& wait_for_file(const std::filesystem::path& file, long long ms) {
+    return step("wait-for-file", field(file), std::to_string(ms));
+  }
   /// Ends the program as a crash does (SIGSEGV; an access violation on Windows).
   Recipe& crash() { return step("crash"); }
   /// Writes a file (a relative path is taken from the current folder), creating its folders.
@@ -74,6 +78,11 @@ class Recipe {
   Recipe& spawn_sleeper(long long ms, const std::filesystem::path& file) {
     return step("spawn-sleeper", std::to_string(ms), field(file));
   }
+  /// Answers as Windows' `tasklist /FI "PID eq N"`: a row holding N while that process runs.
+  Recipe& list_process() { return step("list-process"); }
+  /// Answers as Windows' `find [/I] "text"`: the lines of the standard input that hold the text (ASCII
+  /// case ignored with /I); the exit code is 1 when none does.
+  Recipe& find_input() { return step("find-input"); }
   /// The next step runs only when the first argument is `value`.
   Recipe& if_first_argument(std::string_view value) {
     pending_guard_ = "if-arg1\t" + std::string(value) + "\t";

@@ -63,6 +63,28 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+/// Sets (or, with nullopt, unsets) an environment variable, in the system's block (what the program reads,
+/// in UTF-16, on Windows) and the C runtime's copy (getenv) both.
+inline void set_env(const std::string& name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+  auto wide = [](const std::string& text) {
+    std::wstring out(text.size(), L'\0');
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                                        static_cast<int>(out.size()));
+    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return out;
+  };
+  ::_putenv_s(name.c_str(), value ? value->c_str() : "");
+  ::SetEnvironmentVariableW(wide(name).c_str(), value ? wide(*value).c_str() : nullptr);
+#else
+  if (value) {
+    ::setenv(name.c_str(), value->c_str(), 1);
+  } else {
+    ::unsetenv(name.c_str());
+  }
+#endif
+}
+
 /// Sets (or, with nullopt, unsets) an environment variable and restores it at the end of the scope.
 class ScopedEnv {
  public:
@@ -73,26 +95,7 @@ class ScopedEnv {
   ~ScopedEnv() { set(old_); }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
-  void set(const std::optional<std::string>& value) {
-#ifdef _WIN32
-    // The system's block (what the program reads, in UTF-16) and the C runtime's copy (getenv) both.
-    auto wide = [](const std::string& text) {
-      std::wstring out(text.size(), L'\0');
-      const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                                          static_cast<int>(out.size()));
-      out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-      return out;
-    };
-    ::_putenv_s(name_.c_str(), value ? value->c_str() : "");
-    ::SetEnvironmentVariableW(wide(name_).c_str(), value ? wide(*value).c_str() : nullptr);
-#else
-    if (value) {
-      ::setenv(name_.c_str(), value->c_str(), 1);
-    } else {
-      ::unsetenv(name_.c_str());
-    }
-#endif
-  }
+  void set(const std::optional<std::string>& value) { set_env(name_, value); }
 
  private:
   std::string name_;

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <future>
+#include <sstream>
 
 #include "base/clock.h"
 #include "base/path_text.h"
 #include "core/paths.h"
+#include "platform/process.h"
 #include "platform/sha256.h"
 #include "platform/system_folder.h"
 #include "records/codec.h"
@@ -286,6 +288,125 @@ TEST_F(InstallTest, TheExitWaitsForARunningDownloadThenUsesItsFile) {
       EXPECT_NE(script.find("set \"INSTALLER_PATH=" + installer + "\"\r\n"), std::string::npos) << script;
     }
   }
+}
+
+// The runner script in the system's own cmd, end to end: it waits while the program's process runs, runs the
+// installed uninstaller first in "reinstall" mode (or logs that there is none), runs the installer with /S,
+// logs each step with the installers' own output and the installer's exit code, deletes itself and ends with
+// 0. Wine 8 has no timeout.exe, its tasklist lists no process and its find knows no /I, so under Wine those
+// three are stand-ins first on PATH that answer as Windows' own do (support/fake_program.h). Wine's cmd also
+// reads a batch file in its ANSI code page whatever chcp says, and makes nothing of a doubled % outside a
+// for loop, so there the installer's folder is plain ASCII; on Windows it needs both.
+TEST_F(InstallTest, TheRunnerScriptInstallsInTheSystemsCmd) {
+#ifndef _WIN32
+  GTEST_SKIP() << "not on Linux: the runner is a Windows batch file, run by cmd";
+#else
+  const bool wine = velkor::test::running_under_wine();
+  // The program that the runner waits for writes `ended` as it ends. On Windows it runs for 1.5 s; under Wine
+  // it runs until the runner's first pause, which the stand-in of timeout marks as `paused` (the case that
+  // waits has no uninstaller, whose own pause would end it as well).
+  const fs::path ended = temp_.path() / "ended";
+  const fs::path paused = temp_.path() / "paused";
+  if (wine) {
+    testing::write_fake_program(bin() / "timeout.exe", testing::Recipe().write(paused, "").sleep_ms(100));
+    testing::write_fake_program(bin() / "tasklist.exe", testing::Recipe().list_process());
+    testing::write_fake_program(bin() / "find.exe", testing::Recipe().find_input());
+  }
+  const fs::path folder = temp_.path() / (wine ? fs::path("updates folder") : fs::path(u8"Atualizações 100% prontas"));
+  const fs::path installer = folder / "Velkor Desktop v0.7.0-x64-setup.exe";
+  const fs::path ran = temp_.path() / "ran.log";
+  // The installer shows `ended`, and fails without it.
+  testing::write_fake_program(installer,
+                              testing::Recipe().record_lines(ran).cat(ended).out("installer output\n").exit(3));
+  const fs::path uninstaller = temp_.path() / "local" / "Programs" / "Velkor Desktop" / "uninstall.exe";
+
+  struct Case {
+    const char* name;
+    bool reinstall;
+    bool installed;
+    bool program_running;
+    std::vector<std::string> log;
+    std::string ran;
+  };
+  const Case cases[] = {
+      {"update, while the program runs",
+       false,
+       true,
+       true,
+       {"update runner started mode=update", "running installer", "program ended", "installer output",
+        "installer exit=3"},
+       "Velkor Desktop v0.7.0-x64-setup\n/S\n--\n"},
+      {"reinstall",
+       true,
+       true,
+       false,
+       {"update runner started mode=reinstall", "running uninstall", "uninstaller output", "running installer",
+        "program ended", "installer output", "installer exit=3"},
+       "uninstall\n/S\n--\nVelkor Desktop v0.7.0-x64-setup\n/S\n--\n"},
+      {"reinstall without an uninstaller",
+       true,
+       false,
+       false,
+       {"update runner started mode=reinstall", "uninstall.exe not found. Continuing with installer.",
+        "running installer", "program ended", "installer output", "installer exit=3"},
+       "Velkor Desktop v0.7.0-x64-setup\n/S\n--\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(updates());
+    fs::create_directories(updates());
+    fs::remove(ran);
+    fs::remove_all(uninstaller.parent_path());
+    if (c.installed) {
+      testing::write_fake_program(uninstaller, testing::Recipe().record_lines(ran).out("uninstaller output\n"));
+    }
+    // The program: one that runs (see above), or one that ends at once.
+    const fs::path program = bin() / ("program-" + std::to_string(&c - cases) + ".exe");
+    const fs::path pid_file = temp_.path() / "program.pid";
+    fs::remove(pid_file);
+    fs::remove(ended);
+    fs::remove(paused);
+    testing::Recipe life = testing::Recipe().record_pid(pid_file);
+    if (c.program_running) wine ? life.wait_for_file(paused, 20'000) : life.sleep_ms(1500);
+    testing::write_fake_program(program, life.write(ended, "program ended\n"));
+    platform::ProcessRequest spawn;
+    spawn.program = program;
+    platform::spawn_detached(spawn);
+    ASSERT_TRUE(wait_for_file(pid_file));
+    std::uint32_t pid = 0;
+    for (int i = 0; i < 250 && pid == 0; ++i) {
+      std::istringstream(testing::read_bytes(pid_file)) >> pid;
+      if (pid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(pid, 0u);
+
+    const fs::path script = updates() / "run-update-test.cmd";
+    const fs::path log = updates() / "install-test.log";
+    testing::write_bytes(script, runner_script(pid, c.reinstall, base::path_text(installer), base::path_text(log)));
+    platform::ProcessRequest runner;
+    runner.program = default_exit_options().cmd;
+    runner.args = runner_cmd_arguments(base::path_text(script));
+    runner.deadline = std::chrono::seconds(60);
+    const auto result = platform::run_process(runner);
+
+    EXPECT_EQ(result.exit_code, 0) << result.stdout_text << result.stderr_text;
+    EXPECT_FALSE(fs::exists(script));
+    EXPECT_EQ(testing::read_bytes(ran), c.ran);
+    // Each step's line carries the date and time in brackets; the installers' output is as they wrote it.
+    std::vector<std::string> lines;
+    std::istringstream text(testing::read_bytes(log));
+    for (std::string line; std::getline(text, line);) {
+      if (line.ends_with('\r')) line.pop_back();
+      if (line.starts_with('[')) {
+        const std::size_t end = line.find("] ");
+        EXPECT_GT(end, 1u) << line;
+        line.erase(0, end == std::string::npos ? 0 : end + 2);
+      }
+      lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.log);
+  }
+#endif
 }
 
 class BootStatusTest : public UpdaterTest {
