@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 #ifdef _WIN32
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -18,6 +19,7 @@
 #include "java_runtime/download.h"
 #include "java_runtime/java_status.h"
 #include "platform/files.h"
+#include "platform/work_area.h"
 #include "records/codec.h"
 #include "records/java_records.h"
 #include "support/discarded.h"
@@ -43,8 +45,9 @@ constexpr char kFormat[] = "zip";
 constexpr char kOs[] = "linux";
 constexpr char kFormat[] = "tar.gz";
 #endif
-const std::string kQuery = "/v3/assets/latest/21/hotspot?architecture=x64&image_type=jdk&jvm_impl=hotspot&os=" +
-                           std::string(kOs) + "&vendor=eclipse";
+const std::string kQuery =
+    "/v3/assets/latest/21/hotspot?architecture=x64&image_type=jdk&jvm_impl=hotspot&os=" + std::string(kOs) +
+    "&vendor=eclipse";
 const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
 
 /// A fake runtime's program inside an archive: the fake program and its recipe beside it.
@@ -71,11 +74,11 @@ std::string sha256_hex(const fs::path& file) {
   DWORD size = sizeof digest;
   HCRYPTPROV provider = 0;
   HCRYPTHASH hash = 0;
-  const bool done = ::CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) &&
-                    ::CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash) &&
-                    ::CryptHashData(hash, reinterpret_cast<const BYTE*>(bytes.data()),
-                                    static_cast<DWORD>(bytes.size()), 0) &&
-                    ::CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0);
+  const bool done =
+      ::CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) &&
+      ::CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash) &&
+      ::CryptHashData(hash, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), 0) &&
+      ::CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0);
   if (hash) ::CryptDestroyHash(hash);
   if (provider) ::CryptReleaseContext(provider, 0);
   if (!done) throw std::runtime_error("the CryptoAPI hash failed");
@@ -131,9 +134,8 @@ class DownloadTest : public testing::JavaFixture {
   /// The scenario: the assets API names `link`; extra routes as given (JSON members).
   void serve(const std::string& link, const fs::path& file, const std::string& routes,
              const std::string& checksum_json = "") {
-    stand_in_->scenario(R"({"routes":{")" + kQuery.substr(0, kQuery.find('?')) +
-                        R"(":{"assets":{"os":")" + kOs + R"(","link":")" + link + R"(","file":")" +
-                        stand_in_->served_file(file) + "\"" + checksum_json +
+    stand_in_->scenario(R"({"routes":{")" + kQuery.substr(0, kQuery.find('?')) + R"(":{"assets":{"os":")" + kOs +
+                        R"(","link":")" + link + R"(","file":")" + stand_in_->served_file(file) + "\"" + checksum_json +
                         "}}" + (routes.empty() ? "" : "," + routes) + "}}");
   }
 
@@ -218,7 +220,8 @@ TEST_F(DownloadTest, DownloadsVerifiesAndInstallsTheRuntime) {
   ASSERT_GE(all.size(), 6u);
   for (const auto& e : all) EXPECT_EQ(e.name, "velkor://java-download-progress");
   const std::regex archive_path(regex_literal(runtime().string() + kSep) + "java-staging-[0-9a-f-]{36}" +
-                                regex_literal(kSep) + "java-21-[0-9a-f-]{36}" + regex_literal("." + std::string(kFormat)));
+                                regex_literal(kSep) + "java-21-[0-9a-f-]{36}" +
+                                regex_literal("." + std::string(kFormat)));
   const json::Value first = json::parse(all[0].payload);
   const std::string archive_text = first.find("destinationPath")->as_string();
   EXPECT_TRUE(std::regex_match(archive_text, archive_path)) << archive_text;
@@ -262,6 +265,64 @@ TEST_F(DownloadTest, DownloadsVerifiesAndInstallsTheRuntime) {
   };
   ASSERT_EQ(all.size() - i, rest.size());
   for (std::size_t k = 0; k < rest.size(); ++k) EXPECT_EQ(all[i + k].payload, rest[k]);
+}
+
+/// The names in `folder` once the discarded entries are gone, sorted.
+std::vector<std::string> names_after_discards(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::path& entry : testing::entries_after_discards(folder)) names.push_back(entry.filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(DownloadTest, TheNextStartRemovesWhatStoppedDownloadsLeftAndKeepsOneUnderWay) {
+  // A download killed midway: its staging folder with part of the archive, and its claim's lock file, which
+  // the system let go when the program ended.
+  const fs::path killed = runtime() / "java-staging-00000000-0000-4000-8000-000000000001";
+  write_bytes(killed / "java-21-00000000-0000-4000-8000-000000000002.tar.gz", "half an archive");
+  write_bytes(platform::claim_file(killed), "");
+  // An older program's, which claimed nothing; a replaced runtime not all removed when its program ended.
+  write_bytes(runtime() / "java-staging-00000000-0000-4000-8000-000000000003" / "jdk" / "release", "x");
+  write_bytes(runtime() / ".discarded-java-old-1" / "bin" / "java", "replaced");
+  write_bytes(runtime() / "java" / "release", "the runtime in use");
+  // A download under way in another running copy of the program.
+  const platform::WorkClaim running =
+      platform::WorkArea(runtime()).create("java-staging-00000000-0000-4000-8000-000000000004");
+  write_bytes(running.folder() / "java-21-5.tar.gz", "arriving");
+
+  remove_download_leftovers();
+
+  EXPECT_EQ(names_after_discards(runtime()),
+            (std::vector<std::string>{"java", "java-staging-00000000-0000-4000-8000-000000000004",
+                                      "java-staging-00000000-0000-4000-8000-000000000004.lock"}));
+  EXPECT_EQ(read_bytes(running.folder() / "java-21-5.tar.gz"), "arriving");
+}
+
+/// A window whose first "downloading" event runs the start-up clean-up, as a second copy of the program
+/// starting while this one downloads.
+class StartingMidwayApp : public testing::FakeApp {
+ public:
+  void emit(std::string_view event, std::string payload_json) noexcept override {
+    if (!cleaned_ && payload_json.find(R"("stage":"downloading")") != std::string::npos) {
+      cleaned_ = true;
+      remove_download_leftovers();
+    }
+    FakeApp::emit(event, std::move(payload_json));
+  }
+  bool cleaned() const { return cleaned_; }
+
+ private:
+  bool cleaned_ = false;
+};
+
+TEST_F(DownloadTest, ACleanUpWhileADownloadRunsLeavesItsStagingFolderAlone) {
+  const fs::path archive = good_archive();
+  serve(stand_in_->http("/jdk"), archive, R"("/jdk":{"file":")" + served(archive) + "\"}");
+  StartingMidwayApp app;
+  const records::DesktopJavaStatus status = java_download(app, *host(), settings());
+  EXPECT_TRUE(app.cleaned());
+  EXPECT_EQ(status.status, "ready");
+  EXPECT_EQ(names_after_discards(runtime()), (std::vector<std::string>{"java", "java-selection.json"}));
 }
 
 TEST_F(DownloadTest, MetadataAnswers) {
