@@ -270,6 +270,7 @@ TEST_F(LocalBuildTest, AFailedBuildsWorkspaceGoesAtTheNextStartWhileARunningOneS
   EXPECT_EQ(kept[0].filename().string() + ".lock", kept[1].filename().string()) << kept[0] << kept[1];
 
   for (pid_t pid : read_pids(pids)) kill_process(pid);
+  for (pid_t pid : read_pids(pids)) EXPECT_TRUE(process_ends(pid)) << pid;  // no process keeps a folder open
   running.join();
   build_cache_cleanup_at_start();
   EXPECT_TRUE(workspaces().empty());
