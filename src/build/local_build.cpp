@@ -208,9 +208,8 @@ records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJa
       log_path_text(write_gradle_log(cache / "logs", "test-client-" + job_id, run.stdout_text, run.stderr_text));
 
   if (run.exit_code != 0) {
-    std::string text =
-        gradle_failure_text("Falha ao executar runClient", run.exit_code,
-                            gradle_diagnostics::summarize_gradle_output(run.stdout_text, run.stderr_text));
+    std::string text = gradle_failure_text("Falha ao executar runClient", run.exit_code,
+                                           gradle_diagnostics::summarize_gradle_output(run.stdout_text, run.stderr_text));
     if (log) text += " | Log completo: " + *log;
     throw RunFailure(text, log, std::nullopt);
   }

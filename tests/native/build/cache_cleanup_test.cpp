@@ -34,9 +34,8 @@ constexpr std::int64_t kDay = 86400;
 void age(const fs::path& path, std::int64_t age_seconds) {
 #ifdef _WIN32
   // The entry itself, a folder included (the C library's utime opens files only).
-  const HANDLE handle =
-      ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE handle = ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   ASSERT_NE(handle, INVALID_HANDLE_VALUE) << path;
   FILETIME now;
   ::GetSystemTimeAsFileTime(&now);
