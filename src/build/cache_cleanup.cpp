@@ -1,11 +1,14 @@
 #include "build/cache_cleanup.h"
 
 #include <limits>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "core/paths.h"
 #include "core/runtime_config.h"
 #include "platform/file_times.h"
+#include "platform/work_area.h"
 
 namespace velkor::build {
 namespace fs = std::filesystem;
@@ -44,12 +47,37 @@ void prune_expired_entries(const fs::path& folder, std::uint64_t days) {
   }
 }
 
+void prune_build_work(const fs::path& folder, std::uint64_t days, WorkspaceSweep sweep) {
+  std::vector<fs::path> unclaimed;
+  {
+    // The folder's lock is held only while the claims are read, never while anything is removed.
+    const std::optional<platform::WorkArea> area = platform::WorkArea::existing(folder);
+    if (!area) return;
+    unclaimed = area->leftovers("");
+  }
+  const fs::file_time_type cutoff = expiry_cutoff(days, fs::file_time_type::clock::now());
+  for (const fs::path& entry : unclaimed) {
+    if (sweep == WorkspaceSweep::Expired) {
+      std::optional<fs::file_time_type> written = platform::own_last_write_time(entry);
+      if (!written) written = platform::own_last_write_time(platform::claim_file(entry));
+      if (!written || !(*written < cutoff)) continue;
+    }
+    platform::remove_leftover(entry);
+  }
+}
+
+namespace {
+
+fs::path build_work_folder() { return core::build_cache_dir() / "build-work"; }
+
+std::uint64_t work_days() { return core::read_env_integer("VELKOR_BUILD_WORK_TTL_DAYS", 2); }
+
+}  // namespace
+
 void start_build_cache_cleanup() {
   const std::uint64_t log_days = core::read_env_integer("VELKOR_BUILD_LOG_TTL_DAYS", 14);
-  const std::uint64_t work_days = core::read_env_integer("VELKOR_BUILD_WORK_TTL_DAYS", 2);
-  const fs::path cache = core::build_cache_dir();
-  prune_expired_entries(cache / "logs", log_days);
-  prune_expired_entries(cache / "build-work", work_days);
+  prune_expired_entries(core::build_cache_dir() / "logs", log_days);
+  prune_build_work(build_work_folder(), work_days(), WorkspaceSweep::Expired);
 }
 
 void build_cache_cleanup_task() noexcept {
@@ -57,6 +85,14 @@ void build_cache_cleanup_task() noexcept {
     start_build_cache_cleanup();
   } catch (...) {
   }
+}
+
+void build_cache_cleanup_at_start() noexcept {
+  try {
+    prune_build_work(build_work_folder(), work_days(), WorkspaceSweep::All);
+  } catch (...) {
+  }
+  build_cache_cleanup_task();
 }
 
 }  // namespace velkor::build

@@ -18,6 +18,7 @@
 #include "platform/known_folders.h"
 #include "platform/process.h"
 #include "platform/random.h"
+#include "platform/work_area.h"
 
 namespace velkor::build {
 namespace fs = std::filesystem;
@@ -60,11 +61,10 @@ records::DesktopJavaInstallation java_in_use(const BuildEnvironment& environment
   return std::move(*status.inUse);
 }
 
-// A fresh workspace folder directly inside build-work.
-fs::path make_workspace(const fs::path& build_work, std::string_view prefix, std::string_view modid) {
-  const fs::path workspace = build_work / workspace_folder_name(prefix, modid, platform::random_uuid());
-  platform::create_folders(workspace);
-  return workspace;
+// A fresh workspace folder directly inside build-work, claimed by this run until the claim goes: a clean-up
+// of this program or of another running copy of it leaves it alone until then.
+platform::WorkClaim make_workspace(const fs::path& build_work, std::string_view prefix, std::string_view modid) {
+  return platform::WorkArea(build_work).create(workspace_folder_name(prefix, modid, platform::random_uuid()));
 }
 
 // The exit code as a signed 32-bit number: a crash code of 2^31 or more is written negative.
@@ -137,7 +137,8 @@ records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload& p
   platform::create_folders(build_work);
   platform::create_folders(gradle_home);
   platform::create_folders(output_folder);
-  const fs::path workspace = make_workspace(build_work, "local-build", payload.mod.modid);
+  const platform::WorkClaim claim = make_workspace(build_work, "local-build", payload.mod.modid);
+  const fs::path& workspace = claim.folder();
 
   events::emit_build_progress(
       app, build_event("compiling", "Preparando arquivos do mod " + payload.mod.name + "...", 14, 560, job_id, java));
@@ -191,7 +192,8 @@ records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJa
   const fs::path gradle_home = cache / "gradle-home";
   platform::create_folders(build_work);
   platform::create_folders(gradle_home);
-  const fs::path workspace = make_workspace(build_work, "local-test-client", payload.mod.modid);
+  const platform::WorkClaim claim = make_workspace(build_work, "local-test-client", payload.mod.modid);
+  const fs::path& workspace = claim.folder();
 
   emit_stage(app, "preparing", "Preparando workspace temporário para " + payload.mod.name + "...", job_id);
   write_workspace_files(workspace, payload.mod.files);

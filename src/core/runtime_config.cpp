@@ -3,7 +3,9 @@
 #include "base/ascii.h"
 #include "base/env_integer.h"
 #include "base/failure.h"
+#include "base/hex.h"
 #include "base/utf8.h"
+#include "base/web_url.h"
 #include "core/paths.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -17,8 +19,28 @@ std::string_view strip_trailing_slashes(std::string_view text) {
   return text;
 }
 
-/// A base-address variable trimmed and without trailing slashes, else the built-in address.
+/// The normal form of a service address trimmed and without trailing slashes, or nothing when it is empty or
+/// the check refuses it.
+std::optional<std::string> readable_base(std::string_view text) {
+  const std::string_view base = strip_trailing_slashes(base::trim_white_space(text));
+  if (base.empty()) return std::nullopt;
+  try {
+    return check_api_base_override(base);
+  } catch (const base::Failure&) {
+    return std::nullopt;
+  }
+}
+
+/// A base-address variable in normal form, else the built-in address.
 std::string channel_base(const char* variable, std::string_view built_in) {
+  if (auto value = platform::env_text(variable)) {
+    if (std::optional<std::string> base = readable_base(*value)) return *base;
+  }
+  return std::string(built_in);
+}
+
+/// A GitHub address variable trimmed and without trailing slashes, else the built-in address.
+std::string github_base(const char* variable, std::string_view built_in) {
   if (auto value = platform::env_text(variable)) {
     const std::string_view base = strip_trailing_slashes(base::trim_white_space(*value));
     if (!base.empty()) return std::string(base);
@@ -74,7 +96,7 @@ std::string effective_channel() {
 
 std::string api_base_url(std::string_view channel) {
   if (auto stored = load_runtime_config_overrides().apiBaseUrlOverride) {
-    return std::string(strip_trailing_slashes(*stored));
+    if (std::optional<std::string> base = readable_base(*stored)) return *base;
   }
   if (channel == "dev") return channel_base("VELKOR_DESKTOP_API_BASE_DEV", kBuiltInApiBaseDev);
   if (channel == "beta") return channel_base("VELKOR_DESKTOP_API_BASE_BETA", kBuiltInApiBaseBeta);
@@ -89,9 +111,9 @@ std::string update_feed_url(std::string_view channel) {
   return api_base_url(channel) + "/api/desktop/update/latest?channel=" + std::string(channel);
 }
 
-std::string github_api_base_url() { return channel_base("VELKOR_GITHUB_API_BASE", kBuiltInGithubApiBase); }
+std::string github_api_base_url() { return github_base("VELKOR_GITHUB_API_BASE", kBuiltInGithubApiBase); }
 
-std::string github_web_base_url() { return channel_base("VELKOR_GITHUB_WEB_BASE", kBuiltInGithubWebBase); }
+std::string github_web_base_url() { return github_base("VELKOR_GITHUB_WEB_BASE", kBuiltInGithubWebBase); }
 
 records::DesktopRuntimeConfig load_runtime_config() {
   records::DesktopRuntimeConfig config;
@@ -109,47 +131,58 @@ records::DesktopRuntimeConfig runtime_config() { return load_runtime_config(); }
 
 namespace {
 
-/// This machine by name or address: "localhost" and its subdomains, 127.0.0.0/8 written as four decimal
-/// parts, and [::1]. `host` is in lower case.
-bool is_loopback_host(std::string_view host) {
-  if (host == "localhost" || host.ends_with(".localhost") || host == "[::1]") return true;
-  if (!host.starts_with("127.")) return false;
-  int parts = 2;  // "127" and the one after it
-  int digits = 0;
-  for (const char c : host.substr(4)) {
-    if (c == '.') {
-      if (digits == 0) return false;
-      ++parts;
-      digits = 0;
-    } else if (c >= '0' && c <= '9' && digits < 3) {
-      ++digits;
-    } else {
+/// RFC 3986's characters and "\": what every reader takes as it stands. The others (a quote, "^", "|",
+/// braces...) are escaped by some readers and not by others, and are not part of an address anyway.
+constexpr bool is_address_character(char c) noexcept {
+  return base::ascii_is_alnum(c) || std::string_view("-._~:/?#[]@!$&'()*+,;=%\\").find(c) != std::string_view::npos;
+}
+
+/// A host name of letters, digits, ".", "-" and "_", none of its labels in Punycode.
+bool is_plain_host_name(std::string_view host) noexcept {
+  for (const char c : host) {
+    if (!base::ascii_is_lower(c) && !base::ascii_is_digit(c) && c != '.' && c != '-' && c != '_') return false;
+  }
+  return !host.starts_with("xn--") && host.find(".xn--") == std::string_view::npos;
+}
+
+/// "/"-separated segments of RFC 3986's path characters, each "%" starting an escape of two hex digits.
+bool is_plain_path(std::string_view path) noexcept {
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i];
+    if (c == '%') {
+      if (i + 2 >= path.size() || base::hex_digit_value(path[i + 1]) < 0 || base::hex_digit_value(path[i + 2]) < 0) {
+        return false;
+      }
+      i += 2;
+    } else if (!base::ascii_is_alnum(c) && std::string_view("-._~!$&'()*+,;=:@/").find(c) == std::string_view::npos) {
       return false;
     }
   }
-  return parts == 4 && digits > 0;
+  return true;
+}
+
+/// The hosts the page's content policy lets plain http reach: this machine.
+bool is_loopback_host(std::string_view host) noexcept {
+  return host == "localhost" || host == "127.0.0.1" || host == "[::1]";
 }
 
 }  // namespace
 
-void check_api_base_override(std::string_view value) {
+std::string check_api_base_override(std::string_view value) {
   const auto refuse = [] { throw base::Failure(std::string(kInvalidApiBaseText)); };
   if (value.size() > kMaxApiBaseLength) refuse();
   for (const char c : value) {
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) refuse();
+    if (!is_address_character(c)) refuse();
   }
-  const std::string lowered = base::ascii_lower(value);
-  const std::size_t scheme = lowered.starts_with("https://") ? 8 : lowered.starts_with("http://") ? 7 : 0;
-  if (scheme == 0) refuse();
-  // The authority runs to the first "/", "?" or "#"; without its user part and port it must name a host.
-  std::string_view authority = value.substr(scheme, value.find_first_of("/?#", scheme) - scheme);
-  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  const std::size_t colon = authority.starts_with('[') ? authority.find("]:") : authority.rfind(':');
-  const std::string_view host =
-      colon == std::string_view::npos ? authority : authority.substr(0, colon + (authority.starts_with('[') ? 1 : 0));
-  if (host.empty() || host == "[]") refuse();
+  const base::WebUrlReading reading = base::read_web_url(value);
+  if (reading.outcome != base::WebUrlOutcome::Parsed) refuse();
+  const base::WebUrl& url = reading.url;
+  if (!url.username.empty() || !url.password.empty() || url.query || url.fragment) refuse();
+  if (url.host_kind == base::WebHostKind::Domain && !is_plain_host_name(url.host)) refuse();
+  if (!is_plain_path(url.pathname())) refuse();
   // Passwords and tokens go to this address: in the clear only where they stay on this machine.
-  if (scheme == 7 && !is_loopback_host(base::ascii_lower(host))) throw base::Failure(std::string(kPlainHttpApiBaseText));
+  if (url.scheme == "http" && !is_loopback_host(url.host)) throw base::Failure(std::string(kPlainHttpApiBaseText));
+  return std::string(strip_trailing_slashes(url.href()));
 }
 
 records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeConfigSetPayload& payload) {
@@ -159,10 +192,7 @@ records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeCo
   if (payload.apiBaseUrlOverride) {
     std::string_view value = base::trim_white_space(*payload.apiBaseUrlOverride);
     while (!value.empty() && value.back() == '/') value.remove_suffix(1);
-    if (!value.empty()) {
-      check_api_base_override(value);
-      api_base = std::string(value);
-    }
+    if (!value.empty()) api_base = check_api_base_override(value);
   }
   records::RuntimeConfigOverrides overrides = load_runtime_config_overrides();
   if (payload.channel) overrides.channel = normalize_channel(*payload.channel);

@@ -28,6 +28,9 @@ std::uint64_t read_env_integer(std::string_view name, std::uint64_t default_valu
 std::string normalize_channel(std::string_view text);
 
 std::string effective_channel();
+/// The service address of the channel in normal form (check_api_base_override): the stored override, else
+/// the channel's variable, else the built-in address. A stored override or a variable that the check refuses
+/// counts as not set, so the page is never handed an address that it would read otherwise.
 std::string api_base_url(std::string_view channel);
 std::string update_feed_url(std::string_view channel);
 
@@ -45,24 +48,28 @@ records::DesktopRuntimeConfig load_runtime_config();
 // The commands' bodies (runtime_config is the same body as runtime_config_get).
 records::DesktopRuntimeConfig runtime_config_get();
 records::DesktopRuntimeConfig runtime_config();
-/// The longest service address override that is stored.
+/// The longest service address that is read.
 inline constexpr std::size_t kMaxApiBaseLength = 2048;
-/// The refusal of an override that is not an absolute http or https address (or is longer than the limit).
+/// The refusal of an address that is not an absolute http or https address the page reads as this side does.
 inline constexpr std::string_view kInvalidApiBaseText =
     "API Base Override inválido: informe um endereço completo começando com http:// ou https://.";
 
-/// The refusal of a plain http override whose host is not this machine.
+/// The refusal of a plain http address whose host is not this machine.
 inline constexpr std::string_view kPlainHttpApiBaseText =
     "API Base Override inválido: http sem criptografia só é aceito neste computador (localhost); use https://.";
 
-/// Throws Failure (kInvalidApiBaseText) unless `value` is an absolute http or https address with a host, no
-/// blanks or control characters, and at most kMaxApiBaseLength bytes; and Failure (kPlainHttpApiBaseText)
-/// for plain http to a host other than this machine (localhost, 127.0.0.0/8, [::1]).
-void check_api_base_override(std::string_view value);
+/// Reads a service address as the page reads it (the URL Standard, which fetch and `new URL` follow) and
+/// answers its normal form: the serialization without trailing slashes, which every reader takes alike. Throws
+/// Failure (kInvalidApiBaseText) unless `value` is at most kMaxApiBaseLength bytes of RFC 3986's characters
+/// or "\", parses as http or https, carries no user name, password, query or fragment, names its host
+/// by an IP address or a plain ASCII name (letters, digits, ".", "-", "_"; no Punycode label), and has a
+/// path of RFC 3986's path characters. Throws Failure (kPlainHttpApiBaseText) for plain http to a host other
+/// than the three the page's content policy lets plain http reach: localhost, 127.0.0.1 and [::1].
+std::string check_api_base_override(std::string_view value);
 
 /// Normalises the channel, trims the service address override of blanks and trailing slashes (absent or
-/// blank clears it), checks it, stores the overrides and answers the configuration that results. A refused
-/// address stores nothing.
+/// blank clears it), checks it, stores its normal form with the channel and answers the configuration that
+/// results. A refused address stores nothing.
 records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeConfigSetPayload& payload);
 
 }  // namespace velkor::core

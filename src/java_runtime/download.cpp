@@ -22,6 +22,7 @@
 #include "platform/file_transfer.h"
 #include "platform/random.h"
 #include "platform/sha256.h"
+#include "platform/work_area.h"
 #include "records/codec.h"
 #include "records/java_records.h"
 
@@ -402,7 +403,9 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
 
   platform::create_folders(runtime_dir);
   platform::remove_discarded(runtime_dir);  // what an earlier run had not finished removing when it stopped
-  platform::create_folders(staging_dir);
+  // Claimed while the download runs, so that no clean-up of this program or of another running copy takes
+  // it; once the download has stopped, however it stopped, it is a leftover.
+  const platform::WorkClaim staging = platform::WorkArea(staging_dir.parent_path()).create(staging_dir.filename());
   // A .tar.gz is extracted while it arrives; a ZIP's directory is at its end, so it is read once it is whole.
   const bool streams = base::ascii_iequals(settings.archive_extension, ".tar.gz");
 
@@ -470,9 +473,32 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
                 std::nullopt, 100.0);
 }
 
+namespace {
+
+fs::path runtime_folder() { return core::app_data_dir() / "runtime"; }
+
+}  // namespace
+
+void remove_download_leftovers() noexcept {
+  try {
+    const fs::path runtime_dir = runtime_folder();
+    std::vector<fs::path> leftovers;
+    {
+      // The folder's lock is held only while the claims are read, never while anything is removed.
+      const std::optional<platform::WorkArea> area = platform::WorkArea::existing(runtime_dir);
+      if (!area) return;
+      leftovers = area->leftovers(kStagingPrefix);
+    }
+    for (const fs::path& staging : leftovers) platform::remove_leftover(staging);
+    platform::remove_discarded(runtime_dir);
+  } catch (...) {
+    // What stays is met again at the next start.
+  }
+}
+
 records::DesktopJavaStatus java_download(core::AppHandle& app, const JavaHost& host, const DownloadSettings& settings) {
-  const fs::path runtime_dir = core::app_data_dir() / "runtime";
-  const fs::path staging = runtime_dir / ("java-staging-" + platform::random_uuid());
+  const fs::path runtime_dir = runtime_folder();
+  const fs::path staging = runtime_dir / (std::string(kStagingPrefix) + platform::random_uuid());
   const fs::path archive = staging / ("java-21-" + platform::random_uuid() + settings.archive_extension);
   try {
     download_java_runtime(app, runtime_dir, staging, archive, host, settings);

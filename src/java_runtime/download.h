@@ -52,12 +52,21 @@ DownloadSettings this_system_download_settings();
 /// {base}/v3/assets/latest/21/hotspot?architecture=x64&image_type=jdk&jvm_impl=hotspot&os={os}&vendor=eclipse
 std::string assets_query_url(std::string_view api_base_url, std::string_view os);
 
+/// The name of a download's staging folder in the runtime folder, before its UUID.
+inline constexpr std::string_view kStagingPrefix = "java-staging-";
+
+/// Removes what stopped downloads left in the runtime folder: staging folders that no running download claims
+/// (in this program or in another running copy of it), and what platform::discard had not finished
+/// removing. For the clean-up at start-up, in the background; never fails.
+void remove_download_leftovers() noexcept;
+
 /// Body of `java_download`: answers the status after the new runtime is installed. On failure the archive
 /// and the staging folder are deleted, one "failed" event is sent, and Failure is thrown with its text.
 records::DesktopJavaStatus java_download(core::AppHandle& app);
 records::DesktopJavaStatus java_download(core::AppHandle& app, const JavaHost& host, const DownloadSettings& settings);
 
-/// The pipeline (every event but "failed"). Throws Failure.
+/// The pipeline (every event but "failed"). The staging folder is made and claimed (platform/work_area.h) once
+/// the archive's address has passed the allow-list, and the claim goes when the pipeline ends. Throws Failure.
 void download_java_runtime(core::AppHandle& app, const std::filesystem::path& runtime_dir,
                            const std::filesystem::path& staging_dir, const std::filesystem::path& archive,
                            const JavaHost& host, const DownloadSettings& settings);

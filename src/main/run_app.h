@@ -14,7 +14,7 @@ namespace velkor::app {
 int run_app();
 
 /// The setup hook: passes the launch deep links to the sign-in callback handler, listens for later ones
-/// and starts the build-cache clean-up once in the background.
+/// and starts the clean-up of what earlier runs left behind once in the background.
 void app_setup_hook(shell::App& app);
 
 /// The second-instance callback: shows the main window, then hands every argument to the callback handler.

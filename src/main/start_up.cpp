@@ -5,10 +5,24 @@
 #include "build/cache_cleanup.h"
 #include "core/callback.h"
 #include "core/events.h"
+#include "java_runtime/download.h"
 #include "main/task_pool.h"
 #include "updater/install_at_exit.h"
 
 namespace velkor::app {
+
+namespace {
+
+// What earlier runs of the program left behind (a killed download's staging folder, a replaced runtime not
+// yet removed, failed and killed builds' workspaces), and the build cache's clean-up by age. Work under way in
+// another running copy of the program is claimed, and stays; a second start of this copy hands its command
+// line over and ends before the setup hook, so it never gets here.
+void clean_up_at_start() noexcept {
+  java_runtime::remove_download_leftovers();
+  build::build_cache_cleanup_at_start();
+}
+
+}  // namespace
 
 void on_deep_link_event(core::AppHandle& app, AppState& state, std::string_view payload_json) {
   std::vector<std::string> urls;
@@ -45,7 +59,7 @@ void app_setup_hook(shell::App& app) {
   }
   app.listen(events::kDeepLinkNewUrl,
              [&app, state](std::string_view payload) { on_deep_link_event(app, *state, payload); });
-  spawn_task([] { build::build_cache_cleanup_task(); });
+  spawn_task(clean_up_at_start);
 }
 
 void handle_run_event(AppState& state, shell::RunEvent event) {

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "build/cache_cleanup.h"
+#include "platform/work_area.h"
 #include "support/file_age.h"
 #include "support/skip.h"
 #include "support/temp_folder.h"
@@ -114,6 +117,47 @@ TEST_F(CacheCleanupTest, WorkLimitFromTheEnvironment) {
     EXPECT_FALSE(fs::exists(work / "beyond"));
     fs::remove_all(work);
   }
+}
+
+/// The names in `folder`, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(CacheCleanupTest, AtStartEveryWorkspaceNoRunClaimsGoesWhateverItsAge) {
+  const fs::path work = cache_ / "build-work";
+  const platform::WorkClaim running = platform::WorkArea(work).create("local-test-client-mymod-1");
+  touch(work / "local-build-mymod-2" / "build" / "classes" / "A.class");  // a failed build's, just now
+  touch(work / "local-build-mymod-3" / "src" / "A.java");                 // a killed program's, with its claim
+  touch(work / "local-build-mymod-3.lock");
+  touch(work / ".discarded-local-build-mymod-4" / "x");  // not all removed before its program ended
+  touch(cache_ / "logs" / "recent.log");
+  touch(cache_ / "logs" / "old.log");
+  age(cache_ / "logs" / "old.log", 15 * kDay);
+
+  build_cache_cleanup_at_start();
+
+  EXPECT_EQ(names_in(work), (std::vector<std::string>{"local-test-client-mymod-1", "local-test-client-mymod-1.lock"}));
+  EXPECT_EQ(names_in(cache_ / "logs"), std::vector<std::string>{"recent.log"});  // logs by age, as after a run
+}
+
+TEST_F(CacheCleanupTest, AfterARunAClaimedWorkspaceStaysWhateverItsAgeAndOtherEntriesGoByTheirOwn) {
+  const fs::path work = cache_ / "build-work";
+  const platform::WorkClaim running = platform::WorkArea(work).create("local-test-client-mymod-1");
+  age(running.folder(), 30 * kDay);           // a test client played for longer than the limit
+  touch(work / "local-build-mymod-2" / "f");  // a failed build's of this session: kept for the limit
+  touch(work / "local-build-mymod-3.lock");   // a claim whose workspace is gone
+  age(work / "local-build-mymod-3.lock", 3 * kDay);
+  touch(work / "local-build-mymod-4.lock");
+  age(work / "local-build-mymod-4.lock", 600);
+
+  start_build_cache_cleanup();
+
+  EXPECT_EQ(names_in(work), (std::vector<std::string>{"local-build-mymod-2", "local-build-mymod-4.lock",
+                                                      "local-test-client-mymod-1", "local-test-client-mymod-1.lock"}));
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
 #include <variant>
 
 #include "base/base64.h"
 #include "base/path_text.h"
+#include "build/cache_cleanup.h"
 #include "build/pipelines.h"
 #include "build/workspace.h"
 #include "build_fixture.h"
@@ -246,6 +249,31 @@ TEST_F(LocalBuildTest, GradleFailureAnswersItsRecordWithTheLogAndKeepsTheWorkspa
   EXPECT_EQ(testing::read_bytes(workspace / "gradle/wrapper/gradle-wrapper.jar"),
             testing::read_bytes(fs::path(TEMPLATE_GRADLE_DIR) / "gradle-wrapper.jar"));
   EXPECT_EQ(testing::read_bytes(workspace / "gradle/wrapper/gradle-wrapper.properties"), kGradleWrapperProperties);
+}
+
+TEST_F(LocalBuildTest, AFailedBuildsWorkspaceGoesAtTheNextStartWhileARunningOneStays) {
+  ASSERT_FALSE(build(mod("fail")).success);
+  const std::vector<fs::path> failed = workspaces();
+  ASSERT_EQ(failed.size(), 1u);  // kept, its claim gone with its run
+
+  // A run under way, which claims its workspace as a run in another copy of the program does.
+  std::thread running([&] { EXPECT_FALSE(build(mod("hang")).success); });
+  const fs::path pids = gradle_log_.string() + ".pids";
+  for (int i = 0; i < 1500 && read_pids(pids).size() < 2; ++i) std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(read_pids(pids).size(), 2u);
+
+  build_cache_cleanup_at_start();
+  EXPECT_FALSE(fs::exists(failed[0]));
+  std::vector<fs::path> kept = workspaces();
+  std::sort(kept.begin(), kept.end());
+  ASSERT_EQ(kept.size(), 2u);  // the running one and its claim
+  EXPECT_EQ(kept[0].filename().string() + ".lock", kept[1].filename().string()) << kept[0] << kept[1];
+
+  for (pid_t pid : read_pids(pids)) kill_process(pid);
+  for (pid_t pid : read_pids(pids)) EXPECT_TRUE(process_ends(pid)) << pid;  // no process keeps a folder open
+  running.join();
+  build_cache_cleanup_at_start();
+  EXPECT_TRUE(workspaces().empty());
 }
 
 TEST_F(LocalBuildTest, FailuresBeforeAndAfterGradle) {

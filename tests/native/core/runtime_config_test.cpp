@@ -138,7 +138,6 @@ TEST_F(CoreTest, SetRefusesAnythingButAnAbsoluteHttpAddressAndStoresNothing) {
       "x.test",
       "/api",
       "https://",
-      "http:///path",
       "https://a.test/\x01",
       "https://a b.test",
       "https://x.test/" + std::string(kMaxApiBaseLength, 'a'),
@@ -153,7 +152,7 @@ TEST_F(CoreTest, SetRefusesAnythingButAnAbsoluteHttpAddressAndStoresNothing) {
     }
     EXPECT_EQ(testing::read_bytes(file), before) << "nothing stored for " << text.substr(0, 60);
   }
-  EXPECT_EQ(runtime_config_set({"dev", " HTTP://127.0.0.1:8080/api/ "}).apiBaseUrl, "HTTP://127.0.0.1:8080/api");
+  EXPECT_EQ(runtime_config_set({"dev", " HTTP://127.0.0.1:8080/api/ "}).apiBaseUrl, "http://127.0.0.1:8080/api");
   EXPECT_EQ(runtime_config_set({"dev", "https://x.test/" + std::string(kMaxApiBaseLength - 15, 'a')}).apiBaseUrl.size(),
             kMaxApiBaseLength);
 }
@@ -163,9 +162,8 @@ TEST_F(CoreTest, SetTakesPlainHttpOnlyForThisMachine) {
   runtime_config_set({"beta", "https://kept.test"});
   const std::string before = testing::read_bytes(file);
   const std::string refused[] = {
-      "http://api.example.com",   "HTTP://10.0.0.1:8080",      "http://127.0.0.1.example.com",
-      "http://localhost.example", "http://127.0.0.1@evil.test",
-      "http://[::2]:80",          "http://1270.0.0.1",
+      "http://api.example.com",   "HTTP://10.0.0.1:8080",         "http://127.0.0.1.example.com",
+      "http://localhost.example", "http://evil.test\\@127.0.0.1", "http://[::2]:80",
   };
   for (const std::string& text : refused) {
     try {
@@ -176,8 +174,8 @@ TEST_F(CoreTest, SetTakesPlainHttpOnlyForThisMachine) {
     }
     EXPECT_EQ(testing::read_bytes(file), before) << "nothing stored for " << text;
   }
-  const std::string taken[] = {"http://localhost:3000", "http://API.localhost/x", "http://127.8.9.10:1",
-                               "http://[::1]:9", "http://user@127.0.0.1", "https://api.example.com"};
+  const std::string taken[] = {"http://localhost:3000", "http://127.0.0.1:1/x", "http://[::1]:9",
+                               "https://api.example.com"};
   for (const std::string& text : taken) EXPECT_EQ(runtime_config_set({"dev", text}).apiBaseUrl, text);
 }
 
@@ -214,11 +212,11 @@ TEST_F(CoreTest, UnusableConfigurationFilesCountAsNoOverrides) {
   EXPECT_EQ(api_base_url("dev"), "https://h.test");
 }
 
-TEST_F(CoreTest, HandWrittenSlashOverrideGivesAnEmptyBase) {
+TEST_F(CoreTest, AHandWrittenOverrideThatIsNoAddressCountsAsNone) {
   testing::write_bytes(data() / "config" / "runtime-config.json", "{\"channel\":null,\"apiBaseUrlOverride\":\"/\"}");
   const auto config = runtime_config_get();
-  EXPECT_EQ(config.apiBaseUrl, "");
-  EXPECT_EQ(config.updateFeedUrl, "/api/desktop/update/latest?channel=stable");
+  EXPECT_EQ(config.apiBaseUrl, kBuiltInApiBaseStable);
+  EXPECT_EQ(config.updateFeedUrl, std::string(kBuiltInApiBaseStable) + "/api/desktop/update/latest?channel=stable");
 }
 
 TEST_F(CoreTest, SaveFailureIsTheSystemText) {

@@ -8,6 +8,7 @@
 #include <wincrypt.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -18,6 +19,7 @@
 #include "java_runtime/download.h"
 #include "java_runtime/java_status.h"
 #include "platform/files.h"
+#include "platform/work_area.h"
 #include "records/codec.h"
 #include "records/java_records.h"
 #include "support/discarded.h"
@@ -262,6 +264,64 @@ TEST_F(DownloadTest, DownloadsVerifiesAndInstallsTheRuntime) {
   };
   ASSERT_EQ(all.size() - i, rest.size());
   for (std::size_t k = 0; k < rest.size(); ++k) EXPECT_EQ(all[i + k].payload, rest[k]);
+}
+
+/// The names in `folder` once the discarded entries are gone, sorted.
+std::vector<std::string> names_after_discards(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::path& entry : testing::entries_after_discards(folder)) names.push_back(entry.filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(DownloadTest, TheNextStartRemovesWhatStoppedDownloadsLeftAndKeepsOneUnderWay) {
+  // A download killed midway: its staging folder with part of the archive, and its claim's lock file, which
+  // the system let go when the program ended.
+  const fs::path killed = runtime() / "java-staging-00000000-0000-4000-8000-000000000001";
+  write_bytes(killed / "java-21-00000000-0000-4000-8000-000000000002.tar.gz", "half an archive");
+  write_bytes(platform::claim_file(killed), "");
+  // An older program's, which claimed nothing; a replaced runtime not all removed when its program ended.
+  write_bytes(runtime() / "java-staging-00000000-0000-4000-8000-000000000003" / "jdk" / "release", "x");
+  write_bytes(runtime() / ".discarded-java-old-1" / "bin" / "java", "replaced");
+  write_bytes(runtime() / "java" / "release", "the runtime in use");
+  // A download under way in another running copy of the program.
+  const platform::WorkClaim running =
+      platform::WorkArea(runtime()).create("java-staging-00000000-0000-4000-8000-000000000004");
+  write_bytes(running.folder() / "java-21-5.tar.gz", "arriving");
+
+  remove_download_leftovers();
+
+  EXPECT_EQ(names_after_discards(runtime()),
+            (std::vector<std::string>{"java", "java-staging-00000000-0000-4000-8000-000000000004",
+                                      "java-staging-00000000-0000-4000-8000-000000000004.lock"}));
+  EXPECT_EQ(read_bytes(running.folder() / "java-21-5.tar.gz"), "arriving");
+}
+
+/// A window whose first "downloading" event runs the start-up clean-up, as a second copy of the program
+/// starting while this one downloads.
+class StartingMidwayApp : public testing::FakeApp {
+ public:
+  void emit(std::string_view event, std::string payload_json) noexcept override {
+    if (!cleaned_ && payload_json.find(R"("stage":"downloading")") != std::string::npos) {
+      cleaned_ = true;
+      remove_download_leftovers();
+    }
+    FakeApp::emit(event, std::move(payload_json));
+  }
+  bool cleaned() const { return cleaned_; }
+
+ private:
+  bool cleaned_ = false;
+};
+
+TEST_F(DownloadTest, ACleanUpWhileADownloadRunsLeavesItsStagingFolderAlone) {
+  const fs::path archive = good_archive();
+  serve(stand_in_->http("/jdk"), archive, R"("/jdk":{"file":")" + served(archive) + "\"}");
+  StartingMidwayApp app;
+  const records::DesktopJavaStatus status = java_download(app, *host(), settings());
+  EXPECT_TRUE(app.cleaned());
+  EXPECT_EQ(status.status, "ready");
+  EXPECT_EQ(names_after_discards(runtime()), (std::vector<std::string>{"java", "java-selection.json"}));
 }
 
 TEST_F(DownloadTest, MetadataAnswers) {

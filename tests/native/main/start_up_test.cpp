@@ -11,6 +11,7 @@
 
 #include "base/build_info.h"
 #include "main/run_app.h"
+#include "platform/work_area.h"
 #include "shell/shell.h"
 #include "support/fake_app.h"
 #include "support/file_age.h"
@@ -127,21 +128,38 @@ TEST(SetupHook, LaunchLinksReachTheSlotAndLaterLinksAreHeard) {
   EXPECT_EQ(other_state->pending_oauth_callback.take(), "velkor://auth/callback?code=2");
 }
 
-TEST(SetupHook, StartsTheBuildCacheCleanUpInTheBackground) {
+TEST(SetupHook, StartsTheCleanUpOfWhatEarlierRunsLeftInTheBackground) {
+  namespace fs = std::filesystem;
   testing::TempFolder data;
-  const std::filesystem::path old_log = data / "VelkorAI" / "build-cache" / "logs" / "old.log";
+  const fs::path app_data = data / "VelkorAI";
+  const fs::path old_log = app_data / "build-cache" / "logs" / "old.log";
   testing::write_bytes(old_log, "log");
   testing::age(old_log, 30 * 86400);
+  // A killed download's staging folder and a failed build's workspace, each with its claim let go.
+  const fs::path staging = app_data / "runtime" / "java-staging-1";
+  const fs::path workspace = app_data / "build-cache" / "build-work" / "local-build-mymod-2";
+  for (const fs::path& left : {staging, workspace}) {
+    testing::write_bytes(left / "part", "left behind");
+    testing::write_bytes(platform::claim_file(left), "");
+  }
+  // Work under way in another running copy of the program.
+  const platform::WorkClaim download = platform::WorkArea(app_data / "runtime").create("java-staging-3");
+  const platform::WorkClaim build =
+      platform::WorkArea(app_data / "build-cache" / "build-work").create("local-build-x-4");
   const testing::ScopedEnv data_folder("LOCALAPPDATA", data.path().string());
 
   FakeShell app(std::make_shared<AppState>(), {});
   app_setup_hook(app);
+  const auto gone = [](const fs::path& path) { return !fs::exists(fs::symlink_status(path)); };
   bool removed = false;
   for (int i = 0; i < 500 && !removed; ++i) {
-    removed = !std::filesystem::exists(old_log);
+    removed = gone(old_log) && gone(staging) && gone(platform::claim_file(staging)) && gone(workspace) &&
+              gone(platform::claim_file(workspace));
     if (!removed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(removed);
+  EXPECT_TRUE(fs::exists(download.folder()));
+  EXPECT_TRUE(fs::exists(build.folder()));
 }
 
 TEST(ExitEvent, TheInstallerLauncherActsOnlyWhenAskedAndOnlyOnce) {

@@ -1,24 +1,21 @@
 // Access to the maker's service: its base address and the one fetch every request goes through.
 import { desktopBridge } from '../bridge/bridge';
 import { isDesktopRuntime } from '../bridge/detection';
+import { serviceBase } from './serviceAddress';
 
 let apiBaseOverride = '';
 // The one load of the runtime configuration, shared by every caller: a request made while it runs
 // waits for it too, so no early request goes to the page's own origin.
 let runtimeBaseLoad: Promise<void> | null = null;
 
-function trimBase(text: string | null | undefined): string {
-  return (text ?? '').trim().replace(/\/+$/, '');
-}
-
-/** Build-time service addresses; empty in the shipped page. */
+/** Build-time service addresses; empty in the shipped page. Every address is read as the native side reads it. */
 function buildTimeChannelBase(): string {
   const env = import.meta.env;
   const channel = (env.NEXT_PUBLIC_VELKOR_API_CHANNEL || 'stable').trim().toLowerCase();
-  const stable = trimBase(env.NEXT_PUBLIC_VELKOR_API_BASE_URL_STABLE);
+  const stable = serviceBase(env.NEXT_PUBLIC_VELKOR_API_BASE_URL_STABLE);
   let chosen = '';
-  if (channel === 'beta') chosen = trimBase(env.NEXT_PUBLIC_VELKOR_API_BASE_URL_BETA);
-  else if (channel === 'dev') chosen = trimBase(env.NEXT_PUBLIC_VELKOR_API_BASE_URL_DEV);
+  if (channel === 'beta') chosen = serviceBase(env.NEXT_PUBLIC_VELKOR_API_BASE_URL_BETA);
+  else if (channel === 'dev') chosen = serviceBase(env.NEXT_PUBLIC_VELKOR_API_BASE_URL_DEV);
   return chosen || stable;
 }
 
@@ -31,7 +28,7 @@ export function resolveApiBaseUrl(): string {
 }
 
 export function setApiBaseOverride(text: string): void {
-  apiBaseOverride = trimBase(text);
+  apiBaseOverride = serviceBase(text);
 }
 
 /** Reads the service base from the runtime configuration, once in the page's life. */
@@ -46,7 +43,7 @@ async function readRuntimeApiBase(): Promise<void> {
   if (typeof bridge?.getRuntimeConfig !== 'function') return;
   try {
     const config = await bridge.getRuntimeConfig();
-    const base = typeof config?.apiBaseUrl === 'string' ? trimBase(config.apiBaseUrl) : '';
+    const base = typeof config?.apiBaseUrl === 'string' ? serviceBase(config.apiBaseUrl) : '';
     if (base) apiBaseOverride = base;
   } catch {
     // Keep the base the page already had.
