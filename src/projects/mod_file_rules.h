@@ -20,8 +20,8 @@ struct PathCheck {
   bool ok() const noexcept { return error.empty(); }
 };
 
-/// True when the first named component (empty and "." parts skipped) of a normalised path is the metadata
-/// folder ".velkor" (ASCII case ignored, trailing dots and spaces dropped as Windows drops them).
+/// True when the first named component (empty and "." parts skipped) of a normalised path reaches the metadata
+/// folder ".velkor" on Windows (base::reaches_name: any ASCII case, trailing dots and spaces, a short name).
 bool names_meta_folder(std::string_view normalised) noexcept;
 
 /// Checks a project-relative path and puts it into its normal form: the rules of
