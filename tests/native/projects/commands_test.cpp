@@ -661,6 +661,52 @@ TEST_F(Commands, OpenShowsTheFolderNeverTheStoredCopy) {
 #endif
 }
 
+// A file of the mod, or a folder of it, replaced by a link that leads out of the project: the save that knows the
+// bases keeps that file as it is and names it; wherever a save must still refuse, the refusal names the link and
+// the way out. Nothing outside changes either way.
+TEST_F(Commands, ALinkLeadingOutIsKeptAndNamedOrRefusedWithTheWayOut) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
+  const fs::path project = root_ / "p";
+  auto create = create_payload(project);
+  create.mod.files = {{"notes.txt", "n0"}, {"src/A.java", "a0"}};
+  const SavedProject created = create_project(create);
+  const fs::path outside = root_ / "outside";
+  put_file(outside / "secret.txt", "secret");
+  fs::remove(project / "notes.txt");
+  fs::create_symlink(outside / "secret.txt", project / "notes.txt");
+  const std::string way_out =
+      "Não foi possível salvar notes.txt: o arquivo é um link que leva para fora da pasta do projeto. "
+      "Substitua o link por um arquivo comum ou remova-o.";
+
+  // The whole-mod save (no bases) writes every file it is sent: it refuses, and says what to do.
+  auto mod = create.mod;
+  mod.files[0].content = "n1";
+  EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), mod)); }), way_out);
+
+  // The save with the bases keeps the link and names it, and saves the rest, whether or not the program changed it.
+  for (const std::string notes : {"n0", "n1"}) {
+    auto save =
+        save_payload(project.string(), {"Ruby Tools", "rubytools", "", {{"notes.txt", notes}, {"src/A.java", "a1"}}});
+    save.fileBases = created.folder->bases;
+    const SavedProject saved = save_project(std::move(save));
+    ASSERT_EQ(saved.folder->unreadable.size(), 1u) << notes;
+    EXPECT_EQ(saved.folder->unreadable[0],
+              (records::DesktopUnreadableFile{"notes.txt", "link que leva para fora da pasta do projeto"}));
+    EXPECT_EQ(read_bytes(project / "src/A.java"), "a1");
+  }
+
+  // A new file in a folder that leads out is a write the save cannot make: refused, naming the folder.
+  fs::create_directory_symlink(outside, project / "assets");
+  auto save = save_payload(project.string(), {"Ruby Tools", "rubytools", "", {{"assets/x.png", "AAEC"}}});
+  save.fileBases = std::map<std::string, std::string>{};
+  EXPECT_EQ(failure_text([&] { save_project(std::move(save)); }),
+            "Não foi possível salvar assets/x.png: a pasta assets é um link que leva para fora da pasta do projeto. "
+            "Substitua o link por uma pasta comum ou remova-o.");
+  EXPECT_TRUE(fs::is_symlink(project / "notes.txt"));
+  EXPECT_EQ(read_bytes(outside / "secret.txt"), "secret");
+  EXPECT_FALSE(fs::exists(outside / "x.png"));
+}
+
 TEST_F(Commands, OpenUsesModFilesWhenNothingIsManaged) {
   const fs::path project = root_ / "p";
   project_create(create_payload(project));

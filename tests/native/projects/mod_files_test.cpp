@@ -193,11 +193,13 @@ TEST_F(ModFiles, LinksLeavingTheFolderAreRefusedOrSkipped) {
   EXPECT_EQ(failure_text([&] {
               write_project_files(project_, {}, {{"ok.txt", "1"}, {"assets\\x.png", "AAEC"}});
             }),
-            "Caminho inseguro detectado: assets\\x.png");
+            "Não foi possível salvar assets\\x.png: a pasta assets é um link que leva para fora da pasta do projeto. "
+            "Substitua o link por uma pasta comum ou remova-o.");
   EXPECT_EQ(failure_text([&] {
               write_project_files(project_, {}, {{"dangling.txt", "x"}});
             }),
-            "Caminho inseguro detectado: dangling.txt");
+            "Não foi possível salvar dangling.txt: o arquivo é um link que não leva a nada dentro da pasta do projeto. "
+            "Substitua o link por um arquivo comum ou remova-o.");
   EXPECT_FALSE(fs::exists(outside / "x.png"));
   EXPECT_FALSE(fs::exists(root_ / "nowhere.txt"));
   EXPECT_FALSE(fs::exists(project_ / "ok.txt"));
