@@ -238,10 +238,9 @@ StagedModFiles::StagedModFiles(const fs::path& root, const std::vector<records::
       // A replaced file keeps its execute permission; a new one has it when it is a script.
       std::error_code ec;
       const fs::file_status st = fs::symlink_status(root / fs::path(paths_[i]), ec);
-      const bool executable =
-          !ec && fs::is_regular_file(st)
-              ? (st.permissions() & fs::perms::owner_exec) != fs::perms::none
-              : is_script(written);
+      const bool executable = !ec && fs::is_regular_file(st)
+                                  ? (st.permissions() & fs::perms::owner_exec) != fs::perms::none
+                                  : is_script(paths_[i], written);
       // A regular file that holds exactly these bytes stays: writing it again would change nothing in it, and
       // each replaced file costs a write, a rename and the old file's removal.
       if (!ec && fs::is_regular_file(st) && !named_again.contains(place_key(paths_[i], fold))) {

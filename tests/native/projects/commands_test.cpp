@@ -558,12 +558,17 @@ TEST_F(Commands, ExecutableFilesStayExecutableThroughCreateOpenAndSave) {
                        {"scripts/run.sh", "#!/usr/bin/env bash\necho run\n"},
                        {"scripts/helper", "echo helper\n"},
                        {"scripts/quiet.sh", "#!/bin/sh\n"},
-                       {"build.gradle", "plugins {}\n"}};
+                       {"build.gradle", "plugins {}\n"},
+                       // Only a text file whose first line is an interpreter line is a script.
+                       {"icon.png", "IyEvYmluL3NoCg=="},  // "#!/bin/sh\n"
+                       {".envrc", "#!/usr/bin/env bash\nuse flake\n"},
+                       {"notes.md", "#!important\n"}};
   project_create(payload);
   EXPECT_TRUE(executable(project / "gradlew"));
   EXPECT_TRUE(executable(project / "scripts/run.sh"));
-  EXPECT_FALSE(executable(project / "scripts/helper"));
-  EXPECT_FALSE(executable(project / "build.gradle"));
+  for (const char* plain : {"scripts/helper", "build.gradle", "icon.png", ".envrc", "notes.md"}) {
+    EXPECT_FALSE(executable(project / plain)) << plain;
+  }
 
   // The user's own choices stand: a script made executable without "#!", a script made plain.
   fs::permissions(project / "scripts/helper", fs::perms::owner_exec, fs::perm_options::add);

@@ -147,7 +147,7 @@ TEST(BinaryAssetPath, SharedContentVectors) {
     const std::string& path = entry.find("path")->as_string();
     const std::string& content = entry.find("content")->as_string();
     EXPECT_EQ(travels_as_base64(path, content), entry.find("binary")->as_bool()) << path << " " << content;
-    EXPECT_EQ(is_script(file_bytes(path, content)), entry.find("script")->as_bool()) << path << " " << content;
+    EXPECT_EQ(is_script(path, file_bytes(path, content)), entry.find("script")->as_bool()) << path << " " << content;
   }
 }
 
