@@ -17,6 +17,7 @@
 #include "projects/manifest.h"
 #include "projects/mod_file_rules.h"
 #include "projects/recents.h"
+#include "projects/snapshots.h"
 #include "projects/staging.h"
 #include "records/codec.h"
 #include "records/json.h"
@@ -968,6 +969,45 @@ TEST_F(Commands, ASaveKeepsOnlyTheSnapshotsTheListingShows) {
   EXPECT_FALSE(fs::exists(dir / "snapshot-10.json"));
   EXPECT_EQ(read_bytes(dir / "broken.json"), "{");
   EXPECT_EQ(read_bytes(dir / "notes.txt"), "mine");
+}
+
+// The snapshots a project keeps are bounded by their total size as well as by their count: the oldest go first,
+// and the one just written (or else the newest) stays whatever its size.
+TEST_F(Commands, SnapshotsAreBoundedBySizeOldestFirstNeverTheNewest) {
+  const fs::path project = root_ / "p";
+  const fs::path dir = project / ".velkor/snapshots";
+  struct Case {
+    std::size_t keep;
+    double bound;  // in snapshot sizes
+    std::string spare;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {240, 3.5, "", {"s3", "s4", "s5"}},
+      {240, 0.5, "", {"s5"}},
+      {240, 3.5, "s0.json", {"s0", "s4", "s5"}},  // just written, with a clock set back
+      {240, 0.5, "s0.json", {"s0"}},
+      {2, 100, "", {"s4", "s5"}},
+      {240, 6, "", {"s0", "s1", "s2", "s3", "s4", "s5"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    for (int i = 0; i < 6; ++i) {
+      auto s = snapshot("s" + std::to_string(i), 100 + i);
+      s.mod.files = {{"a.txt", std::string(1000, 'x')}};
+      put_file(dir / ("s" + std::to_string(i) + ".json"), records::to_pretty_json(s));
+    }
+    put_file(dir / "broken.json", "{" + std::string(5000, ' '));  // not a snapshot: left alone, not counted
+    const auto size = static_cast<double>(fs::file_size(dir / "s0.json"));
+    prune_snapshots(project, c.keep, static_cast<std::uint64_t>(c.bound * size), c.spare);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().stem() != "broken") left.push_back(e.path().stem().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.left) << c.keep << " " << c.bound << " " << c.spare;
+    EXPECT_TRUE(fs::exists(dir / "broken.json"));
+  }
 }
 
 TEST_F(Commands, SnapshotFolderThatIsAFileFails) {
