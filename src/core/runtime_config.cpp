@@ -42,7 +42,8 @@ std::string normalize_channel(std::string_view text) {
 records::RuntimeConfigOverrides load_runtime_config_overrides() {
   records::RuntimeConfigOverrides overrides;
   try {
-    const std::string text = platform::read_file(runtime_config_path());
+    // A few addresses and words: a file that is no regular one of a bounded size reads as none.
+    const std::string text = platform::read_regular_file(runtime_config_path(), std::uint64_t{1} << 20);
     if (!base::is_valid_utf8(text)) return {};
     overrides = records::from_json_text<records::RuntimeConfigOverrides>(text);
   } catch (const base::Failure&) {
@@ -149,7 +150,8 @@ void check_api_base_override(std::string_view value) {
       colon == std::string_view::npos ? authority : authority.substr(0, colon + (authority.starts_with('[') ? 1 : 0));
   if (host.empty() || host == "[]") refuse();
   // Passwords and tokens go to this address: in the clear only where they stay on this machine.
-  if (scheme == 7 && !is_loopback_host(base::ascii_lower(host))) throw base::Failure(std::string(kPlainHttpApiBaseText));
+  if (scheme == 7 && !is_loopback_host(base::ascii_lower(host)))
+    throw base::Failure(std::string(kPlainHttpApiBaseText));
 }
 
 records::DesktopRuntimeConfig runtime_config_set(const records::DesktopRuntimeConfigSetPayload& payload) {
