@@ -57,8 +57,9 @@ class ContainedFolder {
   mutable std::unordered_map<std::string, std::filesystem::path> known_folders_;
 };
 
-/// The refusal of a save of the file `path` (as given) whose place lies outside `folder` through `link`, with
-/// the way out: "Não foi possível salvar {path}: ..." saying which link leads where and to replace or remove it.
+/// The refusal of a save of the file `path` (as given) whose place lies outside the project folder through
+/// `link`, with the way out: "Não foi possível salvar {path}: ...", which file or folder is a link leading out (or
+/// nowhere), and that it is to be replaced by a plain one or removed.
 std::string link_out_refusal(std::string_view path, const ContainedFolder::LinkOut& link);
 
 /// Removes the folders that hold `relative` (a normalised path of a removed file) while they are empty,
