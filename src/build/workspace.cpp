@@ -93,7 +93,7 @@ void write_workspace_files(const fs::path& workspace, const std::vector<records:
       projects::binary_content::decode_into(written, bytes, files[i].path);
       written = bytes;
     }
-    const bool executable = projects::is_script(written);
+    const bool executable = projects::is_script(paths[i], written);
     try {
       folder->second.write_new_file(name, written, executable);
     } catch (const platform::FileError&) {
