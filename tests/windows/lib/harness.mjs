@@ -6,17 +6,30 @@
 // scripts/windows-program-tests sets the variables read below; the Wine prefix is the one the Windows suites
 // ran in.
 
-import { execFile, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { mkdtemp, rm } from 'node:fs/promises';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { once } from 'node:events';
-import { promisify } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-const run = promisify(execFile);
+/**
+ * Runs a program to its end, its output ignored: a Wine program that starts the session passes its output
+ * on to the session's own programs (wineserver, explorer, services), so waiting for that output to close
+ * would wait for the session to end.
+ */
+async function runToEnd(file, args, { env, timeoutMs }) {
+  const child = spawn(file, args, { env, stdio: 'ignore' });
+  const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
+  try {
+    const [code, signal] = await once(child, 'exit');
+    if (code !== 0) throw new Error(`${path.basename(file)} ${args.join(' ')} ended with ${code ?? signal}`);
+  } finally {
+    clearTimeout(timer);
+  }
+}
 
 function setting(name) {
   const value = process.env[name];
@@ -176,6 +189,10 @@ class Probe {
   constructor(env) {
     this.child = spawn(settings.wine, [settings.probe], { env, stdio: ['pipe', 'pipe', 'inherit'] });
     this.child.stdout.setEncoding('utf8');
+    this.ended = once(this.child, 'exit').then(([code, signal]) => {
+      throw new Error(`the probe ended (${code ?? signal})`);
+    });
+    this.ended.catch(() => {});
     this.lines = [];
     this.waiters = [];
     let rest = '';
@@ -199,7 +216,7 @@ class Probe {
       else this.waiters.push(resolve);
     });
     this.child.stdin.write(`${command}\n`);
-    return JSON.parse(await line);
+    return JSON.parse(await Promise.race([line, this.ended]));
   }
 
   async window() {
@@ -263,8 +280,8 @@ export async function windowsWorld(t) {
   // Ends the Wine session: every program it started, and its desktop. A session left from before (on
   // another display, or none) ends before the test's own starts.
   const endSession = async () => {
-    await run(settings.wineserver, ['-k'], { env, timeout: 30_000 }).catch(() => {});
-    await run(settings.wineserver, ['-w'], { env, timeout: 30_000 }).catch(() => {});
+    await runToEnd(settings.wineserver, ['-k'], { env, timeoutMs: 30_000 }).catch(() => {});
+    await runToEnd(settings.wineserver, ['-w'], { env, timeoutMs: 30_000 }).catch(() => {});
   };
   await endSession();
   let probe = new Probe(env);
@@ -298,7 +315,7 @@ export async function windowsWorld(t) {
     },
     /** Runs a Windows program of Wine's (reg, …) to its end. */
     async wine(args) {
-      return run(settings.wine, args, { env, timeout: 60_000 });
+      return runToEnd(settings.wine, args, { env, timeoutMs: 60_000 });
     },
     /** A new Wine session on the same display, which reads the settings written since (the display's DPI). */
     async newSession() {
