@@ -243,7 +243,8 @@ class Probe {
 
 // --- one test's world ---
 
-async function startDisplay(t) {
+/** An Xvfb display of its own; `stop` ends it. */
+async function startDisplay() {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '2560x1600x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   });
@@ -251,8 +252,7 @@ async function startDisplay(t) {
   xvfb.stdio[3].setEncoding('utf8');
   xvfb.stdio[3].on('data', (chunk) => (number += chunk));
   await waitFor('Xvfb to give its display number', () => number.includes('\n'), { timeoutMs: 10_000 });
-  t.after(() => xvfb.kill());
-  return `:${number.trim()}`;
+  return { display: `:${number.trim()}`, stop: () => xvfb.kill() };
 }
 
 /**
@@ -260,10 +260,28 @@ async function startDisplay(t) {
  * unless `page` is false), `second` starts it again as a user's second start would.
  */
 export async function windowsWorld(t) {
-  const display = await startDisplay(t);
-  const home = await mkdtemp(path.join(os.tmpdir(), 'velkor-win-'));
+  const { display, stop: stopDisplay } = await startDisplay();
   const env = { ...process.env, DISPLAY: display };
   delete env.VELKOR_TEST_PAGE;
+  const children = [];
+  let probe = null;
+  let home = null;
+  // Ends the Wine session: every program it started, and its desktop. A session left from before (on
+  // another display, or none) ends before the test's own starts.
+  const endSession = async () => {
+    await runToEnd(settings.wineserver, ['-k'], { env, timeoutMs: 30_000 }).catch(() => {});
+    await runToEnd(settings.wineserver, ['-w'], { env, timeoutMs: 30_000 }).catch(() => {});
+  };
+  t.after(async () => {
+    probe?.stop();
+    await endSession();
+    for (const child of children) child.kill('SIGKILL');
+    // The display goes last: Wine's programs, ended by then, do not see it go.
+    stopDisplay();
+    if (home) await rm(home, { recursive: true, force: true });
+  });
+
+  home = await mkdtemp(path.join(os.tmpdir(), 'velkor-win-'));
   // Wine sets LOCALAPPDATA from the prefix's profile in every program it starts from here, so the tests,
   // which run one after the other, share the program's data folder there: each starts with none.
   const dataFolder = path.join(
@@ -276,21 +294,8 @@ export async function windowsWorld(t) {
     'VelkorAI',
   );
   await rm(dataFolder, { recursive: true, force: true });
-  const children = [];
-  // Ends the Wine session: every program it started, and its desktop. A session left from before (on
-  // another display, or none) ends before the test's own starts.
-  const endSession = async () => {
-    await runToEnd(settings.wineserver, ['-k'], { env, timeoutMs: 30_000 }).catch(() => {});
-    await runToEnd(settings.wineserver, ['-w'], { env, timeoutMs: 30_000 }).catch(() => {});
-  };
   await endSession();
-  let probe = new Probe(env);
-  t.after(async () => {
-    probe.stop();
-    await endSession();
-    for (const child of children) child.kill('SIGKILL');
-    await rm(home, { recursive: true, force: true });
-  });
+  probe = new Probe(env);
 
   const launch = (args, extra) => {
     const child = spawn(settings.wine, [settings.program, ...args], {
