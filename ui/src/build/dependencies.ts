@@ -1,7 +1,7 @@
 // The dependency editor: a few known libraries added to or removed from the root build file and
 // gradle.properties of a mod, as a new mod object.
 import type { GeneratedModPayload } from '../bridge/records';
-import { gradlePropertyLine, setGradleProperty } from './gradleProperties';
+import { gradlePropertyLine, setGradleProperty } from '../mod/gradleProperties';
 import { slashPath } from '../mod/checks/prevalidation';
 import { FABRIC_VERSION_VALUES, fabricValuesFor } from '../mod/templates/projectValues';
 import { DEFAULT_GAME_VERSION } from '../mod/versions';

@@ -250,6 +250,18 @@ describe('migrating the program’s own Fabric project', () => {
     });
   });
 
+  it.each([
+    ['1.21.1', { pack_format: 34 }],
+    ['1.20.1', { pack_format: 15 }],
+    ['1.21.10', { pack_format: 69, min_format: 69, max_format: 69 }],
+  ])('moves the 1.21.11 project’s pack.mcmeta to the pack format of %s', (to, format) => {
+    const start = ownProject('1.21.11', MOJANG_ITEMS);
+    expect(JSON.parse(fileOf(start, 'src/main/resources/pack.mcmeta')!).pack.pack_format).toBe(61);
+    const { mod: after } = migrated(start, '1.21.11', to);
+    const { pack } = JSON.parse(fileOf(after, 'src/main/resources/pack.mcmeta')!);
+    expect(pack).toEqual({ description: 'Gems resources', ...format });
+  });
+
   it('refuses, with the reason, a version the program has no Fabric project of', () => {
     const { plan } = migrated(ownProject('1.21.1', YARN_ITEMS), '1.21.1', '1.12.2');
     const properties = plan.actions.find((action) => action.filePath === 'gradle.properties')!;
