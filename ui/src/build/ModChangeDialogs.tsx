@@ -7,7 +7,7 @@ import { Checkbox } from '../ui/Checkbox';
 import { CodeBlock } from '../ui/CodeBlock';
 import { Dialog } from '../ui/Dialog';
 import { Field } from '../ui/Field';
-import { applyDependencySelection, catalogueFor, installedDependencies } from './dependencies';
+import { applyDependencySelection, catalogueFor, installedDependencies, propertyKeyIn } from './dependencies';
 import { applyMigrationActions, planMigration, type MigrationPlan } from './migration';
 import './ModChangeDialogs.css';
 
@@ -199,7 +199,7 @@ function DependencyBody<T extends GeneratedModPayload>({
             </div>
             <p>{row.description}</p>
             <p className="mod-change__file">{row.coordinates}</p>
-            <p className="mod-change__file">Propriedade: {row.propertyKey}</p>
+            <p className="mod-change__file">Propriedade: {propertyKeyIn(row, mod)}</p>
           </li>
         ))}
       </ul>
