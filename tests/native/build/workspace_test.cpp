@@ -263,20 +263,27 @@ TEST(Workspace, OutputPathExtension) {
 TEST(SaveDialog, OptionsAndAnswers) {
   testing::TempFolder dir;
   testing::write_bytes(dir / "file", "x");
+  testing::write_bytes(dir / "Downloads" / "keep", "x");
+  const fs::path downloads = dir / "Downloads";
   struct Case {
     const char* suggested;
     std::optional<std::string> last;
+    std::optional<fs::path> fallback;  // the Downloads folder
     std::optional<std::string> proposed;
     std::optional<fs::path> folder;
   };
   const Case cases[] = {
-      {"meu-mod-1.0.0", " " + dir.path().string() + " ", "meu-mod-1.0.0.jar", dir.path()},
-      {" Meu.JAR ", (dir / "missing").string(), "Meu.JAR", std::nullopt},
-      {"   ", (dir / "file").string(), std::nullopt, std::nullopt},
-      {"x", "  ", "x.jar", std::nullopt},
+      {"meu-mod-1.0.0", " " + dir.path().string() + " ", downloads, "meu-mod-1.0.0.jar", dir.path()},
+      {" Meu.JAR ", (dir / "missing").string(), std::nullopt, "Meu.JAR", std::nullopt},
+      {"   ", (dir / "file").string(), std::nullopt, std::nullopt, std::nullopt},
+      {"x", "  ", std::nullopt, "x.jar", std::nullopt},
+      // No last folder the page knows of, or one that is gone: Downloads, never the working folder.
+      {"x", std::nullopt, downloads, "x.jar", downloads},
+      {"x", (dir / "missing").string(), downloads, "x.jar", downloads},
+      {"x", std::nullopt, dir / "missing", "x.jar", std::nullopt},
   };
   for (const Case& c : cases) {
-    const core::SaveDialogOptions options = jar_save_dialog_options({c.suggested, c.last});
+    const core::SaveDialogOptions options = jar_save_dialog_options({c.suggested, c.last}, c.fallback);
     EXPECT_EQ(options.title, "Salvar .jar do mod");
     EXPECT_EQ(options.filter_name, "Java Archive (.jar)");
     EXPECT_EQ(options.filter_extensions, std::vector<std::string>{"jar"});

@@ -66,6 +66,7 @@ export function shellBuildContext(services: Services): BuildFlowContext {
         : { available: state().buildAvailable, reason: state().buildUnavailableReason },
     openBuildPanel: () => services.queueDialog('buildJavaPanel'),
     hasProject: () => state().project !== null,
+    projectFolder: () => state().project?.projectPath ?? null,
     saveProject: (request) => services.autosave.save(request),
     reloadTelemetry: () => undefined, // The telemetry store notifies its readers by itself.
     openDoctor: (mainCause) => dispatch(store, actions.openDoctor, mainCause),

@@ -53,6 +53,7 @@ function recorder(overrides: Partial<BuildFlowContext> = {}): Recorder {
     availability: () => ({ available: true, reason: '' }),
     openBuildPanel: () => r.log.push('panel'),
     hasProject: () => true,
+    projectFolder: () => '/home/ana/mods/ruby',
     saveProject: async (request) => {
       saves.push(request);
     },
@@ -111,6 +112,26 @@ describe('startJarBuild', () => {
     expect(await telemetry.listTelemetryEvents()).toEqual([]);
     expect(desktopBridge()!.buildJar).not.toHaveBeenCalled();
     expect(flow.buildState.get().building).toBe(false);
+  });
+
+  it.each([
+    ['the remembered folder', '/out/old', '/home/ana/mods/ruby', { lastDirectory: '/out/old' }],
+    [
+      'the project’s folder when none is remembered',
+      null,
+      '/home/ana/mods/ruby',
+      { lastDirectory: '/home/ana/mods/ruby' },
+    ],
+    ['no folder without either (the native side picks Downloads)', null, null, {}],
+  ])('the save dialog opens in %s', async (_case, remembered, project, folder) => {
+    const { flow } = await fresh();
+    if (remembered) native.state.set('desktop.jar.last_output_dir', remembered);
+    wire(async () => ({ success: true, outputPath: '/x/ruby-1.21.1.jar' }), null);
+    await flow.startJarBuild(recorder({ projectFolder: () => project }).ctx);
+    expect(desktopBridge()!.buildPickOutputPath).toHaveBeenCalledWith({
+      suggestedFileName: 'ruby-1.21.1.jar',
+      ...folder,
+    });
   });
 
   it('reports an automatic rewrite with its files and the way back, and names a file it left alone', async () => {

@@ -59,6 +59,8 @@ export interface BuildFlowContext extends ShellReporting {
   openBuildPanel(): void;
   /** Whether a local project is open (the build's status is saved into it). */
   hasProject(): boolean;
+  /** The open project's folder, where the first save dialog opens when no folder was remembered. */
+  projectFolder(): string | null;
   /** Saves the current project with the build's status, through the shell's one save road. */
   saveProject(request: { lastBuildStatus: 'success' | 'failed' }): Promise<unknown>;
   reloadTelemetry(): void;
@@ -86,7 +88,8 @@ async function saveBuildStatus(
 async function pickOutputPath(ctx: BuildFlowContext, mod: GeneratedModPayload): Promise<string | null | undefined> {
   const bridge = desktopBridge();
   if (!ctx.desktop || typeof bridge?.buildPickOutputPath !== 'function') return undefined;
-  const lastDirectory = ((await readLastOutputDir().catch(() => null)) ?? '').trim();
+  const remembered = ((await readLastOutputDir().catch(() => null)) ?? '').trim();
+  const lastDirectory = remembered || (ctx.projectFolder() ?? '').trim();
   const request = lastDirectory
     ? { suggestedFileName: defaultJarFileName(mod, ctx.version()), lastDirectory }
     : { suggestedFileName: defaultJarFileName(mod, ctx.version()) };
