@@ -3,10 +3,10 @@
 #include <system_error>
 
 #include "base/ascii.h"
+#include "base/failure.h"
 #include "base/path_text.h"
 #include "base/utf8.h"
 #include "build/workspace.h"
-#include "base/failure.h"
 #include "platform/known_folders.h"
 
 namespace velkor::build {
