@@ -268,7 +268,7 @@ TEST_F(LocalBuildTest, FailuresBeforeAndAfterGradle) {
       {"only sources and javadoc jars, and a folder named .jar", mod("nojar"), "JAR_BUILD_LOCAL_FAILED",
        "Build concluído, mas nenhum .jar foi encontrado em build/libs.", 4},
       {"no build/libs, named with its path", mod("nolibs"), "JAR_BUILD_LOCAL_FAILED",
-       "Build concluído, mas nenhum .jar foi encontrado: a pasta " + base::path_text(cache()), 4},
+       "O build não gerou o .jar: o Gradle terminou sem erro, mas não criou a pasta " + base::path_text(cache()), 4},
       {"a run ended by a signal", mod("crash"), "JAR_BUILD_GRADLE_FAILED",
        "Falha ao compilar com Gradle (exit code " + std::string(kCrashExitCode) +
            "). Sem logs disponíveis. | Log completo: ",

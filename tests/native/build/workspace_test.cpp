@@ -214,16 +214,14 @@ TEST(Workspace, JarChoice) {
       EXPECT_EQ(text, "Build concluído, mas nenhum .jar foi encontrado em build/libs.");
     }
   }
+  // A folder Gradle never made is said in Portuguese on every system, with where the jar was looked for.
   testing::TempFolder empty;
-#ifndef _WIN32  // the Linux C library's text; Windows words it its own way
-  EXPECT_EQ(testing::failure_text([&] { choose_jar(empty / "missing"); }),
-            "Build concluído, mas nenhum .jar foi encontrado: a pasta " + (empty / "missing").string() +
-                " não pôde ser lida (No such file or directory).");
-#else
-  EXPECT_TRUE(testing::failure_text([&] { choose_jar(empty / "missing"); })
-                  .starts_with("Build concluído, mas nenhum .jar foi encontrado: a pasta " +
-                               (empty / "missing").string() + " não pôde ser lida ("));
-#endif
+  testing::write_bytes(empty / "file", "x");
+  for (const fs::path& libs : {empty / "missing", empty / "file" / "libs"}) {
+    EXPECT_EQ(
+        testing::failure_text([&] { choose_jar(libs); }),
+        "O build não gerou o .jar: o Gradle terminou sem erro, mas não criou a pasta " + base::path_text(libs) + ".");
+  }
 }
 
 TEST(Workspace, JarChoiceFollowsLinks) {

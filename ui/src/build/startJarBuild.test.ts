@@ -211,7 +211,17 @@ describe('startJarBuild', () => {
     expect(native.state.get('desktop.jar.last_output_dir')).toBe('/out/mods');
     // The project is saved with the build's status through the shell's one save road.
     expect(saves).toEqual([{ lastBuildStatus: 'success' }]);
-    expect(flow.buildState.get()).toEqual(flow.idleBuildState());
+    // The strip shows how the build ended until the next one starts; a cancelled next one leaves it so.
+    const ended = {
+      ...flow.idleBuildState(),
+      statusText: 'Build concluído! .jar salvo em /out/mods/ruby-1.21.1.jar',
+      percent: 100,
+      phaseLabel: 'Concluído',
+    };
+    expect(flow.buildState.get()).toEqual(ended);
+    wire(async () => ({ success: true, outputPath: '/x.jar' }), null);
+    await flow.startJarBuild(r.ctx);
+    expect(flow.buildState.get()).toEqual(ended);
   });
 
   it('a failed build explains itself, records history and telemetry, opens the doctor and saves "failed"', async () => {
@@ -257,6 +267,8 @@ describe('startJarBuild', () => {
       message: friendly,
     });
     expect(saves).toEqual([{ lastBuildStatus: 'failed' }]);
+    expect(flow.buildState.get()).toMatchObject({ building: false, phaseLabel: 'Falhou', statusText: friendly });
+    expect(flow.buildState.get().percent).toBeGreaterThan(0);
 
     // The reported log path opens; any other path is only copied.
     const clipboard = { writeText: vi.fn(async () => undefined) };

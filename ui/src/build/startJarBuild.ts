@@ -137,19 +137,34 @@ export async function startJarBuild(ctx: BuildFlowContext): Promise<void> {
   }
 
   // Claimed before the first wait, so a second click during the save dialog does nothing.
+  const before = buildState.get();
   buildState.set({ ...idleBuildState(), building: true, statusText: 'Iniciando build...', percent: 2 });
+  let end: BuildProgressState | null = null;
   try {
-    await runBuild(ctx, initialMod);
+    end = await runBuild(ctx, initialMod);
   } finally {
-    buildState.set(idleBuildState());
+    // The strip keeps showing how the last build ended; a build that never started leaves it as it was.
+    buildState.set(end ?? { ...before, building: false });
   }
 }
 
-async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload): Promise<void> {
+/** How the strip shows a finished build: its end, at 100 % when it made the .jar. */
+function endedBuildState(ok: boolean, text: string): BuildProgressState {
+  const last = buildState.get();
+  return {
+    ...idleBuildState(),
+    statusText: text,
+    percent: ok ? 100 : last.percent,
+    phaseLabel: ok ? 'Concluído' : 'Falhou',
+  };
+}
+
+/** The build's end for the strip, or null when it never started (the save dialog cancelled). */
+async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload): Promise<BuildProgressState | null> {
   const version = ctx.version();
   const loader = ctx.loader();
   const outputPath = await pickOutputPath(ctx, initialMod);
-  if (outputPath === null) return;
+  if (outputPath === null) return null;
 
   let mod = initialMod;
   const fix = fixMappingBeforeBuild(mod, version, loader);
@@ -240,8 +255,8 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
   try {
     result = await buildModJar(mod, version, loader, ctx.icon(), onProgress, { desktopOutputPath: outputPath });
   } catch (error) {
-    await reportFailure(ctx, mod, error, entry?.id ?? null);
-    return;
+    const friendly = await reportFailure(ctx, mod, error, entry?.id ?? null);
+    return endedBuildState(false, friendly);
   }
 
   const savedPath = result.outputPath;
@@ -262,7 +277,9 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
       ...(lastJobId ? { jobId: lastJobId } : {}),
     }).catch(() => null);
   }
+  const end = endedBuildState(true, text);
   await saveBuildStatus(ctx, 'success', '⚠️ Build ok, mas falhou ao salvar status local: ');
+  return end;
 }
 
 async function reportFailure(
@@ -270,7 +287,7 @@ async function reportFailure(
   mod: GeneratedModPayload,
   error: unknown,
   entryId: string | null,
-): Promise<void> {
+): Promise<string> {
   const version = ctx.version();
   const loader = ctx.loader();
   const normalized = normalizeError(error);
@@ -324,4 +341,5 @@ async function reportFailure(
     ctx.openDoctor(context.mainCause ?? friendly);
   }
   await saveBuildStatus(ctx, 'failed', '⚠️ Falhou ao registrar status de build local: ');
+  return friendly;
 }
