@@ -218,11 +218,12 @@ TEST_F(LocalBuildTest, GradleFailureAnswersItsRecordWithTheLogAndKeepsTheWorkspa
   EXPECT_EQ(error.details,
             "Falha ao compilar com Gradle (exit code 1). FAILURE: Build failed with an exception. | What went wrong: "
             "Execution failed for task ':compileJava'. > Compilation failed; see the compiler error output for "
-            "details. | Causa principal: /work/src/main/java/com/example/MyMod.java:7: error: cannot find symbol | "
-            "Log completo: " +
+            "details. | Causa principal: /work/src/main/java/com/example/MyMod.java:7: error: cannot find symbol "
+            "(symbol: class Identifier) | Log completo: " +
                 log.string());
-  // The compiler's own error is the cause, not Gradle's "Compilation failed".
-  EXPECT_EQ(error.mainCause, "/work/src/main/java/com/example/MyMod.java:7: error: cannot find symbol");
+  // The compiler's own error is the cause, not Gradle's "Compilation failed", with the symbol it misses.
+  EXPECT_EQ(error.mainCause,
+            "/work/src/main/java/com/example/MyMod.java:7: error: cannot find symbol (symbol: class Identifier)");
   EXPECT_EQ(error.logPath, log.string());
   const std::string text = testing::read_bytes(log);
   EXPECT_TRUE(text.starts_with("===== STDOUT =====\n> Task :compileJava FAILED\n")) << text;
