@@ -33,10 +33,11 @@ interface Recorder {
   toasts: string[];
   advice: unknown[];
   doctor: string[];
+  built: number;
 }
 
 function recorder(overrides: Partial<BuildFlowContext> = {}): Recorder {
-  const r: Recorder = { log: [], toasts: [], advice: [], doctor: [], ctx: undefined as never };
+  const r: Recorder = { log: [], toasts: [], advice: [], doctor: [], built: 0, ctx: undefined as never };
   r.ctx = {
     desktop: true,
     pushToast: (text, kind = 'info') => r.toasts.push(`${kind}: ${text}`),
@@ -54,6 +55,7 @@ function recorder(overrides: Partial<BuildFlowContext> = {}): Recorder {
     openBuildPanel: () => r.log.push('panel'),
     hasProject: () => true,
     projectFolder: () => '/home/ana/mods/ruby',
+    jarBuilt: () => (r.built += 1),
     saveProject: async (request) => {
       saves.push(request);
     },
@@ -211,6 +213,7 @@ describe('startJarBuild', () => {
     expect(native.state.get('desktop.jar.last_output_dir')).toBe('/out/mods');
     // The project is saved with the build's status through the shell's one save road.
     expect(saves).toEqual([{ lastBuildStatus: 'success' }]);
+    expect(r.built).toBe(1);
     // The strip shows how the build ended until the next one starts; a cancelled next one leaves it so.
     const ended = {
       ...flow.idleBuildState(),
@@ -267,6 +270,7 @@ describe('startJarBuild', () => {
       message: friendly,
     });
     expect(saves).toEqual([{ lastBuildStatus: 'failed' }]);
+    expect(r.built).toBe(0);
     expect(flow.buildState.get()).toMatchObject({ building: false, phaseLabel: 'Falhou', statusText: friendly });
     expect(flow.buildState.get().percent).toBeGreaterThan(0);
 

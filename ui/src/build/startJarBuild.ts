@@ -61,6 +61,8 @@ export interface BuildFlowContext extends ShellReporting {
   hasProject(): boolean;
   /** The open project's folder, where the first save dialog opens when no folder was remembered. */
   projectFolder(): string | null;
+  /** The build made the mod's .jar. */
+  jarBuilt(): void;
   /** Saves the current project with the build's status, through the shell's one save road. */
   saveProject(request: { lastBuildStatus: 'success' | 'failed' }): Promise<unknown>;
   reloadTelemetry(): void;
@@ -266,6 +268,7 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
   ctx.appendActivity(`✅ ${text}`);
   ctx.appendRuntimeLine(`completed: ${text}`);
   ctx.pushToast(text, 'success');
+  ctx.jarBuilt();
   if (ctx.desktop && savedPath) rememberOutputPath(savedPath);
   if (entry) {
     await updateBuildHistoryEntry(entry.id, {
