@@ -36,4 +36,11 @@ describe('the difference view', () => {
     expect(view.note !== null).toBe(formOnly);
     expect(view.removed.length).toBeGreaterThan(0);
   });
+
+  it('heads each side with its title when given one', async () => {
+    render(<DiffView before="a" after="b" titles={{ before: 'Versão anterior', after: 'Versão atual' }} />);
+    await act(async () => {});
+    const heads = [...document.querySelectorAll('[data-testid=diff-view] pre')].map((cell) => cell.textContent);
+    expect(heads.slice(0, 2)).toEqual(['Versão anterior', 'Versão atual']);
+  });
 });

@@ -54,7 +54,15 @@ function isYamlPath(path: string | undefined): boolean {
   return !!path && /\.ya?ml$/i.test(path);
 }
 
-export function DiffView({ before, after, path }: { before: string; after: string; path?: string }) {
+export interface DiffViewProps {
+  before: string;
+  after: string;
+  path?: string;
+  /** The heads of the two sides, when the view says which is which. */
+  titles?: { before: string; after: string };
+}
+
+export function DiffView({ before, after, path, titles }: DiffViewProps) {
   const formOnly = useMemo(
     () => isYamlPath(path) && before !== after && sameYamlData(before, after),
     [path, before, after],
@@ -70,6 +78,8 @@ export function DiffView({ before, after, path }: { before: string; after: strin
         oldValue={before}
         newValue={after}
         splitView
+        leftTitle={titles?.before}
+        rightTitle={titles?.after}
         useDarkTheme
         styles={styles}
         compareMethod={DiffMethod.LINES}
