@@ -1,6 +1,8 @@
-// The previous file and the current one side by side, line against line, in the viewer's dark style. For a
-// YAML file whose two versions read as the same data, a note says that only the form changed.
-import { useMemo } from 'react';
+// The previous file and the current one side by side, line against line, in the viewer's dark style; where the
+// view is too narrow for two readable sides (the chat drawer open on a small window), one column with the
+// removed lines above the added ones. For a YAML file whose two versions read as the same data, a note says
+// that only the form changed.
+import { useEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import ReactDiffViewer, { DiffMethod, type ReactDiffViewerStylesOverride } from 'react-diff-viewer-continued';
 import { dump, load } from 'js-yaml';
 
@@ -34,11 +36,34 @@ const styles: ReactDiffViewerStylesOverride = {
     tableLayout: 'fixed',
     pre: { whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' },
   },
+  // A side's title wraps on a narrow view instead of losing its end.
+  titleBlock: { height: 'auto', minHeight: '2.4em', overflow: 'visible' },
   gutter: { width: '44px', minWidth: '44px' },
   marker: { width: '24px' },
   lineContent: { width: 'auto' },
   contentText: { whiteSpace: 'pre-wrap', overflowWrap: 'anywhere', lineBreak: 'auto' },
 };
+
+/**
+ * The narrowest view that still shows two sides: each side's code then holds about 48 characters of the
+ * viewer's monospace text beside its line number and marker.
+ */
+export const SPLIT_MIN_WIDTH = 900;
+
+/** Whether the element is narrower than two readable sides; false until it is measured. */
+function useNarrow(element: RefObject<HTMLDivElement | null>): boolean {
+  const [narrow, setNarrow] = useState(false);
+  useEffect(() => {
+    const box = element.current;
+    if (!box || typeof ResizeObserver === 'undefined') return undefined;
+    const measure = () => setNarrow(box.clientWidth > 0 && box.clientWidth < SPLIT_MIN_WIDTH);
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(box);
+    return () => observer.disconnect();
+  }, [element]);
+  return narrow;
+}
 
 /** Whether two YAML texts read as the same data (maps in any key order); false when either does not parse. */
 function sameYamlData(before: string, after: string): boolean {
@@ -67,8 +92,17 @@ export function DiffView({ before, after, path, titles }: DiffViewProps) {
     () => isYamlPath(path) && before !== after && sameYamlData(before, after),
     [path, before, after],
   );
+  const box = useRef<HTMLDivElement>(null);
+  const unified = useNarrow(box);
+  // One column has one head: it says which lines come from which side.
+  const leftTitle = titles && unified ? `− ${titles.before}   + ${titles.after}` : titles?.before;
   return (
-    <div className="diff-view custom-scrollbar" data-testid="diff-view">
+    <div
+      ref={box}
+      className="diff-view custom-scrollbar"
+      data-testid="diff-view"
+      data-layout={unified ? 'unified' : 'split'}
+    >
       {formOnly && (
         <p className="diff-view__note" data-testid="diff-view-form-only">
           Só a forma mudou: as duas versões do YAML têm os mesmos dados.
@@ -77,8 +111,8 @@ export function DiffView({ before, after, path, titles }: DiffViewProps) {
       <ReactDiffViewer
         oldValue={before}
         newValue={after}
-        splitView
-        leftTitle={titles?.before}
+        splitView={!unified}
+        leftTitle={leftTitle}
         rightTitle={titles?.after}
         useDarkTheme
         styles={styles}
