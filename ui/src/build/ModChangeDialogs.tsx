@@ -193,6 +193,7 @@ function DependencyBody<T extends GeneratedModPayload>({
             <div className="mod-change__head">
               <Checkbox
                 label={<strong>{row.label}</strong>}
+                inputTestId={`dependency-${row.id}`}
                 checked={selected.has(row.id)}
                 onChange={() => toggle(row.id)}
               />

@@ -233,13 +233,13 @@ function VersionDiffBody({
             <>
               <p>Preview: {previewed.path}</p>
               <div className="version-diff__panes">
-                <div data-testid="version-diff-left">
+                <div data-testid="version-diff-preview-left">
                   <h4>Esquerda ({kindOf(left)})</h4>
                   <CodeBlock wrap maxHeight={380}>
                     {sides?.left}
                   </CodeBlock>
                 </div>
-                <div data-testid="version-diff-right">
+                <div data-testid="version-diff-preview-right">
                   <h4>Direita ({kindOf(right)})</h4>
                   <CodeBlock wrap maxHeight={380}>
                     {sides?.right}

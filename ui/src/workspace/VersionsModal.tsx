@@ -158,7 +158,12 @@ export function VersionsModal({
       <section className="project-dialog__form">
         <h3>Criar Nova Versão</h3>
         <Field label="Número da Versão">
-          <input value={versionNumber} placeholder="1.0.0" onChange={(event) => setVersionNumber(event.target.value)} />
+          <input
+            value={versionNumber}
+            placeholder="1.0.0"
+            data-testid="versions-number"
+            onChange={(event) => setVersionNumber(event.target.value)}
+          />
         </Field>
         <Field label="Tag">
           <select value={tag} onChange={(event) => setTag(event.target.value)}>
