@@ -300,7 +300,10 @@ test('the tabs, dialogs and workspace at the minimum, starting and maximised siz
         probe.remove();
         return Math.floor(Math.min(...cells.map((td) => td.getBoundingClientRect().width)) / char);`);
         assert.ok(perLine >= 40, `a line of the difference holds ${perLine} characters`);
-        assert.match(await textOf(program, '[data-testid=diff-view]'), /Ruby Mod carregado com brilho/);
+        const difference = await textOf(program, '[data-testid=diff-view]');
+        assert.match(difference, /Ruby Mod carregado com brilho/);
+        // Each side says which version it is.
+        assert.match(difference, /Versão anterior \(antes da última mudança\)[^]*Versão atual/);
         await showChat(program, false);
       },
     );
