@@ -45,10 +45,10 @@ const styles: ReactDiffViewerStylesOverride = {
 };
 
 /**
- * The narrowest view that still shows two sides: each side's code then holds about 48 characters of the
- * viewer's monospace text beside its line number and marker.
+ * The narrowest view that still shows two sides: each side's code then holds about 40 characters of the
+ * viewer's monospace text (7 px each) beside its line number and marker.
  */
-export const SPLIT_MIN_WIDTH = 900;
+export const SPLIT_MIN_WIDTH = 700;
 
 /** Whether the element is narrower than two readable sides; false until it is measured. */
 function useNarrow(element: RefObject<HTMLDivElement | null>): boolean {
