@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace velkor::build {
@@ -280,20 +281,24 @@ TEST(PrepareBuildFiles, RealShapedModsPass) {
     ++mods;
     records::BuildJarPayload p = payload({});
     p.loader = "NeoForge";
+    p.version.clear();
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.path())) {
       if (!entry.is_regular_file()) continue;
       const std::string path = entry.path().lexically_relative(folder.path()).generic_string();
       const std::string bytes = platform::read_file(entry.path());
       p.mod.files.push_back({path, projects::is_binary_asset_path(path) ? base::base64::encode(bytes) : bytes});
       if (path == "src/main/resources/fabric.mod.json") p.loader = "Fabric";
-      if (path == "gradle.properties") {
+      // The game's version: gradle.properties' minecraft_version, or the version catalog's `minecraft`.
+      for (const auto& [file, key, quote] : {std::tuple{"gradle.properties", "\nminecraft_version=", ""},
+                                             std::tuple{"gradle/libs.versions.toml", "\nminecraft = \"", "\""}}) {
         const std::string text = "\n" + bytes;
-        const std::size_t key = text.find("\nminecraft_version=");
-        ASSERT_NE(key, std::string::npos) << folder.path();
-        const std::size_t start = key + std::string_view("\nminecraft_version=").size();
-        p.version = text.substr(start, text.find_first_of("\r\n", start) - start);
+        const std::size_t at = path == file ? text.find(key) : std::string::npos;
+        if (at == std::string::npos || !p.version.empty()) continue;
+        const std::size_t start = at + std::string_view(key).size();
+        p.version = text.substr(start, text.find_first_of(std::string("\r\n") + quote, start) - start);
       }
     }
+    ASSERT_FALSE(p.version.empty()) << folder.path();
     EXPECT_EQ(prepare_build_files(p), std::nullopt) << folder.path() << " (" << p.loader << " " << p.version << ")";
   }
   EXPECT_NE(mods, 0u);
