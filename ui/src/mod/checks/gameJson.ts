@@ -308,11 +308,12 @@ export function readGameJson(text: string, mode: JsonReadMode): JsonReadResult {
 
 /**
  * What reads a JSON file of a mod: `lang` the game's translations (read leniently by every version); `data` a
- * data pack file (recipes, loot tables, advancements, tags…); `assets` another resource pack file; `editor` the
- * settings of an editor, which reads them with comments; `plain` anything else (the loader's metadata, say),
- * judged by the JSON grammar.
+ * data pack file (recipes, loot tables, advancements, tags…); `assets` another resource pack file; `loader`
+ * Fabric Loader's fabric.mod.json (its own copy of the library's reader: strict, the first value only);
+ * `editor` the settings of an editor, which reads them its own way; `plain` any other JSON, read by the
+ * library's defaults (leniently, the whole text), as a mixin configuration is.
  */
-export type GameJsonKind = 'lang' | 'data' | 'assets' | 'editor' | 'plain';
+export type GameJsonKind = 'lang' | 'data' | 'assets' | 'loader' | 'editor' | 'plain';
 
 export function gameJsonKind(path: string): GameJsonKind {
   const slashed = String(path ?? '')
@@ -324,6 +325,7 @@ export function gameJsonKind(path: string): GameJsonKind {
   if (/(?:^|\/)assets\/[^/]+\/lang\/[^/]+\.json$/.test(slashed)) return 'lang';
   if (/(?:^|\/)data\/[^/]+\/.+\.json$/.test(slashed)) return 'data';
   if (/(?:^|\/)assets\/[^/]+\/.+\.json$/.test(slashed)) return 'assets';
+  if (slashed === 'fabric.mod.json' || slashed.endsWith('/fabric.mod.json')) return 'loader';
   return 'plain';
 }
 
@@ -337,8 +339,10 @@ export type GameJsonVerdict =
 
 /**
  * How the game takes a JSON file of the kind at the version: read as written, read with tolerances (named), or
- * refused. A data file is refused only where no reading of the version takes it: from 1.21.11 the strict one;
- * before, the lenient one or the first-value one of the older loaders.
+ * refused. A file is refused only where no reading of it takes it: a data file from 1.21.11 on by the strict
+ * reading; before, by neither the lenient one nor the first-value one of the older loaders (the version where
+ * one gave way to the other is not pinned down, so both count); an asset by either; a lang or plain file by the
+ * lenient one; fabric.mod.json by the first-value one. A refusal names the last reading's fault.
  */
 export function judgeGameJson(text: string, kind: GameJsonKind, version: string | null | undefined): GameJsonVerdict {
   const taken = (result: Extract<JsonReadResult, { ok: true }>): GameJsonVerdict =>
@@ -352,17 +356,16 @@ export function judgeGameJson(text: string, kind: GameJsonKind, version: string 
   });
   const strict = readGameJson(text, 'strict');
   if (strict.ok) return taken(strict);
-  if (kind === 'plain') return refused(strict);
   if (kind === 'data' && compareGameVersions(String(version ?? '').trim(), STRICT_DATA_FROM) >= 0) {
     return refused(strict);
   }
-  const lenient = readGameJson(text, 'lenient');
-  if (lenient.ok) return taken(lenient);
-  if (kind === 'data' || kind === 'assets') {
-    const first = readGameJson(text, 'first_value');
-    if (first.ok) return taken(first);
+  if (kind !== 'loader') {
+    const lenient = readGameJson(text, 'lenient');
+    if (lenient.ok) return taken(lenient);
+    if (kind !== 'data' && kind !== 'assets') return refused(lenient);
   }
-  return refused(lenient);
+  const first = readGameJson(text, 'first_value');
+  return first.ok ? taken(first) : refused(first);
 }
 
 /** "comentários, marca de ordem de bytes (BOM) no início". */

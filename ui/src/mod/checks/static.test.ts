@@ -108,11 +108,11 @@ describe('checkJsonFile', () => {
       ['JSON000@3:2 error JSON inválido: esperava um nome entre aspas.'],
     ],
     [
-      'the same recipe for 1.21.1, whose lenient reading takes the word as a name',
+      'the same recipe for 1.21.1, which no reading of the older loaders takes either',
       RECIPE,
       '1.21.1',
       '{\n  "a": 1,\n  oops\n}',
-      ["JSON000@4:0 error JSON inválido: esperava ':'."],
+      ['JSON000@3:2 error JSON inválido: esperava um nome entre aspas.'],
     ],
     [
       'a recipe with a comment for 1.21.11',
@@ -155,6 +155,20 @@ describe('checkJsonFile', () => {
       '1.21.1',
       '{"id": "m" // the id\n}',
       ["JSON000@1:11 error JSON inválido: esperava ',' ou '}'."],
+    ],
+    [
+      'fabric.mod.json with text after its object, which the loader does not read',
+      'src/main/resources/fabric.mod.json',
+      '1.21.1',
+      '{"schemaVersion": 1, "id": "m", "version": "1", "name": "M"}\n}',
+      ['JSON007@2:0 warning JSON lido pelo jogo com tolerância a: conteúdo depois do valor.'],
+    ],
+    [
+      'a mixin configuration with a comment, read by the library defaults',
+      'src/main/resources/m.mixins.json',
+      '1.21.11',
+      '{\n  // client only\n  "client": []\n}',
+      ['JSON007@2:2 warning JSON lido pelo jogo com tolerância a: comentários.'],
     ],
     ["an editor's settings, read by the editor", '.vscode/settings.json', '1.21.1', '{\n  // x\n  "a": 1,\n}', []],
   ])('%s', (_name, path, version, text, expected) => {
