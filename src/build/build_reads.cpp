@@ -1,5 +1,7 @@
 #include "build/build_reads.h"
 
+#include <re2/re2.h>
+
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -7,7 +9,6 @@
 #include <unordered_set>
 
 #include "base/ascii.h"
-#include "re2/re2.h"
 
 namespace velkor::build {
 namespace {

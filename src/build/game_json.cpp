@@ -1,11 +1,12 @@
 #include "build/game_json.h"
 
+#include <re2/re2.h>
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
 
 #include "base/ascii.h"
-#include "re2/re2.h"
 
 namespace velkor::build {
 namespace {

@@ -1,5 +1,7 @@
 #include "build/prevalidation.h"
 
+#include <re2/re2.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -12,7 +14,6 @@
 #include "build/build_reads.h"
 #include "build/game_json.h"
 #include "projects/mod_file_rules.h"
-#include "re2/re2.h"
 
 namespace velkor::build {
 namespace {
