@@ -1,7 +1,8 @@
-// The Build tab's seven checks before a local build. The manifest check follows the mod's loader, as the
+// The Build tab's checks before a local build. The manifest check follows the mod's loader, as the
 // native build does, so a NeoForge or Forge mod with its own manifest can pass.
 import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
 import { isBinaryFile } from '../mod/binaryTypes';
+import { gameStartBuildCheck } from '../mod/checks/gameStart';
 import { recipeFolderFor } from '../mod/versions';
 import {
   MIN_GRADLE_FOR_JAVA_21,
@@ -19,7 +20,8 @@ import {
   wrapperGradleVersion,
 } from '../mod/checks/prevalidation';
 
-export type BuildCheckId = 'project' | 'java' | 'gradle' | 'wrapper' | 'fabric' | 'recipes' | 'placeholders';
+export type BuildCheckId =
+  'project' | 'java' | 'gradle' | 'wrapper' | 'fabric' | 'recipes' | 'placeholders' | 'gameStart';
 
 export interface BuildCheck {
   id: BuildCheckId;
@@ -155,6 +157,7 @@ export function computeBuildChecklist(
       ok: placeholderFile === null,
       hint: placeholderFile ? `Corrija placeholders em ${placeholderFile}.` : 'Verificação de placeholders concluída.',
     },
+    { id: 'gameStart', ...gameStartBuildCheck(files, version, loader) },
   ];
   return { checks, placeholderFile, recipeFolder };
 }

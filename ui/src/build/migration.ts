@@ -248,7 +248,11 @@ export function recipeInProfile(recipe: unknown, profile: RecipeFormatProfile): 
       if (profile.cookingResultEncoding === 'id_object' && typeof recipe.result === 'string') {
         return { ...rest, ingredient, result: { id: recipe.result, ...(count === undefined ? {} : { count }) } };
       }
-      if (profile.cookingResultEncoding === 'string' && isRecord(recipe.result) && typeof recipe.result.id === 'string') {
+      if (
+        profile.cookingResultEncoding === 'string' &&
+        isRecord(recipe.result) &&
+        typeof recipe.result.id === 'string'
+      ) {
         const { id, count: stacked, ...other } = recipe.result;
         if (Object.keys(other).length > 0) return { ...recipe, ingredient };
         return { ...rest, ingredient, result: id, ...(stacked === undefined ? {} : { count: stacked }) };

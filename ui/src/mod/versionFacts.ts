@@ -196,7 +196,8 @@ function describeIngredientEncoding(encoding: IngredientEncoding): string {
 }
 
 function describeSmithingResult(encoding: SmithingResultEncoding): string {
-  if (encoding === 'id_object_or_string') return '{ "id": "minecraft:result_item" } (a plain "minecraft:result_item" also works)';
+  if (encoding === 'id_object_or_string')
+    return '{ "id": "minecraft:result_item" } (a plain "minecraft:result_item" also works)';
   if (encoding === 'id_object') return '{ "id": "minecraft:result_item" }';
   return '{ "item": "minecraft:result_item" }';
 }

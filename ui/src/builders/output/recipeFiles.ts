@@ -127,7 +127,11 @@ export function buildRecipeJson(version: string, entry: RecipeEntry): Record<str
   }
   if (entry.type === 'smithing') {
     const smithingInput = (id: string) =>
-      profile.smithingIngredientEncoding === 'string_or_tag' ? id : id.startsWith('#') ? { tag: id.slice(1) } : { item: id };
+      profile.smithingIngredientEncoding === 'string_or_tag'
+        ? id
+        : id.startsWith('#')
+          ? { tag: id.slice(1) }
+          : { item: id };
     return {
       type: 'minecraft:smithing_transform',
       template: smithingInput(slot(ingredients, 0) || 'minecraft:netherite_upgrade_smithing_template'),

@@ -6,6 +6,7 @@ import { isRecord } from '../../lib/json';
 import { isBinaryFile } from '../binaryTypes';
 import { COLOUR_TEXT } from '../placeholders';
 import { DEFAULT_GAME_VERSION, compareGameVersions, resolveRecipeFormatProfile } from '../versions';
+import { checkGameStart, type GameStartCode } from './gameStart';
 import { checkRecipeForm } from './recipeForms';
 
 export type LoaderName = 'Fabric' | 'NeoForge' | 'Forge';
@@ -39,7 +40,8 @@ export type PrevalidationCode =
   | 'PREVAL_SMITHING_INGREDIENT_ENCODING_INCOMPATIBLE'
   | 'PREVAL_SMITHING_RESULT_ENCODING_INCOMPATIBLE'
   | 'PREVAL_FABRIC_MAPPING_MISMATCH'
-  | 'PREVAL_GRADLE_WRAPPER_TOO_OLD';
+  | 'PREVAL_GRADLE_WRAPPER_TOO_OLD'
+  | GameStartCode;
 
 export interface PrevalidationIssue {
   severity: IssueSeverity;
@@ -733,5 +735,6 @@ export function prevalidateBuild({ mod, requestedVersion, requestedLoader }: Pre
   checkFileTokens(files, issues);
   checkRecipeFiles(files, version, issues);
   checkMappingImports(files, mappingProfile, issues, version);
+  issues.push(...checkGameStart({ files, version, loader: effectiveLoader, mappingProfile }));
   return finish(issues, detectedLoader, effectiveLoader, mappingProfile);
 }
