@@ -222,6 +222,8 @@ test('real mods open and build whole from the Build tab', async (t) => {
     'fabric-kotlin-arrays-workflow',
     'neoforge-templates-metadata',
     'fabric-groovy-kotlin-datagen',
+    'fabric-split-entrypoints',
+    'neoforge-registries-mixins',
   ]) {
     await t.test(`${name} reaches Gradle whole`, async () => {
       const fixture = await fixtureMod(name);

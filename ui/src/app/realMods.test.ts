@@ -45,6 +45,8 @@ describe('real-shaped mods', () => {
       'fabric-kotlin-arrays-workflow',
       'fabric-mojang-keeps-yarn',
       'fabric-own-wrapper-jar',
+      'fabric-split-entrypoints',
+      'neoforge-registries-mixins',
       'neoforge-templates-metadata',
     ]);
   });
