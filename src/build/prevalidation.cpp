@@ -9,6 +9,7 @@
 
 #include "base/ascii.h"
 #include "base/utf8.h"
+#include "build/game_start.h"
 #include "projects/mod_file_rules.h"
 #include "records/json.h"
 
@@ -288,6 +289,7 @@ std::optional<std::string> prepare_build_files(const records::BuildJarPayload& p
     if (!is_json_value(file.content)) return "Receita JSON inválida detectada em " + file.path + ".";
   }
 
+  if (auto fault = game_start_fault(files, payload.version, payload.loader)) return fault;
   if (!fabric) return std::nullopt;
 
   const std::string profile = mapping_profile_of(files);

@@ -467,7 +467,7 @@ function checkMixinClasses(file: TextFile, sources: SourceIndex, push: Push) {
   }
 }
 
-const FML_MOD_IMPORT = /\bimport\s+net\.(?:neoforged|minecraftforge)\.fml\.common\.Mod\s*;?/;
+const FML_MOD_IMPORT = /\bimport\s+net\.(?:neoforged|minecraftforge)\.fml\.common\.Mod\s*(?:;|$)/m;
 const MOD_ANNOTATION = /@(?:net\.(?:neoforged|minecraftforge)\.fml\.common\.)?Mod\s*\(([^)]*)\)/g;
 
 /** The id argument of `@Mod(…)`: the one value, or `value = …` among named ones. */
@@ -480,13 +480,15 @@ function modAnnotationValue(argumentsText: string): string | null {
 
 /** The text of a `static final String NAME = "…"` (Java) or `const val NAME = "…"` (Kotlin) in the sources. */
 function stringConstant(files: readonly TextFile[], owner: string | null, name: string, here: TextFile): string | null {
+  const quoted = (text: string) => text.replace(/\$/g, '\\$');
   const declaration = new RegExp(
-    `(?:\\bstatic\\s+final\\s+String|\\bfinal\\s+static\\s+String|\\bconst\\s+val)\\s+${name}\\s*(?::\\s*String\\s*)?=\\s*"([^"\\\\]*)"`,
+    `(?:\\bstatic\\s+final\\s+String|\\bfinal\\s+static\\s+String|\\bconst\\s+val)\\s+${quoted(name)}\\s*(?::\\s*String\\s*)?=\\s*"([^"\\\\]*)"`,
   );
   const candidates = owner
     ? files.filter(
         (file) =>
-          SOURCE_FILE.test(file.path) && new RegExp(`\\b(?:class|interface|object)\\s+${owner}\\b`).test(file.content),
+          SOURCE_FILE.test(file.path) &&
+          new RegExp(`\\b(?:class|interface|object)\\s+${quoted(owner)}\\b`).test(file.content),
       )
     : [here];
   for (const file of candidates) {
@@ -540,7 +542,6 @@ function checkDataFolders(files: readonly ModFilePayload[], version: string, pus
   const paths = new Set(
     files.filter((file) => file && typeof file.path === 'string').map((file) => slashed(file.path)),
   );
-  const reported = new Set<string>();
   for (const path of paths) {
     if (OUTPUT_FOLDER.test(path)) continue;
     const found = DATA_FILE.exec(path);
@@ -556,8 +557,6 @@ function checkDataFolders(files: readonly ModFilePayload[], version: string, pus
       const twin = path.slice(0, path.length - rest.length) + right + rest.slice(wrong.length);
       if (paths.has(twin)) continue;
       const folder = path.slice(0, path.length - rest.length + wrong.length);
-      if (reported.has(folder)) continue;
-      reported.add(folder);
       push(
         'error',
         'PREVAL_DATA_FOLDER_OF_OTHER_VERSION',
@@ -566,6 +565,26 @@ function checkDataFolders(files: readonly ModFilePayload[], version: string, pus
       );
     }
   }
+}
+
+/**
+ * Where a data file of another version's folder belongs in the version ("…/data/m/loot_tables/…" →
+ * "…/data/m/loot_table/…"), or none when its folder is the version's own.
+ */
+export function dataFolderMove(path: string, version: string): string | null {
+  const slashedPath = slashed(path);
+  const found = DATA_FILE.exec(slashedPath);
+  if (!found || !usesDataPacks(version)) return null;
+  const rest = found[2];
+  const singular = usesSingularDataFolders(version);
+  for (const [plural, single] of DATA_FOLDER_RENAMES) {
+    const wrong = singular ? plural : single;
+    if (!rest.startsWith(`${wrong}/`)) continue;
+    return (
+      slashedPath.slice(0, slashedPath.length - rest.length) + (singular ? single : plural) + rest.slice(wrong.length)
+    );
+  }
+  return null;
 }
 
 function checkMetadataFileName(tomls: readonly TomlMetadata[], version: string, push: Push): TomlMetadata | null {

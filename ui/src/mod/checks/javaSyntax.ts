@@ -91,8 +91,16 @@ function tokenize(text: string): Token[] | null {
   return tokens;
 }
 
-const OPENERS: Record<string, string> = { '(': ')', '[': ']', '{': '}' };
-const CLOSERS: Record<string, string> = { ')': '(', ']': '[', '}': '{' };
+const OPENERS: ReadonlyMap<string, string> = new Map([
+  ['(', ')'],
+  ['[', ']'],
+  ['{', '}'],
+]);
+const CLOSERS: ReadonlyMap<string, string> = new Map([
+  [')', '('],
+  [']', '['],
+  ['}', '{'],
+]);
 
 /** The tokens before which a "{" opens an array initializer or an annotation's value list, not a block. */
 const INITIALIZER_AFTER = new Set(['=', ']', ',', '(']);
@@ -112,7 +120,7 @@ export function javaSyntaxIssues(text: string): JavaSyntaxIssue[] {
   const stack: { token: Token; index: number; kind: BraceKind }[] = [];
   for (let index = 0; index < tokens.length; index += 1) {
     const token = tokens[index];
-    if (OPENERS[token.text]) {
+    if (OPENERS.has(token.text)) {
       let kind: BraceKind = 'block';
       if (token.text === '{') {
         const before = tokens[index - 1]?.text ?? '';
@@ -124,9 +132,9 @@ export function javaSyntaxIssues(text: string): JavaSyntaxIssue[] {
         }
       }
       stack.push({ token, index, kind });
-    } else if (CLOSERS[token.text]) {
+    } else if (CLOSERS.has(token.text)) {
       const open = stack.pop();
-      if (!open || open.token.text !== CLOSERS[token.text]) {
+      if (!open || open.token.text !== CLOSERS.get(token.text)) {
         return [
           {
             line: token.line,
@@ -147,7 +155,7 @@ export function javaSyntaxIssues(text: string): JavaSyntaxIssue[] {
         line: open.line,
         column: open.column,
         kind: 'unbalanced',
-        message: `'${open.text}' aberto na linha ${open.line} nunca é fechado.`,
+        message: `'${open.text}' nunca é fechado.`,
       },
     ];
   }
@@ -224,8 +232,8 @@ function statementEnd(tokens: readonly Token[], index: number): number | null {
   let depth = 0;
   for (let i = index + 1; i < tokens.length; i += 1) {
     const text = tokens[i].text;
-    if (OPENERS[text]) depth += 1;
-    else if (CLOSERS[text]) {
+    if (OPENERS.has(text)) depth += 1;
+    else if (CLOSERS.has(text)) {
       if (depth === 0) return text === '}' ? i : null;
       depth -= 1;
     } else if (text === ';' && depth === 0) return i;

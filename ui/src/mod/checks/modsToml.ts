@@ -35,8 +35,10 @@ function unescapeBasic(text: string): string {
       case 'f':
         return '\f';
       case 'u':
-      case 'U':
-        return String.fromCodePoint(Number.parseInt(escape.slice(1), 16));
+      case 'U': {
+        const code = Number.parseInt(escape.slice(1), 16);
+        return code <= 0x10ffff ? String.fromCodePoint(code) : `\\${escape}`;
+      }
       default:
         return escape;
     }
@@ -134,7 +136,7 @@ function readValue(text: string, at: number): Scan {
 /** Reads a metadata file; inline tables, dates and other forms read as `undefined` values. */
 export function readModsToml(text: string): ModsToml {
   const source = String(text ?? '').replace(/^\uFEFF/, '');
-  const result: ModsToml = { top: {}, tables: [] };
+  const result: ModsToml = { top: Object.create(null) as ModsToml['top'], tables: [] };
   let values = result.top;
   let i = 0;
   while (i < source.length) {
@@ -148,7 +150,11 @@ export function readModsToml(text: string): ModsToml {
     const header = /^\[(\[?)([^\]]*)\](\]?)\s*(?:#.*)?$/.exec(trimmed);
     if (header && (header[1] === '[') === (header[3] === ']')) {
       const name = readKey(header[2]);
-      const table: TomlTable = { name: name ?? header[2].trim(), array: header[1] === '[', values: {} };
+      const table: TomlTable = {
+        name: name ?? header[2].trim(),
+        array: header[1] === '[',
+        values: Object.create(null) as TomlTable['values'],
+      };
       result.tables.push(table);
       values = table.values;
       i = lineEnd < 0 ? source.length : lineEnd + 1;

@@ -3,6 +3,7 @@
 import type { ModFilePayload } from '../../bridge/records';
 import { isRecord } from '../../lib/json';
 import { COLOUR_TEXT } from '../placeholders';
+import { javaSyntaxIssues } from './javaSyntax';
 import { checkGradleFile, checkJavaSource, checkJsonFile, type StaticCheckSeverity } from './static';
 
 export interface SemanticCheckIssue {
@@ -295,6 +296,11 @@ export interface CompileCheckResult {
 
 const slashed = (path: string) => String(path ?? '').replace(/\\/g, '/');
 
+/** The brackets that do not pair up and the statements without ";" of a Java source, as errors. */
+function syntaxOf(text: string): { line: number; severity: StaticCheckSeverity; message: string }[] {
+  return javaSyntaxIssues(text).map((fault) => ({ line: fault.line, severity: 'error', message: fault.message }));
+}
+
 function buildFileOf(files: readonly ModFilePayload[]): ModFilePayload | undefined {
   return (
     files.find((file) => slashed(file.path) === 'build.gradle') ??
@@ -341,7 +347,7 @@ export function runProjectTests(files: readonly ModFilePayload[], version: strin
 
   const javaFiles = files.filter((file) => file.path.endsWith('.java'));
   const javaErrors = javaFiles
-    .flatMap((file) => checkJavaSource(file.content, { gameVersion: version, loader }))
+    .flatMap((file) => [...checkJavaSource(file.content, { gameVersion: version, loader }), ...syntaxOf(file.content)])
     .filter((i) => i.severity === 'error');
   test(
     'java',
@@ -439,7 +445,10 @@ export function simulateCompile(files: readonly ModFilePayload[], version: strin
     }
   }
   for (const file of files.filter((f) => f.path.endsWith('.java'))) {
-    for (const issue of checkJavaSource(file.content, { gameVersion: version, loader })) {
+    for (const issue of [
+      ...checkJavaSource(file.content, { gameVersion: version, loader }),
+      ...syntaxOf(file.content),
+    ]) {
       const text = `${file.path}:${issue.line} - ${issue.message}`;
       if (issue.severity === 'error') errors.push(text);
       else if (issue.severity === 'warning') warnings.push(text);

@@ -2,7 +2,6 @@
 // lines of a Java or Gradle file, one parse of a JSON file.
 import { isRecord } from '../../lib/json';
 import { isAtLeastVersion } from '../versions';
-import { javaSyntaxIssues } from './javaSyntax';
 import { jsonErrorPosition } from './jsonPosition';
 
 export type StaticCheckSeverity = 'error' | 'warning' | 'info';
@@ -192,10 +191,6 @@ export function checkJavaSource(text: string, options: JavaCheckOptions = {}): S
     for (const issue of contextIssues(raw, codeLines, index)) issues.push({ line: index + 1, ...issue });
     for (const issue of found) if (!(forge && issue.code === 'FORGE001')) issues.push({ line: index + 1, ...issue });
   });
-  for (const fault of javaSyntaxIssues(text)) {
-    const code = fault.kind === 'unbalanced' ? 'JAVA004' : 'JAVA005';
-    issues.push({ line: fault.line, column: fault.column, severity: 'error', message: fault.message, code });
-  }
   return issues;
 }
 

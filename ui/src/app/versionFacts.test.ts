@@ -7,7 +7,7 @@ import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import { buildRecipeJson, type RecipeEntry } from '../builders/output/recipeFiles';
 import { recipeInProfile } from '../build/migration';
-import { checkRecipeForm } from './checks/recipeForms';
+import { checkRecipeForm } from '../mod/checks/recipeForms';
 import {
   DATA_FOLDER_RENAMES,
   MOD_ID_RULES,
@@ -18,7 +18,7 @@ import {
   resolveRecipeFormatProfile,
   usesSingularDataFolders,
   type RecipeFormatProfile,
-} from './versionFacts';
+} from '../mod/versionFacts';
 
 type FormRow = Omit<RecipeFormatProfile, 'id' | 'min' | 'max'> & { version: string; profile: string };
 
