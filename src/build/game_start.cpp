@@ -271,28 +271,28 @@ std::optional<int> compare_numeric(std::string_view a, std::string_view b) {
 
 /// A Maven version range of mods.toml; a bare version is a recommendation any version meets.
 std::optional<bool> maven_range_matches(std::string_view range_text, std::string_view game) {
-  const std::string spec = trim(range_text);
-  if (spec.empty()) return std::nullopt;
-  if (spec[0] != '[' && spec[0] != '(') {
-    if (spec.find_first_of("[](),") != std::string::npos) return std::nullopt;
+  const std::string written = trim(range_text);
+  if (written.empty()) return std::nullopt;
+  if (written[0] != '[' && written[0] != '(') {
+    if (written.find_first_of("[](),") != std::string::npos) return std::nullopt;
     return true;
   }
   bool unknown = false;
   std::size_t at = 0;
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (at < spec.size()) {
-    while (at < spec.size() && blank(spec[at])) ++at;
-    if (at >= spec.size() || (spec[at] != '[' && spec[at] != '(')) return std::nullopt;
-    const char open = spec[at++];
-    const std::size_t close_at = spec.find_first_of("])", at);
+  while (at < written.size()) {
+    while (at < written.size() && blank(written[at])) ++at;
+    if (at >= written.size() || (written[at] != '[' && written[at] != '(')) return std::nullopt;
+    const char open = written[at++];
+    const std::size_t close_at = written.find_first_of("])", at);
     if (close_at == std::string::npos) return std::nullopt;
-    const std::string_view inside = std::string_view(spec).substr(at, close_at - at);
+    const std::string_view inside = std::string_view(written).substr(at, close_at - at);
     if (inside.find_first_of("[]()") != std::string_view::npos) return std::nullopt;
-    const char close = spec[close_at];
+    const char close = written[close_at];
     at = close_at + 1;
-    while (at < spec.size() && blank(spec[at])) ++at;
-    if (at < spec.size()) {
-      if (spec[at] != ',') return std::nullopt;
+    while (at < written.size() && blank(written[at])) ++at;
+    if (at < written.size()) {
+      if (written[at] != ',') return std::nullopt;
       ++at;
     }
     const std::size_t comma = inside.find(',');

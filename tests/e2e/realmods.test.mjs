@@ -2,7 +2,9 @@
 // mod that keeps `yarn_mappings`, a Kotlin-scripted Fabric mod with array initialisers and a CI workflow,
 // a NeoForge mod whose metadata is among the templates, a mod with its own Gradle wrapper jar, and a Groovy
 // 1.20.6 mod in Kotlin with data-generation output, Loom's other configurations, names its build script
-// assigns itself (`${project.archivesBaseName}`) and a recipe of another mod's type. Each
+// assigns itself (`${project.archivesBaseName}`) and a recipe of another mod's type, a 1.21.4 Fabric mod that
+// starts from its client and server entrypoints with the game's own generated recipe forms and required mixins,
+// and a NeoForge mod with its own registries and `[[mixins]]` in its templated metadata. Each
 // passes the Build tab's checks and reaches Gradle whole: the stand-in wrapper keeps a copy of the build
 // folder as it found it, and every file of the mod must be there byte for byte, untouched by the page's
 // auto-fix. The wrapper jar stays byte-identical through save and reopen, and so do files of text names whose

@@ -118,15 +118,15 @@ function compareNumeric(a: string, b: string): number | null {
  * holds the game version. A bare version is a recommendation, which any version meets.
  */
 export function mavenRangeMatches(range: string, gameVersion: string): boolean | null {
-  const spec = range.trim();
-  if (spec === '') return null;
-  if (!/^[[(]/.test(spec)) return /^[^[\](),]+$/.test(spec) ? true : null;
+  const written = range.trim();
+  if (written === '') return null;
+  if (!/^[[(]/.test(written)) return /^[^[\](),]+$/.test(written) ? true : null;
   const restriction = /\s*([[(])\s*([^,[\]()]*?)\s*(?:(,)\s*([^,[\]()]*?)\s*)?([\])])\s*(?:,|$)/y;
   let at = 0;
   let unknown = false;
-  while (at < spec.length) {
+  while (at < written.length) {
     restriction.lastIndex = at;
-    const found = restriction.exec(spec);
+    const found = restriction.exec(written);
     if (!found) return null;
     at = restriction.lastIndex;
     const [, open, low, comma, high, close] = found;
