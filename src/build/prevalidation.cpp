@@ -13,6 +13,7 @@
 #include "base/utf8.h"
 #include "build/build_reads.h"
 #include "build/game_json.h"
+#include "build/game_start.h"
 #include "projects/mod_file_rules.h"
 
 namespace velkor::build {
@@ -265,6 +266,7 @@ std::optional<std::string> prepare_build_files(const records::BuildJarPayload& p
     }
   }
 
+  if (auto fault = game_start_fault(files, payload.version, payload.loader)) return fault;
   if (!fabric) return std::nullopt;
 
   // Only the Java sources the build compiles: an example kept aside is not the mod's code.

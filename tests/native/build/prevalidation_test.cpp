@@ -25,7 +25,7 @@ using records::ModFilePayload;
 
 const ModFilePayload kBuild{"build.gradle", "plugins { id 'fabric-loom' }\n"};
 const ModFilePayload kProps{"gradle.properties", "minecraft_version=1.21.1\n"};
-const ModFilePayload kFabric{"src/main/resources/fabric.mod.json", "{\"id\":\"m\"}"};
+const ModFilePayload kFabric{"src/main/resources/fabric.mod.json", "{\"id\":\"mm\"}"};
 
 records::BuildJarPayload payload(std::vector<ModFilePayload> files, std::string version = "1.21.1",
                                  std::string loader = "Fabric") {
@@ -87,7 +87,11 @@ TEST(PrepareBuildFiles, FirstFaultWins) {
            {{"build.gradle", "sourceSets.main.resources.srcDirs = ['res']\n"}, kProps, {"res/fabric.mod.json", "{}"}}),
        none},
       {"a NeoForge mod needs no Fabric metadata",
-       payload({kBuild, kProps, {"src/main/resources/META-INF/neoforge.mods.toml", ""}}, "1.21.1", "NeoForge"), none},
+       payload({kBuild,
+                kProps,
+                {"src/main/resources/META-INF/neoforge.mods.toml", "modLoader=\"javafml\"\n[[mods]]\nmodId=\"mm\"\n"}},
+               "1.21.1", "NeoForge"),
+       none},
       {"NeoForge metadata expanded from the templates folder, with Gradle's own references",
        payload({{"build.gradle",
                  "plugins { id 'net.neoforged.moddev' version '2.0.107' }\n"
@@ -108,7 +112,7 @@ TEST(PrepareBuildFiles, FirstFaultWins) {
        "Para versão  1.21.4 , use pasta recipe/ em vez de recipes/. Arquivo: " + recipes},
       {"a recipe advancement is no recipe, in either version",
        payload(with({{"src/main/generated/data/m/advancement/recipes/misc/a.json", "{}"},
-                     {"src/main/resources/data/m/advancements/recipe/a.json", "{}"}}),
+                     {"src/main/resources/data/m/advancement/recipe/a.json", "{}"}}),
                "1.21.1"),
        none},
       {"a recipe folder under a generated data folder is checked",
@@ -331,10 +335,12 @@ TEST(SharedRules, BuildReads) {
       const std::string& path = recipe.find("path")->as_string();
       const json::Value* folder = recipe.find("folder");
       EXPECT_EQ(recipe_folder_in(reads, path), folder->is_null() ? "" : folder->as_string()) << path;
-      // In the other version's folder a recipe is refused; a file that is none passes in both.
+      // In the other version's folder a recipe is refused; a file that is none passes in both. The mod's other
+      // data stays out: its folders are those of one version only.
       std::vector<ModFilePayload> alone;
-      std::copy_if(files.begin(), files.end(), std::back_inserter(alone),
-                   [&](const ModFilePayload& f) { return recipe_folder_in(reads, f.path).empty(); });
+      std::copy_if(files.begin(), files.end(), std::back_inserter(alone), [&](const ModFilePayload& f) {
+        return recipe_folder_in(reads, f.path).empty() && f.path.find("/data/") == std::string::npos;
+      });
       alone.push_back({path, "{}"});
       for (const char* version : {"1.20.1", "1.21.1"}) {
         const bool due =
@@ -398,14 +404,16 @@ TEST(SharedRules, RecipeFolders) {
     const std::string path = "src/main/resources/data/m/" + folder + "/a.json";
     EXPECT_EQ(prepare_build_files(payload(with({{path, "{}"}}), version)), std::nullopt) << version;
   }
-  // A recipe is refused in the other version's folder; a file that is no recipe passes in both.
+  // A recipe is refused in the other version's folder; a file that is no recipe passes the recipe folder check in
+  // both (the data folders of the other version are refused on their own).
   const json::Array& paths = vectors.find("recipePaths")->as_array();
   ASSERT_FALSE(paths.empty());
   for (const json::Value& entry : paths) {
     const std::string& path = entry.find("path")->as_string();
     const json::Value* folder = entry.find("folder");
     for (const char* version : {"1.20.1", "1.21.1"}) {
-      const bool refused = prepare_build_files(payload(with({{path, "{}"}}), version)).has_value();
+      const std::optional<std::string> fault = prepare_build_files(payload(with({{path, "{}"}}), version));
+      const bool refused = fault && fault->find("use pasta recipe") != std::string::npos;
       const bool due = !folder->is_null() && (folder->as_string() == "recipe") != uses_singular_recipe_folder(version);
       EXPECT_EQ(refused, due) << path << " @ " << version;
     }

@@ -52,7 +52,9 @@ describe('real-shaped mods', () => {
       'fabric-kotlin-arrays-workflow',
       'fabric-mojang-keeps-yarn',
       'fabric-own-wrapper-jar',
+      'fabric-split-entrypoints',
       'fabric-yarn-catalog',
+      'neoforge-registries-mixins',
       'neoforge-template-elsewhere',
       'neoforge-templates-metadata',
     ]);

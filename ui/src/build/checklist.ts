@@ -1,7 +1,8 @@
-// The Build tab's seven checks before a local build. They judge what the build reads, as the pre-validation
+// The Build tab's checks before a local build. They judge what the build reads, as the pre-validation
 // and the native build do, and give the same answer for each file: the manifest where the build takes it from
 // (its resources, or a template it expands), the recipes it packs, the placeholders left in what it reads.
 import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
+import { gameStartBuildCheck } from '../mod/checks/gameStart';
 import { recipeFolderFor } from '../mod/versions';
 import { modMetadataOf, readBuild, recipeFolderIn } from '../mod/checks/buildReads';
 import {
@@ -15,7 +16,8 @@ import {
   wrapperGradleVersion,
 } from '../mod/checks/prevalidation';
 
-export type BuildCheckId = 'project' | 'java' | 'gradle' | 'wrapper' | 'fabric' | 'recipes' | 'placeholders';
+export type BuildCheckId =
+  'project' | 'java' | 'gradle' | 'wrapper' | 'fabric' | 'recipes' | 'placeholders' | 'gameStart';
 
 export interface BuildCheck {
   id: BuildCheckId;
@@ -127,6 +129,7 @@ export function computeBuildChecklist(
       ok: placeholderFile === null,
       hint: placeholderFile ? `Corrija placeholders em ${placeholderFile}.` : 'Verificação de placeholders concluída.',
     },
+    { id: 'gameStart', ...gameStartBuildCheck(files, version, loader) },
   ];
   return { checks, placeholderFile, recipeFolder };
 }

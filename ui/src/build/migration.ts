@@ -194,11 +194,22 @@ function smithingResultIn(result: unknown, encoding: RecipeFormatProfile['smithi
           ? result.item
           : null;
   if (name === null) return result;
-  if (encoding === 'string') return name;
+  // A plain id is read from 1.21.5 on; it stays as it is there, and becomes an object elsewhere.
+  if (encoding === 'id_object_or_string' && typeof result === 'string') return result;
   const rest = isRecord(result)
     ? Object.fromEntries(Object.entries(result).filter(([key]) => key !== 'id' && key !== 'item'))
     : {};
-  return encoding === 'id_object' ? { id: name, ...rest } : { item: name, ...rest };
+  return encoding === 'item_object' ? { item: name, ...rest } : { id: name, ...rest };
+}
+
+/** A cooking or stonecutting result in the profile's form: a plain id before item stacks, {"id": …} after. */
+function cookingResultIn(result: unknown, encoding: RecipeFormatProfile['cookingResultEncoding']): unknown {
+  if (encoding === 'id_object') {
+    if (typeof result === 'string') return { id: result };
+    return craftingResultIn(result, 'id');
+  }
+  if (isRecord(result) && typeof result.id === 'string' && Object.keys(result).length === 1) return result.id;
+  return result;
 }
 
 /** A recipe of the game's own crafting and smithing types in the encodings of the profile; others as they are. */
@@ -224,6 +235,32 @@ export function recipeInProfile(recipe: unknown, profile: RecipeFormatProfile): 
           : recipe.ingredients,
         result: craftingResultIn(recipe.result, profile.craftingResultField),
       };
+    case 'minecraft:smelting':
+    case 'minecraft:blasting':
+    case 'minecraft:smoking':
+    case 'minecraft:campfire_cooking':
+      return {
+        ...recipe,
+        ingredient: ingredientIn(recipe.ingredient, profile.craftingIngredientEncoding),
+        result: cookingResultIn(recipe.result, profile.cookingResultEncoding),
+      };
+    case 'minecraft:stonecutting': {
+      const ingredient = ingredientIn(recipe.ingredient, profile.craftingIngredientEncoding);
+      const { count, ...rest } = recipe;
+      if (profile.cookingResultEncoding === 'id_object' && typeof recipe.result === 'string') {
+        return { ...rest, ingredient, result: { id: recipe.result, ...(count === undefined ? {} : { count }) } };
+      }
+      if (
+        profile.cookingResultEncoding === 'string' &&
+        isRecord(recipe.result) &&
+        typeof recipe.result.id === 'string'
+      ) {
+        const { id, count: stacked, ...other } = recipe.result;
+        if (Object.keys(other).length > 0) return { ...recipe, ingredient };
+        return { ...rest, ingredient, result: id, ...(stacked === undefined ? {} : { count: stacked }) };
+      }
+      return { ...recipe, ingredient };
+    }
     case 'minecraft:smithing_transform':
     case 'minecraft:smithing_trim': {
       const moved: Record<string, unknown> = { ...recipe };

@@ -1,6 +1,7 @@
 // The game's Java API as the builders' Fabric output writes it, by mapping and game version: registering an
 // object, an identifier, rarity and glint, block items, tool materials and tools, and the data folders
 // whose names changed (tags and loot tables).
+import { dataFolderFor } from '../../mod/versionFacts';
 import { isAtLeastVersion } from '../../mod/versions';
 import type { MappingProfileName } from './ports';
 
@@ -124,16 +125,14 @@ export function blockItemNameSetting(profile: MappingProfileName, version: strin
   return profile === 'yarn' ? '.useBlockPrefixedTranslationKey()' : '.useBlockDescriptionPrefix()';
 }
 
-/** The mod's data folder of block or item tags: singular from 1.21. */
+/** The mod's data folder of block or item tags, in the version's name (singular from 1.21). */
 export function tagFolder(version: string, registry: Registry): string {
-  const singular = isAtLeastVersion(version, 1, 21);
-  if (registry === 'BLOCK') return singular ? 'tags/block' : 'tags/blocks';
-  return singular ? 'tags/item' : 'tags/items';
+  return dataFolderFor(version, registry === 'BLOCK' ? 'tags/block' : 'tags/item');
 }
 
-/** The folder of block loot tables: `loot_table` from 1.21, `loot_tables` before. */
+/** The folder of block loot tables, in the version's name (`loot_table` from 1.21, `loot_tables` before). */
 export function blockLootFolder(version: string): string {
-  return isAtLeastVersion(version, 1, 21) ? 'loot_table/blocks' : 'loot_tables/blocks';
+  return `${dataFolderFor(version, 'loot_table')}/blocks`;
 }
 
 /** Whether the version has the `mineable/*` and `needs_*_tool` block tags (from 1.17). */

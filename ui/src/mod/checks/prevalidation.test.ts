@@ -446,7 +446,12 @@ describe('recipe encodings per version', () => {
       },
       ['PREVAL_SMITHING_INGREDIENT_ENCODING_INCOMPATIBLE'],
     ],
-    ['1.21.11', 'recipe', { type: 'minecraft:smelting', ingredient: { item: 'a' } }, []],
+    [
+      '1.21.11',
+      'recipe',
+      { type: 'minecraft:smelting', ingredient: { item: 'a' } },
+      ['PREVAL_RECIPE_INGREDIENT_ENCODING_INCOMPATIBLE', 'PREVAL_RECIPE_RESULT_MISSING'],
+    ],
     ['1.21.11', 'recipe', { type: 'othermod:crafting_shaped' }, []],
     ['1.21.11', 'recipe', [1, 2], []],
   ])('%s %s %j', (version, folder, json, codes) => {

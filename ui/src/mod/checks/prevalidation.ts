@@ -6,7 +6,6 @@ import { isRecord } from '../../lib/json';
 import { isBinaryFile } from '../binaryTypes';
 import { COLOUR_TEXT } from '../placeholders';
 import { DEFAULT_GAME_VERSION, compareGameVersions, resolveRecipeFormatProfile } from '../versions';
-import type { IngredientEncoding, RecipeFormatProfile } from '../versions';
 import {
   buildRoleOf,
   buildScriptsOf,
@@ -22,6 +21,8 @@ import {
   type VersionCatalog,
 } from './buildReads';
 import { judgeGameJson, toleranceText } from './gameJson';
+import { checkGameStart, type GameStartCode } from './gameStart';
+import { checkRecipeForm } from './recipeForms';
 
 export type LoaderName = 'Fabric' | 'NeoForge' | 'Forge';
 export type MappingProfile = 'mojang' | 'yarn';
@@ -55,7 +56,8 @@ export type PrevalidationCode =
   | 'PREVAL_SMITHING_INGREDIENT_ENCODING_INCOMPATIBLE'
   | 'PREVAL_SMITHING_RESULT_ENCODING_INCOMPATIBLE'
   | 'PREVAL_FABRIC_MAPPING_MISMATCH'
-  | 'PREVAL_GRADLE_WRAPPER_TOO_OLD';
+  | 'PREVAL_GRADLE_WRAPPER_TOO_OLD'
+  | GameStartCode;
 
 export interface PrevalidationIssue {
   severity: IssueSeverity;
@@ -406,36 +408,9 @@ export function checkMappingImports(
   }
 }
 
-function isNonBlankString(value: unknown): value is string {
-  return typeof value === 'string' && value.trim().length > 0;
-}
-
 /** {"item": "..."} or {"tag": "..."}. */
 export function isItemOrTagObject(value: unknown): boolean {
   return isRecord(value) && (typeof value.item === 'string' || typeof value.tag === 'string');
-}
-
-/**
- * A loader's own ingredient (`{"type": "neoforge:…"}`, `{"fabric:type": …}`, `{"neoforge:ingredient_type": …}`):
- * an object of its own kind in either encoding, which only the loader judges.
- */
-function isCustomIngredient(value: unknown): boolean {
-  if (!isRecord(value)) return false;
-  return ['type', 'fabric:type', 'neoforge:ingredient_type'].some(
-    (key) => typeof value[key] === 'string' && String(value[key]).includes(':'),
-  );
-}
-
-/**
- * One ingredient in the version's encoding, a loader's own ingredient, or a non-empty list of alternatives
- * (the game's own data generator writes those) each of which fits.
- */
-function ingredientFits(value: unknown, encoding: IngredientEncoding): boolean {
-  if (Array.isArray(value)) {
-    return value.length > 0 && value.every((entry) => !Array.isArray(entry) && ingredientFits(entry, encoding));
-  }
-  if (isCustomIngredient(value)) return true;
-  return encoding === 'string_or_tag' ? isNonBlankString(value) : isItemOrTagObject(value);
 }
 
 /**
@@ -448,77 +423,6 @@ const RECIPE_PATH = /\/data\/[^/]+\/(recipes?)\//;
 export function recipeFolderOfPath(path: string): 'recipe' | 'recipes' | null {
   const found = RECIPE_PATH.exec(normalizePrevalidationPath(path));
   return found ? (found[1] as 'recipe' | 'recipes') : null;
-}
-
-function craftingEncodingMessage(version: string, encoding: IngredientEncoding): string {
-  return encoding === 'string_or_tag'
-    ? `Para Minecraft ${version}, ingredientes de crafting devem ser string ("minecraft:item" ou "#namespace:tag").`
-    : `Para Minecraft ${version}, ingredientes de crafting devem ser objeto ({ "item": ... } / { "tag": ... }).`;
-}
-
-function checkCraftingResult(
-  recipe: Record<string, unknown>,
-  profile: RecipeFormatProfile,
-  version: string,
-  path: string,
-  issues: PrevalidationIssue[],
-) {
-  const result = recipe.result;
-  if (!isRecord(result)) {
-    issues.push(issue('error', 'PREVAL_RECIPE_RESULT_MISSING', "Receita sem campo 'result' válido.", path));
-    return;
-  }
-  const field = profile.craftingResultField;
-  if (!isNonBlankString(result[field])) {
-    issues.push(
-      issue(
-        'error',
-        'PREVAL_RECIPE_RESULT_FIELD_INCOMPATIBLE',
-        `Para Minecraft ${version}, 'result' deve usar campo '${field}'.`,
-        path,
-      ),
-    );
-  }
-}
-
-function checkSmithing(
-  recipe: Record<string, unknown>,
-  profile: RecipeFormatProfile,
-  version: string,
-  path: string,
-  issues: PrevalidationIssue[],
-) {
-  const encoding = profile.smithingIngredientEncoding;
-  const offender = ['template', 'base', 'addition'].find((field) => !ingredientFits(recipe[field], encoding));
-  if (offender) {
-    issues.push(
-      issue(
-        'error',
-        'PREVAL_SMITHING_INGREDIENT_ENCODING_INCOMPATIBLE',
-        encoding === 'string_or_tag'
-          ? `Para Minecraft ${version}, campo '${offender}' do smithing deve ser string.`
-          : `Para Minecraft ${version}, campo '${offender}' do smithing deve ser objeto ({ "item": ... } / { "tag": ... }).`,
-        path,
-      ),
-    );
-  }
-  // A trim recipe makes no item of its own: it has no result to judge.
-  if (recipe.type === 'minecraft:smithing_trim') return;
-  const result = recipe.result;
-  const resultEncoding = profile.smithingResultEncoding;
-  let fits: boolean;
-  let message: string;
-  if (resultEncoding === 'string') {
-    fits = isNonBlankString(result);
-    message = `Para Minecraft ${version}, 'result' do smithing deve ser string.`;
-  } else if (resultEncoding === 'id_object') {
-    fits = isRecord(result) && typeof result.id === 'string';
-    message = `Para Minecraft ${version}, 'result' do smithing deve ser { "id": "namespace:item" }.`;
-  } else {
-    fits = isRecord(result) && typeof result.item === 'string';
-    message = `Para Minecraft ${version}, 'result' do smithing deve ser { "item": "namespace:item" }.`;
-  }
-  if (!fits) issues.push(issue('error', 'PREVAL_SMITHING_RESULT_ENCODING_INCOMPATIBLE', message, path));
 }
 
 /**
@@ -573,47 +477,7 @@ export function checkRecipeFiles(
     }
     const recipe = read.value;
     if (!isRecord(recipe) || typeof recipe.type !== 'string' || !recipe.type.startsWith('minecraft:')) continue;
-    const encoding = profile.craftingIngredientEncoding;
-    const encodingIssue = () =>
-      issue(
-        'error',
-        'PREVAL_RECIPE_INGREDIENT_ENCODING_INCOMPATIBLE',
-        craftingEncodingMessage(version, encoding),
-        file.path,
-      );
-    switch (recipe.type) {
-      case 'minecraft:crafting_shaped':
-        if (!isRecord(recipe.key)) {
-          issues.push(
-            issue('error', 'PREVAL_RECIPE_KEY_INVALID', "Receita shaped sem objeto 'key' válido.", file.path),
-          );
-        } else if (Object.values(recipe.key).some((value) => !ingredientFits(value, encoding))) {
-          issues.push(encodingIssue());
-        }
-        checkCraftingResult(recipe, profile, version, file.path, issues);
-        break;
-      case 'minecraft:crafting_shapeless':
-        if (!Array.isArray(recipe.ingredients)) {
-          issues.push(
-            issue(
-              'error',
-              'PREVAL_RECIPE_INGREDIENTS_INVALID',
-              "Receita shapeless sem array 'ingredients'.",
-              file.path,
-            ),
-          );
-        } else if (recipe.ingredients.some((value: unknown) => !ingredientFits(value, encoding))) {
-          issues.push(encodingIssue());
-        }
-        checkCraftingResult(recipe, profile, version, file.path, issues);
-        break;
-      case 'minecraft:smithing_transform':
-      case 'minecraft:smithing_trim':
-        checkSmithing(recipe, profile, version, file.path, issues);
-        break;
-      default:
-        break;
-    }
+    issues.push(...checkRecipeForm(recipe, version, file.path));
   }
 }
 
@@ -947,5 +811,6 @@ export function prevalidateBuild({ mod, requestedVersion, requestedLoader }: Pre
   issues.push(...placeholderIssues(files, reads, properties));
   checkRecipeFiles(files, version, issues, reads);
   checkMappingImports(compiledSources(reads, files), mappingProfile, issues, version);
+  issues.push(...checkGameStart({ files, version, loader: effectiveLoader, mappingProfile }));
   return finish(issues, detectedLoader, effectiveLoader, mappingProfile);
 }

@@ -161,9 +161,18 @@ function contextIssues(raw: string, codeLines: readonly JavaCodeLine[], index: n
   return issues;
 }
 
-/** What the Java checks know of the mod: its game version, when known. */
+/** What the Java checks know of the mod: its game version and loader, when known. */
 export interface JavaCheckOptions {
   gameVersion?: string | null;
+  loader?: string | null;
+}
+
+/** A file of a NeoForge or Forge mod: the mod's loader says so, or the file imports that loader's own API. */
+function forgeLineage(text: string, loader: string | null | undefined): boolean {
+  const name = String(loader ?? '')
+    .trim()
+    .toLowerCase();
+  return name === 'neoforge' || name === 'forge' || /\bimport\s+net\.(?:neoforged|minecraftforge)\./.test(text);
 }
 
 export function checkJavaSource(text: string, options: JavaCheckOptions = {}): StaticCheckIssue[] {
@@ -174,6 +183,8 @@ export function checkJavaSource(text: string, options: JavaCheckOptions = {}): S
   const version = String(options.gameVersion ?? '').trim();
   const identifierOf = version !== '' && isAtLeastVersion(version, 1, 21);
   const cacheKey = identifierOf ? '1' : '0';
+  // The old Forge patterns are valid code of a Forge or NeoForge mod: only a Fabric mod is warned.
+  const forge = forgeLineage(text, options.loader);
   lines.forEach((raw, index) => {
     let found = javaLineIssues.get(cacheKey + raw);
     if (!found) {
@@ -182,10 +193,16 @@ export function checkJavaSource(text: string, options: JavaCheckOptions = {}): S
       javaLineIssues.set(cacheKey + raw, found);
     }
     for (const issue of contextIssues(raw, codeLines, index)) issues.push({ line: index + 1, ...issue });
-    for (const issue of found) issues.push({ line: index + 1, ...issue });
+    for (const issue of found) if (!(forge && issue.code === 'FORGE001')) issues.push({ line: index + 1, ...issue });
   });
   return issues;
 }
+
+/**
+ * The old Forge registration: `@ObjectHolder` and `RegistryEvent` as whole names, so NeoForge's own
+ * `NewRegistryEvent`, `DataPackRegistryEvent` and the like are none.
+ */
+const OLD_FORGE_PATTERN = /@ObjectHolder\b|(?<![\w$])RegistryEvent(?![\w$])/;
 
 /** The issues of a line that follow from its text alone. */
 function checkJavaLine(raw: string, identifierOf: boolean): LineIssue[] {
@@ -203,7 +220,7 @@ function checkJavaLine(raw: string, identifierOf: boolean): LineIssue[] {
     });
   }
   // Valid code of a Forge mod, wrong only in a Fabric mod: a warning, since one file does not tell the loader.
-  if (raw.includes('@ObjectHolder') || raw.includes('RegistryEvent')) {
+  if (OLD_FORGE_PATTERN.test(raw)) {
     issues.push({
       column: 0,
       severity: 'warning',

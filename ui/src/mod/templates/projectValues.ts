@@ -2,6 +2,7 @@
 // them, and the versions for which no project can be had that builds with the program's Java 21 and the
 // Gradle wrapper it writes. The scaffold, the version picker and the one-click version fix all read them.
 import { compareGameVersions, packFormatIsRange, resourcePackFormat } from '../versions';
+import { neoforgeMetadataFile } from '../versionFacts';
 
 /** The Java release a game version runs on: 8 before 1.17, 17 until 1.20.4, 21 from 1.20.5. */
 export type JavaRelease = 8 | 17 | 21;
@@ -108,7 +109,7 @@ const neoforge = (
   packFormat: resourcePackFormat(minecraft)!,
   packFormatRange: packFormatIsRange(minecraft),
   java: compareGameVersions(minecraft, [1, 20, 5]) >= 0 ? 21 : 17,
-  metadataFile: compareGameVersions(minecraft, [1, 20, 5]) >= 0 ? 'neoforge.mods.toml' : 'mods.toml',
+  metadataFile: neoforgeMetadataFile(minecraft),
   idInProperties: compareGameVersions(minecraft, [1, 21, 2]) >= 0,
   dataGeneration: compareGameVersions(minecraft, [1, 21, 0]) >= 0 && compareGameVersions(minecraft, [1, 21, 2]) < 0,
 });
