@@ -271,3 +271,25 @@ export function defaultToolConfig(): ToolBuilderConfig {
     recipeIngredient: 'minecraft:iron_ingot',
   };
 }
+
+/** The game's creative tabs, as the item builder's "Aba Criativa" offers them. */
+export const CREATIVE_TABS: readonly string[] = [
+  'ingredients',
+  'food_and_drinks',
+  'tools_and_utilities',
+  'combat',
+  'building_blocks',
+  'colored_blocks',
+  'natural_blocks',
+  'functional_blocks',
+  'redstone_blocks',
+  'spawn_eggs',
+];
+
+/** "food_and_drinks" as "Food And Drinks". */
+export function creativeTabLabel(tab: string): string {
+  return tab
+    .split('_')
+    .map((word) => word.charAt(0).toUpperCase() + word.slice(1))
+    .join(' ');
+}

@@ -8,6 +8,7 @@ import { scaffoldModProject, scaffoldValuesFrom } from '../../mod/scaffold';
 import type { ModDetails, PageMod } from '../../mod/types';
 import { builderAvailability, recipeTypeAvailable, recipeTypeRequirement, type RecipeType } from '../../mod/versions';
 import { AI_OUTPUT_LABELS, type BuilderOutputKind, type GenerationMode, type JavaPreviewKind } from '../types';
+import { buildUsesFabricApi } from './fabricApi';
 import { javaNamesFor, registryKeySetting } from './javaNames';
 import {
   blockJava,
@@ -240,6 +241,7 @@ export function manualContext(
     initializer,
     registryKey: (registry, name) => registryKeySetting(profile, version, registry, modid, name),
     baseFiles: base.files ?? [],
+    fabricApi: buildUsesFabricApi(base.files ?? []),
   };
 }
 
@@ -330,7 +332,12 @@ async function manualRoad(
   port.showManualResult(mod, mod.files.find((file) => file.path === selectedPath) ?? null);
   port.appendActivity(road.activity);
   if (road.registration) port.appendActivity(road.registration);
+  for (const note of road.notes) port.appendActivity(note);
   port.pushToast(road.success, 'success');
+  if (road.notWritten) {
+    port.appendActivity(`⚠️ ${road.notWritten}`);
+    port.pushToast(road.notWritten, 'info');
+  }
 }
 
 function aiRoad(

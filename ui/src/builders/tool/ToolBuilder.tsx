@@ -10,6 +10,7 @@ import { Field } from '../../ui/Field';
 import { RangeInput } from '../../ui/RangeInput';
 import { SummaryList } from '../../ui/SummaryList';
 import { manualRefusal } from '../output/generate';
+import { TOOL_ABILITIES } from '../toolAbilities';
 import { defaultToolConfig, type BuilderProps, type ToolBuilderConfig } from '../types';
 import { modelBlocksOutput } from '../wizard/modelJson';
 import { CodePreview, FireAndGlint, ModelJsonInput, NameField, TextureImport } from '../wizard/widgets';
@@ -21,17 +22,6 @@ const STEPS: readonly WizardStep[] = [
   { title: 'Material da Ferramenta', subtitle: 'Escolha o tier base ou customize' },
   { title: 'Habilidades Especiais', subtitle: 'Adicione poderes únicos à sua ferramenta' },
   { title: 'Finalizar', subtitle: 'Receita e preview do código' },
-];
-
-const ABILITIES = [
-  { value: 'auto_smelt', label: 'Auto Fundição', text: 'Funde minérios automaticamente' },
-  { value: 'vein_miner', label: 'Mineração em Veio', text: 'Minera veios inteiros de uma vez' },
-  { value: 'silk_touch_default', label: 'Toque Suave Nativo', text: 'Sempre tem toque suave' },
-  { value: 'fortune_boost', label: 'Fortuna Aumentada', text: '+1 nível de fortuna' },
-  { value: 'unbreakable', label: 'Indestrutível', text: 'Não perde durabilidade' },
-  { value: 'area_mining', label: 'Mineração 3x3', text: 'Minera área 3x3' },
-  { value: 'magnetic', label: 'Magnético', text: 'Atrai drops automaticamente' },
-  { value: 'torch_placer', label: 'Colocar Tochas', text: 'Coloca tochas com clique direito' },
 ];
 
 const INGREDIENTS = [
@@ -230,7 +220,7 @@ export function ToolBuilder({
           <FireAndGlint value={record} glintText="Efeito visual sempre ativo" onChange={(patch) => merge(patch)} />
           <section className="builder-panel">
             <h4>Habilidades (requer código extra)</h4>
-            {ABILITIES.map((ability) => (
+            {TOOL_ABILITIES.map((ability) => (
               <Checkbox
                 key={ability.value}
                 label={ability.label}
