@@ -24,7 +24,8 @@ export const AI_OUTPUT_LABELS: Readonly<Record<BuilderOutputKind, string>> = {
 /**
  * What every builder receives from the chooser. `onGenerate` hands the record over (the chooser then closes
  * the builder); `onClose` closes the builder and shows the chooser again; `loader` and `version` are the
- * workspace's. The recipe builder also takes `modItems` and `modId` (see `RecipeBuilderProps`).
+ * workspace's. `modItems` and `modId` are the current mod's own items, which the recipe builder lists and the
+ * tool and armour builders offer as ingredients (see `RecipeBuilderProps`).
  */
 export interface BuilderProps<Config = unknown> {
   onGenerate(config: Config, mode: GenerationMode): void;
@@ -33,6 +34,9 @@ export interface BuilderProps<Config = unknown> {
   version: string;
   /** The Java class the manual output writes for the record ("" where it writes none): the code preview. */
   javaPreview?: JavaPreview;
+  modItems?: readonly BuilderModItem[];
+  /** The current mod's modid, else "mymod". */
+  modId?: string;
 }
 
 /** The kinds whose manual output writes a Java class, and the function that writes it for a preview. */

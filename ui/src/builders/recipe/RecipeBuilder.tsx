@@ -43,6 +43,7 @@ import {
   MOD_ITEMS_CATEGORY,
   catalogueForVersion,
   filterRecipeItems,
+  modItemRows,
   itemDisplayName,
   itemIconUrl,
   type CatalogueRow,
@@ -159,14 +160,7 @@ export function RecipeBuilder({
   const setMessage = (text: string) => setState((old) => ({ ...old, message: text }));
 
   const items = useMemo<CatalogueRow[]>(
-    () => [
-      ...modItems.map((item) => ({
-        id: `${modId}:${item.id}`,
-        name: `${item.name} (Mod)`,
-        category: MOD_ITEMS_CATEGORY,
-      })),
-      ...catalogueForVersion(version),
-    ],
+    () => [...modItemRows(modItems, modId), ...catalogueForVersion(version)],
     [modItems, modId, version],
   );
   const known = useMemo(() => new Set(items.map((item) => item.id)), [items]);

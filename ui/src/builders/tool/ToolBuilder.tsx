@@ -9,6 +9,7 @@ import { ColourInput } from '../../ui/ColourInput';
 import { Field } from '../../ui/Field';
 import { RangeInput } from '../../ui/RangeInput';
 import { SummaryList } from '../../ui/SummaryList';
+import { modItemRows } from '../catalogue/catalogue';
 import { manualRefusal } from '../output/generate';
 import { TOOL_ABILITIES } from '../toolAbilities';
 import { defaultToolConfig, type BuilderProps, type ToolBuilderConfig } from '../types';
@@ -104,9 +105,13 @@ export function ToolBuilder({
   loader,
   version,
   javaPreview,
+  modItems = [],
+  modId = 'mymod',
   weapon = false,
 }: BuilderProps<ToolBuilderConfig> & { weapon?: boolean }) {
   const { record, setRecord, merge, step, setStep } = useWizardState(weapon ? defaultWeaponConfig : defaultToolConfig);
+  // The mod's own gem or ingot can be the tool's material too.
+  const modIngredients = useMemo(() => modItemRows(modItems, modId), [modItems, modId]);
   const preview = useMemo(
     () => (loader === 'Fabric' ? (javaPreview?.('tool', record) ?? '') : toolPreview(record)),
     [javaPreview, loader, record],
@@ -287,6 +292,15 @@ export function ToolBuilder({
                     {ingredient.label}
                   </option>
                 ))}
+                {modIngredients.length > 0 && (
+                  <optgroup label="Itens do Mod">
+                    {modIngredients.map((item) => (
+                      <option key={item.id} value={item.id}>
+                        {item.name}
+                      </option>
+                    ))}
+                  </optgroup>
+                )}
               </select>
             </Field>
           )}
