@@ -40,7 +40,7 @@ export interface BuilderProps<Config = unknown> {
 }
 
 /** The kinds whose manual output writes a Java class, and the function that writes it for a preview. */
-export type JavaPreviewKind = 'item' | 'block' | 'tool';
+export type JavaPreviewKind = 'item' | 'block' | 'tool' | 'armor';
 export type JavaPreview = (kind: JavaPreviewKind, config: unknown) => string;
 
 /** The current mod's own items as the recipe builder lists them. */

@@ -86,6 +86,7 @@ export function ArmorBuilder({
   onClose,
   loader,
   version,
+  javaPreview,
   modItems = [],
   modId = 'mymod',
 }: BuilderProps<ArmorBuilderConfig>) {
@@ -110,7 +111,12 @@ export function ArmorBuilder({
     [modItems, modId, version],
   );
   const matches = useMemo(() => filterPickerItems(catalogue, search), [catalogue, search]);
-  const preview = useMemo(() => armorPreview(config, loader, version), [config, loader, version]);
+  // A horse armour's preview is the file the manual road writes (its package and mapping); a player set is
+  // written by the AI, so its preview is an outline of that code.
+  const preview = useMemo(
+    () => javaPreview?.('armor', config) || armorPreview(config, loader, version),
+    [javaPreview, config, loader, version],
+  );
   const total = totalProtection(config);
   const update = (change: (config: ArmorBuilderConfig) => ArmorBuilderConfig) => setRecord((old) => change(old));
 

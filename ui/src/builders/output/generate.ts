@@ -260,6 +260,11 @@ export function manualJavaPreview(port: BuilderOutputPort, kind: JavaPreviewKind
   }
   const ctx = manualContext(base, details, version, port.mappingProfile(base, version, loader));
   const record = (config !== null && typeof config === 'object' ? config : {}) as Loose;
+  if (kind === 'armor') {
+    // Only a horse armour is written by the manual road; a player set has no file of its own to show.
+    if (record.armorTarget !== 'horse') return '';
+    return horseArmorRoad(ctx, record).files[0].content;
+  }
   const java =
     kind === 'item' ? itemJava(ctx, record) : kind === 'block' ? blockJava(ctx, record) : toolJava(ctx, record);
   return java.content;

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { freshModDetails, type ModFile, type PageMod } from '../../mod/types';
 import { modelJsonText, textureContent, visualAssetFiles } from '../../mod/visualAssets';
 import { defaultItemConfig, defaultToolConfig, NAME_MAX_LENGTH } from '../types';
-import { AI_START_DELAY_MS, generateFromVisualBuilder, manualContext } from './generate';
+import { AI_START_DELAY_MS, generateFromVisualBuilder, manualContext, manualJavaPreview } from './generate';
 import { blockRoad, itemRoad, toolRoad } from './manual';
 import type { BuilderOutputPort, BuilderOutputState, MappingProfileName, PendingBuilderAssets } from './ports';
 import { buildRecipeJson, recipeFilesFor } from './recipeFiles';
@@ -389,6 +389,22 @@ describe('the choices the written code carries or says it leaves out', () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+});
+
+describe('the previews', () => {
+  it.each<[MappingProfileName, string]>([
+    ['mojang', 'net.minecraft.world.item.Item'],
+    ['yarn', 'net.minecraft.item.Item'],
+  ])('shows a horse armour as the %s file the manual road writes, in its package', async (profile, itemImport) => {
+    const config = { armorTarget: 'horse', id: 'rubi_horse_armor', name: 'Rubi', hasRecipe: false };
+    const rec = recordingPort({ mod: currentMod }, profile);
+    const preview = manualJavaPreview(rec.port, 'armor', config);
+    expect(preview).toContain(`import ${itemImport};`);
+    await generateFromVisualBuilder(rec.port, 'armor', config, 'manual');
+    const written = rec.shown?.mod.files.find((file) => file.path.endsWith('RubiHorseArmorItem.java'));
+    expect(written?.content).toBe(preview);
+    expect(manualJavaPreview(rec.port, 'armor', { ...config, armorTarget: 'player' })).toBe('');
   });
 });
 
