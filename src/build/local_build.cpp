@@ -163,7 +163,8 @@ records::DesktopBuildJarResult run_local_build(const records::BuildJarPayload& p
   }
 
   const JarChoice jar = choose_jar(workspace / "build" / "libs");
-  const std::string bytes = platform::read_file(jar.path);
+  // The .jar travels whole in the answer: one larger than an installer would not.
+  const std::string bytes = platform::read_regular_file(jar.path, std::uint64_t{512} << 20);
   const fs::path output = resolve_jar_output_path(payload.outputPath, output_folder, jar.file_name);
   save_jar(output, bytes);
   events::emit_build_progress(app, build_event("completed", "Build local concluído.", 100, 0, job_id, java));
@@ -208,8 +209,9 @@ records::DesktopTestClientResult run_test_client_pipeline(const records::BuildJa
       log_path_text(write_gradle_log(cache / "logs", "test-client-" + job_id, run.stdout_text, run.stderr_text));
 
   if (run.exit_code != 0) {
-    std::string text = gradle_failure_text("Falha ao executar runClient", run.exit_code,
-                                           gradle_diagnostics::summarize_gradle_output(run.stdout_text, run.stderr_text));
+    std::string text =
+        gradle_failure_text("Falha ao executar runClient", run.exit_code,
+                            gradle_diagnostics::summarize_gradle_output(run.stdout_text, run.stderr_text));
     if (log) text += " | Log completo: " + *log;
     throw RunFailure(text, log, std::nullopt);
   }

@@ -64,7 +64,8 @@ std::string normalize_channel(std::string_view text) {
 records::RuntimeConfigOverrides load_runtime_config_overrides() {
   records::RuntimeConfigOverrides overrides;
   try {
-    const std::string text = platform::read_file(runtime_config_path());
+    // A few addresses and words: a file that is no regular one of a bounded size reads as none.
+    const std::string text = platform::read_regular_file(runtime_config_path(), std::uint64_t{1} << 20);
     if (!base::is_valid_utf8(text)) return {};
     overrides = records::from_json_text<records::RuntimeConfigOverrides>(text);
   } catch (const base::Failure&) {

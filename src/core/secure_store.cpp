@@ -24,6 +24,9 @@ constexpr std::string_view kGithubTokenEntry = "github-token";
 
 using platform::metadata_readable;
 
+// A protected session or token is a few kilobytes: an entry's file is never read beyond this, nor written.
+constexpr std::uint64_t kMaxEntryFileBytes = std::uint64_t{4} << 20;
+
 std::mutex& entries_mutex() {
   static std::mutex mutex;
   return mutex;
@@ -43,15 +46,21 @@ void write_entry(const std::filesystem::path& path, std::string_view entry, std:
   std::error_code ignored;
   std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace, ignored);
-  platform::replace_file(path, current_protector()->protect(entry, plain), 0600);
+  const std::string sealed = current_protector()->protect(entry, plain);
+  if (sealed.size() > kMaxEntryFileBytes) {
+    throw base::Failure("Dados protegidos grandes demais: o limite é de " + std::to_string(kMaxEntryFileBytes >> 20) +
+                        " MiB.");
+  }
+  platform::replace_file(path, sealed, 0600);
 }
 
 /// The unprotected bytes of the entry's file; nullopt when there is no usable file. An unusable file
 /// (empty, or data the protector refuses) is deleted; when the protector could not run at all the file
-/// is kept, since nothing is known to be wrong with it. A file that exists but cannot be read fails.
+/// is kept, since nothing is known to be wrong with it. A file that exists but cannot be read fails, and so does
+/// anything but a regular file of a bounded size (a link, a FIFO, a folder), with a text that names it.
 std::optional<std::string> read_entry(const std::filesystem::path& path, std::string_view entry) {
   if (!metadata_readable(path)) return std::nullopt;
-  const std::string sealed = platform::read_file(path);
+  const std::string sealed = platform::read_regular_file(path, kMaxEntryFileBytes);
   if (sealed.empty()) {
     remove_quietly(path);
     return std::nullopt;

@@ -14,13 +14,18 @@ using platform::metadata_readable;
 std::optional<std::string> state_store_read(const std::string& key) {
   const auto path = state_store_path(key);
   if (!metadata_readable(path)) return std::nullopt;
-  std::string text = platform::read_file(path);
+  std::string text = platform::read_regular_file(path, kMaxStateValueBytes);
   if (!base::is_valid_utf8(text)) throw base::Failure("stream did not contain valid UTF-8");
   return text;
 }
 
 bool state_store_write(const records::DesktopStateStoreWritePayload& payload) {
   const auto path = state_store_path(payload.key);
+  // What could not be read back is not written.
+  if (payload.value.size() > kMaxStateValueBytes) {
+    throw base::Failure("Valor grande demais para o storage: " + std::to_string(payload.value.size()) +
+                        " bytes (o limite é de " + std::to_string(kMaxStateValueBytes >> 20) + " MiB).");
+  }
   platform::create_folders(path.parent_path());
   platform::replace_file(path, payload.value);
   return true;

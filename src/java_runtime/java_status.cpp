@@ -96,7 +96,8 @@ fs::path managed_java_executable(const JavaHost& host) {
 
 std::optional<std::string> read_java_selection() {
   try {
-    const std::string text = platform::read_file(core::java_selection_path());
+    // One path: a file that is no regular one of a bounded size reads as no selection.
+    const std::string text = platform::read_regular_file(core::java_selection_path(), std::uint64_t{1} << 20);
     auto selection = records::from_json_text<records::DesktopJavaSelectionFile>(text);
     auto it = selection.find("selected_path");
     if (it == selection.end()) return std::nullopt;

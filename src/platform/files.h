@@ -29,6 +29,19 @@ class FileError : public base::Failure {
 /// Reads the whole file. Throws FileError.
 std::string read_file(const std::filesystem::path& path);
 
+/// Reads the whole of a file that must be a regular file of at most `limit` bytes: for the program's own files
+/// (its data folder), where anything else was put there by someone else. The name is opened without following a
+/// link and without waiting, so a link (to a device or anywhere else), a FIFO, a device or a folder fails at once,
+/// and no more than `limit` bytes are ever read. Throws FileError: with the system's text when the file cannot be
+/// opened (code ENOENT when it is missing); otherwise with a text in Portuguese that names the file and what it
+/// is instead, code ELOOP for a link, EISDIR for a folder, EINVAL for anything else that is no regular file and
+/// EFBIG for a file larger than `limit`.
+std::string read_regular_file(const std::filesystem::path& path, std::uint64_t limit);
+
+/// The FileError read_regular_file throws for `path` when it is no regular file of at most `limit` bytes (`code`
+/// one of ELOOP, EISDIR, EINVAL, EFBIG).
+FileError not_a_regular_file(const std::filesystem::path& path, int code, std::uint64_t limit);
+
 /// Replaces `target` with `bytes` (temporary file ".<name>.tmp-<12 letters or digits>" in the same folder,
 /// flushed, renamed over the target). `mode` is the permission of a newly written file before the process
 /// umask. The folder must exist. Throws FileError; on failure the target is left as it was and no temporary

@@ -337,7 +337,7 @@ std::string StagedSnapshot::publish() {
   } catch (const base::Failure&) {
     // Without the note the next save of the same mod writes a snapshot of its own.
   }
-  prune_snapshots(folder_, kMaxListedSnapshots, name_);
+  prune_snapshots(folder_, kMaxListedSnapshots, kMaxSnapshotBytes, name_);
   return id_;
 }
 

@@ -22,10 +22,8 @@ bool names_meta_folder(std::string_view normalised) noexcept {
     }
     start = end + 1;
   }
-  if (first.empty()) return false;
-  // Windows drops trailing dots and spaces from a name, so ".velkor." and ".velkor " are that folder there.
-  while (!first.empty() && (first.back() == '.' || first.back() == ' ')) first.remove_suffix(1);
-  return base::ascii_iequals(first, layout::kMetaFolder);
+  // On Windows ".velkor." and ".velkor " are that folder too, and so is its short name.
+  return !first.empty() && base::reaches_name(first, layout::kMetaFolder);
 }
 
 PathCheck check_relative_path(std::string_view raw) {

@@ -20,8 +20,8 @@ struct PathCheck {
   bool ok() const noexcept { return error.empty(); }
 };
 
-/// True when the first named component (empty and "." parts skipped) of a normalised path is the metadata
-/// folder ".velkor" (ASCII case ignored, trailing dots and spaces dropped as Windows drops them).
+/// True when the first named component (empty and "." parts skipped) of a normalised path reaches the metadata
+/// folder ".velkor" on Windows (base::reaches_name: any ASCII case, trailing dots and spaces, a short name).
 bool names_meta_folder(std::string_view normalised) noexcept;
 
 /// Checks a project-relative path and puts it into its normal form: the rules of
@@ -110,8 +110,31 @@ std::string file_bytes(std::string_view normalised_path, std::string_view conten
 /// Base64 data URL; otherwise a Base64 data URL (kBytesDataUrlHeader).
 std::string file_content(std::string_view normalised_path, std::string&& bytes);
 
-/// Whether a file written new (nothing of its name there before) gets the execute permission: its bytes start
-/// as a script does, with "#!".
-constexpr bool is_script(std::string_view bytes) noexcept { return bytes.starts_with("#!"); }
+/// True when `line` (a file's first line, or its start) is an interpreter line: "#!", spaces or tabs if any, then
+/// an absolute path of printable characters ("#!/bin/sh", "#! /usr/bin/env bash", "#!/bin/sh\r").
+constexpr bool is_interpreter_line(std::string_view line) noexcept {
+  if (!line.starts_with("#!")) return false;
+  std::size_t at = 2;
+  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  if (at >= line.size() || line[at] != '/') return false;
+  const std::size_t start = at;
+  for (; at < line.size(); ++at) {
+    const auto c = static_cast<unsigned char>(line[at]);
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') break;
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  return at - start > 1;
+}
+
+/// Whether a file written new (nothing of its name there before) gets the execute permission: it is a script,
+/// that is a text file (no NUL byte, and no binary type) whose first line is an interpreter line. A name that
+/// starts with a dot never is one: such files (".envrc", ".profile") are read by a shell, not run.
+constexpr bool is_script(std::string_view path, std::string_view bytes) noexcept {
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
+  const std::size_t sep = path.find_last_of("/\\");
+  const std::string_view name = sep == std::string_view::npos ? path : path.substr(sep + 1);
+  if (name.starts_with('.') || is_binary_asset_path(path) || bytes.find('\0') != std::string_view::npos) return false;
+  return is_interpreter_line(bytes.substr(0, bytes.find('\n')));
+}
 
 }  // namespace velkor::projects

@@ -70,7 +70,7 @@ ContainedFolder::ContainedFolder(fs::path root) : root_(std::move(root)) {
   if (ec) throw base::Failure(ec.message());
 }
 
-bool ContainedFolder::contains(std::string_view relative) const {
+std::optional<ContainedFolder::LinkOut> ContainedFolder::link_out(std::string_view relative) const {
   const std::vector<std::string_view> parts = named_components(relative);
   fs::path at = resolved_;
   std::string prefix;
@@ -87,15 +87,30 @@ bool ContainedFolder::contains(std::string_view relative) const {
     fs::path next = at / fs::path(std::string(parts[i]));
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(next, ec);
-    if (ec || !fs::exists(st)) return true;  // the rest is created below `at`, which is inside
+    if (ec || !fs::exists(st)) return std::nullopt;  // the rest is created below `at`, which is inside
     if (fs::is_symlink(st)) {
       next = fs::canonical(next, ec);
-      if (ec || !is_within(next, resolved_)) return false;
+      if (ec) return LinkOut{prefix, true, last};
+      if (!is_within(next, resolved_)) return LinkOut{prefix, false, last};
     }
     if (!last) known_folders_.emplace(prefix, next);
     at = std::move(next);
   }
-  return true;
+  return std::nullopt;
+}
+
+std::string link_out_refusal(std::string_view path, const ContainedFolder::LinkOut& link) {
+  const std::string_view leads = link.broken ? "é um link que não leva a nada dentro da pasta do projeto"
+                                             : "é um link que leva para fora da pasta do projeto";
+  std::string text = "Não foi possível salvar ";
+  text.append(path).append(": ");
+  if (link.is_place) {
+    text.append("o arquivo ").append(leads).append(". Substitua o link por um arquivo comum ou remova-o.");
+  } else {
+    text.append("a pasta ").append(link.link).append(" ").append(leads);
+    text.append(". Substitua o link por uma pasta comum ou remova-o.");
+  }
+  return text;
 }
 
 void prune_empty_dirs(const fs::path& root, std::string_view relative) {
@@ -185,7 +200,6 @@ StagedModFiles::StagedModFiles(const fs::path& root, const std::vector<records::
     given_.push_back(file.path);
     paths_.push_back(sanitize_relative_path(file.path));
   }
-  const auto unsafe = [&](std::size_t i) { return base::Failure("Caminho inseguro detectado: " + given_[i]); };
   // Every place is reached from the project folder's own handle, one component at a time, so a folder
   // swapped for a link after the checks is refused, not written through.
   top_.emplace(platform::FolderHandle::open_root(root));
@@ -203,7 +217,7 @@ StagedModFiles::StagedModFiles(const fs::path& root, const std::vector<records::
     // never held in memory.
     std::string bytes;
     for (std::size_t i = 0; i < files.size(); ++i) {
-      if (!folder.contains(paths_[i])) throw unsafe(i);
+      if (const auto link = folder.link_out(paths_[i])) throw base::Failure(link_out_refusal(given_[i], *link));
       const std::string_view content = files[i].content;
       std::string_view written = content;
       if (travels_as_base64(paths_[i], content)) {
@@ -224,10 +238,9 @@ StagedModFiles::StagedModFiles(const fs::path& root, const std::vector<records::
       // A replaced file keeps its execute permission; a new one has it when it is a script.
       std::error_code ec;
       const fs::file_status st = fs::symlink_status(root / fs::path(paths_[i]), ec);
-      const bool executable =
-          !ec && fs::is_regular_file(st)
-              ? (st.permissions() & fs::perms::owner_exec) != fs::perms::none
-              : is_script(written);
+      const bool executable = !ec && fs::is_regular_file(st)
+                                  ? (st.permissions() & fs::perms::owner_exec) != fs::perms::none
+                                  : is_script(paths_[i], written);
       // A regular file that holds exactly these bytes stays: writing it again would change nothing in it, and
       // each replaced file costs a write, a rename and the old file's removal.
       if (!ec && fs::is_regular_file(st) && !named_again.contains(place_key(paths_[i], fold))) {

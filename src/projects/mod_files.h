@@ -36,9 +36,19 @@ class ContainedFolder {
   const std::filesystem::path& root() const noexcept { return root_; }
   const std::filesystem::path& resolved_root() const noexcept { return resolved_; }
 
-  /// True when `relative` (a normalised path), with every existing link on the way resolved, lies inside
-  /// the folder. A dangling or looping link counts as outside. Parts that do not exist yet are inside.
-  bool contains(std::string_view relative) const;
+  /// A link on the way to `relative` (a normalised path) that leads out of the folder.
+  struct LinkOut {
+    std::string link;       // the link's own path, its named components joined by '/'
+    bool broken = false;    // it leads nowhere (a dangling or looping link)
+    bool is_place = false;  // the link is `relative` itself, not a folder on the way
+  };
+
+  /// The first link on the way to `relative` (a normalised path) that, resolved, does not lie inside the folder;
+  /// nullopt when the place lies inside. Parts that do not exist yet are inside.
+  std::optional<LinkOut> link_out(std::string_view relative) const;
+
+  /// True when `relative` lies inside the folder with every existing link on the way resolved (link_out).
+  bool contains(std::string_view relative) const { return !link_out(relative); }
 
  private:
   std::filesystem::path root_;
@@ -46,6 +56,11 @@ class ContainedFolder {
   // Folders already found inside, by relative text, with where they lead.
   mutable std::unordered_map<std::string, std::filesystem::path> known_folders_;
 };
+
+/// The refusal of a save of the file `path` (as given) whose place lies outside the project folder through
+/// `link`, with the way out: "Não foi possível salvar {path}: ...", which file or folder is a link leading out (or
+/// nowhere), and that it is to be replaced by a plain one or removed.
+std::string link_out_refusal(std::string_view path, const ContainedFolder::LinkOut& link);
 
 /// Removes the folders that hold `relative` (a normalised path of a removed file) while they are empty,
 /// innermost first, never `root` itself and never through a link. Ignores every failure.

@@ -12,6 +12,13 @@
 namespace velkor::projects {
 namespace fs = std::filesystem;
 
+namespace {
+
+// The file holds at most 60 summaries and 24 folders: far less than this, whatever their paths.
+constexpr std::uint64_t kRecentsFileBytesBound = std::uint64_t{16} << 20;
+
+}  // namespace
+
 fs::path recent_projects_path() { return core::recent_projects_path(); }
 
 std::mutex& recents_lock() {
@@ -23,7 +30,7 @@ records::DesktopRecentProjectsStore load_recent_projects_store() {
   const fs::path file = recent_projects_path();
   platform::remove_replace_leftovers(file);  // what a write stopped midway left beside the file
   try {
-    const std::string text = platform::read_file(file);
+    const std::string text = platform::read_regular_file(file, kRecentsFileBytesBound);
     if (!base::is_valid_utf8(text)) return {};
     return records::from_json_text<records::DesktopRecentProjectsStore>(text);
   } catch (const base::Failure&) {

@@ -21,7 +21,8 @@ std::filesystem::path recent_projects_path();
 /// The lock that serialises every change of the recents file.
 std::mutex& recents_lock();
 
-/// The stored store, or the empty store when the file is missing or cannot be read.
+/// The stored store, or the empty store when the file is missing or cannot be read (anything but a regular file
+/// of a bounded size included).
 records::DesktopRecentProjectsStore load_recent_projects_store();
 
 /// Writes the store (pretty, no trailing newline); throws Failure with the system's text.

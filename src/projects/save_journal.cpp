@@ -49,12 +49,17 @@ bool is_key_text(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return base::hex_digit_value(c) >= 0; });
 }
 
+// How much of a key file is read: the 64 digits of a key, and room for a damaged one to be told apart.
+constexpr std::uint64_t kJournalKeyBytesBound = 1024;
+
 // The key that seals this machine's journals, 32 random bytes in hexadecimal in the data folder; made when
-// `make` asks for it and there is none (or a damaged one). nullopt when there is none to be had.
+// `make` asks for it and there is none (or a damaged one: anything but a regular file holding a key, a FIFO or
+// a link in its place included, which is replaced and never waited on or followed). nullopt when there is none
+// to be had.
 std::optional<std::string> journal_key(bool make) {
   const fs::path file = core::save_journal_key_path();
   try {
-    std::string text = platform::read_file(file);
+    std::string text = platform::read_regular_file(file, kJournalKeyBytesBound);
     if (is_key_text(text)) return text;
   } catch (const base::Failure&) {
   }

@@ -113,37 +113,67 @@ std::optional<std::int64_t> created_at_of(const fs::path& file) {
 
 }  // namespace
 
-void prune_snapshots(const fs::path& project_folder, std::size_t keep, std::string_view spare) noexcept {
+void prune_snapshots(const fs::path& project_folder, std::size_t keep, std::uint64_t max_bytes,
+                     std::string_view spare) noexcept {
   try {
     const fs::path snapshots = layout::snapshots_folder(project_folder);
-    std::vector<std::string> names;
+    struct Named {
+      std::string name;
+      std::uint64_t size = 0;
+    };
+    std::vector<Named> names;
+    std::uint64_t total = 0;
     std::error_code ec;
     for (fs::directory_iterator it(snapshots, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
       const fs::path& entry = it->path();
       if (entry.extension() != layout::kSnapshotExtension || entry.stem().empty()) continue;
       std::error_code entry_ec;
       if (!fs::is_regular_file(it->symlink_status(entry_ec)) || entry_ec) continue;
-      names.push_back(entry.filename().string());
+      const std::uint64_t size = it->file_size(entry_ec);
+      if (entry_ec) continue;
+      names.push_back({entry.filename().string(), size});
+      total += size;
     }
-    if (names.size() <= keep) return;
-    const bool spared = std::find(names.begin(), names.end(), spare) != names.end();
-    const std::size_t room = spared ? (keep > 0 ? keep - 1 : 0) : keep;
-    std::vector<std::pair<std::int64_t, std::string>> dated;
-    for (std::string& name : names) {
-      if (name == spare) continue;
-      if (auto created_at = created_at_of(snapshots / name)) dated.emplace_back(*created_at, std::move(name));
+    if (names.size() <= keep && total <= max_bytes) return;
+    const auto spared = std::find_if(names.begin(), names.end(), [&](const Named& n) { return n.name == spare; });
+    // What is left for the others once the spared one is kept.
+    std::size_t room = keep;
+    std::uint64_t budget = max_bytes;
+    if (spared != names.end()) {
+      room = keep > 0 ? keep - 1 : 0;
+      budget = max_bytes > spared->size ? max_bytes - spared->size : 0;
     }
-    if (dated.size() <= room) return;
+    struct Dated {
+      std::int64_t created_at;
+      std::string name;
+      std::uint64_t size;
+    };
+    std::vector<Dated> dated;
+    for (Named& named : names) {
+      if (named.name == spare) continue;
+      if (auto created_at = created_at_of(snapshots / named.name)) {
+        dated.push_back({*created_at, std::move(named.name), named.size});
+      }
+    }
     // Newest first; equal times by name, so that which one goes does not depend on the listing's order.
-    std::sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    std::sort(dated.begin(), dated.end(), [](const Dated& a, const Dated& b) {
+      return a.created_at != b.created_at ? a.created_at > b.created_at : a.name < b.name;
     });
+    // The newest that fit are kept, and everything older than the first that does not goes.
+    std::size_t kept = 0;
+    std::uint64_t used = 0;
+    for (; kept < dated.size(); ++kept) {
+      const bool newest = kept == 0 && spared == names.end();
+      if (!newest && (kept >= room || used + dated[kept].size > budget)) break;
+      used += dated[kept].size;
+    }
+    if (kept == dated.size()) return;
     const platform::FolderHandle top = platform::FolderHandle::open_root(project_folder);
     const platform::FolderHandle folder =
         top.open_folder(std::string(layout::kMetaFolder) + "/" + std::string(layout::kSnapshotsFolder), false);
-    for (std::size_t i = room; i < dated.size(); ++i) {
+    for (std::size_t i = kept; i < dated.size(); ++i) {
       try {
-        folder.remove_file(dated[i].second);
+        folder.remove_file(dated[i].name);
       } catch (const base::Failure&) {
       }
     }

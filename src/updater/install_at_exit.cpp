@@ -7,6 +7,7 @@
 #include "base/ascii.h"
 #include "base/build_info.h"
 #include "base/clock.h"
+#include "base/failure.h"
 #include "base/path_text.h"
 #include "base/utf8.h"
 #include "core/paths.h"
@@ -15,7 +16,6 @@
 #include "platform/process.h"
 #include "platform/random.h"
 #include "platform/system_folder.h"
-#include "base/failure.h"
 #include "updater/update_check.h"
 #include "updater/windows_commands.h"
 
@@ -91,7 +91,7 @@ records::DesktopUpdaterInstallOnQuitResult updater_install_on_quit(UpdaterState&
 std::optional<records::DesktopUpdaterPendingStatusFile> read_pending_update_status() {
   try {
     return records::from_json_text<records::DesktopUpdaterPendingStatusFile>(
-        platform::read_file(core::pending_update_path()));
+        platform::read_regular_file(core::pending_update_path(), std::uint64_t{1} << 20));
   } catch (...) {
     return std::nullopt;
   }

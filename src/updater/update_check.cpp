@@ -4,6 +4,7 @@
 
 #include "base/ascii.h"
 #include "base/build_info.h"
+#include "base/failure.h"
 #include "base/path_text.h"
 #include "base/utf8.h"
 #include "core/paths.h"
@@ -16,7 +17,6 @@
 #include "platform/process.h"
 #include "platform/sha256.h"
 #include "platform/system_folder.h"
-#include "base/failure.h"
 #include "updater/version.h"
 #include "updater/windows_commands.h"
 
@@ -178,7 +178,7 @@ bool is_verified_installer(const fs::path& path, std::string_view expected_hex) 
   try {
     std::error_code ec;
     if (!fs::is_regular_file(fs::status(path, ec)) || ec) return false;
-    return platform::sha256_hex(platform::read_file(path)) == expected_hex;
+    return platform::sha256_hex(platform::read_regular_file(path, kMaxInstallerBytes)) == expected_hex;
   } catch (...) {
     return false;
   }
@@ -271,11 +271,11 @@ records::DesktopUpdaterCheckResult updater_download(UpdaterState& state, std::st
   if (update.installer_sha256) {
     const std::string expected(base::trim_white_space(*update.installer_sha256));
     if (!expected.empty()) {
-      const std::string received = platform::sha256_hex(platform::read_file(target));
+      const std::string received = platform::sha256_hex(platform::read_regular_file(target, kMaxInstallerBytes));
       if (expected.size() != received.size() || !base::ascii_iequals(expected, received)) {
         remove_quietly(target);
-        throw base::Failure("UPDATER_SHA256_MISMATCH: Integridade do instalador inválida (sha256). esperado=" + expected +
-                      " recebido=" + received);
+        throw base::Failure("UPDATER_SHA256_MISMATCH: Integridade do instalador inválida (sha256). esperado=" +
+                            expected + " recebido=" + received);
       }
     }
   }

@@ -2,7 +2,10 @@
 // mod that keeps `yarn_mappings`, a Kotlin-scripted Fabric mod with array initialisers and a CI workflow,
 // a NeoForge mod whose metadata is among the templates, a mod with its own Gradle wrapper jar, and a Groovy
 // 1.20.6 mod in Kotlin with data-generation output, Loom's other configurations, names its build script
-// assigns itself (`${project.archivesBaseName}`) and a recipe of another mod's type. Each
+// assigns itself (`${project.archivesBaseName}`) and a recipe of another mod's type, a Yarn-mapped Fabric mod
+// whose mappings and game version live in its version catalog (with lang files the game reads leniently, a
+// release workflow, notes and editor settings that no build reads), and a NeoForge mod whose metadata is made
+// from a templates folder of its own by the build's generateModMetadata task. Each
 // passes the Build tab's checks and reaches Gradle whole: the stand-in wrapper keeps a copy of the build
 // folder as it found it, and every file of the mod must be there byte for byte, untouched by the page's
 // auto-fix. The wrapper jar stays byte-identical through save and reopen, and so do files of text names whose
@@ -142,8 +145,10 @@ async function fixtureMod(name) {
   // The stand-in wrapper takes the mod's own gradlew's place and keeps a copy of the build folder.
   if (!bytes.has('gradlew')) files.push({ path: 'gradlew', content: FAKE_GRADLEW });
   files.push({ path: 'fake-gradle.mode', content: 'copy-tree' });
+  // The game's version from gradle.properties, or from the version catalog of a build that keeps it there.
   const properties = bytes.get('gradle.properties').toString('utf8');
-  const version = /^minecraft_version=(.*)$/m.exec(properties)[1].trim();
+  const catalog = bytes.get('gradle/libs.versions.toml')?.toString('utf8') ?? '';
+  const version = (/^minecraft_version=(.*)$/m.exec(properties) ?? /^minecraft\s*=\s*"([^"]+)"/m.exec(catalog))[1].trim();
   const loader = [...bytes.keys()].some((p) => p.endsWith('neoforge.mods.toml')) ? 'NeoForge' : 'Fabric';
   return {
     bytes,
@@ -222,6 +227,8 @@ test('real mods open and build whole from the Build tab', async (t) => {
     'fabric-kotlin-arrays-workflow',
     'neoforge-templates-metadata',
     'fabric-groovy-kotlin-datagen',
+    'fabric-yarn-catalog',
+    'neoforge-template-elsewhere',
   ]) {
     await t.test(`${name} reaches Gradle whole`, async () => {
       const fixture = await fixtureMod(name);

@@ -21,11 +21,12 @@ test('a second start shows, restores and focuses the first window and hands over
   const end = await second.exited;
   assert.equal(end.code, 0, `the second start hands over and ends: ${end.stderr}`);
 
-  const shown = await waitFor('the window back in front', async () => {
+  // Wine clears the minimised state before it moves the window back: back in front at its own size.
+  await waitFor('the window back in front at 1420 x 920', async () => {
     const info = await world.probe.window();
-    return info.visible && !info.iconic && info.foreground && info;
+    const [width, height] = [info.rect[2] - info.rect[0], info.rect[3] - info.rect[1]];
+    return info.visible && !info.iconic && info.foreground && width === 1420 && height === 920;
   });
-  assert.deepEqual([shown.rect[2] - shown.rect[0], shown.rect[3] - shown.rect[1]], [1420, 920]);
 
   // The link arrives through the deep-link event and through the second start's own arguments.
   await waitFor('the callbacks', () => page.eventsNamed('velkor://oauth-callback').length === 2);

@@ -109,8 +109,11 @@ test('the title bar operations act on the window and the page reads its state', 
   await waitFor('maximised', async () => (await world.probe.window()).zoomed);
   assert.deepEqual(await page.window('isMaximized'), { value: true });
   await page.window('toggleMaximize');
-  await waitFor('restored', async () => !(await world.probe.window()).zoomed);
-  assert.deepEqual(size(await world.probe.window()), [1420, 920]);
+  // Wine clears the state before it moves the window back: the restore is done at the window's own size.
+  await waitFor('restored at 1420 x 920', async () => {
+    const info = await world.probe.window();
+    return !info.zoomed && size(info).join(' x ') === '1420 x 920';
+  });
 
   // A drag region's press starts the system's move, which follows the button until it goes up.
   await mouse(world, ['mousemove', '600', '400'], ['mousedown', '1']);

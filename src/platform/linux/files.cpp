@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -185,6 +186,42 @@ std::string read_file(const std::filesystem::path& path) {
     content.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
+  return content;
+}
+
+std::string read_regular_file(const std::filesystem::path& path, std::uint64_t limit) {
+  // O_NONBLOCK: opening a FIFO does not wait for a writer (and reading a regular file ignores the flag).
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (errno == ELOOP) throw not_a_regular_file(path, ELOOP, limit);
+    if (errno == ENXIO) throw not_a_regular_file(path, EINVAL, limit);  // a socket
+    throw_errno(errno);
+  }
+  const UniqueFd file(fd);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) throw_errno(errno);
+  if (S_ISDIR(info.st_mode)) throw not_a_regular_file(path, EISDIR, limit);
+  if (!S_ISREG(info.st_mode)) throw not_a_regular_file(path, EINVAL, limit);
+  if (static_cast<std::uint64_t>(info.st_size) > limit) throw not_a_regular_file(path, EFBIG, limit);
+  std::string content;
+  content.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    // One byte past the bound tells a file that grew beyond it meanwhile.
+    const std::uint64_t room = limit - std::min<std::uint64_t>(limit, content.size()) + 1;
+    const ssize_t got =
+        ::read(file.get(), buffer, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, room)));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw_errno(errno);
+    }
+    if (got == 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
+    if (content.size() > limit) throw not_a_regular_file(path, EFBIG, limit);
+  }
   return content;
 }
 

@@ -108,7 +108,8 @@ std::string open(std::string_view magic, const Key& key, std::string_view entry,
 }
 
 bool read_key_file(const std::filesystem::path& file, Key& key) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // O_NONBLOCK: a FIFO in the key's place is refused below instead of waited on.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return false;
     unavailable(system_text(errno));

@@ -127,6 +127,50 @@ std::string read_file(const std::filesystem::path& path) {
   return content;
 }
 
+std::string read_regular_file(const std::filesystem::path& path, std::uint64_t limit) {
+  // The name itself is opened: a link (a symbolic link or a junction) is not followed, and a folder opens too, to
+  // be told apart. A reparse point of another kind (a deduplicated or cloud file) is the file: opened again whole.
+  const auto open = [&](DWORD flags) {
+    return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  };
+  const auto read_all = [&](HANDLE file) {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file, &size)) throw_last_error();
+    if (static_cast<std::uint64_t>(size.QuadPart) > limit) throw not_a_regular_file(path, EFBIG, limit);
+    std::string content;
+    content.reserve(static_cast<std::size_t>(size.QuadPart));
+    char buffer[65536];
+    for (;;) {
+      // One byte past the bound tells a file that grew beyond it meanwhile.
+      const std::uint64_t room = limit - std::min<std::uint64_t>(limit, content.size()) + 1;
+      DWORD got = 0;
+      if (!::ReadFile(file, buffer, static_cast<DWORD>(std::min<std::uint64_t>(sizeof buffer, room)), &got, nullptr)) {
+        throw_last_error();
+      }
+      if (got == 0) break;
+      content.append(buffer, got);
+      if (content.size() > limit) throw not_a_regular_file(path, EFBIG, limit);
+    }
+    return content;
+  };
+  const Handle named(open(FILE_FLAG_OPEN_REPARSE_POINT));
+  if (!named) throw_last_error();
+  // A device name (NUL, CON) opens the device, and a pipe's name the pipe: neither is a file on a disk.
+  if (::GetFileType(named.get()) != FILE_TYPE_DISK) throw not_a_regular_file(path, EINVAL, limit);
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!::GetFileInformationByHandleEx(named.get(), FileAttributeTagInfo, &tag, sizeof tag)) throw_last_error();
+  if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    throw not_a_regular_file(path, EISDIR, limit);
+  }
+  if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return read_all(named.get());
+  if (IsReparseTagNameSurrogate(tag.ReparseTag)) throw not_a_regular_file(path, ELOOP, limit);
+  const Handle whole(open(0));
+  if (!whole) throw_last_error();
+  return read_all(whole.get());
+}
+
 void replace_file(const std::filesystem::path& target, std::string_view bytes, unsigned) {
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : L".";
   std::filesystem::path temp;

@@ -375,6 +375,9 @@ bool try_hand_over(const std::wstring& pipe_name, const std::string& wire) {
   if (!::GetNamedPipeServerProcessId(pipe.get(), &pid) || !same_user(pid)) {
     throw SingleInstanceError("single instance: the pipe " + utf8(pipe_name) + " belongs to another user");
   }
+  // Windows lets only the process the user is working with bring a window to the front: pass
+  // that right on, so the running instance can raise its window when the message arrives.
+  ::AllowSetForegroundWindow(pid);
   Overlapped io;
   std::size_t sent = 0;
   while (sent < wire.size()) {

@@ -25,8 +25,8 @@ TEST(RelativePath, NormalFormAndFaultInCheckOrder) {
       {"./a.txt", "./a.txt", Fault::None},
       {"a/...txt", "a/...txt", Fault::None},
       {"..a/b", "..a/b", Fault::None},
-      {"1:x", "1:x", Fault::None},      // a digit is no drive
-      {"a/C:x", "a/C:x", Fault::None},  // a drive only at the start
+      {"1:x", "", Fault::Unsafe},  // a ':' anywhere: a drive, or a stream on Windows
+      {"a/C:x", "", Fault::Unsafe},
       {"", "", Fault::Empty},
       {"\\/\\", "", Fault::Empty},
       {"C:\\x", "", Fault::Unsafe},
@@ -42,12 +42,59 @@ TEST(RelativePath, NormalFormAndFaultInCheckOrder) {
       {".git. /x", "", Fault::Traversal},
       {".gitignore", ".gitignore", Fault::None},
       {".github/x.yml", ".github/x.yml", Fault::None},
+      {"a/../x:y", "", Fault::Unsafe},     // the ':' check comes before the components
+      {"GIT~1/a.", "", Fault::Traversal},  // then each component in turn
+      {"a./GIT~1", "", Fault::Unsafe},
+      {"./x", "./x", Fault::None},  // "." is the folder itself, no name with a dot at its end
   };
   for (const auto& [raw, path, fault] : cases) {
     const RelativePath checked = normalize_relative_path(raw);
     EXPECT_EQ(checked.fault, fault) << raw;
     EXPECT_EQ(checked.path, path) << raw;
   }
+}
+
+TEST(RelativePath, WindowsShortNamesOfAFolder) {
+  const std::tuple<std::string_view, std::string_view, bool> cases[] = {
+      {"GIT~1", ".git", true},       {"git~12", ".git", true},      {"GI~5", ".git", true},
+      {"G~123456", ".git", true},    {"GI4F2A~1", ".git", true},    {"_GIT~IBP", ".git", true},
+      {"VELKOR~1", ".velkor", true}, {"VELKO~10", ".velkor", true}, {"_VEL~MMY", ".velkor", true},
+      {"GIT~1.TXT", ".git", false},  {"GIT~", ".git", false},       {"~1", ".git", false},
+      {"_~1", ".git", false},        {"GITX~1", ".git", false},     {"GITHUB~1", ".git", false},
+      {"GI4G2A~1", ".git", false},   {"GIT~1~2", ".git", false},    {"GIT~1234567", ".git", false},
+      {"ruby~2", ".git", false},     {"VELKOR~1", ".git", false},   {"GIT~1", ".velkor", false},
+  };
+  for (const auto& [component, name, short_name] : cases) {
+    EXPECT_EQ(may_be_short_name_of(component, name), short_name) << component << " " << name;
+  }
+}
+
+TEST(RelativePath, WindowsDeviceNames) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"CON", true},
+      {"nul", true},
+      {"Aux.java", true},
+      {"prn.tar.gz", true},
+      {"NUL  .txt", true},
+      {"COM1", true},
+      {"lpt9.log", true},
+      {"COM\xC2\xB9", true},
+      {"LPT\xC2\xB3.x", true},
+      {"CONIN$", true},
+      {"conout$.txt", true},
+      {"COM0", false},
+      {"COM10", false},
+      {"LPT", false},
+      {"com", false},
+      {"CONSOLE", false},
+      {"auxiliary.png", false},
+      {"nul_block.json", false},
+      {" NUL", false},
+      {"COM\xC2\xB4", false},
+      {".nul", false},
+      {"", false},
+  };
+  for (const auto& [component, device] : cases) EXPECT_EQ(is_windows_device_name(component), device) << component;
 }
 
 TEST(EnvInteger, ReadsPositiveDecimalsOrTheDefault) {

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "base/base64.h"
+#include "base/path_text.h"
 #include "core/secure_store.h"
 #include "core_fixture.h"
 #include "support/skip.h"
@@ -186,12 +187,36 @@ TEST_F(SecureStoreTest, ProtectionFailuresKeepTheFile) {
   EXPECT_EQ(auth_secure_get_session(), (DesktopSecureSessionState{"a", "r", std::nullopt}));
 }
 
-TEST_F(SecureStoreTest, ReadAndFolderErrorsAreTheSystemText) {
-  VELKOR_SKIP_ON_WINDOWS("the failure texts are the Linux C library's");
-  std::filesystem::create_directories(session_file());  // a folder where the file should be
-  EXPECT_EQ(failure_text([] { auth_secure_get_session(); }), "Is a directory");
-  EXPECT_TRUE(std::filesystem::exists(session_file()));
+// Something other than a regular file where the session file should be fails at once, naming the file, and stays.
+TEST_F(SecureStoreTest, AnythingButARegularFileFailsNamingItAndStays) {
+  const auto refusal = [&](const std::string& what) {
+    return "O arquivo " + base::path_text(session_file()) + " não foi lido: " + what;
+  };
+  std::filesystem::create_directories(session_file());
+  EXPECT_EQ(failure_text([] { auth_secure_get_session(); }), refusal("é uma pasta, e não um arquivo comum."));
+  EXPECT_TRUE(std::filesystem::is_directory(session_file()));
   std::filesystem::remove(session_file());
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo(session_file().c_str(), 0600), 0);
+  EXPECT_EQ(failure_text([] { auth_secure_get_session(); }), refusal("não é um arquivo comum."));
+  EXPECT_TRUE(std::filesystem::is_fifo(session_file()));
+  std::filesystem::remove(session_file());
+  std::filesystem::create_symlink("/dev/zero", session_file());
+  EXPECT_EQ(failure_text([] { auth_secure_get_session(); }), refusal("é um link, e não um arquivo comum."));
+  EXPECT_TRUE(std::filesystem::is_symlink(session_file()));
+  std::filesystem::remove(session_file());
+  // The protection key's file likewise: a FIFO there is refused, never waited on.
+  std::filesystem::create_directories(key_file().parent_path());
+  ASSERT_EQ(::mkfifo(key_file().c_str(), 0600), 0);
+  EXPECT_EQ(failure_text([] {
+              auth_secure_set_session({"a", "r", std::nullopt});
+            }),
+            "DPAPI falhou: chave de proteção local inválida");
+#endif
+}
+
+TEST_F(SecureStoreTest, FolderErrorsAreTheSystemText) {
+  VELKOR_SKIP_ON_WINDOWS("the failure texts are the Linux C library's");
   std::filesystem::remove(data() / "auth");
   testing::write_bytes(data() / "auth", "file in the way");
   EXPECT_EQ(failure_text([] { auth_secure_set_session({"a", "r", std::nullopt}); }), "Not a directory");

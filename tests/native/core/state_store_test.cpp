@@ -1,4 +1,10 @@
 #include "core/state_store.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "base/path_text.h"
 #include "core/paths.h"
 #include "core/state_key.h"
 #include "core_fixture.h"
@@ -101,12 +107,36 @@ TEST_F(CoreTest, StateStoreClearAndItsFailures) {
 
   std::filesystem::create_directories(data() / "state" / "folder.json");
   EXPECT_EQ(failure_text([] { state_store_clear("folder"); }), "Is a directory");
-  EXPECT_EQ(failure_text([] { state_store_read("folder"); }), "Is a directory");
   EXPECT_EQ(failure_text([] { state_store_write({"folder", "x"}); }), "Is a directory");
   EXPECT_TRUE(std::filesystem::is_directory(data() / "state" / "folder.json"));
 
   testing::write_bytes(data() / "state" / "binary.json", "\xFF\xFE");
   EXPECT_EQ(failure_text([] { state_store_read("binary"); }), "stream did not contain valid UTF-8");
+}
+
+// A value is read only from a regular file of a bounded size: anything else in its place fails at once with a
+// text that names the file, and stays where it is.
+TEST_F(CoreTest, StateStoreReadsOnlyARegularFileOfABoundedSize) {
+  const std::filesystem::path state = data() / "state";
+  std::filesystem::create_directories(state / "folder.json");
+  testing::write_bytes(state / "huge.json", "");
+  std::filesystem::resize_file(state / "huge.json", kMaxStateValueBytes + 1);  // sparse
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"folder", "é uma pasta, e não um arquivo comum."},
+      {"huge", "passa do limite de 256 MiB."},
+  };
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((state / "fifo.json").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", state / "zero.json");
+  cases.emplace_back("fifo", "não é um arquivo comum.");
+  cases.emplace_back("zero", "é um link, e não um arquivo comum.");
+#endif
+  for (const auto& [key, what] : cases) {
+    const std::filesystem::path file = state / (key + ".json");
+    EXPECT_EQ(failure_text([&] { state_store_read(key); }),
+              "O arquivo " + base::path_text(file) + " não foi lido: " + what);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file))) << key;
+  }
 }
 
 TEST_F(CoreTest, StateStoreWriteReplacesWholeFilesWithoutLeftovers) {

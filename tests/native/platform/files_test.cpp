@@ -1,9 +1,15 @@
-// Replacing by rename, create-only moves, the step hook and the removal of replace leftovers.
+// Replacing by rename, create-only moves, the step hook, the removal of replace leftovers, and the guarded read of
+// the program's own files.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
+#include "base/path_text.h"
 #include "platform/file_steps.h"
 #include "platform/files.h"
 #include "support/temp_folder.h"
@@ -139,6 +145,58 @@ TEST(FileSteps, EveryChangingOperationTellsTheHookFirst) {
       FileStep::CreateFolder, FileStep::CreateFile, FileStep::WriteFile, FileStep::FlushFile,  FileStep::Move,
       FileStep::CreateFile,   FileStep::WriteFile,  FileStep::Move,      FileStep::RemoveFile, FileStep::RemoveFolder};
   EXPECT_EQ(g_seen, expected);
+}
+
+// The program's own files are read only as what it wrote there: a regular file within its bound. Anything else
+// fails at once, with a text that names the file and what it is, without waiting on a FIFO, following a link or
+// reading a device.
+TEST(RegularFiles, OnlyARegularFileWithinItsBoundIsRead) {
+  testing::TempFolder dir;
+  write_bytes(dir / "small.json", "{}");
+  write_bytes(dir / "limit.json", std::string(16, 'x'));
+  write_bytes(dir / "big.json", std::string(17, 'x'));
+  fs::create_directories(dir / "folder.json");
+  EXPECT_EQ(read_regular_file(dir / "small.json", 16), "{}");
+  EXPECT_EQ(read_regular_file(dir / "limit.json", 16), std::string(16, 'x'));
+  EXPECT_EQ(read_regular_file(dir / "limit.json", 1 << 20), std::string(16, 'x'));
+
+  const std::string link = "é um link, e não um arquivo comum.", other = "não é um arquivo comum.";
+  std::vector<std::tuple<fs::path, std::uint64_t, int, std::string>> refused = {
+      {dir / "big.json", 16, EFBIG, "passa do limite de 16 bytes."},
+      {dir / "big.json", 1, EFBIG, "passa do limite de 1 byte."},
+      {dir / "folder.json", 16, EISDIR, "é uma pasta, e não um arquivo comum."},
+  };
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.json");
+  fs::create_symlink(dir / "small.json", dir / "link.json");
+  refused.emplace_back(dir / "fifo.json", 16, EINVAL, other);
+  refused.emplace_back(dir / "zero.json", std::uint64_t{2} << 30, ELOOP, link);
+  refused.emplace_back(dir / "link.json", 16, ELOOP, link);
+  refused.emplace_back("/dev/zero", std::uint64_t{2} << 30, EINVAL, other);
+  // Sparse: as large as it says, without the disk.
+  write_bytes(dir / "huge.json", "");
+  fs::resize_file(dir / "huge.json", (std::uint64_t{1} << 30) + 1);
+  refused.emplace_back(dir / "huge.json", std::uint64_t{1} << 30, EFBIG, "passa do limite de 1 GiB.");
+#else
+  // The device, not a file, on Windows before 11 (and under Wine).
+  refused.emplace_back(dir / "NUL.json", 16, EINVAL, other);
+#endif
+  for (const auto& [path, limit, code, what] : refused) {
+    try {
+      read_regular_file(path, limit);
+      ADD_FAILURE() << "read " << path;
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.code(), code) << path;
+      EXPECT_EQ(error.what(), "O arquivo " + base::path_text(path) + " não foi lido: " + what);
+    }
+  }
+  try {
+    read_regular_file(dir / "missing.json", 16);
+    ADD_FAILURE() << "read a missing file";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.code(), ENOENT);
+  }
 }
 
 }  // namespace

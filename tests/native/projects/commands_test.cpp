@@ -17,6 +17,7 @@
 #include "projects/manifest.h"
 #include "projects/mod_file_rules.h"
 #include "projects/recents.h"
+#include "projects/snapshots.h"
 #include "projects/staging.h"
 #include "records/codec.h"
 #include "records/json.h"
@@ -558,12 +559,17 @@ TEST_F(Commands, ExecutableFilesStayExecutableThroughCreateOpenAndSave) {
                        {"scripts/run.sh", "#!/usr/bin/env bash\necho run\n"},
                        {"scripts/helper", "echo helper\n"},
                        {"scripts/quiet.sh", "#!/bin/sh\n"},
-                       {"build.gradle", "plugins {}\n"}};
+                       {"build.gradle", "plugins {}\n"},
+                       // Only a text file whose first line is an interpreter line is a script.
+                       {"icon.png", "IyEvYmluL3NoCg=="},  // "#!/bin/sh\n"
+                       {".envrc", "#!/usr/bin/env bash\nuse flake\n"},
+                       {"notes.md", "#!important\n"}};
   project_create(payload);
   EXPECT_TRUE(executable(project / "gradlew"));
   EXPECT_TRUE(executable(project / "scripts/run.sh"));
-  EXPECT_FALSE(executable(project / "scripts/helper"));
-  EXPECT_FALSE(executable(project / "build.gradle"));
+  for (const char* plain : {"scripts/helper", "build.gradle", "icon.png", ".envrc", "notes.md"}) {
+    EXPECT_FALSE(executable(project / plain)) << plain;
+  }
 
   // The user's own choices stand: a script made executable without "#!", a script made plain.
   fs::permissions(project / "scripts/helper", fs::perms::owner_exec, fs::perm_options::add);
@@ -659,6 +665,52 @@ TEST_F(Commands, OpenShowsTheFolderNeverTheStoredCopy) {
   EXPECT_NE(std::find(saved.manifest.managedFiles.begin(), saved.manifest.managedFiles.end(), "pipe.txt"),
             saved.manifest.managedFiles.end());
 #endif
+}
+
+// A file of the mod, or a folder of it, replaced by a link that leads out of the project: the save that knows the
+// bases keeps that file as it is and names it; wherever a save must still refuse, the refusal names the link and
+// the way out. Nothing outside changes either way.
+TEST_F(Commands, ALinkLeadingOutIsKeptAndNamedOrRefusedWithTheWayOut) {
+  VELKOR_SKIP_UNDER_WINE("Wine cannot create symbolic links");
+  const fs::path project = root_ / "p";
+  auto create = create_payload(project);
+  create.mod.files = {{"notes.txt", "n0"}, {"src/A.java", "a0"}};
+  const SavedProject created = create_project(create);
+  const fs::path outside = root_ / "outside";
+  put_file(outside / "secret.txt", "secret");
+  fs::remove(project / "notes.txt");
+  fs::create_symlink(outside / "secret.txt", project / "notes.txt");
+  const std::string way_out =
+      "Não foi possível salvar notes.txt: o arquivo é um link que leva para fora da pasta do projeto. "
+      "Substitua o link por um arquivo comum ou remova-o.";
+
+  // The whole-mod save (no bases) writes every file it is sent: it refuses, and says what to do.
+  auto mod = create.mod;
+  mod.files[0].content = "n1";
+  EXPECT_EQ(failure_text([&] { project_save(save_payload(project.string(), mod)); }), way_out);
+
+  // The save with the bases keeps the link and names it, and saves the rest, whether or not the program changed it.
+  for (const std::string notes : {"n0", "n1"}) {
+    auto save =
+        save_payload(project.string(), {"Ruby Tools", "rubytools", "", {{"notes.txt", notes}, {"src/A.java", "a1"}}});
+    save.fileBases = created.folder->bases;
+    const SavedProject saved = save_project(std::move(save));
+    ASSERT_EQ(saved.folder->unreadable.size(), 1u) << notes;
+    EXPECT_EQ(saved.folder->unreadable[0],
+              (records::DesktopUnreadableFile{"notes.txt", "link que leva para fora da pasta do projeto"}));
+    EXPECT_EQ(read_bytes(project / "src/A.java"), "a1");
+  }
+
+  // A new file in a folder that leads out is a write the save cannot make: refused, naming the folder.
+  fs::create_directory_symlink(outside, project / "assets");
+  auto save = save_payload(project.string(), {"Ruby Tools", "rubytools", "", {{"assets/x.png", "AAEC"}}});
+  save.fileBases = std::map<std::string, std::string>{};
+  EXPECT_EQ(failure_text([&] { save_project(std::move(save)); }),
+            "Não foi possível salvar assets/x.png: a pasta assets é um link que leva para fora da pasta do projeto. "
+            "Substitua o link por uma pasta comum ou remova-o.");
+  EXPECT_TRUE(fs::is_symlink(project / "notes.txt"));
+  EXPECT_EQ(read_bytes(outside / "secret.txt"), "secret");
+  EXPECT_FALSE(fs::exists(outside / "x.png"));
 }
 
 TEST_F(Commands, OpenUsesModFilesWhenNothingIsManaged) {
@@ -917,6 +969,45 @@ TEST_F(Commands, ASaveKeepsOnlyTheSnapshotsTheListingShows) {
   EXPECT_FALSE(fs::exists(dir / "snapshot-10.json"));
   EXPECT_EQ(read_bytes(dir / "broken.json"), "{");
   EXPECT_EQ(read_bytes(dir / "notes.txt"), "mine");
+}
+
+// The snapshots a project keeps are bounded by their total size as well as by their count: the oldest go first,
+// and the one just written (or else the newest) stays whatever its size.
+TEST_F(Commands, SnapshotsAreBoundedBySizeOldestFirstNeverTheNewest) {
+  const fs::path project = root_ / "p";
+  const fs::path dir = project / ".velkor/snapshots";
+  struct Case {
+    std::size_t keep;
+    double bound;  // in snapshot sizes
+    std::string spare;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {240, 3.5, "", {"s3", "s4", "s5"}},
+      {240, 0.5, "", {"s5"}},
+      {240, 3.5, "s0.json", {"s0", "s4", "s5"}},  // just written, with a clock set back
+      {240, 0.5, "s0.json", {"s0"}},
+      {2, 100, "", {"s4", "s5"}},
+      {240, 6, "", {"s0", "s1", "s2", "s3", "s4", "s5"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    for (int i = 0; i < 6; ++i) {
+      auto s = snapshot("s" + std::to_string(i), 100 + i);
+      s.mod.files = {{"a.txt", std::string(1000, 'x')}};
+      put_file(dir / ("s" + std::to_string(i) + ".json"), records::to_pretty_json(s));
+    }
+    put_file(dir / "broken.json", "{" + std::string(5000, ' '));  // not a snapshot: left alone, not counted
+    const auto size = static_cast<double>(fs::file_size(dir / "s0.json"));
+    prune_snapshots(project, c.keep, static_cast<std::uint64_t>(c.bound * size), c.spare);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().stem() != "broken") left.push_back(e.path().stem().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.left) << c.keep << " " << c.bound << " " << c.spare;
+    EXPECT_TRUE(fs::exists(dir / "broken.json"));
+  }
 }
 
 TEST_F(Commands, SnapshotFolderThatIsAFileFails) {

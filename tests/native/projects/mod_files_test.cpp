@@ -11,6 +11,7 @@
 #include "project_fixture.h"
 #include "projects/mod_files.h"
 #include "support/failure_text.h"
+#include "support/short_name.h"
 #include "support/skip.h"
 
 namespace velkor::projects {
@@ -192,11 +193,13 @@ TEST_F(ModFiles, LinksLeavingTheFolderAreRefusedOrSkipped) {
   EXPECT_EQ(failure_text([&] {
               write_project_files(project_, {}, {{"ok.txt", "1"}, {"assets\\x.png", "AAEC"}});
             }),
-            "Caminho inseguro detectado: assets\\x.png");
+            "Não foi possível salvar assets\\x.png: a pasta assets é um link que leva para fora da pasta do projeto. "
+            "Substitua o link por uma pasta comum ou remova-o.");
   EXPECT_EQ(failure_text([&] {
               write_project_files(project_, {}, {{"dangling.txt", "x"}});
             }),
-            "Caminho inseguro detectado: dangling.txt");
+            "Não foi possível salvar dangling.txt: o arquivo é um link que não leva a nada dentro da pasta do projeto. "
+            "Substitua o link por um arquivo comum ou remova-o.");
   EXPECT_FALSE(fs::exists(outside / "x.png"));
   EXPECT_FALSE(fs::exists(root_ / "nowhere.txt"));
   EXPECT_FALSE(fs::exists(project_ / "ok.txt"));
@@ -216,6 +219,37 @@ TEST_F(ModFiles, LinksLeavingTheFolderAreRefusedOrSkipped) {
   fs::create_directory_symlink("real", project_ / "alias");
   write_project_files(project_, {}, {{"alias/in.txt", "in"}});
   EXPECT_EQ(read_bytes(project_ / "real/in.txt"), "in");
+}
+
+// Windows reaches a folder by other spellings too: its short name, a stream of it, dots and spaces after it. Written
+// through the system's own file calls (under Wine as well, whose short names have a shape of their own), none of
+// them reaches the repository's config or the metadata folder, nor a device.
+TEST_F(ModFiles, WindowsSpellingsReachNeitherTheRepositoryNorTheMetadataFolder) {
+  put_file(project_ / ".git/config", "[core]\n");
+  put_file(project_ / ".velkor/project.json", "{}");
+  const std::string traversal = "Path traversal detectado: ", unsafe = "Caminho inseguro detectado: ";
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"GIT~1/config", traversal},
+      {"git~1\\hooks\\pre-commit", traversal},
+      {".git./config", traversal},
+      {".git /config", traversal},
+      {".git::$INDEX_ALLOCATION/config", unsafe},
+      {"VELKOR~1/project.json", traversal},
+      {".velkor./project.json", unsafe},
+      {"NUL.txt", unsafe},
+      {"src/con/x.txt", unsafe},
+  };
+  if (const auto name = velkor::testing::system_short_name(project_ / ".git")) {
+    cases.emplace_back(*name + "/config", traversal);
+  }
+  if (const auto name = velkor::testing::system_short_name(project_ / ".velkor")) {
+    cases.emplace_back(*name + "/project.json", traversal);
+  }
+  for (const auto& [path, refusal] : cases) {
+    EXPECT_EQ(failure_text([&] { write_project_files(project_, {}, {{path, "hacked"}}); }), refusal + path);
+  }
+  EXPECT_EQ(read_bytes(project_ / ".git/config"), "[core]\n");
+  EXPECT_EQ(read_bytes(project_ / ".velkor/project.json"), "{}");
 }
 
 // The folder checked is the folder written: a folder swapped for a link to outside after the checks (here at

@@ -35,9 +35,6 @@ TEST(SanitizeRelativePath, AcceptsAndNormalises) {
       {"\\\\server\\share\\x.txt", "server/share/x.txt"},
       {"a/...txt", "a/...txt"},
       {"..a/b", "..a/b"},
-      {"a../b", "a../b"},
-      {"1:x", "1:x"},
-      {"a/C:x", "a/C:x"},
       {"Assets/X.PNG", "Assets/X.PNG"},
       {".velkorx/a.txt", ".velkorx/a.txt"},
       {"sub/.velkor/a.txt", "sub/.velkor/a.txt"},
@@ -72,7 +69,14 @@ TEST(SanitizeRelativePath, RefusesWithTheRawPath) {
       {"/.Velkor/.pending-removals.json", "Path traversal detectado: /.Velkor/.pending-removals.json"},
       {"./.velkor/x", "Path traversal detectado: ./.velkor/x"},
       {".//.velkor", "Path traversal detectado: .//.velkor"},
-      {".velkor. /x", "Path traversal detectado: .velkor. /x"},
+      // Windows spellings of another name: a stream, a trailing dot, a device, a short name.
+      {"a/C:x", "Caminho inseguro detectado: a/C:x"},
+      {".git::$INDEX_ALLOCATION/config", "Caminho inseguro detectado: .git::$INDEX_ALLOCATION/config"},
+      {"a../b", "Caminho inseguro detectado: a../b"},
+      {".velkor. /x", "Caminho inseguro detectado: .velkor. /x"},
+      {"src\\Aux.java", "Caminho inseguro detectado: src\\Aux.java"},
+      {"GIT~1\\config", "Path traversal detectado: GIT~1\\config"},
+      {"VELKOR~1/project.json", "Path traversal detectado: VELKOR~1/project.json"},
   };
   for (const auto& [raw, expected] : cases) {
     const PathCheck check = check_relative_path(raw);
@@ -143,19 +147,32 @@ TEST(BinaryAssetPath, SharedContentVectors) {
     const std::string& path = entry.find("path")->as_string();
     const std::string& content = entry.find("content")->as_string();
     EXPECT_EQ(travels_as_base64(path, content), entry.find("binary")->as_bool()) << path << " " << content;
-    EXPECT_EQ(is_script(file_bytes(path, content)), entry.find("script")->as_bool()) << path << " " << content;
+    EXPECT_EQ(is_script(path, file_bytes(path, content)), entry.find("script")->as_bool()) << path << " " << content;
   }
 }
 
 TEST(MetaFolder, OnlyTheFirstNamedComponent) {
   const std::pair<const char*, bool> cases[] = {
-      {".velkor", true},     {".velkor/project.json", true},
-      {".VELKOR/x", true},   {"./.velkor/x", true},
-      {"//./.velkor", true}, {".velkor. /x", true},
-      {".velkor.", true},    {"", false},
-      {"/", false},          {".", false},
-      {".velkorx/a", false}, {"sub/.velkor/a", false},
-      {"velkor/a", false},   {"..velkor", false},
+      {".velkor", true},
+      {".velkor/project.json", true},
+      {".VELKOR/x", true},
+      {"./.velkor/x", true},
+      {"//./.velkor", true},
+      {".velkor. /x", true},
+      {".velkor.", true},
+      {"", false},
+      {"/", false},
+      {".", false},
+      {".velkorx/a", false},
+      {"sub/.velkor/a", false},
+      {"velkor/a", false},
+      {"..velkor", false},
+      {"VELKOR~1/x", true},
+      {"./velkor~3", true},
+      {"_VEL~MMY", true},
+      {"VE0F9A~1/x", true},
+      {"VELKOR~1.txt", false},
+      {"x/VELKOR~1", false},
   };
   for (const auto& [path, meta] : cases) EXPECT_EQ(names_meta_folder(path), meta) << path;
 }

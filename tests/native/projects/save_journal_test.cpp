@@ -2,7 +2,14 @@
 // on the files the manifests manage; its snapshot only while it holds what the journal says. Also the newest
 // snapshot's note, believed only while its file holds what the note says.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +20,7 @@
 #include "projects/mod_files.h"
 #include "projects/save_journal.h"
 #include "records/codec.h"
+#include "support/skip.h"
 
 namespace velkor::projects {
 namespace {
@@ -147,6 +155,43 @@ TEST_F(SaveJournal, AJournalNotSealedHereForThisFolderChangesNothing) {
 
 // A journal of this machine's for this folder is finished, and removes only files the manifest before it
 // manages.
+// The key that seals this machine's journals is read only as a regular file of a key's size: a FIFO or a link (to
+// /dev/zero, say) in its place holds no save up, and is replaced by a key of this machine; what a link led to stays.
+TEST_F(SaveJournal, AKeyFileThatIsNoRegularFileIsReplacedNeverWaitedOnOrFollowed) {
+  VELKOR_SKIP_ON_WINDOWS("FIFOs and links in the data folder are the Linux cases");
+#ifndef _WIN32
+  const fs::path folder = project("p");
+  const fs::path key = data_ / "VelkorAI" / "projects" / "save-journal.key";
+  fs::create_directories(key.parent_path());
+  put_file(root_ / "outside.key", std::string(64, 'a'));
+  const std::function<void()> plants[] = {
+      [&] { ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0); },
+      [&] { fs::create_symlink("/dev/zero", key); },
+      [&] { fs::create_symlink(root_ / "outside.key", key); },
+  };
+  bool b = true;
+  for (const auto& plant : plants) {
+    fs::remove(key);
+    plant();
+    auto save = std::async(std::launch::async, [&] { project_save(based_save(folder, b ? mod_b() : mod_a())); });
+    if (save.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      // Let a save stuck on the FIFO go, so that the test ends.
+      const int writer = ::open(key.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      ADD_FAILURE() << "the save waited on " << key;
+    }
+    save.get();
+    b = !b;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(key)));
+    const std::string text = read_bytes(key);
+    EXPECT_EQ(text.size(), 64u);
+    EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos);
+  }
+  EXPECT_EQ(read_bytes(folder / "a.txt"), "a2");  // every save went through
+  EXPECT_EQ(read_bytes(root_ / "outside.key"), std::string(64, 'a'));
+#endif
+}
+
 TEST_F(SaveJournal, ASealedJournalIsFinishedWithinTheManagedFiles) {
   const fs::path folder = project("p");
   const records::DesktopLocalProjectManifest m = saved_as(folder, mod_b());

@@ -6,17 +6,30 @@
 // scripts/windows-program-tests sets the variables read below; the Wine prefix is the one the Windows suites
 // ran in.
 
-import { execFile, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { mkdtemp, rm } from 'node:fs/promises';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { once } from 'node:events';
-import { promisify } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-const run = promisify(execFile);
+/**
+ * Runs a program to its end, its output ignored: a Wine program that starts the session passes its output
+ * on to the session's own programs (wineserver, explorer, services), so waiting for that output to close
+ * would wait for the session to end.
+ */
+async function runToEnd(file, args, { env, timeoutMs }) {
+  const child = spawn(file, args, { env, stdio: 'ignore' });
+  const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
+  try {
+    const [code, signal] = await once(child, 'exit');
+    if (code !== 0) throw new Error(`${path.basename(file)} ${args.join(' ')} ended with ${code ?? signal}`);
+  } finally {
+    clearTimeout(timer);
+  }
+}
 
 function setting(name) {
   const value = process.env[name];
@@ -176,6 +189,10 @@ class Probe {
   constructor(env) {
     this.child = spawn(settings.wine, [settings.probe], { env, stdio: ['pipe', 'pipe', 'inherit'] });
     this.child.stdout.setEncoding('utf8');
+    this.ended = once(this.child, 'exit').then(([code, signal]) => {
+      throw new Error(`the probe ended (${code ?? signal})`);
+    });
+    this.ended.catch(() => {});
     this.lines = [];
     this.waiters = [];
     let rest = '';
@@ -199,7 +216,7 @@ class Probe {
       else this.waiters.push(resolve);
     });
     this.child.stdin.write(`${command}\n`);
-    return JSON.parse(await line);
+    return JSON.parse(await Promise.race([line, this.ended]));
   }
 
   async window() {
@@ -226,7 +243,8 @@ class Probe {
 
 // --- one test's world ---
 
-async function startDisplay(t) {
+/** An Xvfb display of its own; `stop` ends it. */
+async function startDisplay() {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '2560x1600x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   });
@@ -234,8 +252,7 @@ async function startDisplay(t) {
   xvfb.stdio[3].setEncoding('utf8');
   xvfb.stdio[3].on('data', (chunk) => (number += chunk));
   await waitFor('Xvfb to give its display number', () => number.includes('\n'), { timeoutMs: 10_000 });
-  t.after(() => xvfb.kill());
-  return `:${number.trim()}`;
+  return { display: `:${number.trim()}`, stop: () => xvfb.kill() };
 }
 
 /**
@@ -243,10 +260,28 @@ async function startDisplay(t) {
  * unless `page` is false), `second` starts it again as a user's second start would.
  */
 export async function windowsWorld(t) {
-  const display = await startDisplay(t);
-  const home = await mkdtemp(path.join(os.tmpdir(), 'velkor-win-'));
+  const { display, stop: stopDisplay } = await startDisplay();
   const env = { ...process.env, DISPLAY: display };
   delete env.VELKOR_TEST_PAGE;
+  const children = [];
+  let probe = null;
+  let home = null;
+  // Ends the Wine session: every program it started, and its desktop. A session left from before (on
+  // another display, or none) ends before the test's own starts.
+  const endSession = async () => {
+    await runToEnd(settings.wineserver, ['-k'], { env, timeoutMs: 30_000 }).catch(() => {});
+    await runToEnd(settings.wineserver, ['-w'], { env, timeoutMs: 30_000 }).catch(() => {});
+  };
+  t.after(async () => {
+    probe?.stop();
+    await endSession();
+    for (const child of children) child.kill('SIGKILL');
+    // The display goes last: Wine's programs, ended by then, do not see it go.
+    stopDisplay();
+    if (home) await rm(home, { recursive: true, force: true });
+  });
+
+  home = await mkdtemp(path.join(os.tmpdir(), 'velkor-win-'));
   // Wine sets LOCALAPPDATA from the prefix's profile in every program it starts from here, so the tests,
   // which run one after the other, share the program's data folder there: each starts with none.
   const dataFolder = path.join(
@@ -259,21 +294,8 @@ export async function windowsWorld(t) {
     'VelkorAI',
   );
   await rm(dataFolder, { recursive: true, force: true });
-  const children = [];
-  // Ends the Wine session: every program it started, and its desktop. A session left from before (on
-  // another display, or none) ends before the test's own starts.
-  const endSession = async () => {
-    await run(settings.wineserver, ['-k'], { env, timeout: 30_000 }).catch(() => {});
-    await run(settings.wineserver, ['-w'], { env, timeout: 30_000 }).catch(() => {});
-  };
   await endSession();
-  let probe = new Probe(env);
-  t.after(async () => {
-    probe.stop();
-    await endSession();
-    for (const child of children) child.kill('SIGKILL');
-    await rm(home, { recursive: true, force: true });
-  });
+  probe = new Probe(env);
 
   const launch = (args, extra) => {
     const child = spawn(settings.wine, [settings.program, ...args], {
@@ -298,7 +320,7 @@ export async function windowsWorld(t) {
     },
     /** Runs a Windows program of Wine's (reg, …) to its end. */
     async wine(args) {
-      return run(settings.wine, args, { env, timeout: 60_000 });
+      return runToEnd(settings.wine, args, { env, timeoutMs: 60_000 });
     },
     /** A new Wine session on the same display, which reads the settings written since (the display's DPI). */
     async newSession() {

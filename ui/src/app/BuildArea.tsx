@@ -5,6 +5,7 @@ import { useMemo } from 'react';
 import { dispatch } from '../lib/store';
 import * as modActions from '../mod/actions';
 import * as actions from './actions';
+import * as generationActions from '../generation/actions';
 import { useDispatch, useDialogOpen, useShell, useShellServices, type ShellServices } from './context';
 import { startRuntimeFlows } from '../runtime/boot';
 import {
@@ -66,6 +67,8 @@ export function shellBuildContext(services: Services): BuildFlowContext {
         : { available: state().buildAvailable, reason: state().buildUnavailableReason },
     openBuildPanel: () => services.queueDialog('buildJavaPanel'),
     hasProject: () => state().project !== null,
+    projectFolder: () => state().project?.projectPath ?? null,
+    jarBuilt: () => dispatch(store, generationActions.generatedModBuilt),
     saveProject: (request) => services.autosave.save(request),
     reloadTelemetry: () => undefined, // The telemetry store notifies its readers by itself.
     openDoctor: (mainCause) => dispatch(store, actions.openDoctor, mainCause),

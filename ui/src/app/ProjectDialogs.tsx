@@ -203,6 +203,7 @@ function ShellVersions() {
       createVersion={createProjectVersion}
       listVersions={listProjectVersions}
       loadVersion={(version) => services.results.cloudVersionLoaded(version)}
+      onVersionSaved={(versionNumber) => services.results.versionSaved(versionNumber)}
       certify={(modid, versionId, certification) => void saveCertification(modid, versionId, certification)}
     />
   );

@@ -3,8 +3,10 @@
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
 import { fabricValuesFor, neoforgeValuesFor } from '../mod/templates/projectValues';
 import { DEFAULT_GAME_VERSION } from '../mod/versions';
+import { modMetadataOf, readBuild } from '../mod/checks/buildReads';
 import {
   GRADLE_WRAPPER_PROPERTIES_PATH,
+  compiledSources,
   findRootGradleProperties,
   parseGradleProperties,
   prevalidateBuild,
@@ -239,7 +241,8 @@ export function diagnosisFromIssue(
       const after = propertiesForVersion(file.content, version, loader);
       if (after === file.content) return diagnosis;
       const patch = replacePatch(file, after, `Atualizar minecraft_version para ${version}.`);
-      const metadata = files.find((entry) => slashPath(entry.path).toLowerCase().endsWith('fabric.mod.json'));
+      // The metadata the build puts into the jar moves with the version.
+      const [metadata] = modMetadataOf(readBuild(files), files).fabric;
       const movedMetadata = metadata ? fabricMetadataForVersion(metadata.content, version) : null;
       if (metadata && movedMetadata !== null && movedMetadata !== metadata.content) {
         patch.alsoReplace = [{ filePath: metadata.path, afterContent: movedMetadata }];
@@ -348,9 +351,7 @@ export function mainCauseDiagnosis(
 ): BuildDoctorDiagnosis | null {
   if (profile === 'yarn') return null;
   if (!mainCause || !mainCause.toLowerCase().includes('net.minecraft.item')) return null;
-  const file = files.find(
-    (entry) => slashPath(entry.path).toLowerCase().endsWith('.java') && entry.content.includes('net.minecraft.item.'),
-  );
+  const file = compiledSources(readBuild(files), files).find((entry) => entry.content.includes('net.minecraft.item.'));
   if (!file) return null;
   const after = file.content.split('net.minecraft.item.').join('net.minecraft.world.item.');
   if (after === file.content) return null;

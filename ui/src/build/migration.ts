@@ -1,16 +1,18 @@
 // The migration assistant's plan: moving a mod to another Minecraft version (recipe folders and encodings; a
-// Fabric project's names, build script, toolchain and game dependency; a NeoForge project's versions, Parchment,
-// Java release, metadata file and pack format) as actions the user picks, applied on a copy of the mod. The
-// values are the ones the program's own project of the target version names.
+// Fabric project's names, build script, toolchain, game dependency and pack format; a NeoForge project's
+// versions, Parchment, Java release, metadata file and pack format) as actions the user picks, applied on a copy
+// of the mod. The values are the ones the program's own project of the target version names.
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
 import { isRecord } from '../lib/json';
 import { makeLocalId } from '../lib/localId';
 import { escapeRegExp } from '../lib/text';
 import {
   compareGameVersions,
+  packFormatIsRange,
   parseGameVersion,
   recipeFolderFor,
   resolveRecipeFormatProfile,
+  resourcePackFormat,
   type IngredientEncoding,
   type RecipeFormatProfile,
 } from '../mod/versions';
@@ -22,7 +24,7 @@ import {
   type NeoForgeVersionValues,
 } from '../mod/templates/projectValues';
 import { fabricMetadataForVersion, previewText } from './doctor';
-import { gradlePropertyLine, hasGradleProperty, setGradleProperty } from './gradleProperties';
+import { gradlePropertyLine, hasGradleProperty, setGradleProperty } from '../mod/gradleProperties';
 import { effectiveMappingProfile, moveYarnToMojang } from './mapping';
 import {
   mojangIdentifierClass,
@@ -378,6 +380,7 @@ function fabricActions(
       'Atualizar fabric.mod.json',
       `A dependência "minecraft" passa a ~${toVersion}.`,
     ),
+    ...packMetadataActions(files, toVersion),
   );
   return actions;
 }
@@ -554,14 +557,14 @@ function migrateNeoForgeBuildScript(text: string, values: NeoForgeVersionValues,
 }
 
 /** pack.mcmeta with the target's format, and its `min_format`/`max_format` range from 1.21.9 on. */
-function migratePackMetadata(text: string, values: NeoForgeVersionValues): string {
-  const format = String(values.packFormat);
+function migratePackMetadata(text: string, packFormat: number, packFormatRange: boolean): string {
+  const format = String(packFormat);
   const value = String.raw`(?:\[[^\]]*\]|\d+(?:\.\d+)?)`;
   let next = text.replace(/("pack_format"\s*:\s*)\d+/, `$1${format}`);
   const ranged = /"(?:min|max)_format"/.test(next);
-  if (values.packFormatRange && ranged) {
+  if (packFormatRange && ranged) {
     next = next.replace(new RegExp(String.raw`("(?:min|max)_format"\s*:\s*)${value}`, 'g'), `$1${format}`);
-  } else if (values.packFormatRange) {
+  } else if (packFormatRange) {
     next = next.replace(
       /^([ \t]*)("pack_format"\s*:\s*\d+)(\s*,)?/m,
       (_all, indent: string, entry: string, comma = '') =>
@@ -674,16 +677,21 @@ function neoforgeActions(files: readonly ModFilePayload[], fromVersion: string, 
     });
   }
 
-  actions.push(
-    ...changedFileActions(
-      files.filter((file) => /^src\/main\/(?:resources|templates)\/pack\.mcmeta$/i.test(slashPath(file.path))),
-      (text) => migratePackMetadata(text, values),
-      'migration-pack-format',
-      'Atualizar pack.mcmeta',
-      `Formato de pacote ${values.packFormat}, o do Minecraft ${toVersion}.`,
-    ),
-  );
+  actions.push(...packMetadataActions(files, toVersion));
   return actions;
+}
+
+/** The mod's pack.mcmeta moved to the resource pack format of the target version. */
+function packMetadataActions(files: readonly ModFilePayload[], toVersion: string): MigrationAction[] {
+  const format = resourcePackFormat(toVersion);
+  if (format === null) return [];
+  return changedFileActions(
+    files.filter((file) => /^src\/main\/(?:resources|templates)\/pack\.mcmeta$/i.test(slashPath(file.path))),
+    (text) => migratePackMetadata(text, format, packFormatIsRange(toVersion)),
+    'migration-pack-format',
+    'Atualizar pack.mcmeta',
+    `Formato de pacote ${format}, o do Minecraft ${toVersion}.`,
+  );
 }
 
 /** An action for each of the files whose text the move changes. */

@@ -59,6 +59,10 @@ export interface BuildFlowContext extends ShellReporting {
   openBuildPanel(): void;
   /** Whether a local project is open (the build's status is saved into it). */
   hasProject(): boolean;
+  /** The open project's folder, where the first save dialog opens when no folder was remembered. */
+  projectFolder(): string | null;
+  /** The build made the mod's .jar. */
+  jarBuilt(): void;
   /** Saves the current project with the build's status, through the shell's one save road. */
   saveProject(request: { lastBuildStatus: 'success' | 'failed' }): Promise<unknown>;
   reloadTelemetry(): void;
@@ -86,7 +90,8 @@ async function saveBuildStatus(
 async function pickOutputPath(ctx: BuildFlowContext, mod: GeneratedModPayload): Promise<string | null | undefined> {
   const bridge = desktopBridge();
   if (!ctx.desktop || typeof bridge?.buildPickOutputPath !== 'function') return undefined;
-  const lastDirectory = ((await readLastOutputDir().catch(() => null)) ?? '').trim();
+  const remembered = ((await readLastOutputDir().catch(() => null)) ?? '').trim();
+  const lastDirectory = remembered || (ctx.projectFolder() ?? '').trim();
   const request = lastDirectory
     ? { suggestedFileName: defaultJarFileName(mod, ctx.version()), lastDirectory }
     : { suggestedFileName: defaultJarFileName(mod, ctx.version()) };
@@ -134,19 +139,34 @@ export async function startJarBuild(ctx: BuildFlowContext): Promise<void> {
   }
 
   // Claimed before the first wait, so a second click during the save dialog does nothing.
+  const before = buildState.get();
   buildState.set({ ...idleBuildState(), building: true, statusText: 'Iniciando build...', percent: 2 });
+  let end: BuildProgressState | null = null;
   try {
-    await runBuild(ctx, initialMod);
+    end = await runBuild(ctx, initialMod);
   } finally {
-    buildState.set(idleBuildState());
+    // The strip keeps showing how the last build ended; a build that never started leaves it as it was.
+    buildState.set(end ?? { ...before, building: false });
   }
 }
 
-async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload): Promise<void> {
+/** How the strip shows a finished build: its end, at 100 % when it made the .jar. */
+function endedBuildState(ok: boolean, text: string): BuildProgressState {
+  const last = buildState.get();
+  return {
+    ...idleBuildState(),
+    statusText: text,
+    percent: ok ? 100 : last.percent,
+    phaseLabel: ok ? 'Concluído' : 'Falhou',
+  };
+}
+
+/** The build's end for the strip, or null when it never started (the save dialog cancelled). */
+async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload): Promise<BuildProgressState | null> {
   const version = ctx.version();
   const loader = ctx.loader();
   const outputPath = await pickOutputPath(ctx, initialMod);
-  if (outputPath === null) return;
+  if (outputPath === null) return null;
 
   let mod = initialMod;
   const fix = fixMappingBeforeBuild(mod, version, loader);
@@ -237,8 +257,8 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
   try {
     result = await buildModJar(mod, version, loader, ctx.icon(), onProgress, { desktopOutputPath: outputPath });
   } catch (error) {
-    await reportFailure(ctx, mod, error, entry?.id ?? null);
-    return;
+    const friendly = await reportFailure(ctx, mod, error, entry?.id ?? null);
+    return endedBuildState(false, friendly);
   }
 
   const savedPath = result.outputPath;
@@ -248,6 +268,7 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
   ctx.appendActivity(`✅ ${text}`);
   ctx.appendRuntimeLine(`completed: ${text}`);
   ctx.pushToast(text, 'success');
+  ctx.jarBuilt();
   if (ctx.desktop && savedPath) rememberOutputPath(savedPath);
   if (entry) {
     await updateBuildHistoryEntry(entry.id, {
@@ -259,7 +280,9 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
       ...(lastJobId ? { jobId: lastJobId } : {}),
     }).catch(() => null);
   }
+  const end = endedBuildState(true, text);
   await saveBuildStatus(ctx, 'success', '⚠️ Build ok, mas falhou ao salvar status local: ');
+  return end;
 }
 
 async function reportFailure(
@@ -267,7 +290,7 @@ async function reportFailure(
   mod: GeneratedModPayload,
   error: unknown,
   entryId: string | null,
-): Promise<void> {
+): Promise<string> {
   const version = ctx.version();
   const loader = ctx.loader();
   const normalized = normalizeError(error);
@@ -321,4 +344,5 @@ async function reportFailure(
     ctx.openDoctor(context.mainCause ?? friendly);
   }
   await saveBuildStatus(ctx, 'failed', '⚠️ Falhou ao registrar status de build local: ');
+  return friendly;
 }

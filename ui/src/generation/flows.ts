@@ -39,6 +39,8 @@ export interface GenerationState extends ModWorkState {
   loadingSessions: boolean;
   /** The user's mods as the cloud records them, which the projects home offers to clone; no project's history. */
   cloudProjects: CloudProject[];
+  /** Whether a .jar of the mod was built since the last generation or builder output. */
+  builtSinceGeneration: boolean;
 }
 
 /** The generation state at start: an empty prompt, Fabric 1.21.11, nothing generated, an empty chat. */
@@ -68,6 +70,7 @@ export function initialGenerationState(details: ModDetails): GenerationState {
     chatSessions: [],
     loadingSessions: false,
     cloudProjects: [],
+    builtSinceGeneration: false,
   };
 }
 

@@ -80,17 +80,33 @@ export function binaryContentSize(content: string): number {
   return Math.max(0, Math.floor((text.length * 3) / 4) - padding);
 }
 
+/** True when `line` (a file's first line) is an interpreter line: "#!", spaces or tabs, then an absolute path. */
+function isInterpreterLine(line: string): boolean {
+  // The path runs to the first white space; the characters in it are printable.
+  const match = /^#![ \t]*(\/[^ \t\r\n]*)/.exec(line);
+  // eslint-disable-next-line no-control-regex
+  return match !== null && match[1].length > 1 && !/[\x00-\x1f\x7f]/.test(match[1]);
+}
+
 /**
- * Whether the file is a script that runs by itself: its bytes start with "#!" (a mod's gradlew among them).
- * Saved into a folder a new one gets the execute permission by the same rule.
+ * Whether the file is a script that runs by itself: a text file (no NUL, no binary type) whose first line is an
+ * interpreter line (a mod's gradlew among them). A name that starts with a dot (".envrc") is read by a shell, never
+ * run. Saved into a folder a new one gets the execute permission by the same rule.
  */
 export function isScriptFile(file: { path: string; content: unknown }): boolean {
-  const content = String(file.content ?? '');
-  if (!isBinaryFile(file)) return content.startsWith('#!');
-  // The first four Base64 characters hold the first three bytes.
-  try {
-    return atob(binaryContentBase64(content).slice(0, 4)).startsWith('#!');
-  } catch {
-    return false;
+  const slashed = String(file.path ?? '')
+    .replace(/\\/g, '/')
+    .replace(/\/+$/, '');
+  if (slashed.slice(slashed.lastIndexOf('/') + 1).startsWith('.') || isBinaryFilePath(file.path)) return false;
+  let text = String(file.content ?? '');
+  if (isBase64DataUrl(text)) {
+    try {
+      text = atob(binaryContentBase64(text));
+    } catch {
+      return false;
+    }
   }
+  if (text.includes('\0')) return false;
+  const end = text.indexOf('\n');
+  return isInterpreterLine(end < 0 ? text : text.slice(0, end));
 }

@@ -243,6 +243,44 @@ export function armorMaterialRequirement(material: ArmorMaterial, version: strin
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Resource pack formats
+
+/** The resource pack format the game's own packs declare, from the first version of each format on. */
+const RESOURCE_PACK_FORMATS: readonly (readonly [GameVersionTriple, number])[] = [
+  [[1, 21, 11], 75],
+  [[1, 21, 9], 69],
+  [[1, 21, 7], 64],
+  [[1, 21, 6], 63],
+  [[1, 21, 5], 55],
+  [[1, 21, 4], 46],
+  [[1, 21, 2], 42],
+  [[1, 21, 0], 34],
+  [[1, 20, 5], 32],
+  [[1, 20, 3], 22],
+  [[1, 20, 2], 18],
+  [[1, 20, 0], 15],
+  [[1, 19, 4], 13],
+  [[1, 19, 3], 12],
+  [[1, 19, 0], 9],
+  [[1, 18, 0], 8],
+  [[1, 17, 0], 7],
+  [[1, 16, 2], 6],
+  [[1, 15, 0], 5],
+  [[1, 13, 0], 4],
+  [[1, 11, 0], 3],
+];
+
+/** The resource pack format of a game version (a mod's pack.mcmeta names it); none before 1.11. */
+export function resourcePackFormat(version: string): number | null {
+  return RESOURCE_PACK_FORMATS.find(([first]) => compareGameVersions(version, first) >= 0)?.[1] ?? null;
+}
+
+/** From 1.21.9 a pack also names the formats it supports as a `min_format`/`max_format` range. */
+export function packFormatIsRange(version: string): boolean {
+  return compareGameVersions(version, [1, 21, 9]) >= 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Lists the settings panel offers
 
 export const gameVersions: readonly string[] = [
