@@ -107,4 +107,45 @@ describe('the builder host', () => {
     });
     expect(generate).toHaveBeenCalledTimes(1);
   });
+
+  // The previews of what the AI writes show this project: its mod id, its package and its mapping's names.
+  it.each([
+    {
+      version: '1.21.1',
+      mapping: 'yarn',
+      entity: ['Identifier.of("gemas_raras", "golem")', 'SpawnGroup.MONSTER', 'extends HostileEntity'],
+      command: ['package com.user.gemas_raras.command;', 'CommandManager.literal("boss")'],
+      armor: ['SoundEvents.ITEM_ARMOR_EQUIP_IRON', 'Ingredient.ofItems(Items.IRON_INGOT)'],
+      other: /MobCategory|BuiltInRegistries|CommandSourceStack|Commands\.literal|Item\.Properties/,
+    },
+    {
+      version: '1.21.11',
+      mapping: 'mojang',
+      entity: ['Identifier.fromNamespaceAndPath("gemas_raras", "golem")', 'MobCategory.MONSTER', 'extends Monster'],
+      command: ['package com.user.gemas_raras.command;', 'Commands.literal("boss")'],
+      armor: ['SoundEvents.ARMOR_EQUIP_IRON', 'Ingredient.of(Items.IRON_INGOT)'],
+      other: /SpawnGroup|\bRegistries\.ENTITY|ServerCommandSource|CommandManager|Item\.Settings|ofItems/,
+    },
+  ])('previews the entity, the command and a player set for the $mapping project', (row) => {
+    services.store.update({ loader: 'Fabric', gameVersion: row.version });
+    openChooser();
+    const previewOf = (tile: string, name: string, label: string, steps: number) => {
+      fireEvent.click(screen.getByTestId(`builder-tile-${tile}`));
+      fireEvent.change(screen.getByLabelText(label), { target: { value: name } });
+      for (let step = 0; step < steps; step += 1) fireEvent.click(screen.getByTestId('wizard-forward'));
+      const code = screen.getByTestId('code-preview').querySelector('pre')?.textContent ?? '';
+      fireEvent.click(screen.getByRole('button', { name: 'Fechar' }));
+      return code;
+    };
+    const previews = {
+      entity: previewOf('entity', 'Golem', 'Nome da Entidade', 4),
+      command: previewOf('command', 'Boss', 'Nome do Comando', 3),
+      armor: previewOf('armor', 'Rubi', 'Nome do Set', 3),
+    };
+    for (const kind of ['entity', 'command', 'armor'] as const) {
+      for (const text of row[kind]) expect(previews[kind]).toContain(text);
+      expect(previews[kind]).not.toMatch(row.other);
+      expect(previews[kind]).not.toMatch(/mymod|com\.example/);
+    }
+  });
 });

@@ -3,7 +3,7 @@
 import { useMemo } from 'react';
 import { effectiveMappingProfile } from '../build/mapping';
 import { BuilderChooser } from '../builders/BuilderChooser';
-import { generateFromVisualBuilder, manualJavaPreview } from '../builders/output/generate';
+import { generateFromVisualBuilder, manualJavaPreview, previewProject } from '../builders/output/generate';
 import type { BuilderOutputPort } from '../builders/output/ports';
 import { listModItems } from '../mod/files';
 import { dispatch } from '../lib/store';
@@ -21,7 +21,7 @@ export function createBuilderOutputPort(services: ShellServices): BuilderOutputP
     closeChooser: () => services.closeDialog('builderChooser'),
     pushToast: ops.pushToast,
     appendActivity: (line) => ops.appendActivity(line),
-    mappingProfile: (mod, version, loader) => effectiveMappingProfile(mod, version, loader),
+    mappingProfile: effectiveMappingProfile,
     showManualResult: (mod, selected) => {
       dispatch(store, builderResultShown, mod, selected);
       // Selecting through the generation area also shows the editor on a narrow window.
@@ -40,8 +40,13 @@ export function BuilderHost() {
   const loader = useShell((s) => s.loader);
   const version = useShell((s) => s.gameVersion);
   const mod = useShell((s) => s.mod);
+  const details = useShell((s) => s.details);
   const modItems = useMemo(() => listModItems(mod), [mod]);
   const port = useMemo(() => createBuilderOutputPort(services), [services]);
+  const project = useMemo(
+    () => previewProject({ details, gameVersion: version, loader, mod }, effectiveMappingProfile),
+    [details, version, loader, mod],
+  );
   if (!open) return null;
   return (
     <BuilderChooser
@@ -50,6 +55,7 @@ export function BuilderHost() {
       modItems={modItems}
       modId={mod?.modid || 'mymod'}
       javaPreview={(kind, config) => manualJavaPreview(port, kind, config)}
+      project={project}
       onClose={() => services.closeDialog('builderChooser')}
       onSwitchToPrompt={() => services.closeDialog('builderChooser')}
       onGenerateFromVisual={(kind, config, mode) =>

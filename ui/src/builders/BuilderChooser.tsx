@@ -6,7 +6,14 @@ import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
 import { builderAvailability } from '../mod/versions';
 import { BUILDER_TILES, BUILDERS, type BuilderTile } from './registry';
-import type { BuilderKind, BuilderModItem, BuilderOutputKind, GenerationMode, JavaPreview } from './types';
+import type {
+  BuilderKind,
+  BuilderModItem,
+  BuilderOutputKind,
+  GenerationMode,
+  JavaPreview,
+  PreviewProject,
+} from './types';
 import './builders.css';
 
 const TILE_ICONS: Record<BuilderKind, ReactNode> = {
@@ -41,6 +48,7 @@ export interface BuilderChooserProps {
   modItems?: readonly BuilderModItem[];
   modId?: string;
   javaPreview?: JavaPreview;
+  project?: PreviewProject;
 }
 
 export function BuilderChooser({
@@ -52,6 +60,7 @@ export function BuilderChooser({
   modItems = [],
   modId = 'mymod',
   javaPreview,
+  project,
 }: BuilderChooserProps) {
   const [open, setOpen] = useState<BuilderTile | null>(null);
 
@@ -63,6 +72,7 @@ export function BuilderChooser({
       modItems,
       modId,
       javaPreview,
+      project,
       onClose: () => setOpen(null),
       onGenerate: (config: unknown, mode: GenerationMode) => {
         const accepted = onGenerateFromVisual(open.kind, config, mode);

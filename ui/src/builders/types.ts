@@ -1,6 +1,7 @@
 // The visual builders' shared vocabulary: the kinds handed to the output, the two output modes, the props
 // every builder takes, and the records of the item, block and tool builders with their defaults.
 import type { BuilderKind } from '../mod/versions';
+import type { MappingProfileName } from './output/ports';
 
 export type { BuilderKind } from '../mod/versions';
 
@@ -37,7 +38,26 @@ export interface BuilderProps<Config = unknown> {
   modItems?: readonly BuilderModItem[];
   /** The current mod's modid, else "mymod". */
   modId?: string;
+  /** The project the code previews are written for; `PLACEHOLDER_PROJECT` where there is none. */
+  project?: PreviewProject;
 }
+
+/**
+ * What a code preview needs of the project so that it shows what a file written for it would hold: the mod's
+ * id, the package of its classes and the Fabric mapping its Java is written in ("mojang" for other loaders).
+ */
+export interface PreviewProject {
+  modId: string;
+  packageName: string;
+  mapping: MappingProfileName;
+}
+
+/** The project a preview is written for when no mod can be had. */
+export const PLACEHOLDER_PROJECT: PreviewProject = {
+  modId: 'mymod',
+  packageName: 'com.example.mymod',
+  mapping: 'mojang',
+};
 
 /** The kinds whose manual output writes a Java class, and the function that writes it for a preview. */
 export type JavaPreviewKind = 'item' | 'block' | 'tool' | 'armor';

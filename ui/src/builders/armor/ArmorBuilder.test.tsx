@@ -47,19 +47,25 @@ describe('the armor record', () => {
   });
 
   it('previews a horse armor and a player set for Fabric and the other loaders', () => {
+    const project = { modId: 'gemas', packageName: 'net.gemas', mapping: 'yarn' as const };
     const horse = withTarget(withName(defaultArmorConfig(), 'Ruby'), 'horse');
-    expect(armorPreview(horse, 'Fabric', '1.21.1')).toContain('Registry.register(');
-    expect(armorPreview(horse, 'NeoForge', '1.21.1')).toContain('DeferredItem<Item> RUBY_HORSE_ARMOR');
+    expect(armorPreview(horse, 'Fabric', '1.21.1', project)).toContain('Registry.register(');
+    expect(armorPreview(horse, 'Fabric', '1.21.1', project)).toContain('Identifier.of("gemas", "ruby_horse_armor")');
+    expect(armorPreview(horse, 'NeoForge', '1.21.1', project)).toContain('DeferredItem<Item> RUBY_HORSE_ARMOR');
     const player = { ...withName(defaultArmorConfig(), 'Ruby'), pieces: ['helmet' as const, 'boots' as const] };
-    const fabric = armorPreview(player, 'Fabric', '1.21.1');
+    const fabric = armorPreview(player, 'Fabric', '1.21.1', project);
     expect(fabric).toContain('RubyArmorMaterial implements ArmorMaterial');
     expect(fabric).toContain('DURABILITY = {195, 225, 240, 165}');
     expect(fabric).toContain('PROTECTION = {2, 5, 6, 2}');
     expect(fabric).toContain('SoundEvents.ITEM_ARMOR_EQUIP_IRON');
     expect(fabric).toContain('RUBY_HELMET');
     expect(fabric).not.toContain('RUBY_LEGGINGS');
-    expect(armorPreview(player, 'NeoForge', '1.21.1')).toContain(
-      'ResourceLocation.fromNamespaceAndPath("mymod", "ruby")',
+    const mojang = armorPreview(player, 'Fabric', '1.21.1', { ...project, mapping: 'mojang' });
+    expect(mojang).toContain('SoundEvents.ARMOR_EQUIP_IRON');
+    expect(mojang).toContain('Ingredient.of(Items.IRON_INGOT)');
+    expect(mojang).not.toMatch(/ITEM_ARMOR_EQUIP|ofItems|Item\.Settings/);
+    expect(armorPreview(player, 'NeoForge', '1.21.1', project)).toContain(
+      'ResourceLocation.fromNamespaceAndPath("gemas", "ruby")',
     );
   });
 });

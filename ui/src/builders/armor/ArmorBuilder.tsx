@@ -18,7 +18,7 @@ import {
 } from '../catalogue/catalogue';
 import { IconCredit, ItemIcon } from '../catalogue/ItemIcon';
 import { manualRefusal } from '../output/generate';
-import { NAME_LIMIT_HINT, NAME_MAX_LENGTH, type BuilderProps } from '../types';
+import { NAME_LIMIT_HINT, NAME_MAX_LENGTH, PLACEHOLDER_PROJECT, type BuilderProps } from '../types';
 import { CodePreview, FireAndGlint, ModelFileField, PngFileField } from '../wizard/widgets';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
 import {
@@ -89,6 +89,7 @@ export function ArmorBuilder({
   javaPreview,
   modItems = [],
   modId = 'mymod',
+  project = PLACEHOLDER_PROJECT,
 }: BuilderProps<ArmorBuilderConfig>) {
   const { record, setRecord, merge, step, setStep } = useWizardState(() =>
     withAllowedMaterial(defaultArmorConfig(), version),
@@ -114,8 +115,8 @@ export function ArmorBuilder({
   // A horse armour's preview is the file the manual road writes (its package and mapping); a player set is
   // written by the AI, so its preview is an outline of that code.
   const preview = useMemo(
-    () => javaPreview?.('armor', config) || armorPreview(config, loader, version),
-    [javaPreview, config, loader, version],
+    () => javaPreview?.('armor', config) || armorPreview(config, loader, version, project),
+    [javaPreview, config, loader, version, project],
   );
   const total = totalProtection(config);
   const update = (change: (config: ArmorBuilderConfig) => ArmorBuilderConfig) => setRecord((old) => change(old));

@@ -81,14 +81,23 @@ describe('the command builder', () => {
         { type: 'kill', target: 'all', value: '' },
       ],
     };
-    const fabric = commandPreview(config, 'Fabric');
-    expect(fabric).toContain('package com.example.mymod.command;');
+    const project = { modId: 'gemas', packageName: 'net.gemas', mapping: 'yarn' as const };
+    const fabric = commandPreview(config, 'Fabric', project);
+    expect(fabric).toContain('package net.gemas.command;');
     expect(fabric).toContain('class SpawnBossCommand');
     expect(fabric).toContain('.requires(source -> source.hasPermissionLevel(2))');
     expect(fabric).toContain('.then(CommandManager.argument("count", IntegerArgumentType.integer())');
     expect(fabric).toContain('CommandManager.literal("sb").redirect(node)');
+    expect(fabric).toContain('source.sendFeedback(() -> Text.literal("Oi"), false);');
     expect(fabric).toContain('// Action: kill');
-    const other = commandPreview(config, 'NeoForge');
+    const mojang = commandPreview(config, 'Fabric', { ...project, mapping: 'mojang' });
+    expect(mojang).toContain('package net.gemas.command;');
+    expect(mojang).toContain('.requires(source -> source.hasPermission(2))');
+    expect(mojang).toContain('.then(Commands.argument("count", IntegerArgumentType.integer())');
+    expect(mojang).toContain('Commands.literal("sb").redirect(node)');
+    expect(mojang).toContain('source.sendSuccess(() -> Component.literal("Oi"), false);');
+    expect(mojang).not.toMatch(/ServerCommandSource|CommandManager|Text\.literal/);
+    const other = commandPreview(config, 'NeoForge', project);
     expect(other).toContain('.requires(source -> source.hasPermission(2))');
     expect(other).not.toContain('count');
     expect(other).not.toContain('"sb"');

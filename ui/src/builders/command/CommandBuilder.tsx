@@ -7,7 +7,7 @@ import { TextCard } from '../../ui/Choices';
 import { Field } from '../../ui/Field';
 import { SummaryList } from '../../ui/SummaryList';
 import { manualRefusal } from '../output/generate';
-import { AI_OUTPUT_LABELS, type BuilderProps } from '../types';
+import { AI_OUTPUT_LABELS, PLACEHOLDER_PROJECT, type BuilderProps } from '../types';
 import { CodePreview, NameField, OutputButtons } from '../wizard/widgets';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
 import {
@@ -37,10 +37,16 @@ const STEPS: readonly WizardStep[] = [
   { title: 'Finalizar', subtitle: 'Revise e gere o codigo do comando' },
 ];
 
-export function CommandBuilder({ onGenerate, onClose, loader, version }: BuilderProps<CommandBuilderConfig>) {
+export function CommandBuilder({
+  onGenerate,
+  onClose,
+  loader,
+  version,
+  project = PLACEHOLDER_PROJECT,
+}: BuilderProps<CommandBuilderConfig>) {
   const { record: config, merge, step, setStep } = useWizardState(defaultCommandConfig);
   const [aliasText, setAliasText] = useState('');
-  const preview = useMemo(() => commandPreview(config, loader), [config, loader]);
+  const preview = useMemo(() => commandPreview(config, loader, project), [config, loader, project]);
   const named = config.name !== '';
 
   const addAlias = () => {

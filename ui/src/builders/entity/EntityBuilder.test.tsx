@@ -37,16 +37,53 @@ describe('the entity builder', () => {
     expect(record.drops[1]).toEqual({ item: 'minecraft:bone', minCount: 0, maxCount: 2, chance: 1 });
   });
 
-  it('previews the entity per loader', () => {
-    const config = { ...defaultEntityConfig(), name: 'Crystal Golem', id: 'crystal_golem' };
-    const fabric = entityPreview(config, 'Fabric', '1.21.1');
-    expect(fabric).toContain('CrystalGolemEntity extends Monster');
-    expect(fabric).toContain('SpawnGroup.MONSTER');
-    expect(fabric).toContain('.dimensions(0.6f, 1.8f)');
+  const config = { ...defaultEntityConfig(), name: 'Crystal Golem', id: 'crystal_golem' };
+  const project = { modId: 'gemas', packageName: 'net.gemas', mapping: 'yarn' as const };
+
+  it.each([
+    {
+      mapping: 'yarn' as const,
+      has: [
+        'CrystalGolemEntity extends HostileEntity',
+        'SpawnGroup.MONSTER',
+        '.dimensions(0.6f, 1.8f)',
+        'Registries.ENTITY_TYPE',
+        'Identifier.of("gemas", "crystal_golem")',
+        'EntityAttributes.GENERIC_MAX_HEALTH',
+        'ActiveTargetGoal<>(this, PlayerEntity.class',
+      ],
+      lacks: ['extends Monster', 'MobCategory', 'Attributes.MAX_HEALTH', 'Player.class', 'Item.Properties'],
+    },
+    {
+      mapping: 'mojang' as const,
+      has: [
+        'CrystalGolemEntity extends Monster',
+        'MobCategory.MONSTER',
+        '.sized(0.6f, 1.8f)',
+        'BuiltInRegistries.ENTITY_TYPE',
+        'ResourceLocation.fromNamespaceAndPath("gemas", "crystal_golem")',
+        '.add(Attributes.MAX_HEALTH, 20)',
+        'NearestAttackableTargetGoal<>(this, Player.class',
+      ],
+      lacks: ['HostileEntity', 'SpawnGroup', 'EntityAttributes', 'PlayerEntity', 'Identifier.of', 'Item.Settings'],
+    },
+  ])('previews a Fabric entity in the $mapping names and the mod id', ({ mapping, has, lacks }) => {
+    const fabric = entityPreview(config, 'Fabric', '1.21.1', { ...project, mapping });
+    for (const text of has) expect(fabric).toContain(text);
+    for (const text of lacks) expect(fabric).not.toContain(text);
     expect(fabric).toContain('new SpawnEggItem(CRYSTAL_GOLEM, 5592405, 3355443');
-    expect(fabric).toContain('NearestAttackableTargetGoal<>(this, Player.class');
-    const other = entityPreview({ ...config, entityType: 'ambient', behaviors: ['panic'] }, 'NeoForge', '1.21.1');
+    expect(fabric).not.toContain('mymod');
+  });
+
+  it('previews the entity of the other loaders in the official names, whatever the project says', () => {
+    const other = entityPreview(
+      { ...config, entityType: 'ambient', behaviors: ['panic'] },
+      'NeoForge',
+      '1.21.1',
+      project,
+    );
     expect(other).toContain('MobCategory.AMBIENT');
+    expect(other).not.toContain('SpawnGroup');
     expect(other).not.toContain('PanicGoal');
     expect(other).not.toContain('SpawnEggItem');
   });

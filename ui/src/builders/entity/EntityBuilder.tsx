@@ -10,7 +10,7 @@ import { Field } from '../../ui/Field';
 import { RangeInput } from '../../ui/RangeInput';
 import { SummaryList } from '../../ui/SummaryList';
 import { manualRefusal } from '../output/generate';
-import type { BuilderProps } from '../types';
+import { PLACEHOLDER_PROJECT, type BuilderProps } from '../types';
 import { CodePreview, NameField } from '../wizard/widgets';
 import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
 import {
@@ -46,9 +46,15 @@ function count(text: string, min: number, max: number): number {
   return Number.isFinite(value) ? Math.max(min, Math.min(max, value)) : min;
 }
 
-export function EntityBuilder({ onGenerate, onClose, loader, version }: BuilderProps<MobBuilderConfig>) {
+export function EntityBuilder({
+  onGenerate,
+  onClose,
+  loader,
+  version,
+  project = PLACEHOLDER_PROJECT,
+}: BuilderProps<MobBuilderConfig>) {
   const { record: config, setRecord, merge, step, setStep } = useWizardState(defaultEntityConfig);
-  const preview = useMemo(() => entityPreview(config, loader, version), [config, loader, version]);
+  const preview = useMemo(() => entityPreview(config, loader, version, project), [config, loader, version, project]);
   const canForward = config.name.trim() !== '';
   const hearts = Math.min(10, Math.ceil(config.maxHealth / 2));
   const setDrop = (index: number, patch: Partial<EntityDrop>) =>

@@ -6,6 +6,8 @@ import { isAtLeastVersion } from '../../mod/versions';
 import type { MappingProfileName } from './ports';
 
 type Registry = 'ITEM' | 'BLOCK';
+/** The registries the output and the builders' previews register into. */
+type RegistryName = Registry | 'ENTITY_TYPE';
 
 /** An expression and the imports it needs. */
 export interface JavaExpression {
@@ -39,8 +41,12 @@ export function identifierExpression(
   };
 }
 
-/** The game's registry of items or blocks (the built-in registries moved to their own class in 1.19.3). */
-export function registryExpression(profile: MappingProfileName, version: string, registry: Registry): JavaExpression {
+/** One of the game's registries (the built-in registries moved to their own class in 1.19.3). */
+export function registryExpression(
+  profile: MappingProfileName,
+  version: string,
+  registry: RegistryName,
+): JavaExpression {
   const modern = isAtLeastVersion(version, 1, 19, 3);
   if (profile === 'yarn') {
     return modern

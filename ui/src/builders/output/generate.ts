@@ -7,7 +7,14 @@ import { applyPlaceholderTextures } from '../../mod/placeholders';
 import { scaffoldModProject, scaffoldValuesFrom } from '../../mod/scaffold';
 import type { ModDetails, PageMod } from '../../mod/types';
 import { builderAvailability, recipeTypeAvailable, recipeTypeRequirement, type RecipeType } from '../../mod/versions';
-import { AI_OUTPUT_LABELS, type BuilderOutputKind, type GenerationMode, type JavaPreviewKind } from '../types';
+import {
+  AI_OUTPUT_LABELS,
+  PLACEHOLDER_PROJECT,
+  type BuilderOutputKind,
+  type GenerationMode,
+  type JavaPreviewKind,
+  type PreviewProject,
+} from '../types';
 import { buildUsesFabricApi } from './fabricApi';
 import { javaNamesFor, registryKeySetting } from './javaNames';
 import {
@@ -245,20 +252,41 @@ export function manualContext(
   };
 }
 
+/** The manual road's context over the current mod, or the scaffold it would start from; null when none can be had. */
+function previewContext(
+  { details, gameVersion: version, loader, mod }: BuilderOutputState,
+  mappingProfile: BuilderOutputPort['mappingProfile'],
+): ManualContext | null {
+  let base: PageMod;
+  try {
+    base = mod ?? scaffoldModProject(details, version, loader);
+  } catch {
+    return null;
+  }
+  return manualContext(base, details, version, mappingProfile(base, version, loader));
+}
+
+/**
+ * The project the builders' code previews are written for: the mod's id, the package its classes are written
+ * in and its mapping, as the manual road writes them; the placeholder project where no mod can be had.
+ */
+export function previewProject(
+  state: BuilderOutputState,
+  mappingProfile: BuilderOutputPort['mappingProfile'],
+): PreviewProject {
+  const ctx = previewContext(state, mappingProfile);
+  return ctx ? { modId: ctx.modid, packageName: ctx.packageName, mapping: ctx.profile } : PLACEHOLDER_PROJECT;
+}
+
 /**
  * The Java class the manual road would write for the record into the current mod (or the scaffold it would
  * start from): the builders show it as their code preview. "" outside Fabric or where no mod can be had.
  */
 export function manualJavaPreview(port: BuilderOutputPort, kind: JavaPreviewKind, config: unknown): string {
-  const { details, gameVersion: version, loader, mod } = port.get();
-  if (!isFabric(loader)) return '';
-  let base: PageMod;
-  try {
-    base = mod ?? scaffoldModProject(details, version, loader);
-  } catch {
-    return '';
-  }
-  const ctx = manualContext(base, details, version, port.mappingProfile(base, version, loader));
+  const state = port.get();
+  if (!isFabric(state.loader)) return '';
+  const ctx = previewContext(state, port.mappingProfile);
+  if (!ctx) return '';
   const record = (config !== null && typeof config === 'object' ? config : {}) as Loose;
   if (kind === 'armor') {
     // Only a horse armour is written by the manual road; a player set has no file of its own to show.
