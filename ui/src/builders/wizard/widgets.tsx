@@ -323,8 +323,8 @@ export function ExtraWishes({
 }
 
 /** The record the AI road receives: the extra wishes after the description, a blank line between. */
-export function withExtraWishes<T extends { description: string }>(record: T, extra: string): T {
-  return { ...record, description: `${record.description}\n\n${extra}` };
+export function withExtraWishes<T extends { description?: string }>(record: T, extra: string): T {
+  return { ...record, description: `${record.description ?? ''}\n\n${extra}` };
 }
 
 /**
