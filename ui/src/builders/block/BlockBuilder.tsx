@@ -1,37 +1,18 @@
 // The block builder: five steps from name and category to the outputs.
-import { useMemo, useState } from 'react';
+import { useState } from 'react';
 import { Box } from 'lucide-react';
 import { Button } from '../../ui/Button';
 import { Checkbox } from '../../ui/Checkbox';
 import { CardChoice, ChipChoice } from '../../ui/Choices';
 import { ColourInput } from '../../ui/ColourInput';
 import { RangeInput } from '../../ui/RangeInput';
-import { SummaryList } from '../../ui/SummaryList';
-import { TextAreaField } from '../../ui/TextAreaField';
+import { builderComponent } from '../frame/BuilderFrame';
+import type { BuilderDefinition, StepProps } from '../frame/definition';
 import { RecipeStep } from '../recipe/RecipeStep';
 import { GAME_TOOL_TIERS } from '../toolTiers';
-import { manualRefusal } from '../output/generate';
-import { AI_OUTPUT_LABELS, defaultBlockConfig, type BlockBuilderConfig, type BuilderProps } from '../types';
+import { defaultBlockConfig, type BlockBuilderConfig } from '../types';
 import { modelBlocksOutput } from '../wizard/modelJson';
-import {
-  CodePreview,
-  ExtraWishes,
-  ModelJsonInput,
-  NameField,
-  OutputButtons,
-  TextureImport,
-  TextureSquare,
-  withExtraWishes,
-} from '../wizard/widgets';
-import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
-
-const STEPS: readonly WizardStep[] = [
-  { title: 'Informacoes Basicas', subtitle: 'Defina o nome e categoria do bloco' },
-  { title: 'Propriedades Fisicas', subtitle: 'Configure dureza, resistencia e ferramentas' },
-  { title: 'Aparencia e Modelo', subtitle: 'Configure textura e tipo de modelo' },
-  { title: 'Receita de Craft', subtitle: 'Defina a receita do bloco ou pule esta etapa' },
-  { title: 'Finalizar', subtitle: 'Revise e escolha como gerar o codigo' },
-];
+import { ModelJsonInput, TextureImport, TextureSquare } from '../wizard/widgets';
 
 const CATEGORIES = [
   { value: 'solid', label: 'Bloco Sólido', text: 'Bloco básico sem propriedades especiais' },
@@ -83,235 +64,219 @@ const BLOCK_SWATCHES = [
   '#B8860B',
 ];
 
-export function BlockBuilder({ onGenerate, onClose, loader, version, javaPreview }: BuilderProps<BlockBuilderConfig>) {
-  const { record, merge, step, setStep } = useWizardState(defaultBlockConfig);
-  const [extra, setExtra] = useState('');
+function BlockPhysics({ record, merge }: StepProps<BlockBuilderConfig>) {
   const [presetsOpen, setPresetsOpen] = useState(false);
-  const preview = useMemo(() => javaPreview?.('block', record) ?? '', [javaPreview, record]);
-  const blocked = modelBlocksOutput(record.use3DModel, record.customModelJson);
+  return (
+    <>
+      <Button variant="ghost" aria-expanded={presetsOpen} onClick={() => setPresetsOpen((open) => !open)}>
+        Usar preset de bloco vanilla
+      </Button>
+      {presetsOpen && (
+        <div className="builder-presets">
+          {BLOCK_PRESETS.map((preset) => (
+            <Button
+              key={preset.name}
+              variant="item"
+              onClick={() => {
+                merge({
+                  hardness: preset.hardness,
+                  resistance: preset.resistance,
+                  toolType: preset.toolType,
+                  toolLevel: preset.toolLevel,
+                  luminance: preset.luminance,
+                  requiresTool: preset.toolType !== 'none',
+                });
+                setPresetsOpen(false);
+              }}
+            >
+              {preset.name} Dureza: {preset.hardness}, Resist: {preset.resistance}
+            </Button>
+          ))}
+        </div>
+      )}
+      <RangeInput
+        label="Dureza"
+        value={record.hardness}
+        min={0}
+        max={50}
+        step={0.5}
+        withNumber
+        note="Pedra: 1.5, Obsidiana: 50"
+        onChange={(hardness) => merge({ hardness })}
+      />
+      <RangeInput
+        label="Resistencia a Explosao"
+        value={record.resistance}
+        min={0}
+        max={1200}
+        withNumber
+        note="Pedra: 6, Obsidiana: 1200"
+        onChange={(resistance) => merge({ resistance })}
+      />
+      <Checkbox
+        label="Requer Ferramenta"
+        text="Bloco so dropa com ferramenta correta"
+        checked={record.requiresTool}
+        onChange={(on) => merge({ requiresTool: on })}
+      />
+      {record.requiresTool && (
+        <>
+          <ChipChoice
+            label="Tipo de Ferramenta"
+            options={TOOL_TYPES}
+            isChosen={(toolType) => record.toolType === toolType}
+            onChoose={(toolType) => merge({ toolType })}
+          />
+          <ChipChoice
+            label="Nivel Minimo"
+            options={TOOL_LEVELS}
+            isChosen={(toolLevel) => record.toolLevel === toolLevel}
+            onChoose={(toolLevel) => merge({ toolLevel })}
+          />
+        </>
+      )}
+      <RangeInput
+        label="Luminosidade"
+        value={record.luminance}
+        min={0}
+        max={15}
+        note="0 = sem luz, 15 = luz maxima (glowstone)"
+        onChange={(luminance) => merge({ luminance })}
+      />
+    </>
+  );
+}
+
+function BlockAppearance({ record, merge }: StepProps<BlockBuilderConfig>) {
   const glow =
     record.luminance > 0
       ? `0 0 ${3 * record.luminance}px ${record.luminance}px rgba(255, 255, 200, ${record.luminance / 15})`
       : undefined;
-
   return (
-    <Wizard
-      icon={<Box size={18} />}
-      title="Criar Novo Bloco"
-      loader={loader}
-      version={version}
-      steps={STEPS}
-      step={step}
-      onStep={setStep}
-      canForward={step !== 1 || record.name.trim() !== ''}
-      forwardLabel="Proximo"
-      onClose={onClose}
-      testId="block-builder"
-    >
-      {step === 1 && (
-        <div className="builder-grid">
-          <NameField
-            label="Nome do Bloco"
-            placeholder="Ex: Pedra Magica"
-            name={record.name}
-            id={record.id}
-            onChange={(patch) => merge(patch)}
-          />
-          <TextAreaField
-            rows={2}
-            label="Descricao (opcional)"
-            placeholder="Uma breve descricao do bloco..."
-            value={record.description}
-            onChange={(description) => merge({ description })}
-          />
-          <CardChoice
-            label="Categoria"
-            caption
-            options={CATEGORIES}
-            value={record.category}
-            onChoose={(category) => merge({ category })}
-          />
-        </div>
-      )}
-
-      {step === 2 && (
-        <div className="builder-grid">
-          <Button variant="ghost" aria-expanded={presetsOpen} onClick={() => setPresetsOpen((open) => !open)}>
-            Usar preset de bloco vanilla
-          </Button>
-          {presetsOpen && (
-            <div className="builder-presets">
-              {BLOCK_PRESETS.map((preset) => (
-                <Button
-                  key={preset.name}
-                  variant="item"
-                  onClick={() => {
-                    merge({
-                      hardness: preset.hardness,
-                      resistance: preset.resistance,
-                      toolType: preset.toolType,
-                      toolLevel: preset.toolLevel,
-                      luminance: preset.luminance,
-                      requiresTool: preset.toolType !== 'none',
-                    });
-                    setPresetsOpen(false);
-                  }}
-                >
-                  {preset.name} Dureza: {preset.hardness}, Resist: {preset.resistance}
-                </Button>
-              ))}
-            </div>
-          )}
-          <RangeInput
-            label="Dureza"
-            value={record.hardness}
-            min={0}
-            max={50}
-            step={0.5}
-            withNumber
-            note="Pedra: 1.5, Obsidiana: 50"
-            onChange={(hardness) => merge({ hardness })}
-          />
-          <RangeInput
-            label="Resistencia a Explosao"
-            value={record.resistance}
-            min={0}
-            max={1200}
-            withNumber
-            note="Pedra: 6, Obsidiana: 1200"
-            onChange={(resistance) => merge({ resistance })}
-          />
-          <Checkbox
-            label="Requer Ferramenta"
-            text="Bloco so dropa com ferramenta correta"
-            checked={record.requiresTool}
-            onChange={(on) => merge({ requiresTool: on })}
-          />
-          {record.requiresTool && (
-            <>
-              <ChipChoice
-                label="Tipo de Ferramenta"
-                options={TOOL_TYPES}
-                isChosen={(toolType) => record.toolType === toolType}
-                onChoose={(toolType) => merge({ toolType })}
-              />
-              <ChipChoice
-                label="Nivel Minimo"
-                options={TOOL_LEVELS}
-                isChosen={(toolLevel) => record.toolLevel === toolLevel}
-                onChoose={(toolLevel) => merge({ toolLevel })}
-              />
-            </>
-          )}
-          <RangeInput
-            label="Luminosidade"
-            value={record.luminance}
-            min={0}
-            max={15}
-            note="0 = sem luz, 15 = luz maxima (glowstone)"
-            onChange={(luminance) => merge({ luminance })}
-          />
-        </div>
-      )}
-
-      {step === 3 && (
-        <div className="builder-grid">
-          <CardChoice
-            label="Tipo de Modelo"
-            caption
-            options={MODEL_TYPES}
-            value={record.modelType}
-            onChoose={(modelType) => merge({ modelType })}
-          />
-          <ColourInput
-            label="Cor Principal da Textura"
-            value={record.textureColor}
-            onChange={(textureColor) => merge({ textureColor })}
-            swatches={BLOCK_SWATCHES}
-            swatchesLabel="Cores Rapidas"
-          />
-          <section className="builder-panel">
-            <h4>Preview do Bloco</h4>
-            <TextureSquare
-              size={128}
-              colour={record.textureColor}
-              base64={record.textureBase64}
-              glow={glow}
-              caption={record.modelType === 'cube' ? 'Cubo 16x16x16' : `Modelo: ${record.modelType}`}
-            />
-          </section>
-          <TextureImport value={record} onChange={(patch) => merge(patch)} />
-          <ModelJsonInput
-            use3DModel={record.use3DModel}
-            customModelJson={record.customModelJson}
-            subject="para o bloco"
-            placeholder='Cole aqui o model JSON 3D do bloco (ex: {"parent":"block/block","elements":[...]})'
-            rows={6}
-            onChange={(patch) => merge(patch)}
-          />
-          <Checkbox label="Gravidade" checked={record.hasGravity} onChange={(on) => merge({ hasGravity: on })} />
-          <Checkbox label="Inflamavel" checked={record.isFlammable} onChange={(on) => merge({ isFlammable: on })} />
-          <Checkbox
-            label="Waterloggable"
-            checked={record.isWaterloggable}
-            onChange={(on) => merge({ isWaterloggable: on })}
-          />
-          <Checkbox
-            label="Transparente"
-            checked={record.isTransparent}
-            onChange={(on) => merge({ isTransparent: on })}
-          />
-        </div>
-      )}
-
-      {step === 4 && (
-        <RecipeStep
-          value={record}
-          onChange={(patch) => merge(patch)}
-          offText="Quando desligado, o bloco será criado sem recipe JSON."
-          smeltingLabel="Ingrediente (ex: minecraft:cobblestone)"
-          smeltingPlaceholder="minecraft:cobblestone"
-          onSkip={() => {
-            merge({ hasRecipe: false });
-            setStep(5);
-          }}
+    <>
+      <CardChoice
+        label="Tipo de Modelo"
+        caption
+        options={MODEL_TYPES}
+        value={record.modelType}
+        onChoose={(modelType) => merge({ modelType })}
+      />
+      <ColourInput
+        label="Cor Principal da Textura"
+        value={record.textureColor}
+        onChange={(textureColor) => merge({ textureColor })}
+        swatches={BLOCK_SWATCHES}
+        swatchesLabel="Cores Rapidas"
+      />
+      <section className="builder-panel">
+        <h4>Preview do Bloco</h4>
+        <TextureSquare
+          size={128}
+          colour={record.textureColor}
+          base64={record.textureBase64}
+          glow={glow}
+          caption={record.modelType === 'cube' ? 'Cubo 16x16x16' : `Modelo: ${record.modelType}`}
         />
-      )}
-
-      {step === 5 && (
-        <div className="builder-grid">
-          <section className="builder-panel">
-            <h4>Resumo do Bloco</h4>
-            <SummaryList
-              className="builder-summary"
-              rows={[
-                ['Nome:', record.name || '-'],
-                ['ID:', record.id || '-'],
-                ['Categoria:', CATEGORIES.find((category) => category.value === record.category)?.label],
-                ['Dureza:', record.hardness],
-                ['Resistencia:', record.resistance],
-                ['Luminosidade:', record.luminance],
-                ['Modelo:', record.modelType],
-              ]}
-            />
-          </section>
-          <CodePreview title="Preview do Codigo" code={preview} placeholder="// Codigo sera gerado..." />
-          <ExtraWishes
-            label="Descreva funcionalidades extras que a IA deve adicionar ao bloco"
-            placeholder="Ex: Adicione particulas quando quebrado, faca o bloco dropar XP, adicione variantes de cor..."
-            value={extra}
-            onChange={setExtra}
-          />
-          <OutputButtons
-            manualLabel="Gerar Codigo Manual"
-            aiLabel={AI_OUTPUT_LABELS.block}
-            blocked={blocked}
-            manualRefusal={manualRefusal('block', record, loader)?.message}
-            onManual={() => onGenerate(record, 'manual')}
-            onAi={() => onGenerate(withExtraWishes(record, extra), 'ai')}
-          />
-        </div>
-      )}
-    </Wizard>
+      </section>
+      <TextureImport value={record} onChange={(patch) => merge(patch)} />
+      <ModelJsonInput
+        use3DModel={record.use3DModel}
+        customModelJson={record.customModelJson}
+        subject="para o bloco"
+        placeholder='Cole aqui o model JSON 3D do bloco (ex: {"parent":"block/block","elements":[...]})'
+        rows={6}
+        onChange={(patch) => merge(patch)}
+      />
+      <Checkbox label="Gravidade" checked={record.hasGravity} onChange={(on) => merge({ hasGravity: on })} />
+      <Checkbox label="Inflamavel" checked={record.isFlammable} onChange={(on) => merge({ isFlammable: on })} />
+      <Checkbox
+        label="Waterloggable"
+        checked={record.isWaterloggable}
+        onChange={(on) => merge({ isWaterloggable: on })}
+      />
+      <Checkbox label="Transparente" checked={record.isTransparent} onChange={(on) => merge({ isTransparent: on })} />
+    </>
   );
 }
+
+function BlockRecipe({ record, merge, setStep }: StepProps<BlockBuilderConfig>) {
+  return (
+    <RecipeStep
+      value={record}
+      onChange={(patch) => merge(patch)}
+      offText="Quando desligado, o bloco será criado sem recipe JSON."
+      smeltingLabel="Ingrediente (ex: minecraft:cobblestone)"
+      smeltingPlaceholder="minecraft:cobblestone"
+      onSkip={() => {
+        merge({ hasRecipe: false });
+        setStep(5);
+      }}
+    />
+  );
+}
+
+export const BLOCK_BUILDER: BuilderDefinition<BlockBuilderConfig> = {
+  icon: <Box size={18} />,
+  title: 'Criar Novo Bloco',
+  testId: 'block-builder',
+  defaults: defaultBlockConfig,
+  steps: [
+    { title: 'Informacoes Basicas', subtitle: 'Defina o nome e categoria do bloco' },
+    { title: 'Propriedades Fisicas', subtitle: 'Configure dureza, resistencia e ferramentas', Body: BlockPhysics },
+    { title: 'Aparencia e Modelo', subtitle: 'Configure textura e tipo de modelo', Body: BlockAppearance },
+    {
+      title: 'Receita de Craft',
+      subtitle: 'Defina a receita do bloco ou pule esta etapa',
+      Body: BlockRecipe,
+      bare: true,
+    },
+    { title: 'Finalizar', subtitle: 'Revise e escolha como gerar o codigo' },
+  ],
+  stepClassName: 'builder-grid',
+  basics: {
+    nameLabel: 'Nome do Bloco',
+    namePlaceholder: 'Ex: Pedra Magica',
+    idInHint: true,
+    description: { label: 'Descricao (opcional)', placeholder: 'Uma breve descricao do bloco...', multiline: true },
+    category: {
+      label: 'Categoria',
+      caption: true,
+      options: CATEGORIES,
+      value: (record) => record.category,
+      choose: (record, category) => ({ ...record, category }),
+    },
+  },
+  canForward: (record, step) => step !== 1 || record.name.trim() !== '',
+  wizard: { forwardLabel: 'Proximo' },
+  output: {
+    kind: 'block',
+    buttons: {
+      place: 'step',
+      manualLabel: 'Gerar Codigo Manual',
+      extraWishes: {
+        label: 'Descreva funcionalidades extras que a IA deve adicionar ao bloco',
+        placeholder: 'Ex: Adicione particulas quando quebrado, faca o bloco dropar XP, adicione variantes de cor...',
+      },
+    },
+    blocked: (record) => modelBlocksOutput(record.use3DModel, record.customModelJson),
+    preview: (record, { javaPreview }) => javaPreview?.('block', record) ?? '',
+    previewTitle: 'Preview do Codigo',
+    previewPlaceholder: '// Codigo sera gerado...',
+    summary: {
+      title: 'Resumo do Bloco',
+      className: 'builder-panel',
+      listClassName: 'builder-summary',
+      rows: (record) => [
+        ['Nome:', record.name || '-'],
+        ['ID:', record.id || '-'],
+        ['Categoria:', CATEGORIES.find((category) => category.value === record.category)?.label],
+        ['Dureza:', record.hardness],
+        ['Resistencia:', record.resistance],
+        ['Luminosidade:', record.luminance],
+        ['Modelo:', record.modelType],
+      ],
+    },
+  },
+};
+
+export const BlockBuilder = builderComponent(BLOCK_BUILDER);
