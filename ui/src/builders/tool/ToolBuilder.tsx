@@ -1,29 +1,20 @@
 // The tool builder (also the weapon tile): type and name, tier, abilities and looks, then recipe and outputs.
-import { useEffect, useMemo } from 'react';
+import { useMemo } from 'react';
 import { Hammer } from 'lucide-react';
 import { toolTierAvailable, toolTierRequirement } from '../../mod/versions';
 import { Button } from '../../ui/Button';
 import { Checkbox } from '../../ui/Checkbox';
-import { CardChoice } from '../../ui/Choices';
 import { ColourInput } from '../../ui/ColourInput';
 import { Field } from '../../ui/Field';
 import { RangeInput } from '../../ui/RangeInput';
-import { SummaryList } from '../../ui/SummaryList';
 import { modItemRows } from '../catalogue/catalogue';
-import { manualRefusal } from '../output/generate';
+import { builderComponent } from '../frame/BuilderFrame';
+import type { BuilderDefinition, StepProps } from '../frame/definition';
 import { TOOL_ABILITIES } from '../toolAbilities';
-import { defaultToolConfig, type BuilderProps, type ToolBuilderConfig } from '../types';
+import { defaultToolConfig, type ToolBuilderConfig } from '../types';
 import { modelBlocksOutput } from '../wizard/modelJson';
-import { CodePreview, FireAndGlint, ModelJsonInput, NameField, TextureImport } from '../wizard/widgets';
-import { useWizardState, Wizard, type WizardStep } from '../wizard/Wizard';
+import { FireAndGlint, ModelJsonInput, TextureImport } from '../wizard/widgets';
 import { TOOL_TIERS, TOOL_TYPES, tierCorrection, toolPreview, withToolTier, withToolType } from './toolRules';
-
-const STEPS: readonly WizardStep[] = [
-  { title: 'Tipo de Ferramenta', subtitle: 'Escolha o tipo e dê um nome' },
-  { title: 'Material da Ferramenta', subtitle: 'Escolha o tier base ou customize' },
-  { title: 'Habilidades Especiais', subtitle: 'Adicione poderes únicos à sua ferramenta' },
-  { title: 'Finalizar', subtitle: 'Receita e preview do código' },
-];
 
 const INGREDIENTS = [
   { value: 'minecraft:iron_ingot', label: 'Barra de Ferro' },
@@ -89,237 +80,211 @@ export function ToolDrawing({ type, head, handle }: { type: string; head: string
   );
 }
 
-/** The sword's record as the weapon tile starts it: the tool defaults with the sword chosen. */
-function defaultWeaponConfig(): ToolBuilderConfig {
-  return withToolType(defaultToolConfig(), 'sword');
+function ToolMaterial({ record, merge, change, context: { version } }: StepProps<ToolBuilderConfig>) {
+  return (
+    <>
+      <div className="ui-choice-cards" role="group" aria-label="Tier">
+        {TOOL_TIERS.map((tier) => {
+          const allowed = toolTierAvailable(tier.value, version);
+          return (
+            <Button
+              key={tier.value}
+              variant="item"
+              className="ui-choice-card"
+              disabled={!allowed}
+              title={allowed ? undefined : (toolTierRequirement(tier.value, version) ?? undefined)}
+              active={record.tier === tier.value}
+              aria-pressed={record.tier === tier.value}
+              onClick={() => change((current) => withToolTier(current, tier.value))}
+            >
+              <span className="ui-swatch" style={{ background: tier.colour }} />
+              <strong>{tier.label}</strong>
+            </Button>
+          );
+        })}
+      </div>
+      <p className="builder-note">Materiais incompatíveis com a versão selecionada ficam bloqueados automaticamente.</p>
+      <section className="builder-panel" data-testid="tool-stats">
+        <h4>Estatísticas</h4>
+        {STATS.map((stat) => {
+          const value = record[stat.key];
+          return record.tier === 'custom' ? (
+            <RangeInput
+              key={stat.key}
+              label={stat.label}
+              value={value}
+              min={stat.min}
+              max={stat.max}
+              step={stat.step}
+              decimals={stat.decimals}
+              onChange={(next) => merge({ [stat.key]: next })}
+            />
+          ) : (
+            <div key={stat.key} className="builder-stat" data-stat={stat.key}>
+              <span>{stat.label}</span>
+              <output>{stat.decimals === undefined ? value : value.toFixed(stat.decimals)}</output>
+              <span className="builder-stat__bar">
+                <span style={{ width: `${Math.min(100, (value / stat.max) * 100)}%` }} />
+              </span>
+            </div>
+          );
+        })}
+        <p className="builder-note">Comparação: Ferro tem 250 durabilidade, Diamante tem 1561</p>
+      </section>
+    </>
+  );
 }
 
-/** The weapon tile: the tool builder, started on the sword. */
-export function WeaponBuilder(props: BuilderProps<ToolBuilderConfig>) {
-  return <ToolBuilder {...props} weapon />;
+function ToolAbilities({ record, merge }: StepProps<ToolBuilderConfig>) {
+  return (
+    <>
+      <FireAndGlint value={record} glintText="Efeito visual sempre ativo" onChange={(patch) => merge(patch)} />
+      <section className="builder-panel">
+        <h4>Habilidades (requer código extra)</h4>
+        {TOOL_ABILITIES.map((ability) => (
+          <Checkbox
+            key={ability.value}
+            label={ability.label}
+            text={ability.text}
+            checked={record.abilities.includes(ability.value)}
+            onChange={(on) =>
+              merge((current) => ({
+                abilities: on
+                  ? [...current.abilities, ability.value]
+                  : current.abilities.filter((entry) => entry !== ability.value),
+              }))
+            }
+          />
+        ))}
+      </section>
+      <section className="builder-panel">
+        <h4>Aparência</h4>
+        <ColourInput
+          label="Cor da Cabeça"
+          value={record.textureColor}
+          onChange={(textureColor) => merge({ textureColor })}
+        />
+        <ColourInput
+          label="Cor do Cabo"
+          value={record.handleColor}
+          onChange={(handleColor) => merge({ handleColor })}
+        />
+        <TextureImport value={record} onChange={(patch) => merge(patch)} />
+        <ModelJsonInput
+          use3DModel={record.use3DModel}
+          customModelJson={record.customModelJson}
+          subject="para a ferramenta"
+          placeholder="Cole aqui o model JSON 3D da ferramenta"
+          rows={5}
+          onChange={(patch) => merge(patch)}
+        />
+        <div className={record.glint ? 'builder-tool-preview builder-tool-preview--glint' : 'builder-tool-preview'}>
+          {record.textureBase64 ? (
+            <img src={`data:image/png;base64,${record.textureBase64}`} alt="" width={64} height={64} />
+          ) : (
+            <ToolDrawing type={record.toolType} head={record.textureColor} handle={record.handleColor} />
+          )}
+        </div>
+      </section>
+    </>
+  );
 }
 
-export function ToolBuilder({
-  onGenerate,
-  onClose,
-  loader,
-  version,
-  javaPreview,
-  modItems = [],
-  modId = 'mymod',
-  weapon = false,
-}: BuilderProps<ToolBuilderConfig> & { weapon?: boolean }) {
-  const { record, setRecord, merge, step, setStep } = useWizardState(weapon ? defaultWeaponConfig : defaultToolConfig);
+function ToolRecipe({ record, merge, context: { modItems, modId } }: StepProps<ToolBuilderConfig>) {
   // The mod's own gem or ingot can be the tool's material too.
   const modIngredients = useMemo(() => modItemRows(modItems, modId), [modItems, modId]);
-  const preview = useMemo(
-    () => (loader === 'Fabric' ? (javaPreview?.('tool', record) ?? '') : toolPreview(record)),
-    [javaPreview, loader, record],
-  );
-  const blocked = modelBlocksOutput(record.use3DModel, record.customModelJson);
-  const nameGiven = record.name.trim() !== '';
-
-  // A tier the version does not allow is replaced as if the first allowed one were clicked.
-  useEffect(() => {
-    const replacement = tierCorrection(record.tier, version);
-    if (replacement !== null) setRecord((current) => withToolTier(current, replacement));
-  }, [record.tier, version, setRecord]);
-
-  const typeLabel = TOOL_TYPES.find((type) => type.value === record.toolType)?.label ?? record.toolType;
-  const tierLabel = TOOL_TIERS.find((tier) => tier.value === record.tier)?.label ?? record.tier;
-
   return (
-    <Wizard
-      icon={<Hammer size={18} />}
-      title={weapon ? 'Criar Arma' : 'Criar Ferramenta'}
-      loader={loader}
-      version={version}
-      steps={STEPS}
-      step={step}
-      onStep={setStep}
-      canForward={nameGiven}
-      cancelLabel="Cancelar"
-      onClose={onClose}
-      testId="tool-builder"
-      footerOutputs={{
-        blocked,
-        manualRefusal: manualRefusal('tool', record, loader)?.message,
-        onOutput: (mode) => onGenerate(record, mode),
-      }}
-    >
-      {step === 1 && (
-        <div className="builder-grid">
-          <CardChoice
-            label="Tipo de Ferramenta"
-            options={TOOL_TYPES}
-            value={record.toolType}
-            onChoose={(toolType) => setRecord((current) => withToolType(current, toolType))}
-          />
-          <NameField
-            label="Nome da Ferramenta"
-            placeholder="Ex: Picareta de Rubi"
-            name={record.name}
-            id={record.id}
-            onChange={(patch) => merge(patch)}
-          />
-        </div>
-      )}
-
-      {step === 2 && (
-        <div className="builder-grid">
-          <div className="ui-choice-cards" role="group" aria-label="Tier">
-            {TOOL_TIERS.map((tier) => {
-              const allowed = toolTierAvailable(tier.value, version);
-              return (
-                <Button
-                  key={tier.value}
-                  variant="item"
-                  className="ui-choice-card"
-                  disabled={!allowed}
-                  title={allowed ? undefined : (toolTierRequirement(tier.value, version) ?? undefined)}
-                  active={record.tier === tier.value}
-                  aria-pressed={record.tier === tier.value}
-                  onClick={() => setRecord((current) => withToolTier(current, tier.value))}
-                >
-                  <span className="ui-swatch" style={{ background: tier.colour }} />
-                  <strong>{tier.label}</strong>
-                </Button>
-              );
-            })}
-          </div>
-          <p className="builder-note">
-            Materiais incompatíveis com a versão selecionada ficam bloqueados automaticamente.
-          </p>
-          <section className="builder-panel" data-testid="tool-stats">
-            <h4>Estatísticas</h4>
-            {STATS.map((stat) => {
-              const value = record[stat.key];
-              return record.tier === 'custom' ? (
-                <RangeInput
-                  key={stat.key}
-                  label={stat.label}
-                  value={value}
-                  min={stat.min}
-                  max={stat.max}
-                  step={stat.step}
-                  decimals={stat.decimals}
-                  onChange={(next) => merge({ [stat.key]: next })}
-                />
-              ) : (
-                <div key={stat.key} className="builder-stat" data-stat={stat.key}>
-                  <span>{stat.label}</span>
-                  <output>{stat.decimals === undefined ? value : value.toFixed(stat.decimals)}</output>
-                  <span className="builder-stat__bar">
-                    <span style={{ width: `${Math.min(100, (value / stat.max) * 100)}%` }} />
-                  </span>
-                </div>
-              );
-            })}
-            <p className="builder-note">Comparação: Ferro tem 250 durabilidade, Diamante tem 1561</p>
-          </section>
-        </div>
-      )}
-
-      {step === 3 && (
-        <div className="builder-grid">
-          <FireAndGlint value={record} glintText="Efeito visual sempre ativo" onChange={(patch) => merge(patch)} />
-          <section className="builder-panel">
-            <h4>Habilidades (requer código extra)</h4>
-            {TOOL_ABILITIES.map((ability) => (
-              <Checkbox
-                key={ability.value}
-                label={ability.label}
-                text={ability.text}
-                checked={record.abilities.includes(ability.value)}
-                onChange={(on) =>
-                  merge((current) => ({
-                    abilities: on
-                      ? [...current.abilities, ability.value]
-                      : current.abilities.filter((entry) => entry !== ability.value),
-                  }))
-                }
-              />
+    <>
+      <Checkbox
+        label="Incluir Receita"
+        text="Gerar receita de crafting padrão"
+        checked={record.hasRecipe}
+        onChange={(on) => merge({ hasRecipe: on })}
+      />
+      {record.hasRecipe && (
+        <Field label="Ingrediente Principal">
+          <select
+            value={record.recipeIngredient}
+            onChange={(event) => merge({ recipeIngredient: event.currentTarget.value })}
+          >
+            {INGREDIENTS.map((ingredient) => (
+              <option key={ingredient.value} value={ingredient.value}>
+                {ingredient.label}
+              </option>
             ))}
-          </section>
-          <section className="builder-panel">
-            <h4>Aparência</h4>
-            <ColourInput
-              label="Cor da Cabeça"
-              value={record.textureColor}
-              onChange={(textureColor) => merge({ textureColor })}
-            />
-            <ColourInput
-              label="Cor do Cabo"
-              value={record.handleColor}
-              onChange={(handleColor) => merge({ handleColor })}
-            />
-            <TextureImport value={record} onChange={(patch) => merge(patch)} />
-            <ModelJsonInput
-              use3DModel={record.use3DModel}
-              customModelJson={record.customModelJson}
-              subject="para a ferramenta"
-              placeholder="Cole aqui o model JSON 3D da ferramenta"
-              rows={5}
-              onChange={(patch) => merge(patch)}
-            />
-            <div className={record.glint ? 'builder-tool-preview builder-tool-preview--glint' : 'builder-tool-preview'}>
-              {record.textureBase64 ? (
-                <img src={`data:image/png;base64,${record.textureBase64}`} alt="" width={64} height={64} />
-              ) : (
-                <ToolDrawing type={record.toolType} head={record.textureColor} handle={record.handleColor} />
-              )}
-            </div>
-          </section>
-        </div>
-      )}
-
-      {step === 4 && (
-        <div className="builder-grid">
-          <Checkbox
-            label="Incluir Receita"
-            text="Gerar receita de crafting padrão"
-            checked={record.hasRecipe}
-            onChange={(on) => merge({ hasRecipe: on })}
-          />
-          {record.hasRecipe && (
-            <Field label="Ingrediente Principal">
-              <select
-                value={record.recipeIngredient}
-                onChange={(event) => merge({ recipeIngredient: event.currentTarget.value })}
-              >
-                {INGREDIENTS.map((ingredient) => (
-                  <option key={ingredient.value} value={ingredient.value}>
-                    {ingredient.label}
+            {modIngredients.length > 0 && (
+              <optgroup label="Itens do Mod">
+                {modIngredients.map((item) => (
+                  <option key={item.id} value={item.id}>
+                    {item.name}
                   </option>
                 ))}
-                {modIngredients.length > 0 && (
-                  <optgroup label="Itens do Mod">
-                    {modIngredients.map((item) => (
-                      <option key={item.id} value={item.id}>
-                        {item.name}
-                      </option>
-                    ))}
-                  </optgroup>
-                )}
-              </select>
-            </Field>
-          )}
-          <CodePreview code={preview} />
-          <section className="builder-panel">
-            <h4>Resumo</h4>
-            <SummaryList
-              className="builder-summary"
-              rows={[
-                ['Nome:', record.name || '-'],
-                ['Tipo:', typeLabel],
-                ['Tier:', tierLabel],
-                ['Durabilidade:', record.durability],
-                ['Habilidades:', record.abilities.length > 0 ? record.abilities.length : 'Nenhuma'],
-              ]}
-            />
-          </section>
-        </div>
+              </optgroup>
+            )}
+          </select>
+        </Field>
       )}
-    </Wizard>
+    </>
   );
 }
+
+export const TOOL_BUILDER: BuilderDefinition<ToolBuilderConfig> = {
+  icon: <Hammer size={18} />,
+  title: 'Criar Ferramenta',
+  testId: 'tool-builder',
+  defaults: defaultToolConfig,
+  // A tier the version does not allow is replaced as if the first allowed one were clicked.
+  correct: (record, version) => {
+    const replacement = tierCorrection(record.tier, version);
+    return replacement === null ? null : withToolTier(record, replacement);
+  },
+  steps: [
+    { title: 'Tipo de Ferramenta', subtitle: 'Escolha o tipo e dê um nome' },
+    { title: 'Material da Ferramenta', subtitle: 'Escolha o tier base ou customize', Body: ToolMaterial },
+    { title: 'Habilidades Especiais', subtitle: 'Adicione poderes únicos à sua ferramenta', Body: ToolAbilities },
+    { title: 'Finalizar', subtitle: 'Receita e preview do código', Body: ToolRecipe },
+  ],
+  stepClassName: 'builder-grid',
+  basics: {
+    nameLabel: 'Nome da Ferramenta',
+    namePlaceholder: 'Ex: Picareta de Rubi',
+    idInHint: true,
+    category: {
+      label: 'Tipo de Ferramenta',
+      options: TOOL_TYPES,
+      value: (record) => record.toolType,
+      choose: withToolType,
+    },
+    categoryFirst: true,
+  },
+  canForward: (record) => record.name.trim() !== '',
+  wizard: { cancelLabel: 'Cancelar' },
+  output: {
+    kind: 'tool',
+    buttons: { place: 'footer' },
+    blocked: (record) => modelBlocksOutput(record.use3DModel, record.customModelJson),
+    preview: (record, { loader, javaPreview }) =>
+      loader === 'Fabric' ? (javaPreview?.('tool', record) ?? '') : toolPreview(record),
+    summary: {
+      title: 'Resumo',
+      className: 'builder-panel',
+      listClassName: 'builder-summary',
+      rows: (record) => [
+        ['Nome:', record.name || '-'],
+        ['Tipo:', TOOL_TYPES.find((type) => type.value === record.toolType)?.label ?? record.toolType],
+        ['Tier:', TOOL_TIERS.find((tier) => tier.value === record.tier)?.label ?? record.tier],
+        ['Durabilidade:', record.durability],
+        ['Habilidades:', record.abilities.length > 0 ? record.abilities.length : 'Nenhuma'],
+      ],
+    },
+  },
+};
+
+export const ToolBuilder = builderComponent(TOOL_BUILDER);
+
+/** The weapon tile: the tool builder, started on the sword. */
+export const WeaponBuilder = builderComponent({
+  ...TOOL_BUILDER,
+  title: 'Criar Arma',
+  defaults: () => withToolType(defaultToolConfig(), 'sword'),
+});
