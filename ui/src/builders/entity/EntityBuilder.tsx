@@ -1,6 +1,5 @@
 // The entity builder: type and base class, statistics, AI goals, drops and spawning, then the spawn egg,
 // the preview and the summary, in five steps.
-import { useMemo } from 'react';
 import { Heart, Ghost } from 'lucide-react';
 import { Button } from '../../ui/Button';
 import { Checkbox } from '../../ui/Checkbox';
@@ -8,11 +7,8 @@ import { ChipChoice, TextCard } from '../../ui/Choices';
 import { ColourInput } from '../../ui/ColourInput';
 import { Field } from '../../ui/Field';
 import { RangeInput } from '../../ui/RangeInput';
-import { SummaryList } from '../../ui/SummaryList';
-import { manualRefusal } from '../output/generate';
-import { PLACEHOLDER_PROJECT, type BuilderProps } from '../types';
-import { CodePreview, NameField } from '../wizard/widgets';
-import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
+import { builderComponent } from '../frame/BuilderFrame';
+import type { BuilderDefinition, StepProps } from '../frame/definition';
 import {
   AI_GOALS,
   BASE_CLASSES,
@@ -29,14 +25,6 @@ import {
 import { entityPreview } from './entityPreview';
 import './entity.css';
 
-const STEPS: readonly WizardStep[] = [
-  { title: 'Tipo de Entidade', subtitle: 'Escolha o comportamento base' },
-  { title: 'Estatísticas', subtitle: 'Configure vida, dano e velocidade' },
-  { title: 'Comportamentos', subtitle: 'Configure a IA da entidade' },
-  { title: 'Drops e Spawn', subtitle: 'Configure loot e geração' },
-  { title: 'Finalizar', subtitle: 'Aparência e preview' },
-];
-
 const BIOME_CHIPS = BIOMES.map((biome) => ({ value: biome.id, label: biome.label }));
 
 const NEW_DROP: EntityDrop = { item: 'minecraft:bone', minCount: 0, maxCount: 2, chance: 1 };
@@ -46,44 +34,25 @@ function count(text: string, min: number, max: number): number {
   return Number.isFinite(value) ? Math.max(min, Math.min(max, value)) : min;
 }
 
-export function EntityBuilder({
-  onGenerate,
-  onClose,
-  loader,
-  version,
-  project = PLACEHOLDER_PROJECT,
-}: BuilderProps<MobBuilderConfig>) {
-  const { record: config, setRecord, merge, step, setStep } = useWizardState(defaultEntityConfig);
-  const preview = useMemo(() => entityPreview(config, loader, version, project), [config, loader, version, project]);
-  const canForward = config.name.trim() !== '';
-  const hearts = Math.min(10, Math.ceil(config.maxHealth / 2));
-  const setDrop = (index: number, patch: Partial<EntityDrop>) =>
-    merge((old) => ({ drops: old.drops.map((drop, at) => (at === index ? { ...drop, ...patch } : drop)) }));
-  const typeLabel = ENTITY_TYPES.find((card) => card.id === config.entityType)?.label ?? config.entityType;
+type EntityStep = StepProps<MobBuilderConfig>;
 
-  const bodies = [
-    <div key="type" className="entity-step">
-      <NameField
-        label="Nome da Entidade"
-        placeholder="Ex: Golem de Cristal"
-        name={config.name}
-        onChange={(patch) => merge(patch)}
-      />
-      {config.id && <p className="entity-note">{`ID: ${config.id}`}</p>}
+function EntityType({ record, merge, change }: EntityStep) {
+  return (
+    <>
       <div className="entity-cards" role="group" aria-label="Tipo de Entidade">
         {ENTITY_TYPES.map((card) => (
           <TextCard
             key={card.id}
             label={card.label}
             text={card.text}
-            active={config.entityType === card.id}
+            active={record.entityType === card.id}
             data-entity-type={card.id}
-            onClick={() => setRecord((old) => withEntityType(old, card.id))}
+            onClick={() => change((old) => withEntityType(old, card.id))}
           />
         ))}
       </div>
       <Field label="Classe Base">
-        <select value={config.baseClass} onChange={(event) => merge({ baseClass: event.currentTarget.value })}>
+        <select value={record.baseClass} onChange={(event) => merge({ baseClass: event.currentTarget.value })}>
           {BASE_CLASSES.map((base) => (
             <option key={base.id} value={base.id}>
               {`${base.label} - ${base.text}`}
@@ -91,12 +60,17 @@ export function EntityBuilder({
           ))}
         </select>
       </Field>
-    </div>,
+    </>
+  );
+}
 
-    <div key="stats" className="entity-step">
+function EntityStats({ record, merge }: EntityStep) {
+  const hearts = Math.min(10, Math.ceil(record.maxHealth / 2));
+  return (
+    <>
       <RangeInput
         label="Vida Máxima"
-        value={config.maxHealth}
+        value={record.maxHealth}
         min={1}
         max={100}
         onChange={(maxHealth) => merge({ maxHealth })}
@@ -105,11 +79,11 @@ export function EntityBuilder({
         {Array.from({ length: hearts }, (_, index) => (
           <Heart key={index} size={14} aria-hidden="true" />
         ))}
-        {config.maxHealth > 20 && <span>{`+${config.maxHealth - 20}`}</span>}
+        {record.maxHealth > 20 && <span>{`+${record.maxHealth - 20}`}</span>}
       </p>
       <RangeInput
         label="Dano de Ataque"
-        value={config.attackDamage}
+        value={record.attackDamage}
         min={0}
         max={20}
         step={0.5}
@@ -117,7 +91,7 @@ export function EntityBuilder({
       />
       <RangeInput
         label="Velocidade"
-        value={config.movementSpeed}
+        value={record.movementSpeed}
         min={0.1}
         max={0.8}
         step={0.05}
@@ -128,17 +102,17 @@ export function EntityBuilder({
       <RangeInput
         className="entity-range"
         label="Alcance de Detecção"
-        value={config.followRange}
+        value={record.followRange}
         min={8}
         max={64}
-        shown={`${config.followRange} blocos`}
+        shown={`${record.followRange} blocos`}
         onChange={(followRange) => merge({ followRange })}
       />
       <fieldset className="entity-hitbox">
         <legend>Tamanho (hitbox)</legend>
         <RangeInput
           label="Largura"
-          value={config.width}
+          value={record.width}
           min={0.1}
           max={5}
           step={0.1}
@@ -146,7 +120,7 @@ export function EntityBuilder({
         />
         <RangeInput
           label="Altura"
-          value={config.height}
+          value={record.height}
           min={0.1}
           max={10}
           step={0.1}
@@ -154,7 +128,7 @@ export function EntityBuilder({
         />
         <RangeInput
           label="Altura dos Olhos"
-          value={config.eyeHeight}
+          value={record.eyeHeight}
           min={0.1}
           max={10}
           step={0.1}
@@ -162,9 +136,13 @@ export function EntityBuilder({
         />
         <p className="entity-note">Jogador: 0.6 x 1.8 | Zumbi: 0.6 x 1.95 | Creeper: 0.6 x 1.7</p>
       </fieldset>
-    </div>,
+    </>
+  );
+}
 
-    <div key="goals" className="entity-step">
+function EntityGoals({ record, merge }: EntityStep) {
+  return (
+    <>
       <fieldset className="entity-goals">
         <legend>Objetivos de IA</legend>
         {AI_GOALS.map((goal) => (
@@ -172,19 +150,19 @@ export function EntityBuilder({
             key={goal.id}
             label={goal.label}
             text={goal.text}
-            checked={config.behaviors.includes(goal.id)}
+            checked={record.behaviors.includes(goal.id)}
             onChange={() => merge((old) => ({ behaviors: toggled(old.behaviors, goal.id) }))}
           />
         ))}
       </fieldset>
-      {config.entityType === 'hostile' && (
+      {record.entityType === 'hostile' && (
         <fieldset className="entity-goals">
           <legend>Hostil a</legend>
           {HOSTILE_TARGETS.map((target) => (
             <Checkbox
               key={target.id}
               label={target.label}
-              checked={config.hostileTo.includes(target.id)}
+              checked={record.hostileTo.includes(target.id)}
               onChange={() => merge((old) => ({ hostileTo: toggled(old.hostileTo, target.id) }))}
             />
           ))}
@@ -193,21 +171,27 @@ export function EntityBuilder({
       <Checkbox
         label="Domesticável"
         text="Pode ser domado"
-        checked={config.tameable}
+        checked={record.tameable}
         onChange={(tameable) => merge({ tameable })}
       />
       <Checkbox
         label="Reproduzível"
         text="Pode ter filhotes"
-        checked={config.breedable}
+        checked={record.breedable}
         onChange={(breedable) => merge({ breedable })}
       />
-    </div>,
+    </>
+  );
+}
 
-    <div key="drops" className="entity-step">
+function EntityDrops({ record, merge }: EntityStep) {
+  const setDrop = (index: number, patch: Partial<EntityDrop>) =>
+    merge((old) => ({ drops: old.drops.map((drop, at) => (at === index ? { ...drop, ...patch } : drop)) }));
+  return (
+    <>
       <section className="entity-drops">
         <h4>Drops ao Morrer</h4>
-        {config.drops.map((drop, index) => (
+        {record.drops.map((drop, index) => (
           <div key={index} className="entity-drop" data-testid="entity-drop">
             <Field label={`Item ${index + 1}`}>
               <select value={drop.item} onChange={(event) => setDrop(index, { item: event.currentTarget.value })}>
@@ -256,50 +240,54 @@ export function EntityBuilder({
           className="entity-biomes"
           label="Biomas"
           options={BIOME_CHIPS}
-          isChosen={(biome) => config.spawnBiomes.includes(biome)}
+          isChosen={(biome) => record.spawnBiomes.includes(biome)}
           onChoose={(biome) => merge((old) => ({ spawnBiomes: toggled(old.spawnBiomes, biome) }))}
         />
         <RangeInput
           label="Peso de Spawn"
-          value={config.spawnWeight}
+          value={record.spawnWeight}
           min={1}
           max={100}
           onChange={(spawnWeight) => merge({ spawnWeight })}
         />
         <RangeInput
           label="Min Grupo"
-          value={config.minGroup}
+          value={record.minGroup}
           min={1}
           max={10}
           onChange={(minGroup) => merge({ minGroup })}
         />
         <RangeInput
           label="Max Grupo"
-          value={config.maxGroup}
+          value={record.maxGroup}
           min={1}
           max={10}
           onChange={(maxGroup) => merge({ maxGroup })}
         />
       </section>
-    </div>,
+    </>
+  );
+}
 
-    <div key="finish" className="entity-step">
+function EntityLooks({ record, merge }: EntityStep) {
+  return (
+    <>
       <Checkbox
         label="Spawn Egg"
         text="Criar item de spawn egg"
-        checked={config.hasSpawnEgg}
+        checked={record.hasSpawnEgg}
         onChange={(hasSpawnEgg) => merge({ hasSpawnEgg })}
       />
-      {config.hasSpawnEgg && (
+      {record.hasSpawnEgg && (
         <div className="entity-egg">
           <ColourInput
             label="Cor primária do ovo"
-            value={config.spawnEggPrimaryColor}
+            value={record.spawnEggPrimaryColor}
             onChange={(spawnEggPrimaryColor) => merge({ spawnEggPrimaryColor })}
           />
           <ColourInput
             label="Cor secundária do ovo"
-            value={config.spawnEggSecondaryColor}
+            value={record.spawnEggSecondaryColor}
             onChange={(spawnEggSecondaryColor) => merge({ spawnEggSecondaryColor })}
           />
         </div>
@@ -307,46 +295,54 @@ export function EntityBuilder({
       <Checkbox
         label="Olhos Brilhantes"
         text="Olhos que brilham no escuro"
-        checked={config.hasGlowingEyes}
+        checked={record.hasGlowingEyes}
         onChange={(hasGlowingEyes) => merge({ hasGlowingEyes })}
       />
-      <CodePreview code={preview} />
-      <section className="entity-summary" data-testid="entity-summary">
-        <h4>Resumo</h4>
-        <SummaryList
-          className="builder-facts"
-          rows={[
-            ['Nome:', config.name || '-'],
-            ['Tipo:', typeLabel],
-            ['Vida:', config.maxHealth],
-            ['Dano:', config.attackDamage],
-            ['Comportamentos:', config.behaviors.length],
-          ]}
-        />
-      </section>
-    </div>,
-  ];
-
-  return (
-    <Wizard
-      icon={<Ghost size={18} aria-hidden="true" />}
-      title="Criar Entidade"
-      loader={loader}
-      version={version}
-      steps={STEPS}
-      step={step}
-      onStep={setStep}
-      canForward={canForward}
-      onClose={onClose}
-      cancelLabel="Cancelar"
-      testId="entity-builder"
-      footerOutputs={{
-        blocked: !canForward,
-        manualRefusal: manualRefusal('entity', config, loader)?.message,
-        onOutput: (mode) => onGenerate(config, mode),
-      }}
-    >
-      {bodies[step - 1]}
-    </Wizard>
+    </>
   );
 }
+
+const named = (record: MobBuilderConfig) => record.name.trim() !== '';
+
+export const ENTITY_BUILDER: BuilderDefinition<MobBuilderConfig> = {
+  icon: <Ghost size={18} aria-hidden="true" />,
+  title: 'Criar Entidade',
+  testId: 'entity-builder',
+  defaults: defaultEntityConfig,
+  steps: [
+    { title: 'Tipo de Entidade', subtitle: 'Escolha o comportamento base', Body: EntityType },
+    { title: 'Estatísticas', subtitle: 'Configure vida, dano e velocidade', Body: EntityStats },
+    { title: 'Comportamentos', subtitle: 'Configure a IA da entidade', Body: EntityGoals },
+    { title: 'Drops e Spawn', subtitle: 'Configure loot e geração', Body: EntityDrops },
+    { title: 'Finalizar', subtitle: 'Aparência e preview', Body: EntityLooks },
+  ],
+  stepClassName: 'entity-step',
+  basics: {
+    nameLabel: 'Nome da Entidade',
+    namePlaceholder: 'Ex: Golem de Cristal',
+    nameNote: (record) => record.id && <p className="entity-note">{`ID: ${record.id}`}</p>,
+  },
+  canForward: named,
+  wizard: { cancelLabel: 'Cancelar' },
+  output: {
+    kind: 'entity',
+    buttons: { place: 'footer' },
+    blocked: (record) => !named(record),
+    preview: (record, { loader, version, project }) => entityPreview(record, loader, version, project),
+    summary: {
+      title: 'Resumo',
+      className: 'entity-summary',
+      listClassName: 'builder-facts',
+      testId: 'entity-summary',
+      rows: (record) => [
+        ['Nome:', record.name || '-'],
+        ['Tipo:', ENTITY_TYPES.find((card) => card.id === record.entityType)?.label ?? record.entityType],
+        ['Vida:', record.maxHealth],
+        ['Dano:', record.attackDamage],
+        ['Comportamentos:', record.behaviors.length],
+      ],
+    },
+  },
+};
+
+export const EntityBuilder = builderComponent(ENTITY_BUILDER);
