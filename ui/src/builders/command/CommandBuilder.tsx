@@ -1,15 +1,12 @@
 // The command builder: name and permission, arguments, actions, then the summary and the code preview.
-import { useMemo, useState } from 'react';
+import { useState } from 'react';
 import { Plus, Terminal, X } from 'lucide-react';
 import { Button } from '../../ui/Button';
 import { Checkbox } from '../../ui/Checkbox';
 import { TextCard } from '../../ui/Choices';
 import { Field } from '../../ui/Field';
-import { SummaryList } from '../../ui/SummaryList';
-import { manualRefusal } from '../output/generate';
-import { AI_OUTPUT_LABELS, PLACEHOLDER_PROJECT, type BuilderProps } from '../types';
-import { CodePreview, NameField, OutputButtons } from '../wizard/widgets';
-import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
+import { builderComponent } from '../frame/BuilderFrame';
+import type { BuilderDefinition, StepProps } from '../frame/definition';
 import {
   ACTION_TARGETS,
   ACTION_TYPES,
@@ -30,53 +27,16 @@ import {
 import { commandPreview } from './commandPreview';
 import './command.css';
 
-const STEPS: readonly WizardStep[] = [
-  { title: 'Informacoes Basicas', subtitle: 'Nome e permissao do comando' },
-  { title: 'Argumentos', subtitle: 'Parametros que o comando recebe' },
-  { title: 'Acoes', subtitle: 'O que acontece quando o comando e executado' },
-  { title: 'Finalizar', subtitle: 'Revise e gere o codigo do comando' },
-];
+type CommandStep = StepProps<CommandBuilderConfig>;
 
-export function CommandBuilder({
-  onGenerate,
-  onClose,
-  loader,
-  version,
-  project = PLACEHOLDER_PROJECT,
-}: BuilderProps<CommandBuilderConfig>) {
-  const { record: config, merge, step, setStep } = useWizardState(defaultCommandConfig);
+function CommandBasics({ record, merge }: CommandStep) {
   const [aliasText, setAliasText] = useState('');
-  const preview = useMemo(() => commandPreview(config, loader, project), [config, loader, project]);
-  const named = config.name !== '';
-
   const addAlias = () => {
     merge((old) => ({ aliases: withAlias(old.aliases, aliasText) }));
     setAliasText('');
   };
-  const setArgument = (index: number, patch: Partial<CommandArgument>) =>
-    merge((old) => ({ arguments: old.arguments.map((arg, at) => (at === index ? { ...arg, ...patch } : arg)) }));
-  const setAction = (index: number, patch: Partial<CommandAction>) =>
-    merge((old) => ({ actions: old.actions.map((action, at) => (at === index ? { ...action, ...patch } : action)) }));
-  const permissionLabel =
-    PERMISSIONS.find((row) => row.level === config.permission)?.label ?? String(config.permission);
-
-  const bodies = [
-    <div key="basics" className="command-step">
-      <NameField
-        label="Nome do Comando"
-        placeholder="Ex: Spawn Boss"
-        name={config.name}
-        onChange={(patch) => merge(patch)}
-      />
-      <p className="command-note" data-testid="command-id">{`Comando: /${config.id}`}</p>
-      <Field label="Descricao">
-        <input
-          type="text"
-          placeholder="O que este comando faz?"
-          value={config.description}
-          onChange={(event) => merge({ description: event.currentTarget.value })}
-        />
-      </Field>
+  return (
+    <>
       <div className="command-cards" role="group" aria-label="Nivel de Permissao">
         <span>Nivel de Permissao</span>
         {PERMISSIONS.map((row) => (
@@ -84,7 +44,7 @@ export function CommandBuilder({
             key={row.level}
             label={`${row.level} ${row.label}`}
             text={row.text}
-            active={config.permission === row.level}
+            active={record.permission === row.level}
             onClick={() => merge({ permission: row.level })}
           />
         ))}
@@ -108,9 +68,9 @@ export function CommandBuilder({
           </div>
         )}
       </Field>
-      {config.aliases.length > 0 && (
+      {record.aliases.length > 0 && (
         <ul className="command-aliases" data-testid="command-aliases">
-          {config.aliases.map((alias) => (
+          {record.aliases.map((alias) => (
             <li key={alias}>
               <span>{`/${alias}`}</span>
               <Button
@@ -124,10 +84,16 @@ export function CommandBuilder({
           ))}
         </ul>
       )}
-    </div>,
+    </>
+  );
+}
 
-    <div key="arguments" className="command-step">
-      {config.arguments.map((argument, index) => (
+function CommandArguments({ record, merge }: CommandStep) {
+  const setArgument = (index: number, patch: Partial<CommandArgument>) =>
+    merge((old) => ({ arguments: old.arguments.map((arg, at) => (at === index ? { ...arg, ...patch } : arg)) }));
+  return (
+    <>
+      {record.arguments.map((argument, index) => (
         <section key={index} className="command-card" data-testid="command-argument">
           <header className="command-card__head">
             <h4>{`Argumento ${index + 1}`}</h4>
@@ -176,19 +142,25 @@ export function CommandBuilder({
       >
         Adicionar Argumento
       </Button>
-      {config.arguments.length > 0 && (
+      {record.arguments.length > 0 && (
         <p className="command-usage">
-          <span>Preview de uso:</span> <code data-testid="command-usage">{usageLine(config)}</code>
+          <span>Preview de uso:</span> <code data-testid="command-usage">{usageLine(record)}</code>
         </p>
       )}
-    </div>,
+    </>
+  );
+}
 
-    <div key="actions" className="command-step">
-      {config.actions.map((action, index) => (
+function CommandActions({ record, merge }: CommandStep) {
+  const setAction = (index: number, patch: Partial<CommandAction>) =>
+    merge((old) => ({ actions: old.actions.map((action, at) => (at === index ? { ...action, ...patch } : action)) }));
+  return (
+    <>
+      {record.actions.map((action, index) => (
         <section key={index} className="command-card" data-testid="command-action">
           <header className="command-card__head">
             <h4>{`Acao ${index + 1}`}</h4>
-            {config.actions.length > 1 && (
+            {record.actions.length > 1 && (
               <Button
                 size="xs"
                 variant="ghost-danger"
@@ -240,64 +212,64 @@ export function CommandBuilder({
           <input
             type="number"
             min={0}
-            value={config.cooldown}
+            value={record.cooldown}
             onChange={(event) => merge({ cooldown: Math.max(0, Number(event.currentTarget.value) || 0) })}
           />
         </Field>
         <Checkbox
           label="Requer ser jogador (nao console)"
-          checked={config.requiresPlayer}
+          checked={record.requiresPlayer}
           onChange={(requiresPlayer) => merge({ requiresPlayer })}
         />
       </section>
-    </div>,
-
-    <div key="finish" className="command-step">
-      <section className="command-summary" data-testid="command-summary">
-        <h4>Resumo</h4>
-        <SummaryList
-          className="builder-facts"
-          rows={[
-            ['Comando:', `/${config.id}`],
-            ['Permissao:', permissionLabel],
-            ['Argumentos:', config.arguments.length],
-            ['Acoes:', config.actions.length],
-            ...(config.aliases.length > 0
-              ? [['Aliases:', config.aliases.map((alias) => `/${alias}`).join(', ')] as const]
-              : []),
-          ]}
-        />
-      </section>
-      <CodePreview title="Preview do Codigo" code={preview} />
-      <OutputButtons
-        className="command-outputs"
-        manualLabel="Gerar Codigo"
-        aiLabel={AI_OUTPUT_LABELS.command}
-        blocked={!named}
-        manualRefusal={manualRefusal('command', config, loader)?.message}
-        onManual={() => onGenerate(config, 'manual')}
-        onAi={() => onGenerate(config, 'ai')}
-      />
-    </div>,
-  ];
-
-  return (
-    <Wizard
-      icon={<Terminal size={18} aria-hidden="true" />}
-      title="Command Builder"
-      loader={loader}
-      version={version}
-      steps={STEPS}
-      step={step}
-      onStep={setStep}
-      canForward={named}
-      onClose={onClose}
-      backLabel="Anterior"
-      forwardLabel="Proximo"
-      forwardOnLastStep
-      testId="command-builder"
-    >
-      {bodies[step - 1]}
-    </Wizard>
+    </>
   );
 }
+
+const named = (record: CommandBuilderConfig) => record.name !== '';
+
+export const COMMAND_BUILDER: BuilderDefinition<CommandBuilderConfig> = {
+  icon: <Terminal size={18} aria-hidden="true" />,
+  title: 'Command Builder',
+  testId: 'command-builder',
+  defaults: defaultCommandConfig,
+  steps: [
+    { title: 'Informacoes Basicas', subtitle: 'Nome e permissao do comando', Body: CommandBasics },
+    { title: 'Argumentos', subtitle: 'Parametros que o comando recebe', Body: CommandArguments },
+    { title: 'Acoes', subtitle: 'O que acontece quando o comando e executado', Body: CommandActions },
+    { title: 'Finalizar', subtitle: 'Revise e gere o codigo do comando' },
+  ],
+  stepClassName: 'command-step',
+  basics: {
+    nameLabel: 'Nome do Comando',
+    namePlaceholder: 'Ex: Spawn Boss',
+    nameNote: (record) => <p className="command-note" data-testid="command-id">{`Comando: /${record.id}`}</p>,
+    description: { label: 'Descricao', placeholder: 'O que este comando faz?', multiline: false },
+  },
+  canForward: named,
+  wizard: { backLabel: 'Anterior', forwardLabel: 'Proximo', forwardOnLastStep: true },
+  output: {
+    kind: 'command',
+    buttons: { place: 'step', manualLabel: 'Gerar Codigo', className: 'command-outputs' },
+    blocked: (record) => !named(record),
+    preview: (record, { loader, project }) => commandPreview(record, loader, project),
+    previewTitle: 'Preview do Codigo',
+    summary: {
+      title: 'Resumo',
+      className: 'command-summary',
+      listClassName: 'builder-facts',
+      testId: 'command-summary',
+      rows: (record) => [
+        ['Comando:', `/${record.id}`],
+        ['Permissao:', PERMISSIONS.find((row) => row.level === record.permission)?.label ?? String(record.permission)],
+        ['Argumentos:', record.arguments.length],
+        ['Acoes:', record.actions.length],
+        ...(record.aliases.length > 0
+          ? [['Aliases:', record.aliases.map((alias) => `/${alias}`).join(', ')] as const]
+          : []),
+      ],
+    },
+  },
+};
+
+export const CommandBuilder = builderComponent(COMMAND_BUILDER);
