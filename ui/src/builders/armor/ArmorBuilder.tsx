@@ -8,7 +8,6 @@ import { TextCard } from '../../ui/Choices';
 import { ColourInput } from '../../ui/ColourInput';
 import { Field } from '../../ui/Field';
 import { RangeInput } from '../../ui/RangeInput';
-import { SummaryList } from '../../ui/SummaryList';
 import {
   catalogueForVersion,
   filterPickerItems,
@@ -17,10 +16,9 @@ import {
   modItemRows,
 } from '../catalogue/catalogue';
 import { IconCredit, ItemIcon } from '../catalogue/ItemIcon';
-import { manualRefusal } from '../output/generate';
-import { NAME_LIMIT_HINT, NAME_MAX_LENGTH, PLACEHOLDER_PROJECT, type BuilderProps } from '../types';
-import { CodePreview, FireAndGlint, ModelFileField, PngFileField } from '../wizard/widgets';
-import { Wizard, useWizardState, type WizardStep } from '../wizard/Wizard';
+import { builderComponent } from '../frame/BuilderFrame';
+import type { BuilderDefinition, StepProps } from '../frame/definition';
+import { FireAndGlint, ModelFileField, PngFileField } from '../wizard/widgets';
 import {
   MATERIALS,
   PIECES,
@@ -39,13 +37,6 @@ import {
 } from './armorConfig';
 import { armorPreview } from './armorPreview';
 import './armor.css';
-
-const STEPS: readonly WizardStep[] = [
-  { title: 'Informações Básicas', subtitle: 'Nome do set e quais peças criar' },
-  { title: 'Material e Estatísticas', subtitle: 'Escolha o tier ou customize' },
-  { title: 'Propriedades Especiais', subtitle: 'Bonus de set e habilidades' },
-  { title: 'Finalizar', subtitle: 'Receita e preview do código' },
-];
 
 const MODEL_PLACEHOLDER =
   'Ex: { "parent": "minecraft:item/handheld", "textures": { "layer0": "mymod:item/meu_item" } }';
@@ -81,68 +72,18 @@ function texturedStyle(config: ArmorBuilderConfig) {
   };
 }
 
-export function ArmorBuilder({
-  onGenerate,
-  onClose,
-  loader,
-  version,
-  javaPreview,
-  modItems = [],
-  modId = 'mymod',
-  project = PLACEHOLDER_PROJECT,
-}: BuilderProps<ArmorBuilderConfig>) {
-  const { record, setRecord, merge, step, setStep } = useWizardState(() =>
-    withAllowedMaterial(defaultArmorConfig(), version),
-  );
-  const [checkedVersion, setCheckedVersion] = useState(version);
-  const [search, setSearch] = useState('');
+type ArmorStep = StepProps<ArmorBuilderConfig>;
 
-  // A version change re-runs the material gate.
-  if (checkedVersion !== version) {
-    setCheckedVersion(version);
-    setRecord(withAllowedMaterial(record, version));
-  }
-
-  const config = record;
-  const horse = config.armorTarget === 'horse';
-  const custom = config.material === 'custom';
-  // The mod's own items come first: a set is often made of the mod's own gem or ingot.
-  const catalogue = useMemo(
-    () => [...modItemRows(modItems, modId), ...catalogueForVersion(version)],
-    [modItems, modId, version],
-  );
-  const matches = useMemo(() => filterPickerItems(catalogue, search), [catalogue, search]);
-  // A horse armour's preview is the file the manual road writes (its package and mapping); a player set is
-  // written by the AI, so its preview is an outline of that code.
-  const preview = useMemo(
-    () => javaPreview?.('armor', config) || armorPreview(config, loader, version, project),
-    [javaPreview, config, loader, version, project],
-  );
-  const total = totalProtection(config);
-  const update = (change: (config: ArmorBuilderConfig) => ArmorBuilderConfig) => setRecord((old) => change(old));
-
+function ArmorTarget({ record, merge, change }: ArmorStep) {
+  const horse = record.armorTarget === 'horse';
   const togglePiece = (piece: ArmorPiece) =>
     merge((old) => ({
       pieces: old.pieces.includes(piece)
         ? old.pieces.filter((candidate) => candidate !== piece)
         : PIECES.map((row) => row.id).filter((id) => id === piece || old.pieces.includes(id)),
     }));
-
-  const stepOne = (
-    <div className="armor-step">
-      <Field label="Nome do Set" hint={NAME_LIMIT_HINT}>
-        <input
-          type="text"
-          maxLength={NAME_MAX_LENGTH}
-          placeholder="Ex: Armadura de Cristal"
-          value={config.name}
-          onChange={(event) => {
-            const name = event.currentTarget.value;
-            update((old) => withName(old, name));
-          }}
-        />
-      </Field>
-      <p className="armor-id" data-testid="armor-id">{`ID base: ${config.id}`}</p>
+  return (
+    <>
       <fieldset className="armor-cards">
         <legend>Tipo de Armadura</legend>
         {(
@@ -155,15 +96,15 @@ export function ArmorBuilder({
             key={target}
             label={label}
             text={text}
-            active={config.armorTarget === target}
-            onClick={() => update((old) => withTarget(old, target))}
+            active={record.armorTarget === target}
+            onClick={() => change((old) => withTarget(old, target))}
           />
         ))}
       </fieldset>
       {horse ? (
         <div className="armor-horse">
           <p>Armadura de cavalo usa item único e não precisa selecionar peças.</p>
-          <span className="armor-plate" style={texturedStyle(config)} />
+          <span className="armor-plate" style={texturedStyle(record)} />
         </div>
       ) : (
         <div className="armor-pieces">
@@ -173,32 +114,37 @@ export function ArmorBuilder({
               <Checkbox
                 key={piece.id}
                 label={piece.label}
-                checked={config.pieces.includes(piece.id)}
+                checked={record.pieces.includes(piece.id)}
                 onChange={() => togglePiece(piece.id)}
               />
             ))}
-            <p>{`${config.pieces.length} peças selecionadas`}</p>
+            <p>{`${record.pieces.length} peças selecionadas`}</p>
           </fieldset>
-          <ArmorFigure pieces={config.pieces} colour={config.primaryColor} />
+          <ArmorFigure pieces={record.pieces} colour={record.primaryColor} />
         </div>
       )}
-    </div>
+    </>
   );
+}
 
-  const stepTwo = (
-    <div className="armor-step">
+function ArmorMaterialStep({ record, merge, change, context: { version } }: ArmorStep) {
+  const horse = record.armorTarget === 'horse';
+  const custom = record.material === 'custom';
+  const total = totalProtection(record);
+  return (
+    <>
       <div className="armor-materials" role="group" aria-label="Material">
         {MATERIALS.map((material) => {
           const refusal = materialRefusal(material.id, version);
           return (
             <Button
               key={material.id}
-              active={config.material === material.id}
+              active={record.material === material.id}
               disabled={refusal !== null}
               title={refusal ?? undefined}
               data-material={material.id}
               style={{ background: `color-mix(in srgb, ${material.colour} 20%, transparent)` }}
-              onClick={() => update((old) => withMaterial(old, material.id as ArmorMaterial))}
+              onClick={() => change((old) => withMaterial(old, material.id as ArmorMaterial))}
             >
               {material.iconItem ? (
                 <ItemIcon src={itemIconUrl(material.iconItem)} size={20} />
@@ -215,7 +161,7 @@ export function ArmorBuilder({
           <RangeInput
             className="armor-range"
             label="Proteção da Armadura de Cavalo"
-            value={config.horseProtection}
+            value={record.horseProtection}
             min={1}
             max={20}
             onChange={(horseProtection) => merge({ horseProtection })}
@@ -225,24 +171,24 @@ export function ArmorBuilder({
       ) : (
         <section className="armor-protection">
           <h4>Proteção por Peça</h4>
-          {PIECES.filter((piece) => config.pieces.includes(piece.id)).map((piece) => (
+          {PIECES.filter((piece) => record.pieces.includes(piece.id)).map((piece) => (
             <div key={piece.id} className="armor-protection__row">
               <span>{piece.label}</span>
-              <Bar value={config.protection[piece.id]} max={8} />
+              <Bar value={record.protection[piece.id]} max={8} />
               {custom ? (
                 <input
                   type="number"
                   min={0}
                   max={8}
                   aria-label={`Proteção ${piece.label}`}
-                  value={config.protection[piece.id]}
+                  value={record.protection[piece.id]}
                   onChange={(event) => {
                     const value = Math.max(0, Math.min(8, Number(event.currentTarget.value) || 0));
                     merge((old) => ({ protection: { ...old.protection, [piece.id]: value } }));
                   }}
                 />
               ) : (
-                <output>{config.protection[piece.id]}</output>
+                <output>{record.protection[piece.id]}</output>
               )}
             </div>
           ))}
@@ -258,7 +204,7 @@ export function ArmorBuilder({
         <RangeInput
           className="armor-range"
           label="Dureza"
-          value={config.toughness}
+          value={record.toughness}
           min={0}
           max={5}
           step={0.5}
@@ -268,7 +214,7 @@ export function ArmorBuilder({
         <RangeInput
           className="armor-range"
           label="Resist. Knockback"
-          value={config.knockbackResistance}
+          value={record.knockbackResistance}
           min={0}
           max={0.3}
           step={0.05}
@@ -279,42 +225,45 @@ export function ArmorBuilder({
         <RangeInput
           className="armor-range"
           label="Multiplicador"
-          value={config.durabilityMultiplier}
+          value={record.durabilityMultiplier}
           min={5}
           max={50}
-          shown={`x${config.durabilityMultiplier}`}
+          shown={`x${record.durabilityMultiplier}`}
           disabled={!custom}
           onChange={(durabilityMultiplier) => merge({ durabilityMultiplier })}
         />
         <RangeInput
           className="armor-range"
           label="Encantabilidade"
-          value={config.enchantability}
+          value={record.enchantability}
           min={1}
           max={30}
           disabled={!custom}
           onChange={(enchantability) => merge({ enchantability })}
         />
       </section>
-    </div>
+    </>
   );
+}
 
-  const stepThree = (
-    <div className="armor-step">
-      <FireAndGlint value={config} glintText="Efeito visual" onChange={(patch) => merge(patch)} />
+function ArmorSpecials({ record, merge }: ArmorStep) {
+  const horse = record.armorTarget === 'horse';
+  return (
+    <>
+      <FireAndGlint value={record} glintText="Efeito visual" onChange={(patch) => merge(patch)} />
       {!horse && (
         <section className="armor-bonus">
           <Checkbox
             label="Bonus de Set Completo"
             text="Efeito ao usar múltiplas peças"
-            checked={config.hasSetBonus}
+            checked={record.hasSetBonus}
             onChange={(hasSetBonus) => merge({ hasSetBonus })}
           />
-          {config.hasSetBonus && (
+          {record.hasSetBonus && (
             <>
               <Field label="Efeito">
                 <select
-                  value={config.setBonus.effect}
+                  value={record.setBonus.effect}
                   onChange={(event) => {
                     const effect = event.currentTarget.value;
                     merge((old) => ({ setBonus: { ...old.setBonus, effect } }));
@@ -332,7 +281,7 @@ export function ArmorBuilder({
                   type="number"
                   min={0}
                   max={4}
-                  value={config.setBonus.amplifier}
+                  value={record.setBonus.amplifier}
                   onChange={(event) => {
                     const amplifier = Math.max(0, Math.min(4, Math.floor(Number(event.currentTarget.value) || 0)));
                     merge((old) => ({ setBonus: { ...old.setBonus, amplifier } }));
@@ -345,7 +294,7 @@ export function ArmorBuilder({
                   <Button
                     key={minPieces}
                     size="sm"
-                    active={config.setBonus.minPieces === minPieces}
+                    active={record.setBonus.minPieces === minPieces}
                     onClick={() => merge((old) => ({ setBonus: { ...old.setBonus, minPieces } }))}
                   >
                     {`${minPieces} peças`}
@@ -360,28 +309,38 @@ export function ArmorBuilder({
         <h4>Aparência</h4>
         <ColourInput
           label="Cor Primária"
-          value={config.primaryColor}
+          value={record.primaryColor}
           onChange={(primaryColor) => merge({ primaryColor })}
         />
         <ColourInput
           label="Cor Secundária"
-          value={config.secondaryColor}
+          value={record.secondaryColor}
           onChange={(secondaryColor) => merge({ secondaryColor })}
         />
       </section>
-    </div>
+    </>
   );
+}
 
-  const ingredient = config.recipeIngredient;
-  const stepFour = (
-    <div className="armor-step">
+function ArmorRecipeAndAssets({ record, merge, context: { modItems, modId, version } }: ArmorStep) {
+  const horse = record.armorTarget === 'horse';
+  const [search, setSearch] = useState('');
+  // The mod's own items come first: a set is often made of the mod's own gem or ingot.
+  const catalogue = useMemo(
+    () => [...modItemRows(modItems, modId), ...catalogueForVersion(version)],
+    [modItems, modId, version],
+  );
+  const matches = useMemo(() => filterPickerItems(catalogue, search), [catalogue, search]);
+  const ingredient = record.recipeIngredient;
+  return (
+    <>
       <Checkbox
         label="Incluir Receitas"
         text="Gerar receitas padrão para cada peça"
-        checked={config.hasRecipe}
+        checked={record.hasRecipe}
         onChange={(hasRecipe) => merge({ hasRecipe })}
       />
-      {config.hasRecipe && (
+      {record.hasRecipe && (
         <section className="armor-ingredient">
           <Button size="sm" variant="link" onClick={() => merge({ hasRecipe: false })}>
             Pular receita
@@ -431,21 +390,21 @@ export function ArmorBuilder({
           <h4>Textura e Modelo do Item</h4>
           <PngFileField label="Textura PNG (item)" testId="armor-texture" onChange={(patch) => merge(patch)} />
           <p className="armor-note">
-            {config.textureFileName
-              ? `Textura importada: ${config.textureFileName}`
+            {record.textureFileName
+              ? `Textura importada: ${record.textureFileName}`
               : 'Sem textura importada (usa cor primária).'}
           </p>
           <div className="armor-texture-preview">
             <h4>Preview da Textura</h4>
             <figure>
-              <span className="armor-texture-square" style={texturedStyle(config)} />
+              <span className="armor-texture-square" style={texturedStyle(record)} />
               <figcaption>Item normal</figcaption>
             </figure>
             <figure>
               <span className="armor-horse-outline" aria-hidden="true">
                 <span className="armor-horse-outline__head" />
                 <span className="armor-horse-outline__body" />
-                <span className="armor-horse-outline__cloth" style={texturedStyle(config)} />
+                <span className="armor-horse-outline__cloth" style={texturedStyle(record)} />
                 <span className="armor-horse-outline__legs" />
               </span>
               <figcaption>No cavalo</figcaption>
@@ -454,10 +413,10 @@ export function ArmorBuilder({
           <Checkbox
             label="Usar modelo 3D no item"
             text="Permite fornecer JSON customizado para o model do item."
-            checked={config.use3DModel}
+            checked={record.use3DModel}
             onChange={(use3DModel) => merge({ use3DModel })}
           />
-          {config.use3DModel && (
+          {record.use3DModel && (
             <>
               <ModelFileField
                 label="Importar model JSON"
@@ -469,7 +428,7 @@ export function ArmorBuilder({
                   rows={6}
                   className="armor-model"
                   placeholder={MODEL_PLACEHOLDER}
-                  value={config.customModelJson}
+                  value={record.customModelJson}
                   onChange={(event) => merge({ customModelJson: event.currentTarget.value })}
                 />
               </Field>
@@ -477,49 +436,64 @@ export function ArmorBuilder({
           )}
         </section>
       )}
-      <CodePreview code={preview} />
-      <section className="armor-set-summary" data-testid="armor-summary">
-        <h4>Resumo do Set</h4>
-        <SummaryList
-          className="armor-summary"
-          rowClassName="armor-summary__row"
-          rows={[
-            ['Nome:', config.name || '-'],
-            ['Peças:', horse ? '1 (cavalo)' : String(config.pieces.length)],
-            ['Tipo:', horse ? 'Cavalo' : 'Jogador'],
-            ['Material:', materialRow(config.material)?.label ?? config.material],
-            ['Proteção:', String(horse ? config.horseProtection : total)],
-            ['Bonus de Set:', !horse && config.hasSetBonus ? 'Sim' : 'Não'],
-            ['Textura PNG:', config.textureBase64 ? 'Importada' : 'Cor base'],
-            ['Modelo 3D:', config.use3DModel ? 'Sim' : 'Não'],
-          ]}
-        />
-      </section>
-    </div>
-  );
-
-  const bodies = [stepOne, stepTwo, stepThree, stepFour];
-  const canForward = armorCanForward(config);
-  return (
-    <Wizard
-      icon={<Shield size={18} aria-hidden="true" />}
-      title="Criar Armadura"
-      loader={loader}
-      version={version}
-      steps={STEPS}
-      step={step}
-      onStep={setStep}
-      canForward={canForward}
-      onClose={onClose}
-      cancelLabel="Cancelar"
-      testId="armor-builder"
-      footerOutputs={{
-        blocked: !canForward,
-        manualRefusal: manualRefusal('armor', config, loader)?.message,
-        onOutput: (mode) => onGenerate(config, mode),
-      }}
-    >
-      {bodies[step - 1]}
-    </Wizard>
+    </>
   );
 }
+
+export const ARMOR_BUILDER: BuilderDefinition<ArmorBuilderConfig> = {
+  icon: <Shield size={18} aria-hidden="true" />,
+  title: 'Criar Armadura',
+  testId: 'armor-builder',
+  defaults: (version) => withAllowedMaterial(defaultArmorConfig(), version),
+  // A version change re-runs the material gate.
+  correct: (record, version) => {
+    const allowed = withAllowedMaterial(record, version);
+    return allowed === record ? null : allowed;
+  },
+  steps: [
+    { title: 'Informações Básicas', subtitle: 'Nome do set e quais peças criar', Body: ArmorTarget },
+    { title: 'Material e Estatísticas', subtitle: 'Escolha o tier ou customize', Body: ArmorMaterialStep },
+    { title: 'Propriedades Especiais', subtitle: 'Bonus de set e habilidades', Body: ArmorSpecials },
+    { title: 'Finalizar', subtitle: 'Receita e preview do código', Body: ArmorRecipeAndAssets },
+  ],
+  stepClassName: 'armor-step',
+  basics: {
+    nameLabel: 'Nome do Set',
+    namePlaceholder: 'Ex: Armadura de Cristal',
+    rename: withName,
+    nameNote: (record) => <p className="armor-id" data-testid="armor-id">{`ID base: ${record.id}`}</p>,
+  },
+  canForward: armorCanForward,
+  wizard: { cancelLabel: 'Cancelar' },
+  output: {
+    kind: 'armor',
+    buttons: { place: 'footer' },
+    blocked: (record) => !armorCanForward(record),
+    // A horse armour's preview is the file the manual road writes (its package and mapping); a player set is
+    // written by the AI, so its preview is an outline of that code.
+    preview: (record, { loader, version, project, javaPreview }) =>
+      javaPreview?.('armor', record) || armorPreview(record, loader, version, project),
+    summary: {
+      title: 'Resumo do Set',
+      className: 'armor-set-summary',
+      listClassName: 'armor-summary',
+      rowClassName: 'armor-summary__row',
+      testId: 'armor-summary',
+      rows: (record) => {
+        const horse = record.armorTarget === 'horse';
+        return [
+          ['Nome:', record.name || '-'],
+          ['Peças:', horse ? '1 (cavalo)' : String(record.pieces.length)],
+          ['Tipo:', horse ? 'Cavalo' : 'Jogador'],
+          ['Material:', materialRow(record.material)?.label ?? record.material],
+          ['Proteção:', String(horse ? record.horseProtection : totalProtection(record))],
+          ['Bonus de Set:', !horse && record.hasSetBonus ? 'Sim' : 'Não'],
+          ['Textura PNG:', record.textureBase64 ? 'Importada' : 'Cor base'],
+          ['Modelo 3D:', record.use3DModel ? 'Sim' : 'Não'],
+        ];
+      },
+    },
+  },
+};
+
+export const ArmorBuilder = builderComponent(ARMOR_BUILDER);
