@@ -8,7 +8,7 @@ import { ColourInput } from '../../ui/ColourInput';
 import { RangeInput } from '../../ui/RangeInput';
 import { builderComponent } from '../frame/BuilderFrame';
 import type { BuilderDefinition, StepProps } from '../frame/definition';
-import { RecipeStep } from '../recipe/RecipeStep';
+import { recipeStepFor } from '../recipe/RecipeStep';
 import { GAME_TOOL_TIERS } from '../toolTiers';
 import { defaultBlockConfig, type BlockBuilderConfig } from '../types';
 import { modelBlocksOutput } from '../wizard/modelJson';
@@ -199,21 +199,11 @@ function BlockAppearance({ record, merge }: StepProps<BlockBuilderConfig>) {
   );
 }
 
-function BlockRecipe({ record, merge, setStep }: StepProps<BlockBuilderConfig>) {
-  return (
-    <RecipeStep
-      value={record}
-      onChange={(patch) => merge(patch)}
-      offText="Quando desligado, o bloco será criado sem recipe JSON."
-      smeltingLabel="Ingrediente (ex: minecraft:cobblestone)"
-      smeltingPlaceholder="minecraft:cobblestone"
-      onSkip={() => {
-        merge({ hasRecipe: false });
-        setStep(5);
-      }}
-    />
-  );
-}
+const BlockRecipe = recipeStepFor<BlockBuilderConfig>({
+  offText: 'Quando desligado, o bloco será criado sem recipe JSON.',
+  smeltingLabel: 'Ingrediente (ex: minecraft:cobblestone)',
+  smeltingPlaceholder: 'minecraft:cobblestone',
+});
 
 export const BLOCK_BUILDER: BuilderDefinition<BlockBuilderConfig> = {
   icon: <Box size={18} />,

@@ -102,7 +102,7 @@ export function BuilderFrame<Config extends Named>({
   const refusal = manualRefusal(output.kind, record, loader)?.message;
   const last = definition.steps.length;
   const current = definition.steps[step - 1];
-  const props: StepProps<Config> = { record, merge, change: setRecord, setStep, context };
+  const props: StepProps<Config> = { record, merge, change: setRecord, step, setStep, context };
   const Body = current.Body;
   const own = Body ? <Body {...props} /> : null;
 

@@ -25,6 +25,8 @@ export interface StepProps<Config> {
   merge(patch: RecordPatch<Config>): void;
   /** Replaces the record by a function of it. */
   change(change: (current: Config) => Config): void;
+  /** The current step, 1-based, and the mover to another. */
+  step: number;
   setStep(step: number): void;
   context: BuilderContext;
 }

@@ -8,7 +8,7 @@ import { Field } from '../../ui/Field';
 import { RangeInput } from '../../ui/RangeInput';
 import { builderComponent } from '../frame/BuilderFrame';
 import type { BuilderDefinition, StepProps } from '../frame/definition';
-import { RecipeStep } from '../recipe/RecipeStep';
+import { recipeStepFor } from '../recipe/RecipeStep';
 import { GAME_TOOL_TIERS } from '../toolTiers';
 import {
   CREATIVE_TABS,
@@ -246,21 +246,11 @@ function ItemAppearance({ record, merge }: StepProps<ItemBuilderConfig>) {
   );
 }
 
-function ItemRecipe({ record, merge, setStep }: StepProps<ItemBuilderConfig>) {
-  return (
-    <RecipeStep
-      value={record}
-      onChange={(patch) => merge(patch)}
-      offText="Se desativado, o item será criado sem recipe JSON."
-      smeltingLabel="Ingrediente (ex: minecraft:iron_ingot)"
-      smeltingPlaceholder="minecraft:iron_ingot"
-      onSkip={() => {
-        merge({ hasRecipe: false });
-        setStep(5);
-      }}
-    />
-  );
-}
+const ItemRecipe = recipeStepFor<ItemBuilderConfig>({
+  offText: 'Se desativado, o item será criado sem recipe JSON.',
+  smeltingLabel: 'Ingrediente (ex: minecraft:iron_ingot)',
+  smeltingPlaceholder: 'minecraft:iron_ingot',
+});
 
 export const ITEM_BUILDER: BuilderDefinition<ItemBuilderConfig> = {
   icon: <Package size={18} />,

@@ -2,6 +2,7 @@
 import { Button } from '../../ui/Button';
 import { Checkbox } from '../../ui/Checkbox';
 import { Field } from '../../ui/Field';
+import type { StepProps } from '../frame/definition';
 
 export interface RecipeKeys {
   hasRecipe: boolean;
@@ -81,4 +82,29 @@ export function RecipeStep({
       </Button>
     </div>
   );
+}
+
+/**
+ * The recipe step as a builder's step: the texts that name the builder's object; skipping it turns the recipe
+ * off and goes to the next step.
+ */
+export function recipeStepFor<Config extends RecipeKeys>(texts: {
+  offText: string;
+  smeltingLabel: string;
+  smeltingPlaceholder: string;
+}) {
+  function BuilderRecipeStep({ record, merge, step, setStep }: StepProps<Config>) {
+    return (
+      <RecipeStep
+        value={record}
+        onChange={(patch) => merge(patch as Partial<Config>)}
+        {...texts}
+        onSkip={() => {
+          merge({ hasRecipe: false } as Partial<Config>);
+          setStep(step + 1);
+        }}
+      />
+    );
+  }
+  return BuilderRecipeStep;
 }
