@@ -50,3 +50,6 @@ export function clampCount(text: string): number {
   if (text.trim() === '' || !Number.isFinite(value)) return 1;
   return Math.min(64, Math.max(1, value));
 }
+
+/** The drag data type that carries an item id from the list to a slot. */
+export const ITEM_DRAG_TYPE = 'application/x-velkor-item-id';
