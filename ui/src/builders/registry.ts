@@ -24,64 +24,25 @@ export interface BuilderTile {
   gradient: readonly [string, string];
 }
 
-export const BUILDER_TILES: readonly BuilderTile[] = [
-  {
-    id: 'item',
-    label: 'Criar Item',
-    description: 'Itens basicos, comidas, materiais',
-    kind: 'item',
-    gradient: ['#22c55e', '#10b981'],
-  },
-  {
-    id: 'block',
-    label: 'Criar Bloco',
-    description: 'Blocos decorativos, funcionais',
-    kind: 'block',
-    gradient: ['#3b82f6', '#06b6d4'],
-  },
-  {
-    id: 'tool',
-    label: 'Criar Ferramenta',
-    description: 'Picaretas, machados, pas, enxadas',
-    kind: 'tool',
-    gradient: ['#f97316', '#f59e0b'],
-  },
-  {
-    id: 'weapon',
-    label: 'Criar Arma',
-    description: 'Espadas e armas de combate',
-    kind: 'tool',
-    gradient: ['#ef4444', '#f43f5e'],
-  },
-  {
-    id: 'armor',
-    label: 'Criar Armadura',
-    description: 'Sets de armadura completos',
-    kind: 'armor',
-    gradient: ['#a855f7', '#8b5cf6'],
-  },
-  {
-    id: 'recipe',
-    label: 'Criar Receita',
-    description: 'Crafting, smelting, stonecutting',
-    kind: 'recipe',
-    gradient: ['#eab308', '#f97316'],
-  },
-  {
-    id: 'entity',
-    label: 'Criar Entidade',
-    description: 'Mobs, criaturas, NPCs',
-    kind: 'entity',
-    gradient: ['#ec4899', '#f43f5e'],
-  },
-  {
-    id: 'command',
-    label: 'Criar Comando',
-    description: 'Comandos customizados',
-    kind: 'command',
-    gradient: ['#06b6d4', '#3b82f6'],
-  },
+/** Each tile as [id, label, description, kind handed to the output, the icon's two gradient colours]. */
+const TILE_ROWS: readonly [BuilderKind, string, string, BuilderOutputKind, string, string][] = [
+  ['item', 'Criar Item', 'Itens basicos, comidas, materiais', 'item', '#22c55e', '#10b981'],
+  ['block', 'Criar Bloco', 'Blocos decorativos, funcionais', 'block', '#3b82f6', '#06b6d4'],
+  ['tool', 'Criar Ferramenta', 'Picaretas, machados, pas, enxadas', 'tool', '#f97316', '#f59e0b'],
+  ['weapon', 'Criar Arma', 'Espadas e armas de combate', 'tool', '#ef4444', '#f43f5e'],
+  ['armor', 'Criar Armadura', 'Sets de armadura completos', 'armor', '#a855f7', '#8b5cf6'],
+  ['recipe', 'Criar Receita', 'Crafting, smelting, stonecutting', 'recipe', '#eab308', '#f97316'],
+  ['entity', 'Criar Entidade', 'Mobs, criaturas, NPCs', 'entity', '#ec4899', '#f43f5e'],
+  ['command', 'Criar Comando', 'Comandos customizados', 'command', '#06b6d4', '#3b82f6'],
 ];
+
+export const BUILDER_TILES: readonly BuilderTile[] = TILE_ROWS.map(([id, label, description, kind, from, to]) => ({
+  id,
+  label,
+  description,
+  kind,
+  gradient: [from, to],
+}));
 
 /** The builder each tile opens. */
 export const BUILDERS: Readonly<Record<BuilderKind, BuilderComponent>> = {

@@ -1,11 +1,11 @@
 // The recipe builder's editor: the recipe type, the ingredient slots, the result and its count, the cooking
 // values, and the button that adds the recipe to the list.
-import { type DragEvent, type ReactNode } from 'react';
+import type { DragEvent, ReactNode } from 'react';
 import { Beef, Factory, Flame, Grid3x3, Hammer, Plus, Scissors, Shuffle } from 'lucide-react';
 import { Button } from '../../ui/Button';
 import { Field } from '../../ui/Field';
 import { ItemIcon } from '../catalogue/ItemIcon';
-import { type RecipeEntry } from '../output/recipeFiles';
+import type { RecipeEntry } from '../output/recipeFiles';
 import { COOKING_TYPES, RECIPE_TYPES, SMITHING_LABELS, clampCount, recipeTypeRefusal, slotsOf } from './recipeTypes';
 
 const TYPE_ICONS: Record<string, ReactNode> = {

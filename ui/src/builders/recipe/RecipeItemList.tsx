@@ -1,5 +1,5 @@
 // The recipe builder's item list: the search, the category chips and the tiles that are picked or dragged.
-import { type ReactNode, type Dispatch, type SetStateAction } from 'react';
+import type { Dispatch, ReactNode, SetStateAction } from 'react';
 import {
   Apple,
   Box,

@@ -4,7 +4,7 @@ import { Check, Copy, Trash2 } from 'lucide-react';
 import { Button } from '../../ui/Button';
 import { CodeBlock } from '../../ui/CodeBlock';
 import { ItemIcon } from '../catalogue/ItemIcon';
-import { type RecipeEntry } from '../output/recipeFiles';
+import type { RecipeEntry } from '../output/recipeFiles';
 
 export interface RecipeSideProps {
   preview: boolean;
