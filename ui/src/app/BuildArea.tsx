@@ -59,7 +59,6 @@ export function shellBuildContext(services: Services): BuildFlowContext {
     keepEarlierMod: (mod) => dispatch(store, modActions.keepEditedMod, mod, Date.now()),
     version: () => state().gameVersion,
     loader: () => state().loader,
-    icon: () => null,
     // The desktop program builds with its own Java; the web variant asks the build service.
     availability: () =>
       state().isDesktop
@@ -70,7 +69,6 @@ export function shellBuildContext(services: Services): BuildFlowContext {
     projectFolder: () => state().project?.projectPath ?? null,
     jarBuilt: () => dispatch(store, generationActions.generatedModBuilt),
     saveProject: (request) => services.autosave.save(request),
-    reloadTelemetry: () => undefined, // The telemetry store notifies its readers by itself.
     openDoctor: (mainCause) => dispatch(store, actions.openDoctor, mainCause),
   };
 }
