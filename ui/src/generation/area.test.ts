@@ -13,7 +13,7 @@ import { accessOf, createStore } from '../lib/store';
 import { freshModDetails } from '../mod/types';
 import { createGenerationArea, type GenerationPort } from './area';
 import type { ToastType } from '../lib/reporting';
-import { initialGenerationState, type GenerationState } from './flows';
+import { initialGenerationState, type GenerationState } from './state';
 import type { PageMod } from '../mod/types';
 
 let standIn: GatewayStandIn;

@@ -21,8 +21,8 @@ import {
   sendChatMessage,
   type CloudRecorder,
   type GenerationShell,
-  type GenerationState,
 } from './flows';
+import type { GenerationState } from './state';
 
 /** The dialogs this area opens and closes. */
 export type GenerationDialog = 'referenceCode' | 'compileGuide' | 'feedback';

@@ -8,14 +8,13 @@ import {
   generateMod,
   generationErrorHint,
   improvePrompt,
-  initialGenerationState,
   resetWorkspace,
   restoreModVersion,
   sendChatMessage,
   updateFileContent,
   type GenerationShell,
-  type GenerationState,
 } from './flows';
+import { initialGenerationState, type GenerationState } from './state';
 import type { PageMod, ModDetails, ModFile } from './types';
 import { restoreLastSession } from '../stores/sessionState';
 import { fromUint8Array } from 'js-base64';

@@ -11,9 +11,8 @@ import { encodeSharedSession } from '../lib/sharedSession';
 import * as modActions from '../mod/actions';
 import { sharedSessionOf } from '../stores/sessionState';
 import * as actions from './actions';
-import type { ModWorkState } from '../mod/types';
-import type { ChatSessionRecord, CloudProject } from '../session/cloudHistory';
-import type { ChatMessage, PageMod, GenerationStatus, ModDetails, ModFile, PendingVisualAssets } from './types';
+import type { GenerationState } from './state';
+import type { ChatMessage, PageMod, ModDetails, ModFile } from './types';
 import { randomId } from '../lib/localId';
 import { restoreQuestion } from './history';
 import {
@@ -25,54 +24,6 @@ import {
   projectAvailability,
   scaffoldModProject,
 } from './workshop';
-
-/** The shell's state as the generation, edit and chat flows read and change it, in the shell's own names. */
-export interface GenerationState extends ModWorkState {
-  generationStatus: GenerationStatus;
-  progressPercent: number;
-  improvingPrompt: boolean;
-  chatting: boolean;
-  /** A visual builder's output for the next generation; not shown, and not saved. */
-  pendingVisualAssets: PendingVisualAssets | null;
-  /** The user's saved chat sessions, and whether a list or a session is loading. */
-  chatSessions: ChatSessionRecord[];
-  loadingSessions: boolean;
-  /** The user's mods as the cloud records them, which the projects home offers to clone; no project's history. */
-  cloudProjects: CloudProject[];
-  /** Whether a .jar of the mod was built since the last generation or builder output. */
-  builtSinceGeneration: boolean;
-}
-
-/** The generation state at start: an empty prompt, Fabric 1.21.11, nothing generated, an empty chat. */
-export function initialGenerationState(details: ModDetails): GenerationState {
-  return {
-    prompt: '',
-    gameVersion: '1.21.11',
-    loader: 'Fabric',
-    details,
-    generationStatus: 'IDLE',
-    progressPercent: 0,
-    improvingPrompt: false,
-    mod: null,
-    previousMod: null,
-    modHistory: [],
-    selectedFile: null,
-    showHistory: false,
-    generationError: null,
-    feedbackGiven: false,
-    customKnowledge: '',
-    learnedLessons: '',
-    chatMessages: [],
-    chatInput: '',
-    chatting: false,
-    chatSessionId: null,
-    pendingVisualAssets: null,
-    chatSessions: [],
-    loadingSessions: false,
-    cloudProjects: [],
-    builtSinceGeneration: false,
-  };
-}
 
 /** The offline-aware cloud recording of the local stores; each call may be queued while offline. */
 export interface CloudRecorder {

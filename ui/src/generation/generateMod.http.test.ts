@@ -4,7 +4,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import { startGatewayStandInForFile } from './testing/gatewayStandIn';
 import type { ModDetails } from '../mod/types';
-import { generateMod, initialGenerationState, type GenerationShell, type GenerationState } from './flows';
+import { generateMod, type GenerationShell } from './flows';
+import { initialGenerationState, type GenerationState } from './state';
 
 const standIn = startGatewayStandInForFile();
 
