@@ -3,6 +3,7 @@
 // loading a saved chat session and the feedback on a generated mod. The flows check `scope()` after every wait; it is the current
 // project's path, so an answer that arrives after another project opened is dropped instead of landing in the
 // wrong project's mod.
+import { errorMessage } from '../lib/errors';
 import { listChatMessages, type ChatSessionRecord } from '../session/cloudHistory';
 import { ensureChatSession, recordChatMessage, recordModHistory } from '../session/cloudSync';
 import * as actions from './actions';
@@ -76,7 +77,7 @@ export function createGenerationArea(port: GenerationPort): GenerationArea {
       await port.saveCurrentProject();
     } catch (error) {
       if (scope() !== startScope) return;
-      const text = error instanceof Error ? error.message : String(error);
+      const text = errorMessage(error);
       port.appendActivity(`⚠️ Falha ao salvar projeto local automaticamente: ${text}`);
     }
   };

@@ -1,6 +1,7 @@
 // The generation, edit and chat flows, written over the generation port (see port.ts) so the shell keeps its
 // own state and rendering. After every wait a flow checks that the workspace it started in
 // is still the current one (same project, no reset in between) and drops a late answer otherwise.
+import { errorMessage } from '../lib/errors';
 import { editResultLine, editSummary, removalNote } from './editSummary';
 import { enhanceModIdea } from './gateway';
 import { checkModPath } from './paths';
@@ -178,7 +179,7 @@ export async function generateMod(port: GenerationPort): Promise<void> {
     port.appendActivity("📦 Verifique os arquivos e clique em 'Build (.jar)' para compilar.");
   } catch (error) {
     stop();
-    const text = error instanceof Error && error.message ? error.message : 'Ocorreu um erro desconhecido.';
+    const text = errorMessage(error) || 'Ocorreu um erro desconhecido.';
     if (stale()) {
       port.appendActivity(`${droppedLine('Falha da geração')} (${text})`);
       return;
