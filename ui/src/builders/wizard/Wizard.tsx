@@ -13,8 +13,8 @@ export interface WizardStep {
 }
 
 /**
- * The wizard's frame. The builder owns its record and the current step (see `useWizardState`) and renders
- * the current step's controls as `children`.
+ * The wizard's dialog. The builders' frame (`frame/BuilderFrame`) owns the record and the current step (see
+ * `useWizardState`) and renders the current step's controls as `children`.
  * - `step` is 1-based; `onStep` moves to a step (the indicator's earlier steps, back and forward).
  * - `canForward` is the builder's forward condition; the forward button is shown only before the last step
  *   unless `forwardOnLastStep` (then it stays, disabled, on the last step).
