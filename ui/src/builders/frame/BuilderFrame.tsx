@@ -7,7 +7,7 @@ import { CardChoice } from '../../ui/Choices';
 import { SummaryList } from '../../ui/SummaryList';
 import { TextAreaField } from '../../ui/TextAreaField';
 import { manualRefusal } from '../output/generate';
-import { AI_OUTPUT_LABELS, deriveId, PLACEHOLDER_PROJECT, type BuilderProps } from '../types';
+import { AI_OUTPUT_LABELS, deriveId, PLACEHOLDER_PROJECT, type BuilderModItem, type BuilderProps } from '../types';
 import { CodePreview, ExtraWishes, NameField, OutputButtons, withExtraWishes } from '../wizard/widgets';
 import { useWizardState, Wizard } from '../wizard/Wizard';
 import type { BasicsFields, BuilderContext, BuilderDefinition, StepProps } from './definition';
@@ -71,6 +71,8 @@ function BasicsStep<Config extends Named>({
   );
 }
 
+const NO_MOD_ITEMS: readonly BuilderModItem[] = [];
+
 /** Runs a builder from its definition; the chooser hands it the workspace and takes its record back. */
 export function BuilderFrame<Config extends Named>({
   definition,
@@ -79,7 +81,7 @@ export function BuilderFrame<Config extends Named>({
   loader,
   version,
   javaPreview,
-  modItems = [],
+  modItems = NO_MOD_ITEMS,
   modId = 'mymod',
   project = PLACEHOLDER_PROJECT,
 }: BuilderProps<Config> & { definition: BuilderDefinition<Config> }) {
