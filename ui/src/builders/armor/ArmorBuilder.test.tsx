@@ -71,6 +71,17 @@ describe('the armor record', () => {
 });
 
 describe('the armor builder', () => {
+  it('gives up a material the game version does not have when the version changes', () => {
+    const props = { onGenerate: vi.fn(), onClose: () => undefined, loader: 'Fabric' };
+    const view = render(<ArmorBuilder {...props} version="1.21.1" />);
+    fireEvent.change(screen.getByLabelText('Nome do Set'), { target: { value: 'Ruby' } });
+    fireEvent.click(screen.getByTestId('wizard-forward'));
+    fireEvent.click(document.querySelector('[data-material="netherite"]')!);
+    view.rerender(<ArmorBuilder {...props} version="1.15.2" />);
+    for (let step = 2; step < 4; step += 1) fireEvent.click(screen.getByTestId('wizard-forward'));
+    expect(screen.getByTestId('armor-summary').textContent).toContain('Material:Couro');
+  });
+
   it('needs a piece for a player set, goes on without one for a horse armor and hands the record over', () => {
     const onGenerate = vi.fn();
     render(<ArmorBuilder onGenerate={onGenerate} onClose={() => undefined} loader="Fabric" version="1.21.1" />);
