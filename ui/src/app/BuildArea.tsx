@@ -11,15 +11,14 @@ import { startRuntimeFlows } from '../runtime/boot';
 import {
   downloadJavaRuntime,
   javaBuildGate,
-  javaState,
   promptAndSelectJava,
   refreshJavaStatus,
   selectJavaFolder,
   startTestClient,
   installUpdate,
-  testClientState,
 } from '../runtime/flows';
 import { RuntimePanel } from '../runtime/RuntimePanel';
+import { javaStore, useJava, useTestClient } from '../runtime/state';
 import { BootStatusBanner, UpdateDialog } from '../runtime/UpdateDialog';
 import { useSession } from '../session/SessionGate';
 import { computeProjectHealth } from '../stores/projectHealth';
@@ -63,7 +62,7 @@ export function shellBuildContext(services: Services): BuildFlowContext {
     // The desktop program builds with its own Java; the web variant asks the build service.
     availability: () =>
       state().isDesktop
-        ? javaBuildGate(javaState.get())
+        ? javaBuildGate(javaStore.getState())
         : { available: state().buildAvailable, reason: state().buildUnavailableReason },
     openBuildPanel: () => services.queueDialog('buildJavaPanel'),
     hasProject: () => state().project !== null,
@@ -100,8 +99,8 @@ export function ShellBuildTab() {
   const message = useShell((s) => s.actionMessage);
   const hints = useShell((s) => s.actionHints);
   const project = useShell((s) => s.project);
-  const java = useCell(javaState);
-  const testClient = useCell(testClientState);
+  const java = useJava((s) => s);
+  const testClientRunning = useTestClient((s) => s.running);
   const account = useCell(services.session).user?.id ?? null;
   const offline = useOfflineQueue(account);
   const advice = useMemo(
@@ -132,7 +131,7 @@ export function ShellBuildTab() {
     <BuildTab
       mod={mod}
       java={java}
-      testClientRunning={testClient.running}
+      testClientRunning={testClientRunning}
       version={version}
       loader={loader}
       availability={availability}

@@ -13,7 +13,9 @@ import { gameVersions } from '../mod/versions';
 import { readLocalSnapshot } from '../projects/localProjects';
 import { useCloudVersions, VersionDiffModal } from '../projects/VersionDiffModal';
 import type { CloudVersionLike } from '../projects/versionDiff';
-import { javaState, startTestClient, testClientState } from '../runtime/flows';
+import { startTestClient } from '../runtime/flows';
+import { testClientClosed } from '../runtime/actions';
+import { testClientStore, useJava, useTestClient } from '../runtime/state';
 import { TestClientPanel } from '../runtime/TestClientPanel';
 import { createProjectVersion, listProjectVersions, saveCertification } from '../session/cloudHistory';
 import { buildTelemetryStore } from '../stores/buildTelemetry';
@@ -91,13 +93,13 @@ function ProjectHealthOpen() {
   const loader = useShell((s) => s.loader);
   const project = useShell((s) => s.project);
   const message = useShell((s) => s.actionMessage);
-  const java = useCell(javaState);
+  const javaStatus = useJava((s) => s.status);
   const account = useCell(services.session).user?.id ?? null;
   const offline = useOfflineQueue(account);
   const report = useMemo(
     () =>
       computeProjectHealth({
-        checks: computeBuildChecklist(mod, java.status, version, loader).checks.map((check) => ({
+        checks: computeBuildChecklist(mod, javaStatus, version, loader).checks.map((check) => ({
           id: check.id,
           label: check.label,
           passed: check.ok,
@@ -109,7 +111,7 @@ function ProjectHealthOpen() {
         actionMessage: message,
         lastBuildStatus: project?.lastBuildStatus ?? null,
       }),
-    [mod, java.status, version, loader, project, offline.pendingCount, message],
+    [mod, javaStatus, version, loader, project, offline.pendingCount, message],
   );
   return <ProjectHealthModal open report={report} onClose={() => services.closeDialog('projectHealth')} />;
 }
@@ -120,7 +122,7 @@ function ShellTestClient() {
   const asked = useDialogOpen('testClient');
   const mod = useShell((s) => s.mod);
   const loader = useShell((s) => s.loader);
-  const run = useCell(testClientState);
+  const run = useTestClient((s) => s);
   return (
     <TestClientPanel
       // A run opens the panel by itself.
@@ -129,7 +131,7 @@ function ShellTestClient() {
       lines={run.lines}
       logPath={run.logPath}
       onClose={() => {
-        testClientState.set((state) => ({ ...state, open: false }));
+        dispatch(testClientStore, testClientClosed);
         services.closeDialog('testClient');
       }}
       onRun={() => void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader })}

@@ -8,7 +8,7 @@ import { installVelkorDesktop } from '../bridge/bridge';
 import type { GeneratedModPayload } from '../bridge/records';
 import { createFakeTransport } from '../bridge/testing/fakeTransport';
 import { clearDesktopGlobals, installTestTransport } from '../bridge/testing/globals';
-import { updateState } from '../runtime/flows';
+import { initialUpdateState, updateStore } from '../runtime/state';
 import { LoginDialog } from '../session/LoginDialog';
 import { createSessionCell, SessionProvider } from '../session/SessionGate';
 import { createShellServices } from './AppShell';
@@ -29,7 +29,7 @@ const MOD: GeneratedModPayload = {
 const UPDATE = { hasUpdate: true, currentVersion: '0.6.0', latestVersion: '0.7.0', notes: 'Novidades' };
 
 function openUpdate(installing: boolean) {
-  updateState.set((state) => ({ ...state, dialogOpen: true, installing, result: UPDATE as never }));
+  updateStore.update({ dialogOpen: true, installing, result: UPDATE as never });
 }
 
 interface ShellCase {
@@ -70,7 +70,7 @@ beforeEach(() => {
 
 afterEach(() => {
   cleanup();
-  updateState.reset();
+  updateStore.update(initialUpdateState());
   clearDesktopGlobals();
 });
 

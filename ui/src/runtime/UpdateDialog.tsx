@@ -2,8 +2,8 @@
 import { Loader2 } from 'lucide-react';
 import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
-import { useCell } from '../lib/cell';
-import { chooseUpdateMode, dismissUpdateDialog, updateState } from './flows';
+import { chooseUpdateMode, dismissUpdateDialog } from './flows';
+import { useUpdate } from './state';
 import './RuntimePanel.css';
 
 export interface UpdateDialogProps {
@@ -24,7 +24,7 @@ const MODES = [
 ];
 
 export function UpdateDialog({ onInstall }: UpdateDialogProps) {
-  const state = useCell(updateState);
+  const state = useUpdate((s) => s);
   const result = state.result;
   if (!state.dialogOpen || !result?.hasUpdate || !result.latestVersion) return null;
   return (
@@ -94,7 +94,7 @@ export function UpdateDialog({ onInstall }: UpdateDialogProps) {
 }
 
 export function BootStatusBanner() {
-  const { bootStatus } = useCell(updateState);
+  const bootStatus = useUpdate((s) => s.bootStatus);
   if (!bootStatus || bootStatus.status === 'none') return null;
   const completed = bootStatus.status === 'completed';
   return (

@@ -97,7 +97,7 @@ describe('Java', () => {
     });
     expect(f.log.at(-1)).toBe('R ❌ Java download: Host de download não permitido: evil.example');
     // The status refreshed after the failure keeps the failure on show.
-    expect(flows.javaState.get()).toMatchObject({
+    expect(flows.javaStore.getState()).toMatchObject({
       downloading: false,
       loading: false,
       error: 'Host de download não permitido: evil.example',
@@ -105,7 +105,7 @@ describe('Java', () => {
     });
     expect(java.status).toHaveBeenCalledTimes(2);
     await flows.refreshJavaStatus();
-    expect(flows.javaState.get()).toMatchObject({
+    expect(flows.javaStore.getState()).toMatchObject({
       error: '',
       downloadError: 'Host de download não permitido: evil.example',
     });
@@ -142,7 +142,7 @@ describe('test client', () => {
     await flows.startTestClient(s.reporting, { mod: mod as never, version: '1.21.1', loader });
     expect(s.toasts).toEqual([toast]);
     expect(runTestClient).not.toHaveBeenCalled();
-    expect(flows.testClientState.get().open).toBe(false);
+    expect(flows.testClientStore.getState().open).toBe(false);
   });
 
   it('runs, keeps the log path and reports a failure without message with the default text', async () => {
@@ -164,7 +164,7 @@ describe('test client', () => {
     });
     expect(s.log).toEqual(['A ⚠️ Falha no Run Test Client. | exit 1']);
     expect(s.toasts).toEqual(['error: Falha ao executar Run Test Client.']);
-    expect(flows.testClientState.get()).toEqual({
+    expect(flows.testClientStore.getState()).toEqual({
       open: true,
       running: false,
       logPath: '/l/run.log',
@@ -209,14 +209,14 @@ describe('updates', () => {
     installTestBridge({ updater, window: { close } });
     const s = shell();
     await flows.checkForUpdate(s.reporting);
-    expect(flows.updateState.get()).toMatchObject({ dialogOpen: true, mode: 'update' });
+    expect(flows.updateStore.getState()).toMatchObject({ dialogOpen: true, mode: 'update' });
     expect(s.toasts).toEqual(['info: Atualização 1.1.0 disponível no desktop.']);
     flows.chooseUpdateMode('reinstall');
     await flows.installUpdate(s.reporting);
     expect(updater.download).not.toHaveBeenCalled();
     expect(updater.installOnQuit).toHaveBeenCalledWith('reinstall');
     expect(close).toHaveBeenCalledTimes(1);
-    expect(flows.updateState.get()).toMatchObject({
+    expect(flows.updateStore.getState()).toMatchObject({
       installing: false,
       statusText: 'Fechando o app para iniciar o instalador...',
     });
@@ -247,7 +247,7 @@ describe('updates', () => {
     await flows.installUpdate(s.reporting);
     expect(updater.download).toHaveBeenCalledTimes(1);
     expect(close).not.toHaveBeenCalled();
-    expect(flows.updateState.get()).toMatchObject({
+    expect(flows.updateStore.getState()).toMatchObject({
       dialogOpen: true,
       installing: false,
       statusText: '',
