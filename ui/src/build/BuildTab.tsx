@@ -3,12 +3,11 @@
 import { useMemo } from 'react';
 import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
 import { formatEta } from '../lib/format';
-import { useCell } from '../lib/cell';
 import { Button } from '../ui/Button';
 import { checklistPasses, computeBuildChecklist } from './checklist';
 import type { ActionAdvice } from '../lib/reporting';
 import type { BuildAvailability } from '../lib/reporting';
-import { buildState } from './startJarBuild';
+import { useBuildProgress } from './state';
 import './BuildTab.css';
 
 export interface BuildTabTools {
@@ -73,7 +72,7 @@ export function ActionAdviceBox({ advice }: { advice: ActionAdvice | null }) {
 }
 
 export function BuildProgressStrip({ withQueue = true }: { withQueue?: boolean }) {
-  const state = useCell(buildState);
+  const state = useBuildProgress((s) => s);
   const status = state.statusText || (state.building ? 'Compilando...' : 'Aguardando build.');
   const percent = Math.min(100, Math.max(0, Math.round(state.percent || 0)));
   return (
@@ -106,7 +105,7 @@ export function BuildProgressStrip({ withQueue = true }: { withQueue?: boolean }
 
 export function BuildTab(props: BuildTabProps) {
   const { mod, version, loader, availability, tools } = props;
-  const build = useCell(buildState);
+  const build = useBuildProgress((s) => s);
   const { java } = props;
   const checklist = useMemo(
     () => computeBuildChecklist(mod, java.status, version, loader),
