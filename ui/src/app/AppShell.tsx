@@ -11,7 +11,7 @@ import { adoptChatSession } from '../generation/actions';
 import { showSettledLists } from '../projects/actions';
 import { createFileActions } from '../workspace/fileActions';
 import { freshModDetails } from '../mod/types';
-import { SessionGate, SessionProvider, createSessionCell, type SessionNotice } from '../session/SessionGate';
+import { SessionGate, SessionProvider, createSessionState, type SessionNotice } from '../session/SessionGate';
 import { createOfflineFlusher, isCloudOnline } from '../session/cloudSync';
 import { createAutosave, type AutosaveController } from './autosave';
 import {
@@ -49,8 +49,8 @@ export function createShellServices(): ShellServices {
   const variant: RuntimeVariant = isDesktopRuntime() ? 'desktop' : 'web';
   const desktop = variant === 'desktop';
   const store = createShellStore(initialShellState(variant));
-  const session = createSessionCell(desktop);
-  if (desktop) startFromSettledAnswers(store, session.get().user !== null);
+  const session = createSessionState(desktop);
+  if (desktop) startFromSettledAnswers(store, session.getState().user !== null);
   // The autosave needs the operations and the flows, which wait for it in turn (closing, switching).
   let autosave: AutosaveController | null = null;
   const ops = createShellOperations(store, {
@@ -61,8 +61,8 @@ export function createShellServices(): ShellServices {
     dispatch: dispatcherOf(store),
     refs: store.refs,
     isDesktop: () => store.getState().isDesktop,
-    sessionReady: () => session.get().gate === 'ready',
-    accountId: () => session.get().user?.id ?? null,
+    sessionReady: () => session.getState().gate === 'ready',
+    accountId: () => session.getState().user?.id ?? null,
     pushToast: ops.pushToast,
     appendActivity: ops.appendActivity,
     leaveProjectScope: () => dispatch(store, actions.leaveProjectScope),
@@ -77,8 +77,8 @@ export function createShellServices(): ShellServices {
     persistProjectUiState: flows.persistProjectUiState,
   });
   const offline = createOfflineFlusher({
-    isOnline: () => isCloudOnline(session.get().user !== null),
-    account: () => session.get().user?.id ?? null,
+    isOnline: () => isCloudOnline(session.getState().user !== null),
+    account: () => session.getState().user?.id ?? null,
     appendActivity: ops.appendActivity,
     currentChatSessionId: () => store.getState().chatSessionId,
     adoptChatSessionId: (remoteId) => dispatch(store, adoptChatSession, remoteId),
@@ -108,8 +108,8 @@ export function createShellServices(): ShellServices {
     saveCurrentProject: async () => {
       if (store.getState().project) await flows.flushCurrentProject();
     },
-    isCloudOnline: () => isCloudOnline(session.get().user !== null),
-    accountId: () => session.get().user?.id ?? null,
+    isCloudOnline: () => isCloudOnline(session.getState().user !== null),
+    accountId: () => session.getState().user?.id ?? null,
   });
   return {
     variant,

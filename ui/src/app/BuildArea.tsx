@@ -26,7 +26,7 @@ import { useOfflineQueue } from '../stores/hooks';
 import { clearOfflineQueue } from '../stores/offlineQueue';
 import { ActionAdviceBox, BuildProgressStrip, BuildTab } from '../build/BuildTab';
 import { applyDoctorResult } from '../build/buildResults';
-import { useCell } from '../lib/cell';
+import { useSessionState } from '../session/state';
 import { computeBuildChecklist } from '../build/checklist';
 import { BuildDoctorModal } from '../build/DoctorDialog';
 import type { ShellReporting } from '../lib/reporting';
@@ -76,7 +76,7 @@ export function shellBuildContext(services: Services): BuildFlowContext {
 
 /**
  * Starts the runtime flows once per shell (Java status, test-client events, boot status, update check); their
- * state stays in the runtime's cells, where the shell's parts that show it read it.
+ * state stays in the runtime's stores, where the shell's parts that show it read it.
  */
 export function startShellRuntime(services: Reporters): () => void {
   return startRuntimeFlows(shellReporting(services));
@@ -101,7 +101,7 @@ export function ShellBuildTab() {
   const project = useShell((s) => s.project);
   const java = useJava((s) => s);
   const testClientRunning = useTestClient((s) => s.running);
-  const account = useCell(services.session).user?.id ?? null;
+  const account = useSessionState(services.session, (s) => s.user?.id ?? null);
   const offline = useOfflineQueue(account);
   const advice = useMemo(
     () => (message || hints.length > 0 ? { message: message ?? '', hints } : null),

@@ -8,7 +8,7 @@ import { clearBuildHistoryAction, clearTelemetryAction, copyMainCause } from '..
 import { computeBuildChecklist } from '../build/checklist';
 import { DependencyEditor, MigrationAssistant } from '../build/ModChangeDialogs';
 import { startJarBuild } from '../build/startJarBuild';
-import { useCell } from '../lib/cell';
+import { useSessionState } from '../session/state';
 import { gameVersions } from '../mod/versions';
 import { readLocalSnapshot } from '../projects/localProjects';
 import { useCloudVersions, VersionDiffModal } from '../projects/VersionDiffModal';
@@ -94,7 +94,7 @@ function ProjectHealthOpen() {
   const project = useShell((s) => s.project);
   const message = useShell((s) => s.actionMessage);
   const javaStatus = useJava((s) => s.status);
-  const account = useCell(services.session).user?.id ?? null;
+  const account = useSessionState(services.session, (s) => s.user?.id ?? null);
   const offline = useOfflineQueue(account);
   const report = useMemo(
     () =>

@@ -10,7 +10,7 @@ import { createFakeTransport } from '../bridge/testing/fakeTransport';
 import { clearDesktopGlobals, installTestTransport } from '../bridge/testing/globals';
 import { initialUpdateState, updateStore } from '../runtime/state';
 import { LoginDialog } from '../session/LoginDialog';
-import { createSessionCell, SessionProvider } from '../session/SessionGate';
+import { createSessionState, SessionProvider } from '../session/SessionGate';
 import { createShellServices } from './AppShell';
 import { ShellProvider, type ShellServices } from './context';
 import { Overlays } from './Overlays';
@@ -219,22 +219,22 @@ describe('the sign-in dialog', () => {
 
 describe('one dialog at a time', () => {
   it('holds the update offer back until the sign-in dialog has closed', () => {
-    const cell = createSessionCell(false);
-    act(() => cell.set({ gate: 'checking', user: null }));
+    const session = createSessionState(false);
+    act(() => session.update({ gate: 'checking', user: null }));
     openUpdate(false);
     render(
       <ShellProvider services={services}>
-        <SessionProvider session={cell} enabled={false}>
+        <SessionProvider session={session} enabled={false}>
           <Overlays />
         </SessionProvider>
       </ShellProvider>,
     );
     const dialogs = () => screen.queryAllByRole('dialog').map((dialog) => dialog.getAttribute('aria-label') ?? '');
     expect(screen.queryByTestId('update-dialog')).toBeNull();
-    act(() => cell.set({ gate: 'locked', user: null }));
+    act(() => session.update({ gate: 'locked', user: null }));
     expect(screen.getByTestId('login-dialog')).toBeTruthy();
     expect(screen.queryByTestId('update-dialog')).toBeNull();
-    act(() => cell.set({ gate: 'ready', user: { id: 'u1', email: 'ana@example.com' } as never }));
+    act(() => session.update({ gate: 'ready', user: { id: 'u1', email: 'ana@example.com' } as never }));
     expect(screen.queryByTestId('login-dialog')).toBeNull();
     expect(screen.getByTestId('update-dialog')).toBeTruthy();
     expect(dialogs()).toHaveLength(1);
