@@ -162,7 +162,9 @@ export function ShellBuildTab() {
         void promptAndSelectJava(reporting, (question, defaultValue) => window.prompt(question, defaultValue))
       }
       onRunTestClient={() =>
-        void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader })
+        void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader }, () =>
+          openDialog('testClient'),
+        )
       }
     />
   );

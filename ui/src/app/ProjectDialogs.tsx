@@ -14,8 +14,7 @@ import { readLocalSnapshot } from '../projects/localProjects';
 import { useCloudVersions, VersionDiffModal } from '../projects/VersionDiffModal';
 import type { CloudVersionLike } from '../projects/versionDiff';
 import { startTestClient } from '../runtime/flows';
-import { testClientClosed } from '../runtime/actions';
-import { testClientStore, useJava, useTestClient } from '../runtime/state';
+import { useJava, useTestClient } from '../runtime/state';
 import { TestClientPanel } from '../runtime/TestClientPanel';
 import { createProjectVersion, listProjectVersions, saveCertification } from '../session/cloudHistory';
 import { buildTelemetryStore } from '../stores/buildTelemetry';
@@ -125,16 +124,16 @@ function ShellTestClient() {
   const run = useTestClient((s) => s);
   return (
     <TestClientPanel
-      // A run opens the panel by itself.
-      open={asked || run.open}
+      open={asked}
       running={run.running}
       lines={run.lines}
       logPath={run.logPath}
-      onClose={() => {
-        dispatch(testClientStore, testClientClosed);
-        services.closeDialog('testClient');
-      }}
-      onRun={() => void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader })}
+      onClose={() => services.closeDialog('testClient')}
+      onRun={() =>
+        void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader }, () =>
+          services.openDialog('testClient'),
+        )
+      }
       onOpenLog={(path) => void openLogPath(reporting, path)}
     />
   );

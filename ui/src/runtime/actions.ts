@@ -48,13 +48,11 @@ export const testClientLogPath = action('testClientLogPath', (_state: TestClient
 }));
 /** A run starts with a fresh log. */
 export const testClientStarted = action('testClientStarted', (): Partial<TestClientState> => ({
-  open: true,
   running: true,
   logPath: null,
   lines: ['[queue] Iniciando Run Test Client...'],
 }));
 export const testClientEnded = action('testClientEnded', () => ({ running: false }));
-export const testClientClosed = action('testClientClosed', () => ({ open: false }));
 
 // ------------------------------------------------------------------------------------------- Updates
 

@@ -139,10 +139,11 @@ describe('test client', () => {
     const runTestClient = vi.fn();
     installTestBridge({ runTestClient });
     const s = shell();
-    await flows.startTestClient(s.reporting, { mod: mod as never, version: '1.21.1', loader });
+    const showPanel = vi.fn();
+    await flows.startTestClient(s.reporting, { mod: mod as never, version: '1.21.1', loader }, showPanel);
     expect(s.toasts).toEqual([toast]);
     expect(runTestClient).not.toHaveBeenCalled();
-    expect(flows.testClientStore.getState().open).toBe(false);
+    expect(showPanel).not.toHaveBeenCalled();
   });
 
   it('runs, keeps the log path and reports a failure without message with the default text', async () => {
@@ -157,15 +158,16 @@ describe('test client', () => {
       })),
     });
     const s = shell();
-    await flows.startTestClient(s.reporting, {
-      mod: { name: 'R', modid: 'r', description: '', files: [] },
-      version: '1.21.1',
-      loader: 'fabric',
-    });
+    const showPanel = vi.fn();
+    await flows.startTestClient(
+      s.reporting,
+      { mod: { name: 'R', modid: 'r', description: '', files: [] }, version: '1.21.1', loader: 'fabric' },
+      showPanel,
+    );
+    expect(showPanel).toHaveBeenCalled();
     expect(s.log).toEqual(['A ⚠️ Falha no Run Test Client. | exit 1']);
     expect(s.toasts).toEqual(['error: Falha ao executar Run Test Client.']);
     expect(flows.testClientStore.getState()).toEqual({
-      open: true,
       running: false,
       logPath: '/l/run.log',
       lines: ['[queue] Iniciando Run Test Client...'],

@@ -176,7 +176,12 @@ export interface TestClientRequest {
   loader: string;
 }
 
-export async function startTestClient(shell: ShellReporting, request: TestClientRequest): Promise<void> {
+/** Runs the test client; a run that starts shows its panel (`showPanel`) with its log. */
+export async function startTestClient(
+  shell: ShellReporting,
+  request: TestClientRequest,
+  showPanel: () => void,
+): Promise<void> {
   if (!desktopBridge()) return;
   if (!request.mod) {
     shell.pushToast('Gere ou carregue um mod antes de executar runClient.', 'error');
@@ -188,6 +193,7 @@ export async function startTestClient(shell: ShellReporting, request: TestClient
   }
   if (testClientStore.getState().running) return;
   dispatch(testClientStore, actions.testClientStarted);
+  showPanel();
   try {
     const answer = await invokeTestClient({ mod: request.mod, version: request.version, loader: request.loader });
     if (answer?.logPath) {

@@ -27,15 +27,15 @@ export function initialJavaState(): JavaState {
 
 export const TEST_CLIENT_LOG_LIMIT = 160;
 
+/** The test client's run; whether its panel shows is the shell's dialog host's to say. */
 export interface TestClientState {
-  open: boolean;
   running: boolean;
   lines: string[];
   logPath: string | null;
 }
 
 export function initialTestClientState(): TestClientState {
-  return { open: false, running: false, lines: [], logPath: null };
+  return { running: false, lines: [], logPath: null };
 }
 
 export interface UpdateState {
