@@ -79,7 +79,9 @@ export function shellBuildContext(services: Services): BuildFlowContext {
  * state stays in the runtime's stores, where the shell's parts that show it read it.
  */
 export function startShellRuntime(services: Reporters): () => void {
-  return startRuntimeFlows(shellReporting(services));
+  return startRuntimeFlows(shellReporting(services), {
+    offerUpdate: () => dispatch(services.store, actions.queueDialog, 'update'),
+  });
 }
 
 function useServicesHandles() {
@@ -230,10 +232,13 @@ export function ShellDoctor() {
 
 /** The update offer waits while the sign-in dialog is up (or may still come), so one dialog shows at a time. */
 export function ShellUpdateDialog() {
-  const { reporting } = useServicesHandles();
+  const { services, reporting } = useServicesHandles();
+  const open = useDialogOpen('update');
   const signInPending = useSession()?.signInPending ?? false;
-  if (signInPending) return null;
-  return <UpdateDialog onInstall={() => void installUpdate(reporting)} />;
+  if (!open || signInPending) return null;
+  return (
+    <UpdateDialog onInstall={() => void installUpdate(reporting)} onClose={() => services.closeDialog('update')} />
+  );
 }
 
 export { BootStatusBanner };

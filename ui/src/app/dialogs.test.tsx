@@ -28,8 +28,9 @@ const MOD: GeneratedModPayload = {
 
 const UPDATE = { hasUpdate: true, currentVersion: '0.6.0', latestVersion: '0.7.0', notes: 'Novidades' };
 
-function openUpdate(installing: boolean) {
-  updateStore.update({ dialogOpen: true, installing, result: UPDATE as never });
+function openUpdate(services: ShellServices, installing: boolean) {
+  updateStore.update({ installing, result: UPDATE as never });
+  services.queueDialog('update');
 }
 
 interface ShellCase {
@@ -56,7 +57,7 @@ const SHELL_DIALOGS: readonly ShellCase[] = [
   { name: 'Telemetria Local de Build', open: (s) => s.openDialog('telemetry') },
   { name: 'Assistente de Migração', open: (s) => s.openDialog('migration') },
   { name: 'Project Health', open: (s) => s.openDialog('projectHealth') },
-  { name: 'Atualização disponível', open: () => openUpdate(false) },
+  { name: 'Atualização disponível', open: (s) => openUpdate(s, false) },
 ];
 
 let services: ShellServices;
@@ -180,7 +181,7 @@ describe('every dialog of the shell', () => {
       <ShellProvider services={services}>
         <Overlays />
       </ShellProvider>,
-      () => openUpdate(true),
+      () => openUpdate(services, true),
     );
     checkRequired('Atualização disponível');
   });
@@ -221,7 +222,7 @@ describe('one dialog at a time', () => {
   it('holds the update offer back until the sign-in dialog has closed', () => {
     const session = createSessionState(false);
     act(() => session.update({ gate: 'checking', user: null }));
-    openUpdate(false);
+    openUpdate(services, false);
     render(
       <ShellProvider services={services}>
         <SessionProvider session={session} enabled={false}>

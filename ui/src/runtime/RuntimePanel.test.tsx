@@ -1,3 +1,4 @@
+import { useState } from 'react';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { clearDesktopGlobals, installTestBridge, installTestShellInfo } from '../bridge/testing/globals';
@@ -122,12 +123,17 @@ describe('runtime panel', () => {
   });
 });
 
+/** The update offer as the shell's dialog host holds it: open until it is turned down. */
+function OfferHost({ onInstall }: { onInstall(): void }) {
+  const [open, setOpen] = useState(true);
+  return open ? <UpdateDialog onInstall={onInstall} onClose={() => setOpen(false)} /> : null;
+}
+
 describe('update dialog and banner', () => {
   it('offers the update, switches the mode and closes on "Agora não"', () => {
     const onInstall = vi.fn();
     act(() =>
       updateStore.update({
-        dialogOpen: true,
         result: {
           currentVersion: '1.0.0',
           latestVersion: '1.1.0',
@@ -141,7 +147,7 @@ describe('update dialog and banner', () => {
     render(
       <>
         <BootStatusBanner />
-        <UpdateDialog onInstall={onInstall} />
+        <OfferHost onInstall={onInstall} />
       </>,
     );
     expect(screen.getByTestId('boot-status-banner').textContent).toBe('Atualização confirmada: 1.0.0 Log: /l/u.log');
@@ -152,6 +158,6 @@ describe('update dialog and banner', () => {
     expect(onInstall).toHaveBeenCalledTimes(1);
     fireEvent.click(screen.getByText('Agora não'));
     expect(screen.queryByTestId('update-dialog')).toBeNull();
-    expect(updateStore.getState()).toMatchObject({ mode: 'update', dialogOpen: false });
+    expect(updateStore.getState()).toMatchObject({ mode: 'update' });
   });
 });

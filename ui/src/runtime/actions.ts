@@ -59,7 +59,7 @@ export const testClientEnded = action('testClientEnded', () => ({ running: false
 export const bootStatusArrived = action('bootStatusArrived', (_state: UpdateState, boot: DesktopUpdaterBootStatus) => ({
   bootStatus: boot,
 }));
-/** A newer version is published: its offer opens. */
+/** A newer version is published: the offer starts in the recommended mode. */
 export const updateFound = action(
   'updateFound',
   (_state: UpdateState, result: DesktopUpdaterCheckResult): Partial<UpdateState> => ({
@@ -67,14 +67,12 @@ export const updateFound = action(
     mode: 'update',
     errorText: '',
     statusText: '',
-    dialogOpen: true,
   }),
 );
 export const updateDismissed = action('updateDismissed', (): Partial<UpdateState> => ({
   errorText: '',
   statusText: '',
   mode: 'update',
-  dialogOpen: false,
 }));
 export const updateModeChosen = action('updateModeChosen', (_state: UpdateState, mode: DesktopUpdaterInstallMode) => ({
   mode,

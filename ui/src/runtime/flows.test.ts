@@ -190,9 +190,11 @@ describe('updates', () => {
     const flows = await fresh();
     installTestBridge({ updater: { check: vi.fn(() => Promise.reject(failure)) } });
     const s = shell();
-    await flows.checkForUpdate(s.reporting);
+    const offer = vi.fn();
+    await flows.checkForUpdate(s.reporting, offer);
     expect(s.log.length > 0).toBe(logged);
     expect(s.toasts).toEqual([]);
+    expect(offer).not.toHaveBeenCalled();
   });
 
   it('an offered update opens the dialog; a downloaded installer is scheduled without a new download', async () => {
@@ -210,8 +212,10 @@ describe('updates', () => {
     };
     installTestBridge({ updater, window: { close } });
     const s = shell();
-    await flows.checkForUpdate(s.reporting);
-    expect(flows.updateStore.getState()).toMatchObject({ dialogOpen: true, mode: 'update' });
+    const offer = vi.fn();
+    await flows.checkForUpdate(s.reporting, offer);
+    expect(offer).toHaveBeenCalled();
+    expect(flows.updateStore.getState()).toMatchObject({ mode: 'update' });
     expect(s.toasts).toEqual(['info: Atualização 1.1.0 disponível no desktop.']);
     flows.chooseUpdateMode('reinstall');
     await flows.installUpdate(s.reporting);
@@ -245,12 +249,13 @@ describe('updates', () => {
     };
     installTestBridge({ updater, window: { close } });
     const s = shell();
-    await flows.checkForUpdate(s.reporting);
+    const offer = vi.fn();
+    await flows.checkForUpdate(s.reporting, offer);
+    expect(offer).toHaveBeenCalled();
     await flows.installUpdate(s.reporting);
     expect(updater.download).toHaveBeenCalledTimes(1);
     expect(close).not.toHaveBeenCalled();
     expect(flows.updateStore.getState()).toMatchObject({
-      dialogOpen: true,
       installing: false,
       statusText: '',
       errorText: 'Nenhum instalador baixado. | name=Error',

@@ -242,13 +242,15 @@ export function isUpdateNotFound(text: string): boolean {
   return /\bstatus\b\D*\b404\b/i.test(text) || /desktop_update_not_found/i.test(text);
 }
 
-export async function checkForUpdate(shell: ShellReporting): Promise<void> {
+/** Asks for a newer version; one found is offered (`offer` shows the offer's dialog). */
+export async function checkForUpdate(shell: ShellReporting, offer: () => void): Promise<void> {
   const updater = desktopBridge()?.updater;
   if (typeof updater?.check !== 'function') return;
   try {
     const result = await updater.check();
     if (!result?.hasUpdate || !result.latestVersion) return;
     dispatch(updateStore, actions.updateFound, result);
+    offer();
     shell.appendActivity(`⬆️ Atualização desktop disponível: ${result.latestVersion}`);
     shell.pushToast(`Atualização ${result.latestVersion} disponível no desktop.`, 'info');
   } catch (error) {

@@ -38,9 +38,9 @@ export function initialTestClientState(): TestClientState {
   return { running: false, lines: [], logPath: null };
 }
 
+/** The offered update and its install; whether the offer shows is the shell's dialog host's to say. */
 export interface UpdateState {
   result: DesktopUpdaterCheckResult | null;
-  dialogOpen: boolean;
   installing: boolean;
   mode: DesktopUpdaterInstallMode;
   statusText: string;
@@ -51,7 +51,6 @@ export interface UpdateState {
 export function initialUpdateState(): UpdateState {
   return {
     result: null,
-    dialogOpen: false,
     installing: false,
     mode: 'update',
     statusText: '',
