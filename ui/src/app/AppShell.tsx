@@ -1,6 +1,6 @@
 // The root of the page: the shell's state and services, the boot sequence, and one of the two screens with
 // the overlays above it.
-import { useEffect, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { isDesktopRuntime } from '../bridge/detection';
 import { desktopBridge } from '../bridge/bridge';
 import { createProjectFlows } from '../projects/flows';
@@ -11,7 +11,13 @@ import { adoptChatSession } from '../generation/actions';
 import { showSettledLists } from '../projects/actions';
 import { createFileActions } from '../workspace/fileActions';
 import { freshModDetails } from '../mod/types';
-import { SessionGate, SessionProvider, createSessionState, type SessionNotice } from '../session/SessionGate';
+import {
+  SessionGate,
+  SessionProvider,
+  createSessionState,
+  type SessionNotice,
+  type SessionProviderProps,
+} from '../session/SessionGate';
 import { createOfflineFlusher, isCloudOnline } from '../session/cloudSync';
 import { createAutosave, type AutosaveController } from './autosave';
 import {
@@ -29,7 +35,7 @@ import { accessOf, dispatch, dispatcherOf } from '../lib/store';
 import * as actions from './actions';
 import { BootStatusBanner, ShellBuildTab } from './BuildArea';
 import { createDialogResults } from './dialogResults';
-import { ShellProvider, useShell, useShellServices, type ShellServices } from './context';
+import { ShellProvider, useDialogOpen, useShell, useShellServices, type ShellServices } from './context';
 import { createShellOperations, pageQuestions } from './operations';
 import { Overlays } from './Overlays';
 import { scaffoldModProject } from '../mod/scaffold';
@@ -296,7 +302,7 @@ export function AppShell() {
 
   return (
     <ShellProvider services={services}>
-      <SessionProvider
+      <ShellSessionProvider
         session={services.session}
         enabled={isDesktop}
         onAuthenticated={services.onAuthenticated}
@@ -305,7 +311,18 @@ export function AppShell() {
       >
         {isDesktop ? <DesktopScreen /> : <WebScreen />}
         <Overlays />
-      </SessionProvider>
+      </ShellSessionProvider>
     </ShellProvider>
   );
+}
+
+/** The session's provider with the sign-in dialog the user opens held by the shell's dialog host. */
+export function ShellSessionProvider(props: Omit<SessionProviderProps, 'login'>) {
+  const services = useShellServices();
+  const open = useDialogOpen('signIn');
+  const login = useMemo(
+    () => ({ open, show: () => services.openDialog('signIn'), close: () => services.closeDialog('signIn') }),
+    [open, services],
+  );
+  return <SessionProvider {...props} login={login} />;
 }

@@ -10,7 +10,8 @@ import { createFakeTransport } from '../bridge/testing/fakeTransport';
 import { clearDesktopGlobals, installTestTransport } from '../bridge/testing/globals';
 import { initialUpdateState, updateStore } from '../runtime/state';
 import { LoginDialog } from '../session/LoginDialog';
-import { createSessionState, SessionProvider } from '../session/SessionGate';
+import { createSessionState } from '../session/SessionGate';
+import { ShellSessionProvider } from './AppShell';
 import { createShellServices } from './AppShell';
 import { ShellProvider, type ShellServices } from './context';
 import { Overlays } from './Overlays';
@@ -225,9 +226,9 @@ describe('one dialog at a time', () => {
     openUpdate(services, false);
     render(
       <ShellProvider services={services}>
-        <SessionProvider session={session} enabled={false}>
+        <ShellSessionProvider session={session} enabled={false}>
           <Overlays />
-        </SessionProvider>
+        </ShellSessionProvider>
       </ShellProvider>,
     );
     const dialogs = () => screen.queryAllByRole('dialog').map((dialog) => dialog.getAttribute('aria-label') ?? '');

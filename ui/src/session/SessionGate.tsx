@@ -67,8 +67,17 @@ export interface SessionContextValue {
   signOut(): Promise<SignOutOutcome>;
 }
 
+/** Where the sign-in dialog's open state is kept (the shell's dialog host), when the user opened it. */
+export interface LoginDialogHost {
+  open: boolean;
+  show(): void;
+  close(): void;
+}
+
 export interface SessionProviderProps {
   children?: ReactNode;
+  /** The sign-in dialog the user opens; while the gate is locked it shows whatever this says. */
+  login: LoginDialogHost;
   /** The gate runs in the desktop program; the web variant is ready at once. */
   enabled?: boolean;
   /** Where the gate and the user are kept; the provider makes its own when none is given. */
@@ -187,13 +196,13 @@ export function SessionProvider({
   onSignedOut,
   onNotice,
   session,
+  login,
 }: SessionProviderProps) {
   // When the check started before the page rendered has already answered, the gate starts from its answer.
   const [own] = useState(() => session ?? createSessionState(enabled));
   const state = session ?? own;
   const gate = useSessionState(state, (s) => s.gate);
   const user = useSessionState(state, (s) => s.user);
-  const [loginOpen, setLoginOpen] = useState(false);
 
   useEffect(() => {
     if (!enabled) return;
@@ -210,11 +219,11 @@ export function SessionProvider({
   const authenticated = useCallback(
     (signedIn: ServiceUser) => {
       dispatch(state, actions.signedInAs, signedIn);
-      setLoginOpen(false);
+      login.close();
       onAuthenticated?.(signedIn);
       onNotice?.({ kind: 'success', text: signedInText(signedIn) });
     },
-    [state, onAuthenticated, onNotice],
+    [state, login, onAuthenticated, onNotice],
   );
 
   const signOut = useCallback(async (): Promise<SignOutOutcome> => {
@@ -233,9 +242,9 @@ export function SessionProvider({
     return outcome;
   }, [state, enabled, onSignedOut, onNotice]);
 
-  const openLogin = useCallback(() => setLoginOpen(true), []);
+  const openLogin = login.show;
   const locked = gate === 'locked';
-  const signInPending = gate === 'checking' || locked || loginOpen;
+  const signInPending = gate === 'checking' || locked || login.open;
   const value = useMemo(
     () => ({ gate, user, signInPending, openLogin, signOut }),
     [gate, user, signInPending, openLogin, signOut],
@@ -245,16 +254,16 @@ export function SessionProvider({
     <SessionContext.Provider value={value}>
       {children}
       <LoginDialog
-        open={locked || loginOpen}
+        open={locked || login.open}
         required={locked}
-        onClose={() => setLoginOpen(false)}
+        onClose={login.close}
         onAuthenticated={authenticated}
       />
     </SessionContext.Provider>
   );
 }
 
-export interface SessionGateProps extends SessionProviderProps {
+export interface SessionGateProps extends Partial<SessionProviderProps> {
   children?: ReactNode;
 }
 
@@ -262,8 +271,10 @@ export interface SessionGateProps extends SessionProviderProps {
 export function SessionGate({ children, ...providerProps }: SessionGateProps) {
   const session = useSession();
   if (!session) {
+    const { login } = providerProps;
+    if (!login) throw new Error('SessionGate without a SessionProvider needs the sign-in dialog host');
     return (
-      <SessionProvider {...providerProps}>
+      <SessionProvider {...providerProps} login={login}>
         <SessionGate>{children}</SessionGate>
       </SessionProvider>
     );
