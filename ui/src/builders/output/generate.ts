@@ -1,6 +1,7 @@
 // The handler of every visual builder's output: the refusals in their order, then the manual road (the
 // object's files written into the current mod, Fabric only) or the AI road (the record as the prompt, its
 // visual assets left pending, the generation started).
+import { errorMessage } from '../../lib/errors';
 import { injectModIcon } from '../../mod/icon';
 import { mergeGeneratedFiles } from '../../mod/merge';
 import { applyPlaceholderTextures } from '../../mod/placeholders';
@@ -113,7 +114,7 @@ export function outputRefusal(
     try {
       scaffoldModProject(details, version, loader);
     } catch (failure) {
-      const text = failure instanceof Error ? failure.message : String(failure);
+      const text = errorMessage(failure);
       return error(text, `❌ Construtor Visual: ${text}`);
     }
   }
