@@ -347,31 +347,23 @@ SavedProject save_project(records::DesktopProjectSavePayload&& payload) {
   return saved;
 }
 
-std::string written_project_json(records::DesktopLocalProjectManifest m) {
-  std::vector<records::ModFilePayload>().swap(m.mod.files);
-  records::GeneratedModHeading heading{std::move(m.mod.name), std::move(m.mod.modid), std::move(m.mod.description)};
-  return records::to_compact_json(records::with_mod(std::move(m), std::move(heading)));
-}
-
 namespace {
 
-// `json` (a compact object) with `key` and `value` (compact JSON) added at its end.
-void append_member(std::string& json, std::string_view key, const std::string& value) {
-  if (json.empty() || json.back() != '}') return;
-  json.pop_back();
-  if (json.size() > 1) json.push_back(',');
-  json += records::to_compact_json(std::string(key));
-  json.push_back(':');
-  json += value;
-  json.push_back('}');
+records::WrittenProjectAnswer written_answer(records::DesktopLocalProjectManifest&& m) {
+  std::vector<records::ModFilePayload>().swap(m.mod.files);
+  records::GeneratedModHeading heading{std::move(m.mod.name), std::move(m.mod.modid), std::move(m.mod.description)};
+  return records::with_mod(std::move(m), std::move(heading));
 }
 
 }  // namespace
 
+std::string written_project_json(records::DesktopLocalProjectManifest m) {
+  return records::to_compact_json(written_answer(std::move(m)));
+}
+
 std::string saved_project_json(SavedProject saved) {
-  std::string answer = written_project_json(std::move(saved.manifest));
-  if (saved.folder) append_member(answer, "folder", records::to_compact_json(*saved.folder));
-  return answer;
+  return records::to_compact_json(
+      records::DesktopSavedProjectAnswer{written_answer(std::move(saved.manifest)), std::move(saved.folder)});
 }
 
 namespace {
@@ -486,10 +478,8 @@ std::optional<std::string> unreadable_notice(const records::DesktopFolderReport&
 }
 
 std::string opened_json(OpenedProject opened) {
-  std::string answer = records::to_compact_json(opened.manifest);
-  if (opened.notice) append_member(answer, "openNotice", records::to_compact_json(*opened.notice));
-  append_member(answer, "folder", records::to_compact_json(opened.folder));
-  return answer;
+  return records::to_compact_json(records::DesktopOpenedProjectAnswer{
+      std::move(opened.manifest), std::move(opened.notice), std::move(opened.folder)});
 }
 
 }  // namespace
