@@ -6,7 +6,7 @@ import { desktopBridge } from '../bridge/bridge';
 import { createProjectFlows } from '../projects/flows';
 import { ProjectsHome } from '../projects/ProjectsHome';
 import type { DialogId } from './dialogHost';
-import { createGenerationArea } from '../generation/area';
+import { createGenerationArea, offlineAwareRecorder } from '../generation/area';
 import { adoptChatSession } from '../generation/actions';
 import { showSettledLists } from '../projects/actions';
 import { createFileActions } from '../workspace/fileActions';
@@ -108,8 +108,12 @@ export function createShellServices(): ShellServices {
     saveCurrentProject: async () => {
       if (store.getState().project) await flows.flushCurrentProject();
     },
-    isCloudOnline: () => isCloudOnline(session.get().user !== null),
-    accountId: () => session.get().user?.id ?? null,
+    cloud: offlineAwareRecorder(
+      () => isCloudOnline(session.get().user !== null),
+      () => session.get().user?.id ?? null,
+    ),
+    writeClipboard: (text) => navigator.clipboard.writeText(text),
+    pageAddress: () => `${window.location.origin}${window.location.pathname}`,
   });
   return {
     variant,

@@ -10,7 +10,6 @@ import { useDispatch, useDialogOpen, useShell, useShellServices, type ShellServi
 import { startRuntimeFlows } from '../runtime/boot';
 import {
   downloadJavaRuntime,
-  javaBuildGate,
   javaState,
   promptAndSelectJava,
   refreshJavaStatus,
@@ -22,16 +21,15 @@ import {
 import { RuntimePanel } from '../runtime/RuntimePanel';
 import { BootStatusBanner, UpdateDialog } from '../runtime/UpdateDialog';
 import { useSession } from '../session/SessionGate';
-import { computeProjectHealth } from '../stores/projectHealth';
 import { useOfflineQueue } from '../stores/hooks';
 import { clearOfflineQueue } from '../stores/offlineQueue';
 import { ActionAdviceBox, BuildProgressStrip, BuildTab } from '../build/BuildTab';
 import { applyDoctorResult } from '../build/buildResults';
 import { useCell } from '../lib/cell';
-import { computeBuildChecklist } from '../build/checklist';
 import { BuildDoctorModal } from '../build/DoctorDialog';
 import type { ShellReporting } from '../lib/reporting';
 import { startJarBuild, type BuildFlowContext } from '../build/startJarBuild';
+import { buildAvailability, useBuildReadiness } from './buildReadiness';
 
 type Services = Pick<ShellServices, 'store' | 'ops' | 'openDialog' | 'queueDialog' | 'closeDialog' | 'autosave'>;
 type Reporters = Pick<ShellServices, 'store' | 'ops'>;
@@ -59,18 +57,12 @@ export function shellBuildContext(services: Services): BuildFlowContext {
     keepEarlierMod: (mod) => dispatch(store, modActions.keepEditedMod, mod, Date.now()),
     version: () => state().gameVersion,
     loader: () => state().loader,
-    icon: () => null,
-    // The desktop program builds with its own Java; the web variant asks the build service.
-    availability: () =>
-      state().isDesktop
-        ? javaBuildGate(javaState.get())
-        : { available: state().buildAvailable, reason: state().buildUnavailableReason },
+    availability: () => buildAvailability(state(), javaState.get()),
     openBuildPanel: () => services.queueDialog('buildJavaPanel'),
     hasProject: () => state().project !== null,
     projectFolder: () => state().project?.projectPath ?? null,
     jarBuilt: () => dispatch(store, generationActions.generatedModBuilt),
     saveProject: (request) => services.autosave.save(request),
-    reloadTelemetry: () => undefined, // The telemetry store notifies its readers by itself.
     openDoctor: (mainCause) => dispatch(store, actions.openDoctor, mainCause),
   };
 }
@@ -99,7 +91,6 @@ export function ShellBuildTab() {
   const runtimeLog = useShell((s) => s.runtimeLog);
   const message = useShell((s) => s.actionMessage);
   const hints = useShell((s) => s.actionHints);
-  const project = useShell((s) => s.project);
   const java = useCell(javaState);
   const testClient = useCell(testClientState);
   const account = useCell(services.session).user?.id ?? null;
@@ -108,25 +99,7 @@ export function ShellBuildTab() {
     () => (message || hints.length > 0 ? { message: message ?? '', hints } : null),
     [message, hints],
   );
-  const availability = services.store.getState().isDesktop
-    ? javaBuildGate(java)
-    : { available: services.store.getState().buildAvailable, reason: services.store.getState().buildUnavailableReason };
-  const health = useMemo(() => {
-    const checks = computeBuildChecklist(mod, java.status, version, loader).checks.map((check) => ({
-      id: check.id,
-      label: check.label,
-      passed: check.ok,
-      hint: check.hint,
-    }));
-    return computeProjectHealth({
-      checks,
-      hasCurrentProject: project !== null,
-      hasMod: mod !== null,
-      pendingOfflineCount: offline.pendingCount,
-      actionMessage: message,
-      lastBuildStatus: project?.lastBuildStatus ?? null,
-    }).score;
-  }, [mod, java.status, version, loader, project, offline.pendingCount, message]);
+  const { availability, checklist, health } = useBuildReadiness();
   const { openDialog } = services;
   return (
     <BuildTab
@@ -136,7 +109,8 @@ export function ShellBuildTab() {
       version={version}
       loader={loader}
       availability={availability}
-      healthScore={health}
+      checklist={checklist}
+      healthScore={health.score}
       runtimeLog={runtimeLog}
       actionAdvice={advice}
       offlinePending={offline.pendingCount}

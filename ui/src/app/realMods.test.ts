@@ -1,6 +1,7 @@
 // @vitest-environment node
 // The real-shaped mods of tests/fixtures/real-mods through every check the page makes before a build: none
 // may refuse them, change them, or call their valid code an error.
+import { parseGradleProperties } from '../mod/gradleProperties';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -11,12 +12,7 @@ import { checkFile } from '../mod/checks/static';
 import { checklistPasses, computeBuildChecklist } from '../build/checklist';
 import { buildDoctorReport } from '../build/doctor';
 import { fixMappingBeforeBuild } from '../build/mapping';
-import {
-  catalogMinecraftVersion,
-  detectLoaderFromFiles,
-  parseGradleProperties,
-  prevalidateBuild,
-} from '../mod/checks/prevalidation';
+import { catalogMinecraftVersion, detectLoaderFromFiles, prevalidateBuild } from '../mod/checks/prevalidation';
 
 const ROOT = fileURLToPath(new URL('../../../tests/fixtures/real-mods/', import.meta.url));
 const ready = {

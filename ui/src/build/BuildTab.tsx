@@ -1,11 +1,10 @@
 // The desktop screen's Build tab: the guided steps, the quick status, the actions and tools, the progress
 // strip, the pre-validation checklist, the summarised logs and the advice box.
-import { useMemo } from 'react';
 import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
 import { formatEta } from '../lib/format';
 import { useCell } from '../lib/cell';
 import { Button } from '../ui/Button';
-import { checklistPasses, computeBuildChecklist } from './checklist';
+import { checklistPasses, type BuildChecklist } from './checklist';
 import type { ActionAdvice } from '../lib/reporting';
 import type { BuildAvailability } from '../lib/reporting';
 import { buildState } from './startJarBuild';
@@ -37,6 +36,8 @@ export interface BuildTabProps {
   version: string;
   loader: string;
   availability: BuildAvailability;
+  /** The Build checklist of the mod, as the caller made it for this mod, Java, version and loader. */
+  checklist: BuildChecklist;
   healthScore: number;
   runtimeLog: readonly string[];
   actionAdvice: ActionAdvice | null;
@@ -105,13 +106,9 @@ export function BuildProgressStrip({ withQueue = true }: { withQueue?: boolean }
 }
 
 export function BuildTab(props: BuildTabProps) {
-  const { mod, version, loader, availability, tools } = props;
+  const { mod, version, loader, availability, checklist, tools } = props;
   const build = useCell(buildState);
   const { java } = props;
-  const checklist = useMemo(
-    () => computeBuildChecklist(mod, java.status, version, loader),
-    [mod, java.status, version, loader],
-  );
   const checksOk = checklistPasses(checklist);
   const canBuild = Boolean(mod) && !build.building && availability.available && checksOk;
   const buildTitle = !availability.available

@@ -5,12 +5,12 @@ import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
 import { gameStartBuildCheck } from '../mod/checks/gameStart';
 import { recipeFolderFor } from '../mod/versions';
 import { modMetadataOf, readBuild, recipeFolderIn } from '../mod/checks/buildReads';
+import { parseGradleProperties } from '../mod/gradleProperties';
 import {
   MIN_GRADLE_FOR_JAVA_21,
   findRootGradleProperties,
   gradleTooOldForJava21,
   normalizeLoaderName,
-  parseGradleProperties,
   placeholderIssues,
   slashPath,
   wrapperGradleVersion,

@@ -6,11 +6,11 @@ import { DEFAULT_GAME_VERSION } from '../mod/versions';
 import { modMetadataOf, readBuild } from '../mod/checks/buildReads';
 import { neoforgeMetadataFile } from '../mod/versionFacts';
 import { dataFolderMove, type GameStartCode } from '../mod/checks/gameStart';
+import { parseGradleProperties } from '../mod/gradleProperties';
 import {
   GRADLE_WRAPPER_PROPERTIES_PATH,
   compiledSources,
   findRootGradleProperties,
-  parseGradleProperties,
   prevalidateBuild,
   slashPath,
   type IssueSeverity,

@@ -9,7 +9,8 @@ import {
 } from './dependencies';
 import { moveYarnToMojang } from './mapping';
 import { applyMigrationActions, migrationTarget, planMigration, recipeInProfile } from './migration';
-import { parseGradleProperties, prevalidateBuild } from '../mod/checks/prevalidation';
+import { parseGradleProperties } from '../mod/gradleProperties';
+import { prevalidateBuild } from '../mod/checks/prevalidation';
 import { scaffoldModProject } from '../mod/scaffold';
 import { neoforgeValuesFor } from '../mod/templates/projectValues';
 import { recipeFolderFor, resolveRecipeFormatProfile } from '../mod/versions';

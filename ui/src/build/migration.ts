@@ -24,14 +24,14 @@ import {
   type NeoForgeVersionValues,
 } from '../mod/templates/projectValues';
 import { fabricMetadataForVersion, previewText } from './doctor';
-import { gradlePropertyLine, hasGradleProperty, setGradleProperty } from '../mod/gradleProperties';
-import { effectiveMappingProfile, moveYarnToMojang } from './mapping';
 import {
-  mojangIdentifierClass,
+  gradlePropertyLine,
+  hasGradleProperty,
+  setGradleProperty,
   parseGradleProperties,
-  recipeFolderOfPath,
-  slashPath,
-} from '../mod/checks/prevalidation';
+} from '../mod/gradleProperties';
+import { effectiveMappingProfile, moveYarnToMojang } from './mapping';
+import { mojangIdentifierClass, recipeFolderOfPath, slashPath } from '../mod/checks/prevalidation';
 
 export type MigrationPatch =
   | { type: 'replace_content'; filePath: string; afterContent: string }

@@ -1,6 +1,7 @@
 // @vitest-environment node
 // The rules the page and the native build both apply, checked against the shared vectors in
 // tests/fixtures/rules (the native tests read the same files).
+import { parseGradleProperties } from '../mod/gradleProperties';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
@@ -21,7 +22,6 @@ import { effectiveMappingProfile } from './mapping';
 import {
   hasTemplatePlaceholder,
   isUnresolvedProjectReference,
-  parseGradleProperties,
   prevalidateBuild,
   wrapperGradleVersion,
 } from '../mod/checks/prevalidation';

@@ -50,7 +50,6 @@ function recorder(overrides: Partial<BuildFlowContext> = {}): Recorder {
     keepEarlierMod: () => undefined,
     version: () => '1.21.1',
     loader: () => 'Fabric',
-    icon: () => null,
     availability: () => ({ available: true, reason: '' }),
     openBuildPanel: () => r.log.push('panel'),
     hasProject: () => true,
@@ -59,7 +58,6 @@ function recorder(overrides: Partial<BuildFlowContext> = {}): Recorder {
     saveProject: async (request) => {
       saves.push(request);
     },
-    reloadTelemetry: () => undefined,
     openDoctor: (cause) => r.doctor.push(cause),
     ...overrides,
   };

@@ -54,7 +54,6 @@ export interface BuildFlowContext extends ShellReporting {
   keepEarlierMod(mod: GeneratedModPayload): void;
   version(): string;
   loader(): string;
-  icon(): Blob | null;
   availability(): BuildAvailability;
   openBuildPanel(): void;
   /** Whether a local project is open (the build's status is saved into it). */
@@ -65,7 +64,6 @@ export interface BuildFlowContext extends ShellReporting {
   jarBuilt(): void;
   /** Saves the current project with the build's status, through the shell's one save road. */
   saveProject(request: { lastBuildStatus: 'success' | 'failed' }): Promise<unknown>;
-  reloadTelemetry(): void;
   openDoctor(mainCause: string): void;
 }
 
@@ -255,7 +253,7 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
 
   let result: BuildModJarResult;
   try {
-    result = await buildModJar(mod, version, loader, ctx.icon(), onProgress, { desktopOutputPath: outputPath });
+    result = await buildModJar(mod, version, loader, null, onProgress, { desktopOutputPath: outputPath });
   } catch (error) {
     const friendly = await reportFailure(ctx, mod, error, entry?.id ?? null);
     return endedBuildState(false, friendly);
@@ -339,7 +337,6 @@ async function reportFailure(
   await recordBuildFailure({ version, loader, message: friendly, code, mainCause: context.mainCause ?? null }).catch(
     () => null,
   );
-  ctx.reloadTelemetry();
   if (code === JAR_BUILD_CODES.mappingMismatch || context.mainCause) {
     ctx.openDoctor(context.mainCause ?? friendly);
   }

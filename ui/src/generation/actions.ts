@@ -4,7 +4,7 @@
 import { action } from '../lib/store';
 import { clearMod, forgetPreviousMod, keepEditedMod, restoreMod, setMod } from '../mod/actions';
 import type { ChatSessionRecord, CloudProject } from '../session/cloudHistory';
-import type { GenerationState } from './flows';
+import type { GenerationState } from './state';
 import type { ChatMessage, ModDetails, PageMod, PendingVisualAssets } from './types';
 
 type Change = Partial<GenerationState>;

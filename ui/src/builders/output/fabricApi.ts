@@ -229,3 +229,43 @@ export function toolImports(profile: MappingProfileName, version: string) {
     registryKeys: yarn ? 'net.minecraft.registry.RegistryKeys' : 'net.minecraft.core.registries.Registries',
   };
 }
+
+/** The game's creative tabs, by the item builder's value: their constant in each mapping. */
+const CREATIVE_TABS: Readonly<Record<string, { yarn: string; mojang: string }>> = {
+  ingredients: { yarn: 'INGREDIENTS', mojang: 'INGREDIENTS' },
+  food_and_drinks: { yarn: 'FOOD_AND_DRINK', mojang: 'FOOD_AND_DRINKS' },
+  tools_and_utilities: { yarn: 'TOOLS', mojang: 'TOOLS_AND_UTILITIES' },
+  combat: { yarn: 'COMBAT', mojang: 'COMBAT' },
+  building_blocks: { yarn: 'BUILDING_BLOCKS', mojang: 'BUILDING_BLOCKS' },
+  colored_blocks: { yarn: 'COLORED_BLOCKS', mojang: 'COLORED_BLOCKS' },
+  natural_blocks: { yarn: 'NATURAL', mojang: 'NATURAL_BLOCKS' },
+  functional_blocks: { yarn: 'FUNCTIONAL', mojang: 'FUNCTIONAL_BLOCKS' },
+  redstone_blocks: { yarn: 'REDSTONE', mojang: 'REDSTONE_BLOCKS' },
+  spawn_eggs: { yarn: 'SPAWN_EGGS', mojang: 'SPAWN_EGGS' },
+};
+
+/**
+ * The statement that puts `constant` in the creative tab `tab` through the Fabric API's item group event
+ * (the tabs are registry keys from 1.20 on, which the builders need); null for a tab the game does not have.
+ */
+export function creativeTabEntry(profile: MappingProfileName, tab: unknown, constant: string): JavaExpression | null {
+  const names = typeof tab === 'string' && Object.hasOwn(CREATIVE_TABS, tab) ? CREATIVE_TABS[tab] : null;
+  if (!names) return null;
+  const events = 'net.fabricmc.fabric.api.itemgroup.v1.ItemGroupEvents';
+  if (profile === 'yarn') {
+    return {
+      imports: [events, 'net.minecraft.item.ItemGroups'],
+      expr: `ItemGroupEvents.modifyEntriesEvent(ItemGroups.${names.yarn}).register(entries -> entries.add(${constant}));`,
+    };
+  }
+  return {
+    imports: [events, 'net.minecraft.world.item.CreativeModeTabs'],
+    expr: `ItemGroupEvents.modifyEntriesEvent(CreativeModeTabs.${names.mojang}).register(entries -> entries.accept(${constant}));`,
+  };
+}
+
+/** Whether a mod's build depends on the Fabric API, whose events the creative tab entry needs. */
+export function buildUsesFabricApi(files: readonly { path: string; content: string }[]): boolean {
+  const build = files.find((file) => file.path === 'build.gradle' || file.path === 'build.gradle.kts');
+  return build !== undefined && /fabric-api|fabricApi\.module/.test(build.content);
+}

@@ -5,6 +5,7 @@
 // certain; the native pre-validation (src/build/game_start.cpp) refuses a build for the same errors, with the
 // same messages. Java faults the compiler names anyway (a package off its folder, brackets that do not pair up)
 // and Yarn mappings of another version are the page's alone.
+import { parseGradleProperties } from '../gradleProperties';
 import type { ModFilePayload } from '../../bridge/records';
 import { isRecord } from '../../lib/json';
 import { isBinaryFile } from '../binaryTypes';
@@ -101,16 +102,7 @@ function textFiles(files: readonly ModFilePayload[]): TextFile[] {
 }
 
 function gradleProperties(files: readonly TextFile[]): Record<string, string> {
-  const properties: Record<string, string> = Object.create(null);
-  const file = files.find((entry) => entry.path.toLowerCase() === 'gradle.properties');
-  for (const raw of (file?.content ?? '').split(/\r?\n/)) {
-    const line = raw.trim();
-    if (!line || line.startsWith('#') || line.startsWith('!')) continue;
-    const split = /[:=]/.exec(line);
-    if (!split || split.index === 0) continue;
-    properties[line.slice(0, split.index).trim()] = line.slice(split.index + 1).trim();
-  }
-  return properties;
+  return parseGradleProperties(files.find((entry) => entry.path.toLowerCase() === 'gradle.properties')?.content);
 }
 
 /** A text with its `${name}` filled in from gradle.properties, as resource processing expands it; none if one is unknown. */

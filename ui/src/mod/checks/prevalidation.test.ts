@@ -7,7 +7,6 @@ import {
   detectMappingProfile,
   looksLikeTextPlaceholder,
   normalizeLoaderName,
-  parseGradleProperties,
   prevalidateBuild,
   type PrevalidationCode,
 } from './prevalidation';
@@ -492,12 +491,6 @@ describe('loaders, properties and the mapping profile', () => {
     [['a/fabric.mod.json', 'b/meta-inf/mods.toml'], null],
   ])('detectLoaderFromFiles(%j)', (paths, expected) => {
     expect(detectLoaderFromFiles(paths.map((path) => file(path)))).toBe(expected);
-  });
-
-  it('parses gradle.properties like the build does', () => {
-    expect(
-      parseGradleProperties('# c\n! c\n a = 1 \nb:2=3\n=skip\n:skip\nnoseparator\nurl=https://x\na=4\r\n'),
-    ).toEqual({ a: '4', b: '2=3', url: 'https://x' });
   });
 
   it.each([

@@ -4,6 +4,7 @@
 import type { GeneratedModPayload, ModFilePayload } from '../../bridge/records';
 import { isRecord } from '../../lib/json';
 import { isBinaryFile } from '../binaryTypes';
+import { parseGradleProperties } from '../gradleProperties';
 import { COLOUR_TEXT } from '../placeholders';
 import { DEFAULT_GAME_VERSION, compareGameVersions, resolveRecipeFormatProfile } from '../versions';
 import {
@@ -257,19 +258,6 @@ export function detectLoaderFromFiles(
   if (fabric && neoforge) return null;
   if (fabric) return 'Fabric';
   return neoforge ? 'NeoForge' : null;
-}
-
-/** Java-like properties, simplified: one key a line, split at the first ":" or "=", "#" and "!" comments. */
-export function parseGradleProperties(text: string | null | undefined): Record<string, string> {
-  const properties: Record<string, string> = Object.create(null);
-  for (const rawLine of String(text ?? '').split(/\r?\n/)) {
-    const line = rawLine.trim();
-    if (!line || line.startsWith('#') || line.startsWith('!')) continue;
-    const match = /[:=]/.exec(line);
-    if (!match || match.index === 0) continue;
-    properties[line.slice(0, match.index).trim()] = line.slice(match.index + 1).trim();
-  }
-  return properties;
 }
 
 const YARN_MODULE = 'net.fabricmc:yarn';
