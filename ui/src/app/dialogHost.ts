@@ -26,6 +26,7 @@ export const DIALOG_IDS = [
   'folderConflicts',
   'update',
   'signIn',
+  'generationError',
 ] as const;
 export type DialogId = (typeof DIALOG_IDS)[number];
 

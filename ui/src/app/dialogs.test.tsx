@@ -41,7 +41,13 @@ interface ShellCase {
 
 const SHELL_DIALOGS: readonly ShellCase[] = [
   { name: 'Como Compilar', open: (s) => s.openDialog('compileGuide') },
-  { name: 'Erro na Geração', open: (s) => s.store.update({ generationError: 'A resposta veio vazia.' }) },
+  {
+    name: 'Erro na Geração',
+    open: (s) => {
+      s.store.update({ generationError: 'A resposta veio vazia.' });
+      s.openDialog('generationError');
+    },
+  },
   { name: 'Construtor Visual', open: (s) => s.openDialog('builderChooser') },
   { name: 'Integração GitHub', open: (s) => s.openDialog('githubExport') },
   { name: 'Adicionar Conhecimento (Base de Referência)', open: (s) => s.openDialog('referenceCode') },
