@@ -63,66 +63,141 @@ constexpr std::string_view kPageCore = R"JS((() => {
     return text.includes('\\ud') ? stringify(message, encodable) : text;
   };
 
-  // A message holding long texts (a mod's files) goes in pieces when the transport takes them: its JSON text
-  // is its skeleton, written with each long text in it replaced by a mark, with each mark's place taking that
-  // text's own JSON. The pieces, about PIECE characters each, are made and handed on one after another, so
-  // that no text the size of the whole message is made in the page, nor its bytes in the transport's memory.
-  // Joined, they are exactly the message's JSON text. A transport without pieces cancels BEGIN, and one that
-  // could not take them cancels END: the message then goes whole.
+  // A message of more than PIECE characters (a mod's files) goes in pieces when the transport takes them.
+  // Its JSON text is written as it is sent, in pieces of about PIECE characters handed on one after another,
+  // so that no text the size of the whole message is made in the page, nor its bytes in the transport's
+  // memory; joined, they are exactly the message's JSON text. Each message in pieces is bound to an id made
+  // here: BEGIN carries the id, every piece and the END "<id>:<n>:" before their text, n counting from 1. The
+  // page's own scripts can dispatch such events too, so the transport refuses (cancels) whatever fits no
+  // request it has open. A transport without pieces cancels BEGIN, and one that refuses a piece cancels it:
+  // the message then goes whole.
   const BEGIN = 'velkor-ipc-begin';
   const PIECE_OUT = 'velkor-ipc-piece';
   const END = 'velkor-ipc-end';
   const LONG_TEXT = 8 * 1024;
-  const PIECED = 256 * 1024;
   const PIECE = 1024 * 1024;
-  const random = new Uint32Array(4);
-  window.crypto.getRandomValues(random);
-  const MARK = `velkor-piece-${Array.from(random, (n) => n.toString(16)).join('-')}`;
-  const QUOTED_MARK = `"${MARK}"`;
-  const skeletonOf = (message) => {
-    const long = [];
-    let chars = 0;
-    const text = stringify(message, function (key, value) {
-      if (typeof value !== 'string') return encodable(key, value);
-      if (value.length < LONG_TEXT) return wellFormed(value);
-      long.push(value);
-      chars += value.length;
-      return MARK;
-    });
-    return { text, long, chars };
+  const getRandomValues = window.crypto.getRandomValues.bind(window.crypto);
+  const pieceId = () => {
+    const random = getRandomValues(new Uint32Array(4));
+    let id = '';
+    for (let i = 0; i < random.length; i += 1) id += random[i].toString(36);
+    return id;
   };
-  const sendText = (text) => dispatch(new CustomEventCtor(OUT, { detail: text }));
-  const sendPiece = (name, piece) => dispatch(new CustomEventCtor(name, { detail: piece, cancelable: true }));
-  // Calls `hand` with the message's JSON text in pieces of about `size` characters; answers what the last
-  // call answered.
-  const inPieces = (between, long, size, hand) => {
+  const isArray = Array.isArray;
+  const keysOf = Object.keys;
+  const cyclic = () => new TypeError('JSON.stringify cannot serialize cyclic structures.');
+  // A member's value as stringify reads it: through its toJSON, and a boxed primitive unboxed.
+  const readValue = (value, key) => {
+    if (value !== null && (typeof value === 'object' || typeof value === 'bigint') && typeof value.toJSON === 'function') {
+      value = value.toJSON(key);
+    }
+    if (value instanceof Number || value instanceof String || value instanceof Boolean) value = value.valueOf();
+    return value;
+  };
+  const leftOut = (value) => value === undefined || typeof value === 'function' || typeof value === 'symbol';
+  // An object or array whose members are all short texts or other plain values is written by stringify at once.
+  const isFlat = (value) => {
+    if (typeof value.toJSON === 'function') return false;
+    const keys = keysOf(value);
+    for (let i = 0; i < keys.length; i += 1) {
+      const member = value[keys[i]];
+      if (member !== null && typeof member === 'object') return false;
+      if (typeof member === 'string' && member.length >= LONG_TEXT) return false;
+    }
+    return true;
+  };
+  // Writes a long text's JSON through `out` in slices of at most `slice` characters, never between the two
+  // halves of a surrogate pair.
+  const writeText = (value, out, slice) => {
+    const text = stringify(wellFormed(value));
+    if (text.length <= slice) return out(text);
+    for (let at = 0; at < text.length;) {
+      let to = Math.min(at + slice, text.length);
+      const unit = text.charCodeAt(to - 1);
+      if (to < text.length && unit >= 0xd800 && unit <= 0xdbff) to -= 1;
+      out(text.slice(at, to));
+      at = to;
+    }
+  };
+  // Writes the JSON text of a value read by readValue (and not left out) through `out`, as stringify writes
+  // it with lone surrogates mended.
+  const writeValue = (value, out, slice, stack) => {
+    if (typeof value === 'string') return value.length < LONG_TEXT ? out(stringify(wellFormed(value))) : writeText(value, out, slice);
+    if (value === null || typeof value !== 'object') return out(stringify(value));
+    if (stack.includes(value)) throw cyclic();
+    if (isFlat(value)) return out(encode(value));
+    stack.push(value);
+    if (isArray(value)) {
+      out('[');
+      for (let i = 0; i < value.length; i += 1) {
+        if (i > 0) out(',');
+        const item = readValue(value[i], String(i));
+        if (leftOut(item)) out('null');
+        else writeValue(item, out, slice, stack);
+      }
+      out(']');
+    } else {
+      out('{');
+      let first = true;
+      const keys = keysOf(value);
+      for (let i = 0; i < keys.length; i += 1) {
+        const member = readValue(value[keys[i]], keys[i]);
+        if (leftOut(member)) continue;
+        out(`${first ? '' : ','}${stringify(wellFormed(keys[i]))}:`);
+        first = false;
+        writeValue(member, out, slice, stack);
+      }
+      out('}');
+    }
+    stack.pop();
+  };
+  // Calls hand(piece, last) with the message's JSON text in pieces of about `size` characters; answers what
+  // the last call answered.
+  const writePieces = (message, size, hand) => {
     let parts = [];
     let chars = 0;
-    for (let i = 0; i < long.length; i += 1) {
-      const text = stringify(wellFormed(long[i]));
-      parts.push(between[i], text);
-      chars += between[i].length + text.length;
-      if (chars >= size) {
-        hand(parts.join(''), false);
-        parts = [];
-        chars = 0;
-      }
-    }
-    parts.push(between[long.length]);
+    writeValue(message, (text) => {
+      parts.push(text);
+      chars += text.length;
+      if (chars < size) return;
+      const piece = parts.join('');
+      parts = [];
+      chars = 0;
+      hand(piece, false);
+    }, size, []);
     return hand(parts.join(''), true);
   };
+  const sendText = (text) => dispatch(new CustomEventCtor(OUT, { detail: text }));
+  const REFUSED = {};
   const send = (message) => {
-    const skeleton = skeletonOf(message);
-    if (skeleton.long.length === 0) return sendText(skeleton.text);
-    const between = skeleton.text.split(QUOTED_MARK);
-    // A mark that another text or a name of the message holds as well (it is random) leaves the places
-    // unmatched: such a message is written plainly.
-    if (between.length !== skeleton.long.length + 1) return sendText(encode(message));
-    if (skeleton.chars >= PIECED && dispatch(new CustomEventCtor(BEGIN, { cancelable: true })) &&
-        inPieces(between, skeleton.long, PIECE, (piece, last) => sendPiece(last ? END : PIECE_OUT, piece))) {
-      return true;
+    let id = null;
+    let number = 0;
+    let whole = null;  // the pieces so far of a message that goes whole after all
+    try {
+      return writePieces(message, PIECE, (piece, last) => {
+        if (whole !== null) {
+          whole.push(piece);
+          return last ? sendText(whole.join('')) : true;
+        }
+        if (id === null) {
+          if (last) return sendText(piece);
+          const made = pieceId();
+          if (!dispatch(new CustomEventCtor(BEGIN, { detail: made, cancelable: true }))) {
+            whole = [piece];
+            return true;
+          }
+          id = made;
+        }
+        number += 1;
+        const detail = `${id}:${number}:${piece}`;
+        if (dispatch(new CustomEventCtor(last ? END : PIECE_OUT, { detail, cancelable: true }))) return true;
+        throw REFUSED;
+      });
+    } catch (error) {
+      if (error !== REFUSED) throw error;
     }
-    return inPieces(between, skeleton.long, Infinity, (text) => sendText(text));
+    // What the transport took of the message is dropped with its request: the message goes whole.
+    return writePieces(message, Infinity, (text) => sendText(text));
   };
   const request = (message) => new Promise((resolve, reject) => {
     const id = nextId++;
@@ -294,18 +369,15 @@ std::string_view relay_script() {
     handler.postMessage(event.detail);
   });
   // A message in pieces goes through the extension's memory file; without one, or when the extension could
-  // not take every piece, the event is cancelled and the page sends the message whole.
-  document.addEventListener('velkor-ipc-begin', (event) => {
-    if (typeof window.__velkorBegin !== 'function' || window.__velkorBegin() !== true) event.preventDefault();
+  // not take a piece, the event is cancelled and the page sends the message whole.
+  // Each event of a message in pieces is cancelled when the extension did not take it (see piece_joiner.h).
+  const relayPieces = (name, take) => document.addEventListener(name, (event) => {
+    const taken = typeof event.detail === 'string' && typeof take() === 'function' && take()(event.detail) === true;
+    if (!taken) event.preventDefault();
   });
-  document.addEventListener('velkor-ipc-piece', (event) => {
-    if (typeof event.detail === 'string' && typeof window.__velkorPiece === 'function') window.__velkorPiece(event.detail);
-  });
-  document.addEventListener('velkor-ipc-end', (event) => {
-    const sent = typeof event.detail === 'string' && typeof window.__velkorEnd === 'function' &&
-      window.__velkorEnd(event.detail) === true;
-    if (!sent) event.preventDefault();
-  });
+  relayPieces('velkor-ipc-begin', () => window.__velkorBegin);
+  relayPieces('velkor-ipc-piece', () => window.__velkorPiece);
+  relayPieces('velkor-ipc-end', () => window.__velkorEnd);
   // The message's text is handed on as it is: a string crosses into the page's world without a copy.
   window.__velkorDeliver = (message) => {
     if (typeof message === 'string') document.dispatchEvent(new CustomEvent('velkor-ipc-in', { detail: message }));
