@@ -106,104 +106,132 @@ constexpr std::string_view kPageCore = R"JS((() => {
     }
     return true;
   };
-  // Writes a long text's JSON through `out` in slices of at most `slice` characters, never between the two
-  // halves of a surrogate pair.
-  const writeText = (value, out, slice) => {
-    const text = stringify(wellFormed(value));
-    if (text.length <= slice) return out(text);
+  // A text that needs no escape is its own JSON between quotes, without a copy of it.
+  const NEEDS_ESCAPE = /["\\\u0000-\u001f\ud800-\udfff]/;
+  // A long text's JSON in slices of at most `slice` characters, never between the two halves of a surrogate
+  // pair.
+  function* textParts(value, slice) {
+    const plain = !NEEDS_ESCAPE.test(value);
+    const text = plain ? value : stringify(wellFormed(value));
+    if (plain) yield '"';
     for (let at = 0; at < text.length;) {
       let to = Math.min(at + slice, text.length);
       const unit = text.charCodeAt(to - 1);
       if (to < text.length && unit >= 0xd800 && unit <= 0xdbff) to -= 1;
-      out(text.slice(at, to));
+      yield at === 0 && to === text.length ? text : text.slice(at, to);
       at = to;
     }
-  };
-  // Writes the JSON text of a value read by readValue (and not left out) through `out`, as stringify writes
-  // it with lone surrogates mended.
-  const writeValue = (value, out, slice, stack) => {
-    if (typeof value === 'string') return value.length < LONG_TEXT ? out(stringify(wellFormed(value))) : writeText(value, out, slice);
-    if (value === null || typeof value !== 'object') return out(stringify(value));
+    if (plain) yield '"';
+  }
+  // The parts of the JSON text of a value read by readValue (and not left out), as stringify writes it with
+  // lone surrogates mended.
+  function* jsonParts(value, slice, stack) {
+    if (typeof value === 'string') {
+      if (value.length < LONG_TEXT) yield stringify(wellFormed(value));
+      else yield* textParts(value, slice);
+      return;
+    }
+    if (value === null || typeof value !== 'object') return yield stringify(value);
     if (stack.includes(value)) throw cyclic();
-    if (isFlat(value)) return out(encode(value));
+    if (isFlat(value)) return yield encode(value);
     stack.push(value);
     if (isArray(value)) {
-      out('[');
+      yield '[';
       for (let i = 0; i < value.length; i += 1) {
-        if (i > 0) out(',');
+        if (i > 0) yield ',';
         const item = readValue(value[i], String(i));
-        if (leftOut(item)) out('null');
-        else writeValue(item, out, slice, stack);
+        if (leftOut(item)) yield 'null';
+        else yield* jsonParts(item, slice, stack);
       }
-      out(']');
+      yield ']';
     } else {
-      out('{');
+      yield '{';
       let first = true;
       const keys = keysOf(value);
       for (let i = 0; i < keys.length; i += 1) {
         const member = readValue(value[keys[i]], keys[i]);
         if (leftOut(member)) continue;
-        out(`${first ? '' : ','}${stringify(wellFormed(keys[i]))}:`);
+        yield `${first ? '' : ','}${stringify(wellFormed(keys[i]))}:`;
         first = false;
-        writeValue(member, out, slice, stack);
+        yield* jsonParts(member, slice, stack);
       }
-      out('}');
+      yield '}';
     }
     stack.pop();
-  };
-  // Calls hand(piece, last) with the message's JSON text in pieces of about `size` characters; answers what
-  // the last call answered.
-  const writePieces = (message, size, hand) => {
-    let parts = [];
+  }
+  // Reads the next piece of about PIECE characters from the parts, after `head`: its text and whether it is
+  // the last.
+  const readPiece = (parts, head) => {
+    const gathered = [head];
     let chars = 0;
-    writeValue(message, (text) => {
-      parts.push(text);
-      chars += text.length;
-      if (chars < size) return;
-      const piece = parts.join('');
-      parts = [];
-      chars = 0;
-      hand(piece, false);
-    }, size, []);
-    return hand(parts.join(''), true);
-  };
-  const sendText = (text) => dispatch(new CustomEventCtor(OUT, { detail: text }));
-  const REFUSED = {};
-  const send = (message) => {
-    let id = null;
-    let number = 0;
-    let whole = null;  // the pieces so far of a message that goes whole after all
-    try {
-      return writePieces(message, PIECE, (piece, last) => {
-        if (whole !== null) {
-          whole.push(piece);
-          return last ? sendText(whole.join('')) : true;
-        }
-        if (id === null) {
-          if (last) return sendText(piece);
-          const made = pieceId();
-          if (!dispatch(new CustomEventCtor(BEGIN, { detail: made, cancelable: true }))) {
-            whole = [piece];
-            return true;
-          }
-          id = made;
-        }
-        number += 1;
-        const detail = `${id}:${number}:${piece}`;
-        if (dispatch(new CustomEventCtor(last ? END : PIECE_OUT, { detail, cancelable: true }))) return true;
-        throw REFUSED;
-      });
-    } catch (error) {
-      if (error !== REFUSED) throw error;
+    for (;;) {
+      const step = parts.next();
+      if (step.done) return { text: gathered.join(''), last: true };
+      gathered.push(step.value);
+      chars += step.value.length;
+      if (chars >= PIECE) return { text: gathered.join(''), last: false };
     }
-    // What the transport took of the message is dropped with its request: the message goes whole.
-    return writePieces(message, Infinity, (text) => sendText(text));
+  };
+  const wholeText = (message) => Array.from(jsonParts(message, Infinity, [])).join('');
+  const sendText = (text) => dispatch(new CustomEventCtor(OUT, { detail: text }));
+  // After each piece the page's event loop turns once, so that the engine can free the pieces before; the
+  // messages sent meanwhile wait, so that messages leave in the order they were sent.
+  const turns = new MessageChannel();
+  const resumes = [];
+  turns.port1.onmessage = () => resumes.shift()();
+  const turn = () => new Promise((resolve) => {
+    resumes.push(resolve);
+    turns.port2.postMessage(null);
+  });
+  let sendingPieces = false;
+  const waiting = [];
+  const sendPieces = async (message, parts, id, first) => {
+    const head = (number) => `${id}:${number}:`;
+    if (!dispatch(new CustomEventCtor(BEGIN, { detail: id, cancelable: true }))) {
+      const rest = Array.from(parts);
+      rest.unshift(first.text.slice(head(1).length));
+      return sendText(rest.join(''));
+    }
+    let piece = first;
+    for (let number = 1; ; number += 1) {
+      const event = new CustomEventCtor(piece.last ? END : PIECE_OUT, { detail: piece.text, cancelable: true });
+      piece = null;
+      // A refused piece ends the request: what the transport took of it is dropped, and the message goes whole.
+      if (!dispatch(event)) return sendText(wholeText(message));
+      if (event.type === END) return true;
+      await turn();
+      piece = readPiece(parts, head(number + 1));
+    }
+  };
+  const send = (message, failed = () => {}) => {
+    if (sendingPieces) return void waiting.push({ message, failed });
+    const id = pieceId();
+    let parts;
+    let first;
+    try {
+      parts = jsonParts(message, PIECE, []);
+      first = readPiece(parts, `${id}:1:`);
+    } catch (error) {
+      return void failed(error);
+    }
+    if (first.last) return void sendText(first.text.slice(`${id}:1:`.length));
+    sendingPieces = true;
+    sendPieces(message, parts, id, first)
+      .catch(failed)
+      .then(() => {
+        sendingPieces = false;
+        const queued = waiting.splice(0);
+        for (let i = 0; i < queued.length; i += 1) send(queued[i].message, queued[i].failed);
+      });
   };
   const request = (message) => new Promise((resolve, reject) => {
     const id = nextId++;
     pending.set(id, { resolve, reject });
     message.id = id;
-    send(message);
+    send(message, (error) => {
+      pending.delete(id);
+      reject(error);
+    });
   });
 
   // Each message is one JSON text whose envelope members come first: when the text cannot be read, the call
@@ -269,6 +297,7 @@ constexpr std::string_view kPageCore = R"JS((() => {
       platform: __SHELL_PLATFORM__,
       version: __SHELL_VERSION__,
       dataFolder: __SHELL_DATA_FOLDER__,
+      pageRestarted: __SHELL_PAGE_RESTARTED__,
     }),
     enumerable: true,
   });
@@ -338,12 +367,13 @@ std::string external_protocols() {
 }  // namespace
 
 std::string page_bridge_script(std::string_view version, std::string_view data_folder, bool native_dialogs,
-                               bool external_links) {
+                               bool external_links, bool page_restarted) {
   std::string script(kPageCore);
   fill(script, "__SHELL_PLATFORM__", js_quoted(base::kPlatformName));
   fill(script, "__SHELL_VERSION__", json::to_compact(json::Value(version)));
   fill(script, "__SHELL_DATA_FOLDER__",
        data_folder.empty() ? std::string("null") : json::to_compact(json::Value(data_folder)));
+  fill(script, "__SHELL_PAGE_RESTARTED__", page_restarted ? "true" : "false");
   if (native_dialogs) script += kPageDialogs;
   script += kPageDrag;
   if (external_links) {

@@ -235,7 +235,10 @@ const PIECES_RELAY = `(() => {
 
 test('a long message goes in pieces bound to its id that join to its JSON text exactly', async (t) => {
   const page = await openPage(t, { relay: PIECES_RELAY });
-  const results = await page.evaluate(() => {
+  const results = await page.evaluate(async () => {
+    const sent = async (count) => {
+      while (window.__joined.length + window.__whole.length < count) await new Promise((r) => setTimeout(r, 10));
+    };
     // Each case: the message's args, made with `lone` standing for a lone surrogate, which the transport
     // sends as U+FFFD.
     const cases = {
@@ -254,22 +257,25 @@ test('a long message goes in pieces bound to its id that join to its JSON text e
         own: { toJSON: (key) => `toJSON ${key}` },
       }),
     };
-    return Object.entries(cases).map(([name, make]) => {
+    const results = [];
+    for (const [name, make] of Object.entries(cases)) {
       window.__joined.length = 0;
       window.__whole.length = 0;
       window.__pieceSizes.length = 0;
       window.__VELKOR_IPC__.invoke('project_save', make('\ud800'));
+      await sent(1);
       const joined = window.__joined[0] ?? '';
       const id = JSON.parse(joined || '{"id":0}').id;
       const expected = JSON.stringify({ kind: 'invoke', cmd: 'project_save', args: make('\ufffd'), id });
-      return {
+      results.push({
         name,
         exact: joined === expected,
         pieces: window.__pieceSizes.length,
         largest: Math.max(...window.__pieceSizes),
         whole: window.__whole.length,
-      };
-    });
+      });
+    }
+    return results;
   });
   for (const result of results) {
     assert.equal(result.exact, true, `${result.name}: the joined text is the message's JSON`);
@@ -280,14 +286,14 @@ test('a long message goes in pieces bound to its id that join to its JSON text e
   }
 });
 
-test('a message whose piece is refused goes whole; a short one never goes in pieces', async (t) => {
+test('a message whose piece is refused goes whole; one sent meanwhile waits its turn; a short one never goes in pieces', async (t) => {
   const page = await openPage(t, { relay: PIECES_RELAY });
-  const sent = await page.evaluate(() => {
+  const sent = await page.evaluate(async () => {
     const args = { text: 'x'.repeat(3_000_000) };
     window.__refuse.add(2);
     window.__VELKOR_IPC__.invoke('project_save', args);
-    window.__refuse.clear();
     window.__VELKOR_IPC__.invoke('state_store_read', { key: 'tema' });
+    while (window.__whole.length < 2) await new Promise((r) => setTimeout(r, 10));
     return {
       joined: window.__joined.length,
       whole: window.__whole.map((text) => {
