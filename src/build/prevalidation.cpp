@@ -1,5 +1,7 @@
 #include "build/prevalidation.h"
 
+#include <re2/re2.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -9,8 +11,10 @@
 
 #include "base/ascii.h"
 #include "base/utf8.h"
+#include "build/build_reads.h"
+#include "build/game_json.h"
+#include "build/game_start.h"
 #include "projects/mod_file_rules.h"
-#include "records/json.h"
 
 namespace velkor::build {
 namespace {
@@ -26,17 +30,6 @@ std::string slashed_lower(std::string_view path) { return base::ascii_lower(slas
 bool contains(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
 
 bool is_fabric(std::string_view loader) { return base::ascii_iequals(base::trim_white_space(loader), "fabric"); }
-
-// A recipe must be one JSON value followed by nothing but JSON white space; the reader is the program's own
-// strict one (its nesting limit included), so a recipe reads here as it reads everywhere else.
-bool is_json_value(std::string_view content) {
-  try {
-    json::parse(content);
-    return true;
-  } catch (const json::ParseError&) {
-    return false;
-  }
-}
 
 // gradle.properties: key=value (or key:value) lines; comments start with '#' or '!'.
 std::unordered_map<std::string, std::string> read_properties(std::string_view content) {
@@ -61,31 +54,6 @@ std::unordered_map<std::string, std::string> read_properties(std::string_view co
     start = feed + 1;
   }
   return map;
-}
-
-// The mappings line of the build file itself names the profile the code is compiled against; a
-// `yarn_mappings` property only decides when the build file names none, since Mojang-mapped mods often keep
-// that key from the example project they started from.
-std::string mapping_profile(const std::unordered_map<std::string, std::string>& properties,
-                            std::string_view build_text) {
-  if (auto it = properties.find("velkor_mapping_profile"); it != properties.end()) {
-    const std::string value = base::ascii_lower(it->second);
-    if (value == "mojang" || value == "yarn") return value;
-  }
-  struct Marker {
-    std::string_view text;
-    std::string_view profile;
-  };
-  static constexpr Marker kMarkers[] = {
-      {"officialmojangmappings()", "mojang"},  {"velkor.mapping.profile=mojang", "mojang"},
-      {"net.fabricmc:yarn", "yarn"},           {":v2\"", "yarn"},
-      {"velkor.mapping.profile=yarn", "yarn"},
-  };
-  for (const Marker& marker : kMarkers) {
-    if (contains(build_text, marker.text)) return std::string(marker.profile);
-  }
-  if (auto it = properties.find("yarn_mappings"); it != properties.end() && !it->second.empty()) return "yarn";
-  return "mojang";
 }
 
 struct MappingPair {
@@ -121,32 +89,6 @@ std::vector<std::int32_t> version_numbers(std::string_view version) {
     pos = end;
   }
   return numbers;
-}
-
-// True when the version is at least major.minor.patch (missing numbers count as 0).
-bool at_least(std::string_view version, std::int32_t major, std::int32_t minor, std::int32_t patch) {
-  const std::vector<std::int32_t> numbers = version_numbers(version);
-  const std::int32_t wanted[] = {major, minor, patch};
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::int32_t have = i < numbers.size() ? numbers[i] : 0;
-    if (have != wanted[i]) return have > wanted[i];
-  }
-  return true;
-}
-
-// "recipe" or "recipes" when that folder stands right under a data namespace (".../data/NAMESPACE/recipe/..."),
-// else nothing: an advancement under data/NAMESPACE/advancement/recipes/ is no recipe, whatever the version.
-std::string_view recipe_folder_of(std::string_view path) {
-  for (std::size_t data = path.find("/data/"); data != std::string_view::npos; data = path.find("/data/", data + 1)) {
-    const std::size_t namespace_start = data + 6;
-    const std::size_t namespace_end = path.find('/', namespace_start);
-    if (namespace_end == std::string_view::npos || namespace_end == namespace_start) continue;
-    const std::size_t folder_end = path.find('/', namespace_end + 1);
-    if (folder_end == std::string_view::npos) continue;
-    const std::string_view folder = path.substr(namespace_end + 1, folder_end - namespace_end - 1);
-    if (folder == "recipe" || folder == "recipes") return folder;
-  }
-  return {};
 }
 
 bool is_identifier_start(char c) { return base::ascii_is_alpha(c) || c == '_'; }
@@ -206,26 +148,58 @@ bool has_template_placeholder(std::string_view text) {
 }
 
 std::string mapping_profile_of(const std::vector<records::ModFilePayload>& files) {
-  std::string build_text;
   std::unordered_map<std::string, std::string> properties;
   for (const records::ModFilePayload& file : files) {
-    const std::string path = slashed_lower(file.path);
-    if (path == "build.gradle" || path == "build.gradle.kts") {
-      build_text += base::ascii_lower(file.content);
-      build_text.push_back('\n');
-    } else if (path == "gradle.properties") {
-      properties = read_properties(file.content);
+    if (slashed_lower(file.path) == "gradle.properties") properties = read_properties(file.content);
+  }
+  if (auto it = properties.find("velkor_mapping_profile"); it != properties.end()) {
+    const std::string value = base::ascii_lower(it->second);
+    if (value == "mojang" || value == "yarn") return value;
+  }
+  // The build scripts' own mappings declarations name the profile the code is compiled against, read without
+  // their comments; a `yarn_mappings` property or a Yarn library in the version catalog only decides when they
+  // name none, since Mojang-mapped mods often keep those from the example project they started from. The
+  // program's own marker counts wherever it stands.
+  const BuildReads reads = read_build(files);
+  std::string raw;
+  std::string code;
+  for (const records::ModFilePayload* script : build_scripts_of(reads, files)) {
+    raw += base::ascii_lower(script->content) + "\n";
+    code += base::ascii_lower(without_comments(script->path, script->content)) + "\n";
+  }
+  const std::optional<VersionCatalog> catalog = version_catalog_of(files);
+  constexpr std::string_view kYarn = "net.fabricmc:yarn";
+  auto is_yarn = [&](std::string_view module) { return base::ascii_iequals(module, kYarn); };
+  if (contains(code, "officialmojangmappings()") || contains(raw, "velkor.mapping.profile=mojang")) return "mojang";
+  if (contains(code, kYarn)) return "yarn";
+  static const RE2 declaration(R"(\b(mappings\b[^\n]*))");
+  static const RE2 accessor(R"(\blibs\.([\w.]+))");
+  re2::StringPiece rest(code);
+  std::string found;
+  while (RE2::FindAndConsume(&rest, declaration, &found)) {
+    if (contains(found, ":v2")) return "yarn";
+    re2::StringPiece names(found);
+    std::string name;
+    while (catalog && RE2::FindAndConsume(&names, accessor, &name)) {
+      if (is_yarn(catalog_module(*catalog, name))) return "yarn";
     }
   }
-  return mapping_profile(properties, build_text);
+  if (contains(raw, "velkor.mapping.profile=yarn")) return "yarn";
+  if (auto it = properties.find("yarn_mappings"); it != properties.end() && !it->second.empty()) return "yarn";
+  if (catalog && std::any_of(catalog->libraries.begin(), catalog->libraries.end(),
+                             [&](const auto& library) { return is_yarn(library.second); })) {
+    return "yarn";
+  }
+  return "mojang";
 }
 
 std::optional<MappingMismatch> find_mapping_mismatch(const std::vector<records::ModFilePayload>& files,
                                                      std::string_view profile, std::string_view version) {
   const bool yarn = base::ascii_iequals(profile, "yarn");
   if (!yarn && !base::ascii_iequals(profile, "mojang")) return std::nullopt;
-  const std::span<const MappingPair> pairs =
-      at_least(version, 1, 21, 11) ? std::span<const MappingPair>(kMappingPairsFrom1_21_11) : kMappingPairs;
+  const std::span<const MappingPair> pairs = game_version_at_least(version, 1, 21, 11)
+                                                 ? std::span<const MappingPair>(kMappingPairsFrom1_21_11)
+                                                 : kMappingPairs;
   for (const records::ModFilePayload& file : files) {
     std::string path = slashed(file.path);
     if (!base::ascii_lower(path).ends_with(".java")) continue;
@@ -242,16 +216,18 @@ std::optional<std::string> prepare_build_files(const records::BuildJarPayload& p
   const std::vector<records::ModFilePayload>& files = payload.mod.files;
   if (files.empty()) return "Payload inválido: mod.files é obrigatório.";
 
+  // The checks judge what the build reads, outside comments: a CI workflow, the documentation or an editor's
+  // settings are never a reason to refuse a build.
+  const BuildReads reads = read_build(files);
   std::unordered_set<std::string> keys;
   for (const records::ModFilePayload& file : files) {
     const projects::PathCheck check = projects::check_relative_path(file.path);
     if (!check.ok()) return check.error;
     keys.insert(slashed_lower(check.path));
-    if (projects::travels_as_base64(check.path, file.content)) continue;
-    if (has_template_placeholder(file.content)) {
-      return "Placeholder não resolvido detectado em " + file.path + ".";
-    }
-    if (contains(file.content, "\\${project.")) return "Placeholder escapado inválido detectado em " + file.path + ".";
+    if (projects::travels_as_base64(check.path, file.content) || !judged_by_build_checks(reads, check.path)) continue;
+    const std::string code = without_comments(check.path, file.content);
+    if (has_template_placeholder(code)) return "Placeholder não resolvido detectado em " + file.path + ".";
+    if (contains(code, "\\${project.")) return "Placeholder escapado inválido detectado em " + file.path + ".";
   }
 
   if (!keys.contains("build.gradle") && !keys.contains("build.gradle.kts")) {
@@ -259,8 +235,9 @@ std::optional<std::string> prepare_build_files(const records::BuildJarPayload& p
   }
   if (!keys.contains("gradle.properties")) return "Arquivo obrigatório ausente: gradle.properties.";
   // Only Fabric mods carry fabric.mod.json: asking it of a NeoForge or Forge mod would refuse every one of them.
+  // It counts where the build takes it from (a resource folder, a template it expands), else in any folder.
   const bool fabric = is_fabric(payload.loader);
-  if (fabric && !keys.contains("src/main/resources/fabric.mod.json")) {
+  if (fabric && mod_metadata_of(reads, files).fabric.empty()) {
     return "Arquivo obrigatório ausente: src/main/resources/fabric.mod.json.";
   }
 
@@ -271,27 +248,37 @@ std::optional<std::string> prepare_build_files(const records::BuildJarPayload& p
            "Arquivo: gradle/wrapper/gradle-wrapper.properties";
   }
 
+  // The recipes the build packs, read as the game's data loaders of the version read them: a recipe they load
+  // is never refused.
   const bool singular = uses_singular_recipe_folder(payload.version);
   for (const records::ModFilePayload& file : files) {
-    const std::string path = slashed_lower(file.path);
-    if (!path.ends_with(".json")) continue;
-    const std::string_view folder = recipe_folder_of(path);
+    const std::string_view folder = recipe_folder_in(reads, file.path);
     if (folder.empty()) continue;
     const bool in_plural = folder == "recipes";
-    const bool in_singular = !in_plural;
     if (singular && in_plural) {
       return "Para versão " + payload.version + ", use pasta recipe/ em vez de recipes/. Arquivo: " + file.path;
     }
-    if (!singular && in_singular) {
+    if (!singular && !in_plural) {
       return "Para versão " + payload.version + ", use pasta recipes/ em vez de recipe/. Arquivo: " + file.path;
     }
-    if (!is_json_value(file.content)) return "Receita JSON inválida detectada em " + file.path + ".";
+    if (judge_game_json(file.content, "data", payload.version).verdict == JsonVerdict::kRefused) {
+      return "Receita JSON inválida detectada em " + file.path + ".";
+    }
   }
 
+  if (auto fault = game_start_fault(files, payload.version, payload.loader)) return fault;
   if (!fabric) return std::nullopt;
 
+  // Only the Java sources the build compiles: an example kept aside is not the mod's code.
+  std::vector<records::ModFilePayload> compiled;
+  for (const records::ModFilePayload& file : files) {
+    const std::optional<BuildFileRole> role = build_role_of(reads, file.path);
+    if (role && role->role == BuildRole::kSource && base::ascii_lower(file.path).ends_with(".java")) {
+      compiled.push_back(file);
+    }
+  }
   const std::string profile = mapping_profile_of(files);
-  if (auto mismatch = find_mapping_mismatch(files, profile, payload.version)) {
+  if (auto mismatch = find_mapping_mismatch(compiled, profile, payload.version)) {
     return "Mismatch de mapeamento Fabric detectado antes do Gradle. Perfil ativo: " + profile +
            ". Arquivo: " + mismatch->path + ". Import incompatível: " + mismatch->found +
            ". Sugestão Riziz Arudez: substituir por " + mismatch->replacement + ".";

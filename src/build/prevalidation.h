@@ -1,7 +1,8 @@
 #pragma once
 // The checks a generated mod passes before a Gradle workspace is made for it: files present, safe paths, no
-// template placeholders left, the build files, the recipe folder of the game version, recipes that are JSON
-// and, for Fabric, Java code written against the project's mapping profile. Pure: reads the payload only.
+// template placeholders left in what the build reads, the build files, the recipe folder of the game version,
+// recipes the game's reader takes and, for Fabric, compiled Java code written against the project's mapping
+// profile. Pure: reads the payload only.
 
 #include <optional>
 #include <string>
@@ -28,9 +29,10 @@ struct MappingMismatch {
 std::optional<MappingMismatch> find_mapping_mismatch(const std::vector<records::ModFilePayload>& files,
                                                      std::string_view profile, std::string_view version);
 
-/// The Fabric mapping profile, "mojang" or "yarn", of the files' root gradle.properties and build script:
-/// `velkor_mapping_profile`, else the build script's mappings line, else a non-empty `yarn_mappings`,
-/// else "mojang".
+/// The Fabric mapping profile, "mojang" or "yarn", of the files' root gradle.properties, build scripts and
+/// version catalog: `velkor_mapping_profile`, else the scripts' mappings declarations outside comments (Mojang's
+/// official mappings, Yarn's artefact, a `v2` classifier, or a catalog library `libs.…` that is Yarn), else a
+/// non-empty `yarn_mappings` or a Yarn library in the catalog, else "mojang".
 std::string mapping_profile_of(const std::vector<records::ModFilePayload>& files);
 
 /// True when the text holds a template placeholder: "{{", optional blanks, an identifier (a letter or '_',

@@ -211,10 +211,17 @@ JarChoice choose_jar(const fs::path& libs) {
   std::vector<JarChoice> candidates;
   std::error_code error;
   fs::directory_iterator it(libs, error);
-  // Gradle ended well without writing the folder: say where the jar was looked for.
+  // Gradle ended well without writing the folder: say so, and where the jar was looked for, in the user's
+  // words rather than the system's.
   if (error) {
-    throw base::Failure("Build concluído, mas nenhum .jar foi encontrado: a pasta " + base::path_text(libs) +
-                        " não pôde ser lida (" + error.message() + ").");
+    const std::string folder = base::path_text(libs);
+    const std::string why =
+        error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory
+            ? "o Gradle terminou sem erro, mas não criou a pasta " + folder + "."
+        : error == std::errc::permission_denied
+            ? "a pasta " + folder + " não pôde ser lida por falta de permissão."
+            : "a pasta " + folder + " não pôde ser lida (erro do sistema " + std::to_string(error.value()) + ").";
+    throw base::Failure("O build não gerou o .jar: " + why);
   }
   for (; it != fs::directory_iterator(); it.increment(error)) {
     if (error) fail_with(error);

@@ -104,8 +104,8 @@ struct JarChoice {
 
 /// The built .jar in `libs`: regular files (links followed) ending in ".jar" but not "-sources.jar",
 /// "-javadoc.jar" or "-dev.jar" (ASCII case ignored), the shortest name first, ties in listing order.
-/// Throws Failure with the system's text when the folder cannot be listed, or
-/// "Build concluído, mas nenhum .jar foi encontrado em build/libs." when no file is left.
+/// Throws Failure "O build não gerou o .jar: …" with the reason in Portuguese when the folder is missing or
+/// cannot be listed, or "Build concluído, mas nenhum .jar foi encontrado em build/libs." when no file is left.
 JarChoice choose_jar(const std::filesystem::path& libs);
 
 /// `path` with its last component's extension made "jar" (kept when it is "jar" in any ASCII case).

@@ -196,11 +196,26 @@ std::optional<std::string> first_line_with(const std::vector<std::string_view>& 
   return std::nullopt;
 }
 
-// The first compile errors (not warnings), at most four, each once.
+// javac names what it could not find on the line after the error's source line and its caret, indented and
+// labelled in the compiler's language ("  symbol:   class Settings", "  Symbol:   Klasse Settings",
+// "  符号:   变量 AbstractBlock"): that line, whatever its label, or nothing.
+std::optional<std::string> missing_symbol(const std::vector<std::string_view>& lines, std::size_t error) {
+  for (std::size_t at = error + 1; at < lines.size() && at <= error + 2; ++at) {
+    if (trim_white_space(lines[at]) != "^") continue;
+    if (at + 1 >= lines.size()) return std::nullopt;
+    const std::string_view detail = lines[at + 1];
+    static const RE2* labelled = new RE2("^[ \\t]+[^:\\s][^:\\r\\n]{0,30}:[ \\t]+\\S");
+    if (!RE2::PartialMatch(re2::StringPiece(detail.data(), detail.size()), *labelled)) return std::nullopt;
+    return collapse_whitespace(trim_white_space(detail));
+  }
+  return std::nullopt;
+}
+
+// The first compile errors (not warnings), at most four, each once, each with the symbol it misses.
 std::optional<std::string> compile_error_cause(const std::vector<std::string_view>& lines) {
   std::vector<std::string> taken;
-  for (std::string_view line : lines) {
-    const std::string_view trimmed = trim_white_space(line);
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const std::string_view trimmed = trim_white_space(lines[index]);
     if (trimmed.empty()) continue;
     const re2::StringPiece piece(trimmed.data(), trimmed.size());
     std::string word;
@@ -210,6 +225,7 @@ std::optional<std::string> compile_error_cause(const std::vector<std::string_vie
       continue;
     }
     std::string collapsed = collapse_whitespace(trimmed);
+    if (std::optional<std::string> symbol = missing_symbol(lines, index)) collapsed += " (" + *symbol + ")";
     if (std::find(taken.begin(), taken.end(), collapsed) != taken.end()) continue;
     taken.push_back(std::move(collapsed));
     if (taken.size() == 4) break;

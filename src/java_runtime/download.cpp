@@ -305,6 +305,35 @@ class ArchiveSink final : public net::ResponseSink {
 
 void rename_with_platform(const fs::path& from, const fs::path& to) { platform::rename_path(from, to); }
 
+// A request that did not get through is told in the user's words, since the page shows the text as it comes:
+// the network's faults in Portuguese alone, the others with the client's own text after the Portuguese.
+std::string unreached_text(const net::HttpError& error, const std::string& host) {
+  const std::string again = " Confira a conexão com a internet e tente baixar o Java 21 de novo.";
+  switch (error.fault()) {
+    case net::HttpFault::resolve:
+      return "Sem conexão com a internet: o servidor " + host + " não foi encontrado." + again;
+    case net::HttpFault::connect:
+      return "Sem conexão com o servidor " + host + ": a rede não o alcança ou ele recusou a conexão." + again;
+    case net::HttpFault::timeout:
+      return "O servidor " + host + " não respondeu a tempo." + again;
+    case net::HttpFault::tls:
+      return "A conexão segura com " + host + " falhou: " + error.text();
+    case net::HttpFault::other:
+      break;
+  }
+  return "Falha de rede ao baixar o Java 21 (" + host + "): " + error.text();
+}
+
+// Runs one request of the download, its client failure told by unreached_text.
+template <typename Request>
+auto through(const net::Url& url, Request&& request) -> decltype(request()) {
+  try {
+    return request();
+  } catch (const net::HttpError& error) {
+    throw base::Failure(unreached_text(error, url.host));
+  }
+}
+
 }  // namespace
 
 std::string archive_too_large_text(std::uint64_t limit) {
@@ -385,7 +414,7 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
   metadata_options.trust_roots_pem = settings.client.trust_roots_pem;
   net::HttpClient metadata_client(metadata_options);
   const net::Url query = net::check_download_url(assets_query_url(settings.api_base_url, settings.os));
-  const net::HttpClient::Response answer = metadata_client.get(query.text);
+  const net::HttpClient::Response answer = through(query, [&] { return metadata_client.get(query.text); });
   if (answer.head.status < 200 || answer.head.status > 299) {
     throw base::Failure("Falha ao consultar metadata do Adoptium (status " + net::status_text(answer.head.status) +
                         ").");
@@ -419,7 +448,7 @@ void download_java_runtime(core::AppHandle& app, const fs::path& runtime_dir, co
     sink = std::make_unique<ArchiveSink>(progress, archive, current.text, settings.max_archive_bytes,
                                          streams ? std::optional<fs::path>(staging_dir) : std::nullopt,
                                          settings.extract_limits);
-    const net::ResponseHead head = client.get(current.text, *sink);
+    const net::ResponseHead head = through(current, [&] { return client.get(current.text, *sink); });
     if (head.status >= 300 && head.status <= 399) {
       const std::string* location = head.header("Location");
       if (!location) throw base::Failure("Redirecionamento sem header Location.");

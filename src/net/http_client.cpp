@@ -34,6 +34,26 @@ std::string_view trim_spaces_and_tabs(std::string_view text) {
   return text;
 }
 
+HttpFault fault_of(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return HttpFault::resolve;
+    case CURLE_COULDNT_CONNECT:
+      return HttpFault::connect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpFault::timeout;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+      return HttpFault::tls;
+    default:
+      return HttpFault::other;
+  }
+}
+
 class BufferSink final : public ResponseSink {
  public:
   explicit BufferSink(std::string& body) : body_(body) {}
@@ -174,7 +194,7 @@ ResponseHead HttpClient::get(const std::string& url, ResponseSink& sink) {
   const CURLcode code = curl_easy_perform(s.curl);
   if (s.sink_error) std::rethrow_exception(s.sink_error);
   if (code != CURLE_OK && !(s.body_declined && code == CURLE_WRITE_ERROR)) {
-    throw HttpError(s.error[0] != '\0' ? std::string(s.error) : std::string(curl_easy_strerror(code)));
+    throw HttpError(s.error[0] != '\0' ? std::string(s.error) : std::string(curl_easy_strerror(code)), fault_of(code));
   }
   if (!s.head_sent) s.send_head();  // an answer without a body
   return s.head;

@@ -21,10 +21,24 @@ namespace velkor::net {
 /// The decoding error of a body that is not the JSON the caller expects.
 inline constexpr std::string_view kDecodeErrorText = "error decoding response body";
 
+/// Where a request failed, for a caller that tells the user in its own words.
+enum class HttpFault {
+  other,
+  resolve,  // the server's name could not be resolved (no network, no name server, an unknown name)
+  connect,  // no connection: refused, unreachable
+  timeout,  // the connect or total time limit, or a stalled transfer
+  tls,      // the secure connection failed (handshake, certificate)
+};
+
 /// A failure to build the client, connect, send or receive; what() is the client's text.
 class HttpError : public base::Failure {
  public:
-  using base::Failure::Failure;
+  explicit HttpError(const std::string& text, HttpFault fault = HttpFault::other)
+      : base::Failure(text), fault_(fault) {}
+  HttpFault fault() const noexcept { return fault_; }
+
+ private:
+  HttpFault fault_;
 };
 
 struct ClientOptions {

@@ -108,6 +108,15 @@ test('item builder writes its files into the project; block builder goes through
     java,
     /\.setId\(ResourceKey\.create\(Registries\.ITEM, Identifier\.fromNamespaceAndPath\("rubymod", "gema_azul"\)\)\)/,
   );
+  // This project has no build.gradle, so nothing shows the Fabric API whose event fills a creative tab: the
+  // item is in none, and the builder says so instead of dropping the "Aba Criativa" chosen.
+  assert.doesNotMatch(java, /ItemGroupEvents/);
+  await waitFor('the creative tab line', async () =>
+    (await consoleLines(program)).includes(
+      '⚠️ Aba Criativa "Ingredients" não foi aplicada: o build.gradle do mod não usa a Fabric API.' +
+        ' O item não aparece em nenhuma aba do modo criativo.',
+    ),
+  );
   const png = await readFile(path.join(project.projectPath, written[3]));
   assert.equal(png.subarray(1, 4).toString('latin1'), 'PNG');
   assert.deepEqual(JSON.parse(await readFile(path.join(project.projectPath, written[6]), 'utf8')), {

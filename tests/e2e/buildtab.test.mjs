@@ -1,6 +1,7 @@
 // The Build tab in the real window: a mod built with the fake Gradle wrapper and a fake Java 21 selected
-// through "Selecionar Java" (the save dialog answered through the desktop portal), a failing build that
-// explains itself and opens the doctor, the Java panel from "Java ausente" to a selected runtime, the test
+// through "Selecionar Java" (the save dialog answered through the desktop portal, first in the project's
+// folder), a failing build that explains itself and opens the doctor, a build that made no jar told as failed,
+// the Java panel from "Java ausente" to a selected runtime, the test
 // client refused for NeoForge, and the update offer from the feed stand-in whose install cannot go ahead
 // without a verified download. Screenshots of the Build tab and the Java panel go to the test output.
 
@@ -210,6 +211,9 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
     assert.deepEqual([...phases].sort(), phases, logs);
     assert.ok(logs.includes('packaging: Empacotando artefato .jar...'), logs);
     assert.ok(logs.includes('completed: Build local concluído.'), logs);
+    // The strip keeps how the build ended.
+    assert.equal(await text(program, '[data-testid=build-phase]'), 'Concluído');
+    assert.match(await text(program, '[data-testid=build-progress]'), /100%/);
     await painted(program);
     await program.screenshot('build-tab-success');
 
@@ -232,9 +236,10 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
     const saves = (await bus.calls()).filter((call) => call.method === 'SaveFile');
     assert.equal(saves.length, 2);
     assert.equal(saves[0].options.current_name, 'mymod-1.21.1.jar');
-    // The portal carries the folder as NUL-terminated bytes.
-    const folder = Buffer.from(saves[1].options.current_folder.slice(0, -1)).toString('utf8');
-    assert.equal(folder, path.dirname(output));
+    // The portal carries a folder as NUL-terminated bytes: the first dialog opens in the project's folder.
+    const folderOf = (save) => Buffer.from(save.options.current_folder.slice(0, -1)).toString('utf8');
+    assert.equal(folderOf(saves[0]), path.join(projects, 'ok'));
+    assert.equal(folderOf(saves[1]), path.dirname(output));
   });
 
   await t.test('a failing build explains itself with next steps and opens the doctor on its main cause', async () => {
@@ -244,6 +249,8 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
     const advice = await waitFor('the explanation', () => text(program, '[data-testid=action-advice]'), LONG);
     assert.ok(advice.includes('O que fazer agora:'), advice);
     assert.ok(advice.includes('Causa principal:'), advice);
+    // The cause says what javac could not find.
+    assert.ok(advice.includes('symbol: class Identifier'), advice);
     await waitFor('the doctor', () => program.session.findElement('[aria-labelledby=doctor-title]'));
     await painted(program);
     await program.screenshot('build-tab-failure-doctor');
@@ -256,6 +263,30 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
     const failed = history.entries.find((e) => e.status === 'failed');
     assert.ok(failed.mainCause, JSON.stringify(failed));
     await buildStatusSaved(path.join(projects, 'falha'), 'failed');
+  });
+
+  await t.test('a build that made no jar says in Portuguese that it failed, and the strip that it failed', async () => {
+    const folder = path.join(projects, 'sem-jar');
+    await openProjectWith(program, bus, folder, fakeMod('nolibs'));
+    await bus.choose(path.join(program.dirs.work, 'saida', 'sem-jar.jar'));
+    await clickBuild(program);
+    // Saved last, once the advice, the toast and the strip say how it ended.
+    await buildStatusSaved(folder, 'failed');
+    const advice = await text(program, '[data-testid=action-advice]');
+    assert.ok(
+      advice.startsWith('O build falhou: o Gradle terminou, mas não gerou o .jar do mod em build/libs.'),
+      advice,
+    );
+    const said = [advice, ...(await toasts(program))].join('\n');
+    assert.ok(!/Build concluído|No such file|directory/i.test(said), said);
+    assert.equal(await text(program, '[data-testid=build-phase]'), 'Falhou');
+    if (await program.session.findElement('[aria-labelledby=doctor-title]')) {
+      await click(program, '[aria-labelledby=doctor-title] button[aria-label=Fechar]');
+      await waitFor(
+        'the doctor to close',
+        async () => !(await program.session.findElement('[aria-labelledby=doctor-title]')),
+      );
+    }
   });
 
   await t.test('the auto-fix rewrites only what it leaves consistent, says so, and can be undone', async () => {
@@ -279,12 +310,19 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
     const fixed = itemsText
       .replace('net.minecraft.world.item.Item', 'net.minecraft.item.Item')
       .replace('Item.Properties', 'Item.Settings');
-    await waitFor('the rewritten file on disk', async () => (await readFile(path.join(folder, items), 'utf8')) === fixed, LONG);
+    await waitFor(
+      'the rewritten file on disk',
+      async () => (await readFile(path.join(folder, items), 'utf8')) === fixed,
+      LONG,
+    );
     assert.equal(await readFile(path.join(folder, player), 'utf8'), playerText, 'the half-Mojang file stays');
     // The build then fails on that file's names, and the doctor opens on the cause.
     await waitFor('the doctor', () => program.session.findElement('[aria-labelledby=doctor-title]'), LONG);
     await click(program, '[aria-labelledby=doctor-title] button[aria-label=Fechar]');
-    await waitFor('the doctor to close', async () => !(await program.session.findElement('[aria-labelledby=doctor-title]')));
+    await waitFor(
+      'the doctor to close',
+      async () => !(await program.session.findElement('[aria-labelledby=doctor-title]')),
+    );
 
     await click(program, '[data-testid=tab-project]');
     if ((await text(program, '[data-testid=console-toggle]')) === 'Expandir') {
@@ -304,7 +342,11 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
     await click(program, '[data-testid=mod-history-toggle]');
     await click(program, '[data-testid=mod-history-entry]');
     await answerConfirm(mainWindow, true);
-    await waitFor('the undone rewrite on disk', async () => (await readFile(path.join(folder, items), 'utf8')) === itemsText, LONG);
+    await waitFor(
+      'the undone rewrite on disk',
+      async () => (await readFile(path.join(folder, items), 'utf8')) === itemsText,
+      LONG,
+    );
   });
 
   await t.test('the test client is refused for a NeoForge mod', async () => {

@@ -5,12 +5,11 @@
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile, spawn } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { promisify } from 'node:util';
-import { setTimeout as sleep } from 'node:timers/promises';
 
 import { createServiceStandIn } from '../stand-ins/service/server.mjs';
 import { startDesktopBus } from './lib/desktop-bus.mjs';
@@ -26,6 +25,7 @@ import {
   typeInto,
 } from './lib/page.mjs';
 import { isRunning, resolved, startProgram, waitFor } from './lib/program.mjs';
+import { startWindowManager } from './lib/x11.mjs';
 
 const run = promisify(execFile);
 const xdotool = async (...args) => (await run('xdotool', args, { timeout: 5_000 })).stdout.trim();
@@ -326,13 +326,6 @@ for (const closer of ['the title bar', 'the window manager']) {
 }
 
 /** A window manager on the test's display for the window buttons, which ask the manager to act. */
-async function startWindowManager(t) {
-  const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
-  t.after(() => wm.kill('SIGTERM'));
-  await sleep(500);
-  return wm;
-}
-
 async function geometry(windowId) {
   const out = await xdotool('getwindowgeometry', '--shell', windowId);
   return Object.fromEntries(

@@ -1,7 +1,7 @@
 // Native windows that the page cannot reach (file dialogs, message boxes), driven on the tests' X display
 // with xdotool.
 
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { promisify } from 'node:util';
 
 import { waitFor } from './program.mjs';
@@ -41,4 +41,12 @@ export async function isWindowVisible(windowId) {
 /** Sets a window's size as the window manager would (the window keeps its own minimum). */
 export async function resizeWindow(windowId, width, height) {
   await xdotool('windowsize', '--sync', windowId, String(width), String(height));
+}
+
+/** Starts the window manager (openbox) on the display for one test, for what only a manager does (maximising). */
+export async function startWindowManager(t) {
+  const wm = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
+  t.after(() => wm.kill('SIGTERM'));
+  await new Promise((done) => setTimeout(done, 500));
+  return wm;
 }

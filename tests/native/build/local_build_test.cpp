@@ -221,11 +221,12 @@ TEST_F(LocalBuildTest, GradleFailureAnswersItsRecordWithTheLogAndKeepsTheWorkspa
   EXPECT_EQ(error.details,
             "Falha ao compilar com Gradle (exit code 1). FAILURE: Build failed with an exception. | What went wrong: "
             "Execution failed for task ':compileJava'. > Compilation failed; see the compiler error output for "
-            "details. | Causa principal: /work/src/main/java/com/example/MyMod.java:7: error: cannot find symbol | "
-            "Log completo: " +
+            "details. | Causa principal: /work/src/main/java/com/example/MyMod.java:7: error: cannot find symbol "
+            "(symbol: class Identifier) | Log completo: " +
                 log.string());
-  // The compiler's own error is the cause, not Gradle's "Compilation failed".
-  EXPECT_EQ(error.mainCause, "/work/src/main/java/com/example/MyMod.java:7: error: cannot find symbol");
+  // The compiler's own error is the cause, not Gradle's "Compilation failed", with the symbol it misses.
+  EXPECT_EQ(error.mainCause,
+            "/work/src/main/java/com/example/MyMod.java:7: error: cannot find symbol (symbol: class Identifier)");
   EXPECT_EQ(error.logPath, log.string());
   const std::string text = testing::read_bytes(log);
   EXPECT_TRUE(text.starts_with("===== STDOUT =====\n> Task :compileJava FAILED\n")) << text;
@@ -296,7 +297,7 @@ TEST_F(LocalBuildTest, FailuresBeforeAndAfterGradle) {
       {"only sources and javadoc jars, and a folder named .jar", mod("nojar"), "JAR_BUILD_LOCAL_FAILED",
        "Build concluído, mas nenhum .jar foi encontrado em build/libs.", 4},
       {"no build/libs, named with its path", mod("nolibs"), "JAR_BUILD_LOCAL_FAILED",
-       "Build concluído, mas nenhum .jar foi encontrado: a pasta " + base::path_text(cache()), 4},
+       "O build não gerou o .jar: o Gradle terminou sem erro, mas não criou a pasta " + base::path_text(cache()), 4},
       {"a run ended by a signal", mod("crash"), "JAR_BUILD_GRADLE_FAILED",
        "Falha ao compilar com Gradle (exit code " + std::string(kCrashExitCode) +
            "). Sem logs disponíveis. | Log completo: ",

@@ -214,16 +214,14 @@ TEST(Workspace, JarChoice) {
       EXPECT_EQ(text, "Build concluído, mas nenhum .jar foi encontrado em build/libs.");
     }
   }
+  // A folder Gradle never made is said in Portuguese on every system, with where the jar was looked for.
   testing::TempFolder empty;
-#ifndef _WIN32  // the Linux C library's text; Windows words it its own way
-  EXPECT_EQ(testing::failure_text([&] { choose_jar(empty / "missing"); }),
-            "Build concluído, mas nenhum .jar foi encontrado: a pasta " + (empty / "missing").string() +
-                " não pôde ser lida (No such file or directory).");
-#else
-  EXPECT_TRUE(testing::failure_text([&] { choose_jar(empty / "missing"); })
-                  .starts_with("Build concluído, mas nenhum .jar foi encontrado: a pasta " +
-                               (empty / "missing").string() + " não pôde ser lida ("));
-#endif
+  testing::write_bytes(empty / "file", "x");
+  for (const fs::path& libs : {empty / "missing", empty / "file" / "libs"}) {
+    EXPECT_EQ(
+        testing::failure_text([&] { choose_jar(libs); }),
+        "O build não gerou o .jar: o Gradle terminou sem erro, mas não criou a pasta " + base::path_text(libs) + ".");
+  }
 }
 
 TEST(Workspace, JarChoiceFollowsLinks) {
@@ -263,20 +261,27 @@ TEST(Workspace, OutputPathExtension) {
 TEST(SaveDialog, OptionsAndAnswers) {
   testing::TempFolder dir;
   testing::write_bytes(dir / "file", "x");
+  testing::write_bytes(dir / "Downloads" / "keep", "x");
+  const fs::path downloads = dir / "Downloads";
   struct Case {
     const char* suggested;
     std::optional<std::string> last;
+    std::optional<fs::path> fallback;  // the Downloads folder
     std::optional<std::string> proposed;
     std::optional<fs::path> folder;
   };
   const Case cases[] = {
-      {"meu-mod-1.0.0", " " + dir.path().string() + " ", "meu-mod-1.0.0.jar", dir.path()},
-      {" Meu.JAR ", (dir / "missing").string(), "Meu.JAR", std::nullopt},
-      {"   ", (dir / "file").string(), std::nullopt, std::nullopt},
-      {"x", "  ", "x.jar", std::nullopt},
+      {"meu-mod-1.0.0", " " + dir.path().string() + " ", downloads, "meu-mod-1.0.0.jar", dir.path()},
+      {" Meu.JAR ", (dir / "missing").string(), std::nullopt, "Meu.JAR", std::nullopt},
+      {"   ", (dir / "file").string(), std::nullopt, std::nullopt, std::nullopt},
+      {"x", "  ", std::nullopt, "x.jar", std::nullopt},
+      // No last folder the page knows of, or one that is gone: Downloads, never the working folder.
+      {"x", std::nullopt, downloads, "x.jar", downloads},
+      {"x", (dir / "missing").string(), downloads, "x.jar", downloads},
+      {"x", std::nullopt, dir / "missing", "x.jar", std::nullopt},
   };
   for (const Case& c : cases) {
-    const core::SaveDialogOptions options = jar_save_dialog_options({c.suggested, c.last});
+    const core::SaveDialogOptions options = jar_save_dialog_options({c.suggested, c.last}, c.fallback);
     EXPECT_EQ(options.title, "Salvar .jar do mod");
     EXPECT_EQ(options.filter_name, "Java Archive (.jar)");
     EXPECT_EQ(options.filter_extensions, std::vector<std::string>{"jar"});

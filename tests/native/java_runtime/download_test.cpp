@@ -361,6 +361,13 @@ TEST_F(DownloadTest, MetadataAnswers) {
   DownloadSettings elsewhere = settings();
   elsewhere.api_base_url = "http://example.com:1";
   EXPECT_EQ(run(elsewhere).rfind("Host de download não permitido: example.com. Hosts", 0), 0u);
+  // No server where the address points (nothing listens on port 1): said in Portuguese, not in the client's words.
+  elsewhere.api_base_url = "http://127.0.0.1:1";
+  const std::string unreached =
+      "Sem conexão com o servidor 127.0.0.1: a rede não o alcança ou ele recusou a conexão. Confira a conexão com a "
+      "internet e tente baixar o Java 21 de novo.";
+  EXPECT_EQ(run(elsewhere), unreached);
+  expect_failed_cleanly(unreached);
 }
 
 TEST_F(DownloadTest, Redirects) {

@@ -5,32 +5,30 @@ import { useMemo } from 'react';
 import { dispatch } from '../lib/store';
 import * as modActions from '../mod/actions';
 import * as actions from './actions';
+import * as generationActions from '../generation/actions';
 import { useDispatch, useDialogOpen, useShell, useShellServices, type ShellServices } from './context';
 import { startRuntimeFlows } from '../runtime/boot';
 import {
   downloadJavaRuntime,
-  javaBuildGate,
-  javaState,
   promptAndSelectJava,
   refreshJavaStatus,
   selectJavaFolder,
   startTestClient,
   installUpdate,
-  testClientState,
 } from '../runtime/flows';
 import { RuntimePanel } from '../runtime/RuntimePanel';
+import { javaStore, useJava, useTestClient } from '../runtime/state';
 import { BootStatusBanner, UpdateDialog } from '../runtime/UpdateDialog';
 import { useSession } from '../session/SessionGate';
-import { computeProjectHealth } from '../stores/projectHealth';
 import { useOfflineQueue } from '../stores/hooks';
 import { clearOfflineQueue } from '../stores/offlineQueue';
 import { ActionAdviceBox, BuildProgressStrip, BuildTab } from '../build/BuildTab';
 import { applyDoctorResult } from '../build/buildResults';
-import { useCell } from '../lib/cell';
-import { computeBuildChecklist } from '../build/checklist';
+import { useSessionState } from '../session/state';
 import { BuildDoctorModal } from '../build/DoctorDialog';
 import type { ShellReporting } from '../lib/reporting';
 import { startJarBuild, type BuildFlowContext } from '../build/startJarBuild';
+import { buildAvailability, useBuildReadiness } from './buildReadiness';
 
 type Services = Pick<ShellServices, 'store' | 'ops' | 'openDialog' | 'queueDialog' | 'closeDialog' | 'autosave'>;
 type Reporters = Pick<ShellServices, 'store' | 'ops'>;
@@ -58,26 +56,24 @@ export function shellBuildContext(services: Services): BuildFlowContext {
     keepEarlierMod: (mod) => dispatch(store, modActions.keepEditedMod, mod, Date.now()),
     version: () => state().gameVersion,
     loader: () => state().loader,
-    icon: () => null,
-    // The desktop program builds with its own Java; the web variant asks the build service.
-    availability: () =>
-      state().isDesktop
-        ? javaBuildGate(javaState.get())
-        : { available: state().buildAvailable, reason: state().buildUnavailableReason },
+    availability: () => buildAvailability(state(), javaStore.getState()),
     openBuildPanel: () => services.queueDialog('buildJavaPanel'),
     hasProject: () => state().project !== null,
+    projectFolder: () => state().project?.projectPath ?? null,
+    jarBuilt: () => dispatch(store, generationActions.generatedModBuilt),
     saveProject: (request) => services.autosave.save(request),
-    reloadTelemetry: () => undefined, // The telemetry store notifies its readers by itself.
     openDoctor: (mainCause) => dispatch(store, actions.openDoctor, mainCause),
   };
 }
 
 /**
  * Starts the runtime flows once per shell (Java status, test-client events, boot status, update check); their
- * state stays in the runtime's cells, where the shell's parts that show it read it.
+ * state stays in the runtime's stores, where the shell's parts that show it read it.
  */
 export function startShellRuntime(services: Reporters): () => void {
-  return startRuntimeFlows(shellReporting(services));
+  return startRuntimeFlows(shellReporting(services), {
+    offerUpdate: () => dispatch(services.store, actions.queueDialog, 'update'),
+  });
 }
 
 function useServicesHandles() {
@@ -96,44 +92,26 @@ export function ShellBuildTab() {
   const runtimeLog = useShell((s) => s.runtimeLog);
   const message = useShell((s) => s.actionMessage);
   const hints = useShell((s) => s.actionHints);
-  const project = useShell((s) => s.project);
-  const java = useCell(javaState);
-  const testClient = useCell(testClientState);
-  const account = useCell(services.session).user?.id ?? null;
+  const java = useJava((s) => s);
+  const testClientRunning = useTestClient((s) => s.running);
+  const account = useSessionState(services.session, (s) => s.user?.id ?? null);
   const offline = useOfflineQueue(account);
   const advice = useMemo(
     () => (message || hints.length > 0 ? { message: message ?? '', hints } : null),
     [message, hints],
   );
-  const availability = services.store.getState().isDesktop
-    ? javaBuildGate(java)
-    : { available: services.store.getState().buildAvailable, reason: services.store.getState().buildUnavailableReason };
-  const health = useMemo(() => {
-    const checks = computeBuildChecklist(mod, java.status, version, loader).checks.map((check) => ({
-      id: check.id,
-      label: check.label,
-      passed: check.ok,
-      hint: check.hint,
-    }));
-    return computeProjectHealth({
-      checks,
-      hasCurrentProject: project !== null,
-      hasMod: mod !== null,
-      pendingOfflineCount: offline.pendingCount,
-      actionMessage: message,
-      lastBuildStatus: project?.lastBuildStatus ?? null,
-    }).score;
-  }, [mod, java.status, version, loader, project, offline.pendingCount, message]);
+  const { availability, checklist, health } = useBuildReadiness();
   const { openDialog } = services;
   return (
     <BuildTab
       mod={mod}
       java={java}
-      testClientRunning={testClient.running}
+      testClientRunning={testClientRunning}
       version={version}
       loader={loader}
       availability={availability}
-      healthScore={health}
+      checklist={checklist}
+      healthScore={health.score}
       runtimeLog={runtimeLog}
       actionAdvice={advice}
       offlinePending={offline.pendingCount}
@@ -160,7 +138,9 @@ export function ShellBuildTab() {
         void promptAndSelectJava(reporting, (question, defaultValue) => window.prompt(question, defaultValue))
       }
       onRunTestClient={() =>
-        void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader })
+        void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader }, () =>
+          openDialog('testClient'),
+        )
       }
     />
   );
@@ -226,10 +206,13 @@ export function ShellDoctor() {
 
 /** The update offer waits while the sign-in dialog is up (or may still come), so one dialog shows at a time. */
 export function ShellUpdateDialog() {
-  const { reporting } = useServicesHandles();
+  const { services, reporting } = useServicesHandles();
+  const open = useDialogOpen('update');
   const signInPending = useSession()?.signInPending ?? false;
-  if (signInPending) return null;
-  return <UpdateDialog onInstall={() => void installUpdate(reporting)} />;
+  if (!open || signInPending) return null;
+  return (
+    <UpdateDialog onInstall={() => void installUpdate(reporting)} onClose={() => services.closeDialog('update')} />
+  );
 }
 
 export { BootStatusBanner };

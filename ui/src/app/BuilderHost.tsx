@@ -1,5 +1,6 @@
 // The shell's side of the visual builders: the chooser while its dialog flag is set, and the port through which
 // the builders' output reads the workspace and changes the current mod, the prompt and the pending assets.
+import { errorMessage } from '../lib/errors';
 import { useMemo } from 'react';
 import { effectiveMappingProfile } from '../build/mapping';
 import { BuilderChooser } from '../builders/BuilderChooser';
@@ -54,7 +55,7 @@ export function BuilderHost() {
       onSwitchToPrompt={() => services.closeDialog('builderChooser')}
       onGenerateFromVisual={(kind, config, mode) =>
         generateFromVisualBuilder(port, kind, config, mode).catch((error: unknown) => {
-          const text = error instanceof Error && error.message ? error.message : String(error);
+          const text = errorMessage(error) || String(error);
           services.ops.pushToast(text, 'error');
           services.ops.appendActivity(`❌ Construtor Visual: ${text}`);
           return false;

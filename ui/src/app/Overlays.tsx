@@ -90,7 +90,7 @@ function HelpAndExportDialogs() {
       <ReferenceCodeDialog
         open={isDialogOpen(dialogs, 'referenceCode')}
         onClose={() => closeDialog('referenceCode')}
-        onSubmit={(text) => addCustomKnowledge(generation.shell, text)}
+        onSubmit={(text) => addCustomKnowledge(generation.port, text)}
       />
       <LearnGuide open={isDialogOpen(dialogs, 'learnGuide')} onClose={() => closeDialog('learnGuide')} />
       {isDialogOpen(dialogs, 'githubExport') && mod && (

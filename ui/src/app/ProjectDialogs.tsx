@@ -5,20 +5,18 @@ import type { ModFilePayload } from '../bridge/records';
 import { openLogPath } from '../bridge/logPaths';
 import { BuildHistoryModal, ProjectHealthModal, TelemetryModal } from '../build/BuildRecordsDialogs';
 import { clearBuildHistoryAction, clearTelemetryAction, copyMainCause } from '../build/buildResults';
-import { computeBuildChecklist } from '../build/checklist';
 import { DependencyEditor, MigrationAssistant } from '../build/ModChangeDialogs';
 import { startJarBuild } from '../build/startJarBuild';
-import { useCell } from '../lib/cell';
 import { gameVersions } from '../mod/versions';
 import { readLocalSnapshot } from '../projects/localProjects';
 import { useCloudVersions, VersionDiffModal } from '../projects/VersionDiffModal';
 import type { CloudVersionLike } from '../projects/versionDiff';
-import { javaState, startTestClient, testClientState } from '../runtime/flows';
+import { startTestClient } from '../runtime/flows';
+import { useTestClient } from '../runtime/state';
 import { TestClientPanel } from '../runtime/TestClientPanel';
 import { createProjectVersion, listProjectVersions, saveCertification } from '../session/cloudHistory';
 import { buildTelemetryStore } from '../stores/buildTelemetry';
-import { useBuildHistory, useOfflineQueue } from '../stores/hooks';
-import { computeProjectHealth } from '../stores/projectHealth';
+import { useBuildHistory } from '../stores/hooks';
 import { lastFinishedBuild, TestReportModal } from '../workspace/TestReportModal';
 import { VersionsModal } from '../workspace/VersionsModal';
 import { FolderConflictsDialog } from '../workspace/FolderConflictsDialog';
@@ -26,6 +24,7 @@ import { folderConflictResolved } from '../mod/actions';
 import type { ConflictChoice } from '../mod/folder';
 import { errorText } from '../lib/errors';
 import { shellBuildContext, shellReporting } from './BuildArea';
+import { useBuildReadiness } from './buildReadiness';
 import { dispatch } from '../lib/store';
 import * as actions from './actions';
 import { useDialogOpen, useShell, useShellServices } from './context';
@@ -86,32 +85,8 @@ function ShellProjectHealth() {
 
 function ProjectHealthOpen() {
   const services = useShellServices();
-  const mod = useShell((s) => s.mod);
-  const version = useShell((s) => s.gameVersion);
-  const loader = useShell((s) => s.loader);
-  const project = useShell((s) => s.project);
-  const message = useShell((s) => s.actionMessage);
-  const java = useCell(javaState);
-  const account = useCell(services.session).user?.id ?? null;
-  const offline = useOfflineQueue(account);
-  const report = useMemo(
-    () =>
-      computeProjectHealth({
-        checks: computeBuildChecklist(mod, java.status, version, loader).checks.map((check) => ({
-          id: check.id,
-          label: check.label,
-          passed: check.ok,
-          hint: check.hint,
-        })),
-        hasCurrentProject: project !== null,
-        hasMod: mod !== null,
-        pendingOfflineCount: offline.pendingCount,
-        actionMessage: message,
-        lastBuildStatus: project?.lastBuildStatus ?? null,
-      }),
-    [mod, java.status, version, loader, project, offline.pendingCount, message],
-  );
-  return <ProjectHealthModal open report={report} onClose={() => services.closeDialog('projectHealth')} />;
+  const { health } = useBuildReadiness();
+  return <ProjectHealthModal open report={health} onClose={() => services.closeDialog('projectHealth')} />;
 }
 
 function ShellTestClient() {
@@ -120,19 +95,19 @@ function ShellTestClient() {
   const asked = useDialogOpen('testClient');
   const mod = useShell((s) => s.mod);
   const loader = useShell((s) => s.loader);
-  const run = useCell(testClientState);
+  const run = useTestClient((s) => s);
   return (
     <TestClientPanel
-      // A run opens the panel by itself.
-      open={asked || run.open}
+      open={asked}
       running={run.running}
       lines={run.lines}
       logPath={run.logPath}
-      onClose={() => {
-        testClientState.set((state) => ({ ...state, open: false }));
-        services.closeDialog('testClient');
-      }}
-      onRun={() => void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader })}
+      onClose={() => services.closeDialog('testClient')}
+      onRun={() =>
+        void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader }, () =>
+          services.openDialog('testClient'),
+        )
+      }
       onOpenLog={(path) => void openLogPath(reporting, path)}
     />
   );
@@ -203,6 +178,7 @@ function ShellVersions() {
       createVersion={createProjectVersion}
       listVersions={listProjectVersions}
       loadVersion={(version) => services.results.cloudVersionLoaded(version)}
+      onVersionSaved={(versionNumber) => services.results.versionSaved(versionNumber)}
       certify={(modid, versionId, certification) => void saveCertification(modid, versionId, certification)}
     />
   );

@@ -27,7 +27,8 @@ function ControlPanelSlot() {
   const selected = useShell((s) => s.selectedFile);
   const version = useShell((s) => s.gameVersion);
   const loader = useShell((s) => s.loader);
-  const completed = useShell((s) => s.generationStatus === 'COMPLETED');
+  // Whether the mod worked at the first try is asked once it was built, not as soon as it was generated.
+  const askFirstTry = useShell((s) => s.generationStatus === 'COMPLETED' && s.builtSinceGeneration);
   const feedbackGiven = useShell((s) => s.feedbackGiven);
   const narrow = useShell((s) => s.narrow);
   const view = useShell((s) => s.mobileView);
@@ -42,7 +43,7 @@ function ControlPanelSlot() {
           onFileChange={(path, content) => dispatch(modActions.editFile, path, content)}
           version={version}
           loader={loader}
-          generationCompleted={completed}
+          askFirstTry={askFirstTry}
           feedbackGiven={feedbackGiven}
           onPositiveFeedback={() => generation.submitFeedback([], '')}
           onOpenFeedback={() => openDialog('feedback')}

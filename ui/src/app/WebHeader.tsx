@@ -84,7 +84,7 @@ export function WebHeader() {
               size="sm"
               icon={<Share2 size={14} />}
               title="Compartilhar projeto"
-              onClick={() => void copyShareLink(generation.shell)}
+              onClick={() => void copyShareLink(generation.port)}
             >
               Compartilhar
             </Button>
@@ -92,7 +92,7 @@ export function WebHeader() {
               size="sm"
               icon={<Plus size={14} />}
               title="Criar novo mod do zero"
-              onClick={() => resetWorkspace(generation.shell)}
+              onClick={() => resetWorkspace(generation.port)}
             >
               Novo
             </Button>

@@ -39,7 +39,7 @@ async function shell(email = 'ana@example.com', password = 'segredo1') {
   const boot = await import('./boot');
   const services = createShellServices();
   const activity = () => services.store.getState().activity.map((entry) => entry.message);
-  const signIn = () => services.session.set({ gate: 'ready', user });
+  const signIn = () => services.session.update({ gate: 'ready', user });
   return { services, boot, activity, signIn, history: await import('../session/cloudHistory') };
 }
 
@@ -86,7 +86,7 @@ describe('the cloud lists', () => {
 
     const late = boot.loadCloudLists(services);
     services.onSignedOut();
-    services.session.set({ user: null, gate: 'locked' });
+    services.session.update({ user: null, gate: 'locked' });
     await late;
     expect(services.store.getState().chatSessions).toEqual([]);
     expect(services.store.getState().cloudProjects).toEqual([]);
@@ -109,7 +109,7 @@ describe('a sign-in over another account', () => {
       const client = await import('../session/sessionClient');
       const carla = await client.loginWithPassword('carla@example.com', 'segredo3');
       await history.saveModHistory({ ...cloudMod, modid: 'safira' }, '1.21.1', 'Fabric', 'p');
-      services.session.set({ gate: 'ready', user: carla });
+      services.session.update({ gate: 'ready', user: carla });
       expect(modids()).toEqual([]);
       await until(() => modids().join() === 'safira');
     } finally {

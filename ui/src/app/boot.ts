@@ -6,7 +6,7 @@ import { fetchBuildCapability, type BuildCapability } from '../build/buildClient
 import type { DesktopRecentProjectsStore, DesktopRuntimeConfig } from '../bridge/records';
 import { listRecentLocalProjects } from '../projects/localProjects';
 import { startShellRuntime } from './BuildArea';
-import type { SessionCell } from '../session/SessionGate';
+import type { SessionStore } from '../session/SessionGate';
 import { adoptRuntimeConfig, type ProjectFlows } from '../projects/flows';
 import { listChatSessions, listCloudProjects } from '../session/cloudHistory';
 import { isCloudOnline } from '../session/cloudSync';
@@ -23,7 +23,7 @@ import { showProjectsHome } from '../projects/actions';
 
 export interface BootServices {
   store: ShellStore;
-  session: SessionCell;
+  session: SessionStore;
   ops: ShellOperations;
   flows: ProjectFlows;
 }
@@ -36,12 +36,12 @@ export interface BootServices {
  */
 export function followSessionGate(services: BootServices): () => void {
   const { store, session } = services;
-  let user = session.get().user?.id ?? null;
+  let user = session.getState().user?.id ?? null;
   const step = () => {
-    const gate = session.get().gate;
+    const gate = session.getState().gate;
     const previous = store.refs.handledGate;
-    const otherUser = (session.get().user?.id ?? null) !== user;
-    user = session.get().user?.id ?? null;
+    const otherUser = (session.getState().user?.id ?? null) !== user;
+    user = session.getState().user?.id ?? null;
     if (gate === previous) {
       // A sign-in over another account keeps the gate open: its cloud lists replace the last account's.
       if (otherUser && gate === 'ready' && store.getState().isDesktop) {
@@ -226,7 +226,7 @@ export function startStores({
   let able = false;
   let pending = 0;
   const check = () => {
-    const now = isCloudOnline(session.get().user !== null) && pending > 0;
+    const now = isCloudOnline(session.getState().user !== null) && pending > 0;
     if (now && !able) void offline.flushNow();
     able = now;
   };
@@ -236,7 +236,7 @@ export function startStores({
       pending = view.pendingCount;
       check();
     },
-    () => session.get().user?.id ?? null,
+    () => session.getState().user?.id ?? null,
   );
   stops.push(queue);
   stops.push(store.subscribe(check));
@@ -293,11 +293,11 @@ export const CLOUD_PROJECTS_LIMIT = 20;
  */
 export async function loadCloudLists({ store, session }: Pick<ShellServices, 'store' | 'session'>): Promise<void> {
   const state = store.getState();
-  const before = session.get().user;
+  const before = session.getState().user;
   const signedIn = before !== null;
   if (!isCloudOnline(signedIn) || (state.isDesktop && !signedIn)) return;
   const sameUser = () => {
-    const now = session.get().user;
+    const now = session.getState().user;
     return before ? now?.id === before.id : now === null;
   };
   dispatch(store, setLoadingSessions, true);

@@ -5,6 +5,7 @@ import type { CloudVersion } from '../session/cloudHistory';
 import type { PageMod } from '../projects/types';
 import { dispatch } from '../lib/store';
 import * as modActions from '../mod/actions';
+import { withModVersion } from '../mod/modVersion';
 import * as actions from './actions';
 import type { ShellOperations } from './operations';
 import type { ShellStore } from './state';
@@ -57,6 +58,18 @@ export function createDialogResults(
       close('versionDiff');
       ops.appendActivity(`🧬 Version Diff restaurou ${restored} arquivo(s) e removeu ${removed}.`);
       ops.pushToast('Version Diff aplicado no working copy.', 'success');
+    },
+    /** A version saved in the versions dialog: its number goes where the mod's build reads it. */
+    versionSaved(versionNumber: string) {
+      const current = store.getState().mod;
+      if (!current) return;
+      const { mod, written, unwritten } = withModVersion(current, versionNumber);
+      if (mod !== current) replaceMod(mod);
+      ops.appendActivity(
+        unwritten
+          ? `⚠️ Versão ${versionNumber.trim()} salva, mas não escrita nos arquivos do mod: ${unwritten}.`
+          : `🏷️ Versão ${versionNumber.trim()} escrita em ${written.join(', ')}.`,
+      );
     },
     /** The versions dialog loads a cloud version as the current mod. */
     cloudVersionLoaded(version: CloudVersion) {

@@ -1,6 +1,7 @@
 // @vitest-environment node
 // The real-shaped mods of tests/fixtures/real-mods through every check the page makes before a build: none
 // may refuse them, change them, or call their valid code an error.
+import { parseGradleProperties } from '../mod/gradleProperties';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -11,7 +12,7 @@ import { checkFile } from '../mod/checks/static';
 import { checklistPasses, computeBuildChecklist } from '../build/checklist';
 import { buildDoctorReport } from '../build/doctor';
 import { fixMappingBeforeBuild } from '../build/mapping';
-import { detectLoaderFromFiles, parseGradleProperties, prevalidateBuild } from '../mod/checks/prevalidation';
+import { catalogMinecraftVersion, detectLoaderFromFiles, prevalidateBuild } from '../mod/checks/prevalidation';
 
 const ROOT = fileURLToPath(new URL('../../../tests/fixtures/real-mods/', import.meta.url));
 const ready = {
@@ -35,7 +36,9 @@ const mods = readdirSync(ROOT)
   .map((name) => {
     const files = filesUnder(path.join(ROOT, name));
     const properties = parseGradleProperties(files.find((file) => file.path === 'gradle.properties')!.content);
-    return { name, files, version: properties.minecraft_version, loader: detectLoaderFromFiles(files)! };
+    // A build with a version catalog may name the game's version there alone.
+    const version = properties.minecraft_version ?? catalogMinecraftVersion(files)!.version;
+    return { name, files, version, loader: detectLoaderFromFiles(files)! };
   });
 
 describe('real-shaped mods', () => {
@@ -45,6 +48,10 @@ describe('real-shaped mods', () => {
       'fabric-kotlin-arrays-workflow',
       'fabric-mojang-keeps-yarn',
       'fabric-own-wrapper-jar',
+      'fabric-split-entrypoints',
+      'fabric-yarn-catalog',
+      'neoforge-registries-mixins',
+      'neoforge-template-elsewhere',
       'neoforge-templates-metadata',
     ]);
   });
@@ -64,14 +71,23 @@ describe('real-shaped mods', () => {
     },
   );
 
-  it.each(mods)('$name has no error in the editor checks', ({ files, version }) => {
+  /** What the game's reader tolerates in these mods' JSON: said as a warning, never as an error. */
+  const TOLERATED: Record<string, string[]> = {
+    'fabric-yarn-catalog': [
+      'src/main/resources/assets/lumen/lang/en_us.json:2 JSON007 warning',
+      'src/main/resources/assets/lumen/lang/pt_br.json:1 JSON007 warning',
+    ],
+    'neoforge-template-elsewhere': ['src/main/resources/assets/embers/lang/en_us.json:1 JSON007 warning'],
+  };
+
+  it.each(mods)('$name has no error in the editor checks', ({ name, files, version }) => {
     const found = files.flatMap((file) =>
       checkFile(file.path, file.content, { gameVersion: version }).map(
         (issue) => `${file.path}:${issue.line} ${issue.code} ${issue.severity}`,
       ),
     );
     expect(found.filter((line) => line.endsWith(' error'))).toEqual([]);
-    expect(found.filter((line) => line.endsWith(' warning'))).toEqual([]);
+    expect(found.filter((line) => line.endsWith(' warning'))).toEqual(TOLERATED[name] ?? []);
   });
 
   it.each(mods)('$name has nothing to report across its files', ({ files, loader }) => {

@@ -5,7 +5,7 @@
 // (build/), and the persistent stores (stores/, through their hooks).
 import type { ModFilePayload } from '../bridge/records';
 import { NO_FOLDER } from '../mod/folder';
-import { initialGenerationState, type GenerationState } from '../generation/flows';
+import { initialGenerationState, type GenerationState } from '../generation/state';
 import { freshModDetails } from '../mod/types';
 import { reselectFile } from '../mod/files';
 import type { ProjectFlowState } from '../projects/types';

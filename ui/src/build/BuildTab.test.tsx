@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { GeneratedModPayload } from '../bridge/records';
 import { clearDesktopGlobals } from '../bridge/testing/globals';
 import { BuildTab, type BuildTabProps } from './BuildTab';
+import { computeBuildChecklist } from './checklist';
 import { readyJavaStatus } from '../bridge/testing/javaStatus';
 
 const files = [
@@ -19,8 +20,9 @@ const fabricMod: GeneratedModPayload = {
 const ready = readyJavaStatus;
 
 const noop = () => undefined;
-function props(overrides: Partial<BuildTabProps> = {}): BuildTabProps {
-  return {
+/** The tab's props; the checklist is the one its mod, Java, version and loader give. */
+function props(overrides: Partial<Omit<BuildTabProps, 'checklist'>> = {}): BuildTabProps {
+  const given = {
     mod: fabricMod,
     java: { status: null, downloading: false },
     testClientRunning: false,
@@ -49,6 +51,7 @@ function props(overrides: Partial<BuildTabProps> = {}): BuildTabProps {
     onRunTestClient: noop,
     ...overrides,
   };
+  return { ...given, checklist: computeBuildChecklist(given.mod, given.java.status, given.version, given.loader) };
 }
 
 afterEach(() => {
@@ -66,7 +69,7 @@ describe('Build tab', () => {
     fireEvent.click(button);
     expect(p.onBuild).toHaveBeenCalledTimes(1);
 
-    rerender(<BuildTab {...p} mod={{ ...fabricMod, files }} />);
+    rerender(<BuildTab {...props({ ...p, mod: { ...fabricMod, files } })} />);
     expect(button).toHaveProperty('disabled', true);
     expect(button.getAttribute('title')).toBe('Resolva os itens pendentes do checklist antes de compilar.');
     expect(screen.getByText('Adicione fabric.mod.json em src/main/resources.')).toBeTruthy();

@@ -1,14 +1,12 @@
 // The desktop screen's Build tab: the guided steps, the quick status, the actions and tools, the progress
 // strip, the pre-validation checklist, the summarised logs and the advice box.
-import { useMemo } from 'react';
 import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
 import { formatEta } from '../lib/format';
-import { useCell } from '../lib/cell';
 import { Button } from '../ui/Button';
-import { checklistPasses, computeBuildChecklist } from './checklist';
+import { checklistPasses, type BuildChecklist } from './checklist';
 import type { ActionAdvice } from '../lib/reporting';
 import type { BuildAvailability } from '../lib/reporting';
-import { buildState } from './startJarBuild';
+import { useBuildProgress } from './state';
 import './BuildTab.css';
 
 export interface BuildTabTools {
@@ -37,6 +35,8 @@ export interface BuildTabProps {
   version: string;
   loader: string;
   availability: BuildAvailability;
+  /** The Build checklist of the mod, as the caller made it for this mod, Java, version and loader. */
+  checklist: BuildChecklist;
   healthScore: number;
   runtimeLog: readonly string[];
   actionAdvice: ActionAdvice | null;
@@ -73,7 +73,7 @@ export function ActionAdviceBox({ advice }: { advice: ActionAdvice | null }) {
 }
 
 export function BuildProgressStrip({ withQueue = true }: { withQueue?: boolean }) {
-  const state = useCell(buildState);
+  const state = useBuildProgress((s) => s);
   const status = state.statusText || (state.building ? 'Compilando...' : 'Aguardando build.');
   const percent = Math.min(100, Math.max(0, Math.round(state.percent || 0)));
   return (
@@ -105,13 +105,9 @@ export function BuildProgressStrip({ withQueue = true }: { withQueue?: boolean }
 }
 
 export function BuildTab(props: BuildTabProps) {
-  const { mod, version, loader, availability, tools } = props;
-  const build = useCell(buildState);
+  const { mod, version, loader, availability, checklist, tools } = props;
+  const build = useBuildProgress((s) => s);
   const { java } = props;
-  const checklist = useMemo(
-    () => computeBuildChecklist(mod, java.status, version, loader),
-    [mod, java.status, version, loader],
-  );
   const checksOk = checklistPasses(checklist);
   const canBuild = Boolean(mod) && !build.building && availability.available && checksOk;
   const buildTitle = !availability.available

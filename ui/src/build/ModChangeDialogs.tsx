@@ -7,7 +7,7 @@ import { Checkbox } from '../ui/Checkbox';
 import { CodeBlock } from '../ui/CodeBlock';
 import { Dialog } from '../ui/Dialog';
 import { Field } from '../ui/Field';
-import { applyDependencySelection, catalogueFor, installedDependencies } from './dependencies';
+import { applyDependencySelection, catalogueFor, installedDependencies, propertyKeyIn } from './dependencies';
 import { applyMigrationActions, planMigration, type MigrationPlan } from './migration';
 import './ModChangeDialogs.css';
 
@@ -193,13 +193,14 @@ function DependencyBody<T extends GeneratedModPayload>({
             <div className="mod-change__head">
               <Checkbox
                 label={<strong>{row.label}</strong>}
+                inputTestId={`dependency-${row.id}`}
                 checked={selected.has(row.id)}
                 onChange={() => toggle(row.id)}
               />
             </div>
             <p>{row.description}</p>
             <p className="mod-change__file">{row.coordinates}</p>
-            <p className="mod-change__file">Propriedade: {row.propertyKey}</p>
+            <p className="mod-change__file">Propriedade: {propertyKeyIn(row, mod)}</p>
           </li>
         ))}
       </ul>

@@ -1,5 +1,6 @@
 // The road from a generated mod to a .jar: locally through the bridge in the desktop program, or through
 // the maker's build service (queued jobs, polled) when the page runs without the bridge.
+import { offerDownload } from '../lib/download';
 import { toUint8Array } from 'js-base64';
 import { desktopBridge } from '../bridge/bridge';
 import type { Unsubscribe } from '../bridge/events';
@@ -245,18 +246,9 @@ export async function fetchRemoteQueueSize(): Promise<number | null> {
   }
 }
 
-/** Hands bytes to the browser as a file download. */
-export function offerDownload(bytes: Uint8Array, fileName: string): void {
-  const blob = new Blob([bytes as BlobPart], { type: 'application/java-archive' });
-  const url = URL.createObjectURL(blob);
-  const anchor = document.createElement('a');
-  anchor.href = url;
-  anchor.download = fileName;
-  anchor.style.display = 'none';
-  document.body.appendChild(anchor);
-  anchor.click();
-  anchor.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 0);
+/** Hands the .jar's bytes to the browser as a file download. */
+export function offerJarDownload(bytes: Uint8Array, fileName: string): void {
+  offerDownload(bytes, fileName, 'application/java-archive');
 }
 
 export interface BuildModJarOptions {
@@ -286,7 +278,7 @@ export async function buildModJar(
   options: BuildModJarOptions = {},
 ): Promise<BuildModJarResult> {
   const report = dedupedProgress(onProgress);
-  const download = options.download ?? offerDownload;
+  const download = options.download ?? offerJarDownload;
   report({
     stage: 'preparing',
     phase: 'queue',

@@ -69,6 +69,15 @@ describe('friendlyBuildError, first rule that holds', () => {
     ],
     [err('Permission denied: /var/data/cache'), 'Servidor de build sem permissão de escrita no diretório de cache.'],
     [err('Permission denied: /tmp'), 'Não foi possível compilar o .jar agora. Tente novamente.'],
+    // A run that made no jar failed, in both of the native texts that say so.
+    [
+      err('Build concluído, mas nenhum .jar foi encontrado em build/libs.', 'JAR_BUILD_LOCAL_FAILED'),
+      'O build falhou: o Gradle terminou, mas não gerou o .jar do mod em build/libs.',
+    ],
+    [
+      err('O build não gerou o .jar: o Gradle terminou sem erro, mas não criou a pasta /w/build/libs.'),
+      'O build falhou: o Gradle terminou, mas não gerou o .jar do mod em build/libs.',
+    ],
   ])('%#: %s', (error, text) => {
     expect(friendlyBuildError(error)).toBe(text);
   });
@@ -129,6 +138,14 @@ describe('buildNextSteps, every rule that holds', () => {
       err('Build .jar indisponível'),
       false,
       ['Tente novamente mais tarde.', 'Verifique se o ambiente de build está ativo e saudável.'],
+    ],
+    [
+      err('Build concluído, mas nenhum .jar foi encontrado em build/libs.', 'JAR_BUILD_LOCAL_FAILED'),
+      true,
+      [
+        'Confira se o build.gradle aplica o plugin do loader (fabric-loom ou NeoForge) e não desliga a tarefa jar.',
+        'Se o projeto grava o .jar em outra pasta, deixe a saída em build/libs, onde o build procura o arquivo.',
+      ],
     ],
     [
       err('algo estranho'),

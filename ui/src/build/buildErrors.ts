@@ -75,7 +75,11 @@ const mapping: Rule['holds'] = (code, text) => code === C.mappingMismatch || has
 const gradleFailed: Rule['holds'] = (code, text) =>
   code === C.jobFailed || code === C.gradleFailed || has('falha ao compilar com gradle', 'exit code')(text);
 
+// Gradle ended without an error, but left no jar where the build takes it from: the build failed all the same.
+const noJar: Rule['holds'] = (_code, text) => has('nenhum .jar foi encontrado', 'não gerou o .jar')(text);
+
 const FRIENDLY: [Rule['holds'], string][] = [
+  [noJar, 'O build falhou: o Gradle terminou, mas não gerou o .jar do mod em build/libs.'],
   [queueFull, 'Fila de build cheia. Aguarde alguns instantes e tente novamente.'],
   [(code) => code === C.unsupportedEnv, 'Build .jar indisponível neste ambiente no momento.'],
   [
@@ -129,6 +133,12 @@ export function buildNextSteps(error: unknown, { version, desktop }: NextStepOpt
   const add = (...hints: string[]) => {
     for (const hint of hints) if (!steps.includes(hint)) steps.push(hint);
   };
+  if (noJar(code, text)) {
+    add(
+      'Confira se o build.gradle aplica o plugin do loader (fabric-loom ou NeoForge) e não desliga a tarefa jar.',
+      'Se o projeto grava o .jar em outra pasta, deixe a saída em build/libs, onde o build procura o arquivo.',
+    );
+  }
   if (queueFull(code, text)) add('Aguarde alguns segundos e clique em Build novamente.');
   if (code === C.timeout || code === C.jobTimeout || has('tempo limite', 'status 504')(text)) {
     add(

@@ -77,9 +77,10 @@ describe('build checklist', () => {
       '1.21.1',
       'fabric',
     );
-    expect(list.placeholderFile).toBe('src/main/resources/fabric.mod.json');
+    // The resources' `${project.version}` is the build's own to expand: the template token is the fault.
+    expect(list.placeholderFile).toBe('src/main/java/A.java');
     expect(list.checks.find((c) => c.id === 'placeholders')?.hint).toBe(
-      'Corrija placeholders em src/main/resources/fabric.mod.json.',
+      'Corrija placeholders em src/main/java/A.java.',
     );
     expect(byId(list)).toMatchObject({ java: false, gradle: true, project: true });
     expect(byId(computeBuildChecklist(null, ready, '1.21.1', 'fabric'))).toMatchObject({

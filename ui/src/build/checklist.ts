@@ -1,25 +1,23 @@
-// The Build tab's seven checks before a local build. The manifest check follows the mod's loader, as the
-// native build does, so a NeoForge or Forge mod with its own manifest can pass.
+// The Build tab's checks before a local build. They judge what the build reads, as the pre-validation
+// and the native build do, and give the same answer for each file: the manifest where the build takes it from
+// (its resources, or a template it expands), the recipes it packs, the placeholders left in what it reads.
 import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
-import { isBinaryFile } from '../mod/binaryTypes';
+import { gameStartBuildCheck } from '../mod/checks/gameStart';
 import { recipeFolderFor } from '../mod/versions';
+import { modMetadataOf, readBuild, recipeFolderIn } from '../mod/checks/buildReads';
+import { parseGradleProperties } from '../mod/gradleProperties';
 import {
   MIN_GRADLE_FOR_JAVA_21,
-  NEOFORGE_METADATA,
-  buildScriptAssignedNames,
   findRootGradleProperties,
   gradleTooOldForJava21,
-  hasTemplatePlaceholder,
-  isUnresolvedProjectReference,
   normalizeLoaderName,
-  normalizePrevalidationPath,
-  parseGradleProperties,
-  recipeFolderOfPath,
+  placeholderIssues,
   slashPath,
   wrapperGradleVersion,
 } from '../mod/checks/prevalidation';
 
-export type BuildCheckId = 'project' | 'java' | 'gradle' | 'wrapper' | 'fabric' | 'recipes' | 'placeholders';
+export type BuildCheckId =
+  'project' | 'java' | 'gradle' | 'wrapper' | 'fabric' | 'recipes' | 'placeholders' | 'gameStart';
 
 export interface BuildCheck {
   id: BuildCheckId;
@@ -39,46 +37,29 @@ function baseName(path: string): string {
   return slashed.slice(slashed.lastIndexOf('/') + 1).toLowerCase();
 }
 
-const PROJECT_REFERENCE = /\$\{(project\.[A-Za-z0-9_.-]+)\}/g;
-
-/**
- * An unresolved placeholder of a text file: a template token; in a Gradle script a `${project.…}` that
- * neither gradle.properties nor Gradle itself provides; in any other file every `${project.…}` (resource
- * expansion knows no `project`). Binary files hold Base64 and are never searched.
- */
-function hasPlaceholder(
-  path: string,
-  content: string,
-  properties: Record<string, string>,
-  assigned: ReadonlySet<string>,
-): boolean {
-  if (isBinaryFile({ path, content })) return false;
-  if (hasTemplatePlaceholder(content)) return true;
-  if (!content.includes('${project.')) return false;
-  const name = baseName(path);
-  if (!name.endsWith('.gradle') && !name.endsWith('.gradle.kts')) return true;
-  return [...content.matchAll(PROJECT_REFERENCE)].some((match) =>
-    isUnresolvedProjectReference(match[1], properties, assigned),
-  );
-}
-
-function manifestCheck(loader: string, names: Set<string>, paths: string[]): Omit<BuildCheck, 'id'> {
+function manifestCheck(loader: string, metadata: { fabric: unknown[]; neoforge: unknown[] }): Omit<BuildCheck, 'id'> {
   const kind = normalizeLoaderName(loader);
   if (kind === 'NeoForge' || kind === 'Forge') {
-    const ok = paths.some((path) => NEOFORGE_METADATA.includes(normalizePrevalidationPath(path)));
     const manifest = kind === 'NeoForge' ? 'neoforge.mods.toml' : 'mods.toml';
     return {
       label: `Manifesto do mod (${manifest})`,
-      ok,
+      ok: metadata.neoforge.length > 0,
       hint: `Adicione META-INF/${manifest} em src/main/resources.`,
     };
   }
   return {
     label: 'Manifesto do mod (fabric.mod.json)',
-    ok: names.has('fabric.mod.json'),
+    ok: metadata.fabric.length > 0,
     hint: 'Adicione fabric.mod.json em src/main/resources.',
   };
 }
+
+/** The placeholder checks whose fault names a file on the checklist. */
+const PLACEHOLDER_CODES = new Set([
+  'PREVAL_PLACEHOLDER_UNRESOLVED',
+  'PREVAL_TEMPLATE_TOKEN_UNRESOLVED',
+  'PREVAL_PROJECT_PLACEHOLDER_UNRESOLVED',
+]);
 
 export function computeBuildChecklist(
   mod: GeneratedModPayload | null | undefined,
@@ -86,27 +67,20 @@ export function computeBuildChecklist(
   version: string,
   loader: string,
 ): BuildChecklist {
-  const files = Array.isArray(mod?.files) ? mod.files.filter((file) => file && typeof file.path === 'string') : [];
+  const files = (
+    Array.isArray(mod?.files) ? mod.files.filter((file) => file && typeof file.path === 'string') : []
+  ).map((file) => ({ path: file.path, content: typeof file.content === 'string' ? file.content : '' }));
   const names = new Set(files.map((file) => baseName(file.path)));
-  const paths = files.map((file) => slashPath(file.path).toLowerCase());
+  const reads = readBuild(files);
   const recipeFolder = recipeFolderFor(version);
   const recipesOk = files.every((file) => {
-    const folder = recipeFolderOfPath(file.path);
+    const folder = recipeFolderIn(reads, file.path);
     return folder === null || folder === recipeFolder;
   });
-  const propertiesFile = findRootGradleProperties(files);
-  const properties = parseGradleProperties(typeof propertiesFile?.content === 'string' ? propertiesFile.content : '');
-  const textOf = (content: unknown) => (typeof content === 'string' ? content : '');
-  const assigned = buildScriptAssignedNames(
-    files
-      .filter((file) => /(?:^|\/)build\.gradle(?:\.kts)?$/i.test(slashPath(file.path)))
-      .map((file) => ({ path: file.path, content: textOf(file.content) })),
-  );
+  const properties = parseGradleProperties(findRootGradleProperties(files)?.content ?? '');
   const placeholderFile =
-    files.find((file) => hasPlaceholder(file.path, textOf(file.content), properties, assigned))?.path ?? null;
-  const wrapperVersion = wrapperGradleVersion(
-    files.map((file) => ({ path: file.path, content: textOf(file.content) })),
-  );
+    placeholderIssues(files, reads, properties).find((entry) => PLACEHOLDER_CODES.has(entry.code))?.file ?? null;
+  const wrapperVersion = wrapperGradleVersion(files);
   const wrapperTooOld = wrapperVersion !== null && gradleTooOldForJava21(wrapperVersion);
   const modid = mod?.modid || 'modid';
   const checks: BuildCheck[] = [
@@ -139,7 +113,7 @@ export function computeBuildChecklist(
         ? `O wrapper usa Gradle ${wrapperVersion}; o Java 21 precisa de Gradle ${MIN_GRADLE_FOR_JAVA_21.join('.')} ou mais novo. Abra o Riziz Arudez para atualizar o wrapper.`
         : 'O wrapper do projeto (ou o do programa) roda no Java 21.',
     },
-    { id: 'fabric', ...manifestCheck(loader, names, paths) },
+    { id: 'fabric', ...manifestCheck(loader, modMetadataOf(reads, files)) },
     {
       id: 'recipes',
       label: `Pasta de receita compatível (${recipeFolder}/)`,
@@ -155,6 +129,7 @@ export function computeBuildChecklist(
       ok: placeholderFile === null,
       hint: placeholderFile ? `Corrija placeholders em ${placeholderFile}.` : 'Verificação de placeholders concluída.',
     },
+    { id: 'gameStart', ...gameStartBuildCheck(files, version, loader) },
   ];
   return { checks, placeholderFile, recipeFolder };
 }

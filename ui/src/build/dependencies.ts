@@ -1,8 +1,9 @@
 // The dependency editor: a few known libraries added to or removed from the root build file and
 // gradle.properties of a mod, as a new mod object.
 import type { GeneratedModPayload } from '../bridge/records';
-import { gradlePropertyLine, setGradleProperty } from './gradleProperties';
+import { gradlePropertyLine, setGradleProperty } from '../mod/gradleProperties';
 import { slashPath } from '../mod/checks/prevalidation';
+import { escapeRegExp } from '../lib/text';
 import { FABRIC_VERSION_VALUES, fabricValuesFor } from '../mod/templates/projectValues';
 import { DEFAULT_GAME_VERSION } from '../mod/versions';
 
@@ -83,6 +84,33 @@ function rootBuildFileIndex(mod: GeneratedModPayload | null): number {
   });
 }
 
+/** The keys real projects name a library's version with besides the catalogue's, most used first. */
+const OTHER_PROPERTY_KEYS: Readonly<Record<string, readonly string[]>> = {
+  'fabric-api': ['fabric_version', 'fabric_api_version'],
+};
+
+/** The gradle.properties key a dependency line reads: `${key}`, `${project.key}`, `property("key")`, `$key`. */
+function keyOfLine(line: string, coordinates: string): string | null {
+  const rest = line.slice(line.indexOf(coordinates) + coordinates.length);
+  const called = /^:\$\{\s*(?:project\.)?(?:property|findProperty)\(\s*["']([\w.-]+)["']\s*\)/.exec(rest);
+  const named = /^:\$\{?\s*(?:project\.)?(?:ext\.)?([A-Za-z_]\w*)/.exec(rest);
+  return called?.[1] ?? named?.[1] ?? null;
+}
+
+/**
+ * The key a row's version goes under in this project: the one its build file's line for the library reads,
+ * else one of the row's usual keys that gradle.properties has, else the catalogue's.
+ */
+export function propertyKeyIn(row: DependencyRow, mod: GeneratedModPayload | null): string {
+  const build = mod?.files[rootBuildFileIndex(mod)];
+  const line = build?.content.split('\n').find((text) => text.includes(`${row.coordinates}:`));
+  const read = line ? keyOfLine(line, row.coordinates) : null;
+  if (read) return read;
+  const properties = mod?.files.find((file) => slashPath(file.path).toLowerCase() === 'gradle.properties');
+  const keys = [row.propertyKey, ...(OTHER_PROPERTY_KEYS[row.id] ?? [])];
+  return keys.find((key) => properties && gradlePropertyLine(key).test(properties.content)) ?? row.propertyKey;
+}
+
 export function installedDependencies(mod: GeneratedModPayload | null, loader: string): string[] {
   const build = mod?.files[rootBuildFileIndex(mod)];
   if (!build) return [];
@@ -96,11 +124,11 @@ export function installedDependencies(mod: GeneratedModPayload | null, loader: s
  * projects get `implementation`; a Kotlin build script reads a gradle.properties key through `property`,
  * since `${key}` there names a Kotlin variable that does not exist.
  */
-export function dependencyLine(row: DependencyRow, loader: string, kotlin: boolean): string {
+export function dependencyLine(row: DependencyRow, loader: string, kotlin: boolean, key = row.propertyKey): string {
   const configuration = String(loader ?? '').toLowerCase() === 'neoforge' ? 'implementation' : 'modImplementation';
   return kotlin
-    ? `    ${configuration}("${row.coordinates}:\${property("${row.propertyKey}")}")`
-    : `    ${configuration} "${row.coordinates}:\${${row.propertyKey}}"`;
+    ? `    ${configuration}("${row.coordinates}:\${property("${key}")}")`
+    : `    ${configuration} "${row.coordinates}:\${${key}}"`;
 }
 
 function addDependencyLine(text: string, line: string): string {
@@ -185,13 +213,10 @@ export function applyDependencySelection<T extends GeneratedModPayload>(
   const removed: string[] = [];
 
   for (const row of catalogueFor(loader)) {
+    const key = propertyKeyIn(row, mod);
     if (selected.has(row.id) && !installed.has(row.id)) {
-      properties = setGradleProperty(
-        properties,
-        row.propertyKey,
-        row.versionsByMinecraft[minecraftVersion] ?? row.defaultVersion,
-      );
-      build = addDependencyLine(build, dependencyLine(row, loader, kotlin));
+      properties = setGradleProperty(properties, key, row.versionsByMinecraft[minecraftVersion] ?? row.defaultVersion);
+      build = addDependencyLine(build, dependencyLine(row, loader, kotlin, key));
       if (row.repository) build = addRepositoryLine(build, row.repository, kotlin);
       added.push(row.id);
     } else if (!selected.has(row.id) && installed.has(row.id)) {
@@ -200,11 +225,20 @@ export function applyDependencySelection<T extends GeneratedModPayload>(
         .filter((line) => !line.includes(row.coordinates))
         .join('\n');
       build = removeRepositoryLine(build, row);
-      const keyLine = gradlePropertyLine(row.propertyKey);
-      properties = properties
-        .split('\n')
-        .filter((line) => !keyLine.test(line))
-        .join('\n');
+      // The key goes with the library unless something else still reads it (an expanded fabric.mod.json).
+      const stillRead = [
+        build,
+        ...mod.files
+          .filter((_file, index) => index !== buildIndex && index !== propertiesIndex)
+          .map((file) => file.content),
+      ].some((text) => new RegExp(`\\b${escapeRegExp(key)}\\b`).test(text));
+      if (!stillRead) {
+        const keyLine = gradlePropertyLine(key);
+        properties = properties
+          .split('\n')
+          .filter((line) => !keyLine.test(line))
+          .join('\n');
+      }
       removed.push(row.id);
     }
   }

@@ -87,8 +87,8 @@ describe('buildDoctorReport', () => {
   it('gives manual rules their titles and categories', () => {
     const report = buildDoctorReport({
       mod: mod([
-        { path: 'sub/build.gradle', content: '${loom_version}' },
-        { path: 'a.java', content: '{{MOD_ID}}' },
+        { path: 'settings.gradle', content: '${loom_version}' },
+        { path: 'src/main/java/a.java', content: '{{MOD_ID}}' },
       ]),
       version: '',
       loader: 'Fabric',
@@ -101,7 +101,6 @@ describe('buildDoctorReport', () => {
     ).toEqual([
       ['PREVAL_REQUIRED_BUILD_FILE', 'gradle', 'high', 'Arquivo Gradle Ausente', false],
       ['PREVAL_REQUIRED_GRADLE_PROPERTIES', 'gradle', 'high', 'PREVAL_REQUIRED_GRADLE_PROPERTIES', false],
-      ['PREVAL_RECOMMENDED_SETTINGS_GRADLE', 'gradle', 'medium', 'PREVAL_RECOMMENDED_SETTINGS_GRADLE', false],
       ['PREVAL_REQUIRED_FABRIC_METADATA', 'syntax/runtime', 'high', 'PREVAL_REQUIRED_FABRIC_METADATA', false],
       ['PREVAL_MISSING_MINECRAFT_VERSION', 'version', 'medium', 'PREVAL_MISSING_MINECRAFT_VERSION', false],
       ['PREVAL_PLACEHOLDER_UNRESOLVED', 'syntax/runtime', 'medium', 'Placeholder Não Resolvido', false],
@@ -115,7 +114,7 @@ describe('buildDoctorReport', () => {
       description: 'Arquivo obrigatório ausente: gradle.properties.',
       suggestedAction: 'Revise o diagnóstico e ajuste manualmente.',
     });
-    expect(report.rules[5].suggestedAction).toBe(
+    expect(report.rules[4].suggestedAction).toBe(
       'Adicione a propriedade ausente no gradle.properties ou remova o placeholder residual.',
     );
   });

@@ -3,10 +3,14 @@
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
 import { fabricValuesFor, neoforgeValuesFor } from '../mod/templates/projectValues';
 import { DEFAULT_GAME_VERSION } from '../mod/versions';
+import { modMetadataOf, readBuild } from '../mod/checks/buildReads';
+import { neoforgeMetadataFile } from '../mod/versionFacts';
+import { dataFolderMove, type GameStartCode } from '../mod/checks/gameStart';
+import { parseGradleProperties } from '../mod/gradleProperties';
 import {
   GRADLE_WRAPPER_PROPERTIES_PATH,
+  compiledSources,
   findRootGradleProperties,
-  parseGradleProperties,
   prevalidateBuild,
   slashPath,
   type IssueSeverity,
@@ -239,7 +243,8 @@ export function diagnosisFromIssue(
       const after = propertiesForVersion(file.content, version, loader);
       if (after === file.content) return diagnosis;
       const patch = replacePatch(file, after, `Atualizar minecraft_version para ${version}.`);
-      const metadata = files.find((entry) => slashPath(entry.path).toLowerCase().endsWith('fabric.mod.json'));
+      // The metadata the build puts into the jar moves with the version.
+      const [metadata] = modMetadataOf(readBuild(files), files).fabric;
       const movedMetadata = metadata ? fabricMetadataForVersion(metadata.content, version) : null;
       if (metadata && movedMetadata !== null && movedMetadata !== metadata.content) {
         patch.alsoReplace = [{ filePath: metadata.path, afterContent: movedMetadata }];
@@ -257,6 +262,20 @@ export function diagnosisFromIssue(
       };
     case 'PREVAL_GRADLE_WRAPPER_TOO_OLD':
       return wrapperDiagnosis(base, files);
+    case 'PREVAL_MOD_ID_INVALID':
+    case 'PREVAL_MOD_ID_ENTRYPOINT_MISMATCH':
+    case 'PREVAL_MOD_ID_PROJECT_MISMATCH':
+    case 'PREVAL_GAME_DEPENDENCY_MISMATCH':
+    case 'PREVAL_MIXIN_CONFIG_MISSING':
+    case 'PREVAL_MIXIN_CLASS_MISSING':
+    case 'PREVAL_MIXIN_PACKAGE_MISMATCH':
+    case 'PREVAL_METADATA_FIELD_MISSING':
+    case 'PREVAL_METADATA_FILE_OF_OTHER_VERSION':
+    case 'PREVAL_DATA_FOLDER_OF_OTHER_VERSION':
+    case 'PREVAL_YARN_OF_OTHER_VERSION':
+    case 'PREVAL_JAVA_PACKAGE_MISMATCH':
+    case 'PREVAL_JAVA_SYNTAX':
+      return gameStartDiagnosis(issue.code, base, files, version);
     case 'PREVAL_REQUIRED_BUILD_FILE':
       return {
         ...base,
@@ -268,6 +287,126 @@ export function diagnosisFromIssue(
     default:
       return base;
   }
+}
+
+const GAME_START_DIAGNOSES: Record<GameStartCode, { title: string; action: string; category: DoctorCategory }> = {
+  PREVAL_MOD_ID_INVALID: {
+    title: 'Id do Mod Recusado pelo Loader',
+    action:
+      "Use um id de 2 a 64 caracteres que comece por letra minúscula, só com a-z, 0-9 e '_' (o Fabric aceita também '-').",
+    category: 'syntax/runtime',
+  },
+  PREVAL_MOD_ID_ENTRYPOINT_MISMATCH: {
+    title: '@Mod Diferente do modId',
+    action: 'Use em @Mod o mesmo id de uma tabela [[mods]] dos metadados.',
+    category: 'syntax/runtime',
+  },
+  PREVAL_MOD_ID_PROJECT_MISMATCH: {
+    title: 'Id dos Metadados Diferente do Projeto',
+    action: 'Use nos metadados o mod_id do gradle.properties, ou mude o mod_id para o id dos metadados.',
+    category: 'syntax/runtime',
+  },
+  PREVAL_GAME_DEPENDENCY_MISMATCH: {
+    title: 'Dependência de Outra Versão do Jogo',
+    action: 'Ajuste a dependência de minecraft dos metadados para aceitar a versão do projeto.',
+    category: 'version',
+  },
+  PREVAL_MIXIN_CONFIG_MISSING: {
+    title: 'Configuração de Mixin Ausente',
+    action: 'Crie o arquivo de configuração de mixin listado nos metadados, ou retire-o da lista.',
+    category: 'asset/path',
+  },
+  PREVAL_MIXIN_CLASS_MISSING: {
+    title: 'Classe de Mixin Ausente',
+    action: 'Crie a classe no pacote da configuração de mixin, ou retire-a da lista.',
+    category: 'syntax/runtime',
+  },
+  PREVAL_MIXIN_PACKAGE_MISMATCH: {
+    title: 'Pacote da Configuração de Mixin Errado',
+    action: "Corrija 'package' da configuração de mixin para o pacote onde as classes estão.",
+    category: 'syntax/runtime',
+  },
+  PREVAL_METADATA_FIELD_MISSING: {
+    title: 'Campo Obrigatório Ausente nos Metadados',
+    action: 'Escreva modLoader="javafml" no topo do arquivo e modId em cada tabela [[mods]].',
+    category: 'syntax/runtime',
+  },
+  PREVAL_METADATA_FILE_OF_OTHER_VERSION: {
+    title: 'Arquivo de Metadados de Outra Versão',
+    action: 'Renomeie o arquivo de metadados para o nome que o loader desta versão lê.',
+    category: 'version',
+  },
+  PREVAL_DATA_FOLDER_OF_OTHER_VERSION: {
+    title: 'Pasta de Dados de Outra Versão',
+    action: 'Mova o arquivo para a pasta de dados com o nome desta versão.',
+    category: 'asset/path',
+  },
+  PREVAL_YARN_OF_OTHER_VERSION: {
+    title: 'Yarn de Outra Versão do Jogo',
+    action: 'Use os mapeamentos Yarn da versão do projeto.',
+    category: 'mapping',
+  },
+  PREVAL_JAVA_PACKAGE_MISMATCH: {
+    title: 'Pacote Java Diferente da Pasta',
+    action: "Mova o arquivo para a pasta do pacote, ou corrija a linha 'package'.",
+    category: 'syntax/runtime',
+  },
+  PREVAL_JAVA_SYNTAX: {
+    title: 'Erro de Sintaxe Java',
+    action: "Feche cada '{', '(' e '[' e termine cada instrução com ';'.",
+    category: 'syntax/runtime',
+  },
+};
+
+function renamePatch(file: ModFilePayload, toPath: string, summary: string): BuildDoctorPatch {
+  const fromPath = slashPath(file.path);
+  return {
+    type: 'rename_file',
+    filePath: file.path,
+    summary,
+    beforePreview: fromPath,
+    afterPreview: toPath,
+    fromPath,
+    toPath,
+  };
+}
+
+/** A game-start issue as a diagnosis; the folder and file names of another version, and Yarn's, can move. */
+function gameStartDiagnosis(
+  code: GameStartCode,
+  base: BuildDoctorDiagnosis,
+  files: readonly ModFilePayload[],
+  version: string,
+): BuildDoctorDiagnosis {
+  const known = GAME_START_DIAGNOSES[code];
+  const diagnosis: BuildDoctorDiagnosis = {
+    ...base,
+    category: known.category,
+    title: known.title,
+    suggestedAction: known.action,
+  };
+  const file = findFile(files, base.filePath);
+  if (!file) return diagnosis;
+  if (code === 'PREVAL_DATA_FOLDER_OF_OTHER_VERSION') {
+    const toPath = dataFolderMove(file.path, version);
+    return toPath
+      ? withPatch(diagnosis, renamePatch(file, toPath, `Mover para a pasta de dados de ${version}.`))
+      : diagnosis;
+  }
+  if (code === 'PREVAL_METADATA_FILE_OF_OTHER_VERSION') {
+    const fromPath = slashPath(file.path);
+    const toPath = fromPath.replace(/(?:neoforge\.)?mods\.toml$/, neoforgeMetadataFile(version));
+    return toPath !== fromPath
+      ? withPatch(diagnosis, renamePatch(file, toPath, `Renomear para ${neoforgeMetadataFile(version)}.`))
+      : diagnosis;
+  }
+  if (code === 'PREVAL_YARN_OF_OTHER_VERSION') {
+    const yarn = fabricValuesFor(version)?.yarn;
+    if (!yarn) return diagnosis;
+    const after = file.content.replace(/^([ \t]*yarn_mappings[ \t]*[=:][ \t]*).*$/m, `$1${yarn}`);
+    return after !== file.content ? withPatch(diagnosis, replacePatch(file, after, `Usar Yarn ${yarn}.`)) : diagnosis;
+  }
+  return diagnosis;
 }
 
 /**
@@ -348,9 +487,7 @@ export function mainCauseDiagnosis(
 ): BuildDoctorDiagnosis | null {
   if (profile === 'yarn') return null;
   if (!mainCause || !mainCause.toLowerCase().includes('net.minecraft.item')) return null;
-  const file = files.find(
-    (entry) => slashPath(entry.path).toLowerCase().endsWith('.java') && entry.content.includes('net.minecraft.item.'),
-  );
+  const file = compiledSources(readBuild(files), files).find((entry) => entry.content.includes('net.minecraft.item.'));
   if (!file) return null;
   const after = file.content.split('net.minecraft.item.').join('net.minecraft.world.item.');
   if (after === file.content) return null;

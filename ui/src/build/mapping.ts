@@ -2,7 +2,9 @@
 // profile just before a build (AI answers mix Mojang and Yarn names freely).
 import type { GeneratedModPayload } from '../bridge/records';
 import { escapeRegExp } from '../lib/text';
+import { readBuild } from '../mod/checks/buildReads';
 import {
+  compiledSources,
   mojangIdentifierClass,
   normalizeLoaderName,
   prevalidateBuild,
@@ -98,7 +100,8 @@ function consistentWith(text: string, profile: MappingProfile, version: string):
 }
 
 /**
- * Rewrites the item API of the Fabric mod's Java files to its profile; the mod itself when nothing changes.
+ * Rewrites the item API of the Java files the Fabric mod's build compiles to its profile; the mod itself when
+ * nothing changes (Java files the build does not compile, an example kept aside say, stay as they are).
  * A file is rewritten only when the result is consistent with the profile: a half-moved file (its item
  * imports moved, its entity or identifier imports still of the other profile) builds no better and is
  * harder to read, so such a file stays as the user has it, and the build's checks name its first wrong name.
@@ -114,11 +117,10 @@ export function fixMappingBeforeBuild<T extends GeneratedModPayload>(
   }
   const changedFiles: string[] = [];
   const leftFiles: string[] = [];
+  const compiled = new Set(compiledSources(readBuild(mod.files), mod.files));
   const files = mod.files.map((file) => {
-    if (!file) return file;
+    if (!file || !compiled.has(file)) return file;
     const content = typeof file.content === 'string' ? file.content : '';
-    const isJava = typeof file.path === 'string' && file.path.replace(/\\/g, '/').toLowerCase().endsWith('.java');
-    if (!isJava) return file;
     const rewritten = OTHER_PROFILE_NAMES[mappingProfile].test(content)
       ? rewriteItemApi(content, mappingProfile)
       : rewriteItemHolderClass(content);

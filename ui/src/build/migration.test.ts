@@ -1,9 +1,16 @@
 import { describe, expect, it } from 'vitest';
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
-import { applyDependencySelection, dependencyLine, dependencyCatalogue, installedDependencies } from './dependencies';
+import {
+  applyDependencySelection,
+  dependencyLine,
+  dependencyCatalogue,
+  installedDependencies,
+  propertyKeyIn,
+} from './dependencies';
 import { moveYarnToMojang } from './mapping';
 import { applyMigrationActions, migrationTarget, planMigration, recipeInProfile } from './migration';
-import { parseGradleProperties, prevalidateBuild } from '../mod/checks/prevalidation';
+import { parseGradleProperties } from '../mod/gradleProperties';
+import { prevalidateBuild } from '../mod/checks/prevalidation';
 import { scaffoldModProject } from '../mod/scaffold';
 import { neoforgeValuesFor } from '../mod/templates/projectValues';
 import { recipeFolderFor, resolveRecipeFormatProfile } from '../mod/versions';
@@ -248,6 +255,18 @@ describe('migrating the program’s own Fabric project', () => {
       minecraft: `~${to}`,
       java: '>=21',
     });
+  });
+
+  it.each([
+    ['1.21.1', { pack_format: 34 }],
+    ['1.20.1', { pack_format: 15 }],
+    ['1.21.10', { pack_format: 69, min_format: 69, max_format: 69 }],
+  ])('moves the 1.21.11 project’s pack.mcmeta to the pack format of %s', (to, format) => {
+    const start = ownProject('1.21.11', MOJANG_ITEMS);
+    expect(JSON.parse(fileOf(start, 'src/main/resources/pack.mcmeta')!).pack.pack_format).toBe(61);
+    const { mod: after } = migrated(start, '1.21.11', to);
+    const { pack } = JSON.parse(fileOf(after, 'src/main/resources/pack.mcmeta')!);
+    expect(pack).toEqual({ description: 'Gems resources', ...format });
   });
 
   it('refuses, with the reason, a version the program has no Fabric project of', () => {
@@ -788,5 +807,48 @@ describe('the dependency editor', () => {
       selectedDependencyIds: ['cloth-config'],
     });
     expect(fileOf(result.mod, 'gradle.properties')).toContain('cloth_config_version=15.0.140');
+  });
+
+  const fabricApi = dependencyCatalogue.find((row) => row.id === 'fabric-api')!;
+  const API = 'net.fabricmc.fabric-api:fabric-api';
+  // The key the project itself reads is the one named, changed and removed.
+  it.each([
+    [
+      'the scaffold’s own line',
+      `    modImplementation "${API}:\${fabric_version}"`,
+      'fabric_version=0.1\n',
+      'fabric_version',
+    ],
+    ['a project. reference', `    modImplementation "${API}:\${project.fabric_api_version}"`, '', 'fabric_api_version'],
+    ['a Kotlin property call', `    modImplementation("${API}:\${property("fapi")}")`, '', 'fapi'],
+    ['no line, the key in gradle.properties', '', 'fabric_version=0.1\n', 'fabric_version'],
+    ['no line and no key', '', '', 'fabric_api_version_ext'],
+  ])('names the Fabric API key of %s', (_case, line, properties, key) => {
+    const start = mod([
+      { path: 'build.gradle', content: `dependencies {\n${line}\n}\n` },
+      { path: 'gradle.properties', content: `${PROPS}${properties}` },
+    ]);
+    expect(propertyKeyIn(fabricApi, start)).toBe(key);
+  });
+
+  it('adds and removes Fabric API under the key the project uses, keeping a key something else reads', () => {
+    const start = mod([
+      { path: 'build.gradle', content: 'dependencies {\n}\n' },
+      { path: 'gradle.properties', content: `${PROPS}fabric_version=0.1+1.21.11\n` },
+    ]);
+    const add = applyDependencySelection(start, { ...fabric, selectedDependencyIds: ['fabric-api'] });
+    expect(fileOf(add.mod, 'build.gradle')).toContain(`modImplementation "${API}:\${fabric_version}"`);
+    expect(fileOf(add.mod, 'gradle.properties')).toBe(`${PROPS}fabric_version=0.139.4+1.21.11\n`);
+    expect(fileOf(add.mod, 'gradle.properties')).not.toContain('fabric_api_version_ext');
+
+    const removed = applyDependencySelection(add.mod, { ...fabric, selectedDependencyIds: [] });
+    expect(fileOf(removed.mod, 'gradle.properties')).toBe(PROPS);
+    const expanded = mod([
+      ...add.mod.files,
+      { path: 'src/main/resources/fabric.mod.json', content: '{"depends":{"fabric-api":">=${fabric_version}"}}' },
+    ]);
+    const kept = applyDependencySelection(expanded, { ...fabric, selectedDependencyIds: [] });
+    expect(fileOf(kept.mod, 'build.gradle')).not.toContain(API);
+    expect(fileOf(kept.mod, 'gradle.properties')).toContain('fabric_version=0.139.4+1.21.11');
   });
 });

@@ -1,16 +1,18 @@
 // The migration assistant's plan: moving a mod to another Minecraft version (recipe folders and encodings; a
-// Fabric project's names, build script, toolchain and game dependency; a NeoForge project's versions, Parchment,
-// Java release, metadata file and pack format) as actions the user picks, applied on a copy of the mod. The
-// values are the ones the program's own project of the target version names.
+// Fabric project's names, build script, toolchain, game dependency and pack format; a NeoForge project's
+// versions, Parchment, Java release, metadata file and pack format) as actions the user picks, applied on a copy
+// of the mod. The values are the ones the program's own project of the target version names.
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
 import { isRecord } from '../lib/json';
 import { makeLocalId } from '../lib/localId';
 import { escapeRegExp } from '../lib/text';
 import {
   compareGameVersions,
+  packFormatIsRange,
   parseGameVersion,
   recipeFolderFor,
   resolveRecipeFormatProfile,
+  resourcePackFormat,
   type IngredientEncoding,
   type RecipeFormatProfile,
 } from '../mod/versions';
@@ -22,14 +24,14 @@ import {
   type NeoForgeVersionValues,
 } from '../mod/templates/projectValues';
 import { fabricMetadataForVersion, previewText } from './doctor';
-import { gradlePropertyLine, hasGradleProperty, setGradleProperty } from './gradleProperties';
-import { effectiveMappingProfile, moveYarnToMojang } from './mapping';
 import {
-  mojangIdentifierClass,
+  gradlePropertyLine,
+  hasGradleProperty,
+  setGradleProperty,
   parseGradleProperties,
-  recipeFolderOfPath,
-  slashPath,
-} from '../mod/checks/prevalidation';
+} from '../mod/gradleProperties';
+import { effectiveMappingProfile, moveYarnToMojang } from './mapping';
+import { mojangIdentifierClass, recipeFolderOfPath, slashPath } from '../mod/checks/prevalidation';
 
 export type MigrationPatch =
   | { type: 'replace_content'; filePath: string; afterContent: string }
@@ -192,11 +194,22 @@ function smithingResultIn(result: unknown, encoding: RecipeFormatProfile['smithi
           ? result.item
           : null;
   if (name === null) return result;
-  if (encoding === 'string') return name;
+  // A plain id is read from 1.21.5 on; it stays as it is there, and becomes an object elsewhere.
+  if (encoding === 'id_object_or_string' && typeof result === 'string') return result;
   const rest = isRecord(result)
     ? Object.fromEntries(Object.entries(result).filter(([key]) => key !== 'id' && key !== 'item'))
     : {};
-  return encoding === 'id_object' ? { id: name, ...rest } : { item: name, ...rest };
+  return encoding === 'item_object' ? { item: name, ...rest } : { id: name, ...rest };
+}
+
+/** A cooking or stonecutting result in the profile's form: a plain id before item stacks, {"id": …} after. */
+function cookingResultIn(result: unknown, encoding: RecipeFormatProfile['cookingResultEncoding']): unknown {
+  if (encoding === 'id_object') {
+    if (typeof result === 'string') return { id: result };
+    return craftingResultIn(result, 'id');
+  }
+  if (isRecord(result) && typeof result.id === 'string' && Object.keys(result).length === 1) return result.id;
+  return result;
 }
 
 /** A recipe of the game's own crafting and smithing types in the encodings of the profile; others as they are. */
@@ -222,6 +235,32 @@ export function recipeInProfile(recipe: unknown, profile: RecipeFormatProfile): 
           : recipe.ingredients,
         result: craftingResultIn(recipe.result, profile.craftingResultField),
       };
+    case 'minecraft:smelting':
+    case 'minecraft:blasting':
+    case 'minecraft:smoking':
+    case 'minecraft:campfire_cooking':
+      return {
+        ...recipe,
+        ingredient: ingredientIn(recipe.ingredient, profile.craftingIngredientEncoding),
+        result: cookingResultIn(recipe.result, profile.cookingResultEncoding),
+      };
+    case 'minecraft:stonecutting': {
+      const ingredient = ingredientIn(recipe.ingredient, profile.craftingIngredientEncoding);
+      const { count, ...rest } = recipe;
+      if (profile.cookingResultEncoding === 'id_object' && typeof recipe.result === 'string') {
+        return { ...rest, ingredient, result: { id: recipe.result, ...(count === undefined ? {} : { count }) } };
+      }
+      if (
+        profile.cookingResultEncoding === 'string' &&
+        isRecord(recipe.result) &&
+        typeof recipe.result.id === 'string'
+      ) {
+        const { id, count: stacked, ...other } = recipe.result;
+        if (Object.keys(other).length > 0) return { ...recipe, ingredient };
+        return { ...rest, ingredient, result: id, ...(stacked === undefined ? {} : { count: stacked }) };
+      }
+      return { ...recipe, ingredient };
+    }
     case 'minecraft:smithing_transform':
     case 'minecraft:smithing_trim': {
       const moved: Record<string, unknown> = { ...recipe };
@@ -378,6 +417,7 @@ function fabricActions(
       'Atualizar fabric.mod.json',
       `A dependência "minecraft" passa a ~${toVersion}.`,
     ),
+    ...packMetadataActions(files, toVersion),
   );
   return actions;
 }
@@ -554,14 +594,14 @@ function migrateNeoForgeBuildScript(text: string, values: NeoForgeVersionValues,
 }
 
 /** pack.mcmeta with the target's format, and its `min_format`/`max_format` range from 1.21.9 on. */
-function migratePackMetadata(text: string, values: NeoForgeVersionValues): string {
-  const format = String(values.packFormat);
+function migratePackMetadata(text: string, packFormat: number, packFormatRange: boolean): string {
+  const format = String(packFormat);
   const value = String.raw`(?:\[[^\]]*\]|\d+(?:\.\d+)?)`;
   let next = text.replace(/("pack_format"\s*:\s*)\d+/, `$1${format}`);
   const ranged = /"(?:min|max)_format"/.test(next);
-  if (values.packFormatRange && ranged) {
+  if (packFormatRange && ranged) {
     next = next.replace(new RegExp(String.raw`("(?:min|max)_format"\s*:\s*)${value}`, 'g'), `$1${format}`);
-  } else if (values.packFormatRange) {
+  } else if (packFormatRange) {
     next = next.replace(
       /^([ \t]*)("pack_format"\s*:\s*\d+)(\s*,)?/m,
       (_all, indent: string, entry: string, comma = '') =>
@@ -674,16 +714,21 @@ function neoforgeActions(files: readonly ModFilePayload[], fromVersion: string, 
     });
   }
 
-  actions.push(
-    ...changedFileActions(
-      files.filter((file) => /^src\/main\/(?:resources|templates)\/pack\.mcmeta$/i.test(slashPath(file.path))),
-      (text) => migratePackMetadata(text, values),
-      'migration-pack-format',
-      'Atualizar pack.mcmeta',
-      `Formato de pacote ${values.packFormat}, o do Minecraft ${toVersion}.`,
-    ),
-  );
+  actions.push(...packMetadataActions(files, toVersion));
   return actions;
+}
+
+/** The mod's pack.mcmeta moved to the resource pack format of the target version. */
+function packMetadataActions(files: readonly ModFilePayload[], toVersion: string): MigrationAction[] {
+  const format = resourcePackFormat(toVersion);
+  if (format === null) return [];
+  return changedFileActions(
+    files.filter((file) => /^src\/main\/(?:resources|templates)\/pack\.mcmeta$/i.test(slashPath(file.path))),
+    (text) => migratePackMetadata(text, format, packFormatIsRange(toVersion)),
+    'migration-pack-format',
+    'Atualizar pack.mcmeta',
+    `Formato de pacote ${format}, o do Minecraft ${toVersion}.`,
+  );
 }
 
 /** An action for each of the files whose text the move changes. */

@@ -2,7 +2,8 @@
 // version that passes the page's own pre-validation, or a clear refusal.
 import { describe, expect, it } from 'vitest';
 import { computeBuildChecklist, checklistPasses } from './checklist';
-import { parseGradleProperties, prevalidateBuild } from '../mod/checks/prevalidation';
+import { parseGradleProperties } from '../mod/gradleProperties';
+import { prevalidateBuild } from '../mod/checks/prevalidation';
 import type { DesktopJavaStatus } from '../bridge/records';
 import { scaffoldModProject } from '../mod/scaffold';
 import { fabricValuesFor, neoforgeValuesFor, projectAvailability } from '../mod/templates/projectValues';

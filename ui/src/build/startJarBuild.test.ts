@@ -33,10 +33,11 @@ interface Recorder {
   toasts: string[];
   advice: unknown[];
   doctor: string[];
+  built: number;
 }
 
 function recorder(overrides: Partial<BuildFlowContext> = {}): Recorder {
-  const r: Recorder = { log: [], toasts: [], advice: [], doctor: [], ctx: undefined as never };
+  const r: Recorder = { log: [], toasts: [], advice: [], doctor: [], built: 0, ctx: undefined as never };
   r.ctx = {
     desktop: true,
     pushToast: (text, kind = 'info') => r.toasts.push(`${kind}: ${text}`),
@@ -49,14 +50,14 @@ function recorder(overrides: Partial<BuildFlowContext> = {}): Recorder {
     keepEarlierMod: () => undefined,
     version: () => '1.21.1',
     loader: () => 'Fabric',
-    icon: () => null,
     availability: () => ({ available: true, reason: '' }),
     openBuildPanel: () => r.log.push('panel'),
     hasProject: () => true,
+    projectFolder: () => '/home/ana/mods/ruby',
+    jarBuilt: () => (r.built += 1),
     saveProject: async (request) => {
       saves.push(request);
     },
-    reloadTelemetry: () => undefined,
     openDoctor: (cause) => r.doctor.push(cause),
     ...overrides,
   };
@@ -110,7 +111,27 @@ describe('startJarBuild', () => {
     expect(await history.listBuildHistory()).toEqual([]);
     expect(await telemetry.listTelemetryEvents()).toEqual([]);
     expect(desktopBridge()!.buildJar).not.toHaveBeenCalled();
-    expect(flow.buildState.get().building).toBe(false);
+    expect(flow.buildStore.getState().building).toBe(false);
+  });
+
+  it.each([
+    ['the remembered folder', '/out/old', '/home/ana/mods/ruby', { lastDirectory: '/out/old' }],
+    [
+      'the project’s folder when none is remembered',
+      null,
+      '/home/ana/mods/ruby',
+      { lastDirectory: '/home/ana/mods/ruby' },
+    ],
+    ['no folder without either (the native side picks Downloads)', null, null, {}],
+  ])('the save dialog opens in %s', async (_case, remembered, project, folder) => {
+    const { flow } = await fresh();
+    if (remembered) native.state.set('desktop.jar.last_output_dir', remembered);
+    wire(async () => ({ success: true, outputPath: '/x/ruby-1.21.1.jar' }), null);
+    await flow.startJarBuild(recorder({ projectFolder: () => project }).ctx);
+    expect(desktopBridge()!.buildPickOutputPath).toHaveBeenCalledWith({
+      suggestedFileName: 'ruby-1.21.1.jar',
+      ...folder,
+    });
   });
 
   it('reports an automatic rewrite with its files and the way back, and names a file it left alone', async () => {
@@ -190,7 +211,18 @@ describe('startJarBuild', () => {
     expect(native.state.get('desktop.jar.last_output_dir')).toBe('/out/mods');
     // The project is saved with the build's status through the shell's one save road.
     expect(saves).toEqual([{ lastBuildStatus: 'success' }]);
-    expect(flow.buildState.get()).toEqual(flow.idleBuildState());
+    expect(r.built).toBe(1);
+    // The strip shows how the build ended until the next one starts; a cancelled next one leaves it so.
+    const ended = {
+      ...flow.idleBuildState(),
+      statusText: 'Build concluído! .jar salvo em /out/mods/ruby-1.21.1.jar',
+      percent: 100,
+      phaseLabel: 'Concluído',
+    };
+    expect(flow.buildStore.getState()).toEqual(ended);
+    wire(async () => ({ success: true, outputPath: '/x.jar' }), null);
+    await flow.startJarBuild(r.ctx);
+    expect(flow.buildStore.getState()).toEqual(ended);
   });
 
   it('a failed build explains itself, records history and telemetry, opens the doctor and saves "failed"', async () => {
@@ -236,6 +268,9 @@ describe('startJarBuild', () => {
       message: friendly,
     });
     expect(saves).toEqual([{ lastBuildStatus: 'failed' }]);
+    expect(r.built).toBe(0);
+    expect(flow.buildStore.getState()).toMatchObject({ building: false, phaseLabel: 'Falhou', statusText: friendly });
+    expect(flow.buildStore.getState().percent).toBeGreaterThan(0);
 
     // The reported log path opens; any other path is only copied.
     const clipboard = { writeText: vi.fn(async () => undefined) };

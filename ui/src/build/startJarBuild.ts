@@ -8,7 +8,6 @@ import { noteReportedLogPath } from '../bridge/logPaths';
 import { readLastOutputDir, rememberOutputPath } from '../stores/lastOutputDir';
 import {
   buildModJar,
-  buildPhaseLabel,
   defaultJarFileName,
   JAR_BUILD_CODES,
   JarBuildUnavailableError,
@@ -17,33 +16,14 @@ import {
   type JarBuildStage,
 } from './buildClient';
 import { buildNextSteps, extractBuildFailureContext, friendlyBuildError, logClientError } from './buildErrors';
-import { createCell } from '../lib/cell';
+import { dispatch } from '../lib/store';
+import * as actions from './actions';
+import { buildStore, idleBuildState, type BuildProgressState } from './state';
 import { errorText, formatErrorText, normalizeError } from '../lib/errors';
 import { fixMappingBeforeBuild } from './mapping';
 import type { BuildAvailability, ShellReporting } from '../lib/reporting';
 
-export interface BuildProgressState {
-  building: boolean;
-  statusText: string;
-  jobId: string | null;
-  queuePending: number | null;
-  percent: number;
-  etaSeconds: number | null;
-  phaseLabel: string;
-}
-
-export const idleBuildState = (): BuildProgressState => ({
-  building: false,
-  statusText: '',
-  jobId: null,
-  queuePending: null,
-  percent: 0,
-  etaSeconds: null,
-  phaseLabel: 'Fila',
-});
-
-/** One build at a time per page; the Build tab, the panel and the control panel read this. */
-export const buildState = createCell<BuildProgressState>(idleBuildState);
+export { buildStore, idleBuildState, type BuildProgressState } from './state';
 
 export interface BuildFlowContext extends ShellReporting {
   desktop: boolean;
@@ -54,14 +34,16 @@ export interface BuildFlowContext extends ShellReporting {
   keepEarlierMod(mod: GeneratedModPayload): void;
   version(): string;
   loader(): string;
-  icon(): Blob | null;
   availability(): BuildAvailability;
   openBuildPanel(): void;
   /** Whether a local project is open (the build's status is saved into it). */
   hasProject(): boolean;
+  /** The open project's folder, where the first save dialog opens when no folder was remembered. */
+  projectFolder(): string | null;
+  /** The build made the mod's .jar. */
+  jarBuilt(): void;
   /** Saves the current project with the build's status, through the shell's one save road. */
   saveProject(request: { lastBuildStatus: 'success' | 'failed' }): Promise<unknown>;
-  reloadTelemetry(): void;
   openDoctor(mainCause: string): void;
 }
 
@@ -86,7 +68,8 @@ async function saveBuildStatus(
 async function pickOutputPath(ctx: BuildFlowContext, mod: GeneratedModPayload): Promise<string | null | undefined> {
   const bridge = desktopBridge();
   if (!ctx.desktop || typeof bridge?.buildPickOutputPath !== 'function') return undefined;
-  const lastDirectory = ((await readLastOutputDir().catch(() => null)) ?? '').trim();
+  const remembered = ((await readLastOutputDir().catch(() => null)) ?? '').trim();
+  const lastDirectory = remembered || (ctx.projectFolder() ?? '').trim();
   const request = lastDirectory
     ? { suggestedFileName: defaultJarFileName(mod, ctx.version()), lastDirectory }
     : { suggestedFileName: defaultJarFileName(mod, ctx.version()) };
@@ -107,7 +90,7 @@ async function pickOutputPath(ctx: BuildFlowContext, mod: GeneratedModPayload): 
 
 export async function startJarBuild(ctx: BuildFlowContext): Promise<void> {
   const initialMod = ctx.mod();
-  if (!initialMod || buildState.get().building) return;
+  if (!initialMod || buildStore.getState().building) return;
 
   const availability = ctx.availability();
   if (!availability.available) {
@@ -134,19 +117,34 @@ export async function startJarBuild(ctx: BuildFlowContext): Promise<void> {
   }
 
   // Claimed before the first wait, so a second click during the save dialog does nothing.
-  buildState.set({ ...idleBuildState(), building: true, statusText: 'Iniciando build...', percent: 2 });
+  const before = buildStore.getState();
+  dispatch(buildStore, actions.buildStarted);
+  let end: BuildProgressState | null = null;
   try {
-    await runBuild(ctx, initialMod);
+    end = await runBuild(ctx, initialMod);
   } finally {
-    buildState.set(idleBuildState());
+    // The strip keeps showing how the last build ended; a build that never started leaves it as it was.
+    dispatch(buildStore, actions.buildEnded, end ?? { ...before, building: false });
   }
 }
 
-async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload): Promise<void> {
+/** How the strip shows a finished build: its end, at 100 % when it made the .jar. */
+function endedBuildState(ok: boolean, text: string): BuildProgressState {
+  const last = buildStore.getState();
+  return {
+    ...idleBuildState(),
+    statusText: text,
+    percent: ok ? 100 : last.percent,
+    phaseLabel: ok ? 'Concluído' : 'Falhou',
+  };
+}
+
+/** The build's end for the strip, or null when it never started (the save dialog cancelled). */
+async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload): Promise<BuildProgressState | null> {
   const version = ctx.version();
   const loader = ctx.loader();
   const outputPath = await pickOutputPath(ctx, initialMod);
-  if (outputPath === null) return;
+  if (outputPath === null) return null;
 
   let mod = initialMod;
   const fix = fixMappingBeforeBuild(mod, version, loader);
@@ -169,7 +167,7 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
     );
   }
 
-  buildState.set({ ...idleBuildState(), building: true, statusText: 'Iniciando build...', percent: 2 });
+  dispatch(buildStore, actions.buildStarted);
   ctx.appendActivity('🔨 Iniciando compilação Gradle para gerar .jar...');
   ctx.replaceRuntimeLog(['Build iniciado pelo usuário.']);
   ctx.setActionAdvice(null);
@@ -187,21 +185,7 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
   let lastQueueReported: number | null = null;
   const onProgress = (update: JarBuildProgressUpdate) => {
     if (update.jobId) lastJobId = update.jobId;
-    const percent = Number.isFinite(update.progressPercent)
-      ? Math.min(100, Math.max(0, Math.round(update.progressPercent)))
-      : 0;
-    buildState.set((state) => ({
-      ...state,
-      statusText: update.message,
-      jobId: update.jobId ?? null,
-      queuePending: typeof update.queuePending === 'number' ? update.queuePending : null,
-      percent,
-      etaSeconds:
-        typeof update.etaSeconds === 'number' && Number.isFinite(update.etaSeconds)
-          ? Math.max(0, Math.round(update.etaSeconds))
-          : null,
-      phaseLabel: buildPhaseLabel(update.phase),
-    }));
+    dispatch(buildStore, actions.buildProgressed, update);
     if (entry) {
       void updateBuildHistoryEntry(entry.id, {
         phase: update.phase,
@@ -235,10 +219,10 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
 
   let result: BuildModJarResult;
   try {
-    result = await buildModJar(mod, version, loader, ctx.icon(), onProgress, { desktopOutputPath: outputPath });
+    result = await buildModJar(mod, version, loader, null, onProgress, { desktopOutputPath: outputPath });
   } catch (error) {
-    await reportFailure(ctx, mod, error, entry?.id ?? null);
-    return;
+    const friendly = await reportFailure(ctx, mod, error, entry?.id ?? null);
+    return endedBuildState(false, friendly);
   }
 
   const savedPath = result.outputPath;
@@ -248,6 +232,7 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
   ctx.appendActivity(`✅ ${text}`);
   ctx.appendRuntimeLine(`completed: ${text}`);
   ctx.pushToast(text, 'success');
+  ctx.jarBuilt();
   if (ctx.desktop && savedPath) rememberOutputPath(savedPath);
   if (entry) {
     await updateBuildHistoryEntry(entry.id, {
@@ -259,7 +244,9 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
       ...(lastJobId ? { jobId: lastJobId } : {}),
     }).catch(() => null);
   }
+  const end = endedBuildState(true, text);
   await saveBuildStatus(ctx, 'success', '⚠️ Build ok, mas falhou ao salvar status local: ');
+  return end;
 }
 
 async function reportFailure(
@@ -267,7 +254,7 @@ async function reportFailure(
   mod: GeneratedModPayload,
   error: unknown,
   entryId: string | null,
-): Promise<void> {
+): Promise<string> {
   const version = ctx.version();
   const loader = ctx.loader();
   const normalized = normalizeError(error);
@@ -316,9 +303,9 @@ async function reportFailure(
   await recordBuildFailure({ version, loader, message: friendly, code, mainCause: context.mainCause ?? null }).catch(
     () => null,
   );
-  ctx.reloadTelemetry();
   if (code === JAR_BUILD_CODES.mappingMismatch || context.mainCause) {
     ctx.openDoctor(context.mainCause ?? friendly);
   }
   await saveBuildStatus(ctx, 'failed', '⚠️ Falhou ao registrar status de build local: ');
+  return friendly;
 }

@@ -206,6 +206,30 @@ describe('the tool builder', () => {
     );
   });
 
+  it("offers the mod's own items as the recipe's main ingredient and hands the one chosen over", () => {
+    const onGenerate = vi.fn();
+    render(
+      <ToolBuilder
+        onGenerate={onGenerate}
+        onClose={() => undefined}
+        loader="Fabric"
+        version="1.21.1"
+        modItems={[{ id: 'rubi', name: 'Rubi', type: 'item' }]}
+        modId="gemas"
+      />,
+    );
+    typeName('Nome da Ferramenta', 'Picareta de Rubi');
+    goToStep(4);
+    const select = screen.getByLabelText<HTMLSelectElement>('Ingrediente Principal');
+    expect(Array.from(select.options, (option) => [option.value, option.text])).toContainEqual([
+      'gemas:rubi',
+      'Rubi (Mod)',
+    ]);
+    fireEvent.change(select, { target: { value: 'gemas:rubi' } });
+    fireEvent.click(button('Gerar Código'));
+    expect(onGenerate).toHaveBeenCalledWith(expect.objectContaining({ recipeIngredient: 'gemas:rubi' }), 'manual');
+  });
+
   it('blocks netherite before 1.16 and replaces a chosen netherite tier when the version drops', () => {
     const { onGenerate, view } = renderTool('1.21.1');
     goToStep(2);

@@ -24,7 +24,8 @@ export const AI_OUTPUT_LABELS: Readonly<Record<BuilderOutputKind, string>> = {
 /**
  * What every builder receives from the chooser. `onGenerate` hands the record over (the chooser then closes
  * the builder); `onClose` closes the builder and shows the chooser again; `loader` and `version` are the
- * workspace's. The recipe builder also takes `modItems` and `modId` (see `RecipeBuilderProps`).
+ * workspace's. `modItems` and `modId` are the current mod's own items, which the recipe builder lists and the
+ * tool and armour builders offer as ingredients (see `RecipeBuilderProps`).
  */
 export interface BuilderProps<Config = unknown> {
   onGenerate(config: Config, mode: GenerationMode): void;
@@ -33,10 +34,13 @@ export interface BuilderProps<Config = unknown> {
   version: string;
   /** The Java class the manual output writes for the record ("" where it writes none): the code preview. */
   javaPreview?: JavaPreview;
+  modItems?: readonly BuilderModItem[];
+  /** The current mod's modid, else "mymod". */
+  modId?: string;
 }
 
 /** The kinds whose manual output writes a Java class, and the function that writes it for a preview. */
-export type JavaPreviewKind = 'item' | 'block' | 'tool';
+export type JavaPreviewKind = 'item' | 'block' | 'tool' | 'armor';
 export type JavaPreview = (kind: JavaPreviewKind, config: unknown) => string;
 
 /** The current mod's own items as the recipe builder lists them. */
@@ -270,4 +274,26 @@ export function defaultToolConfig(): ToolBuilderConfig {
     hasRecipe: true,
     recipeIngredient: 'minecraft:iron_ingot',
   };
+}
+
+/** The game's creative tabs, as the item builder's "Aba Criativa" offers them. */
+export const CREATIVE_TABS: readonly string[] = [
+  'ingredients',
+  'food_and_drinks',
+  'tools_and_utilities',
+  'combat',
+  'building_blocks',
+  'colored_blocks',
+  'natural_blocks',
+  'functional_blocks',
+  'redstone_blocks',
+  'spawn_eggs',
+];
+
+/** "food_and_drinks" as "Food And Drinks". */
+export function creativeTabLabel(tab: string): string {
+  return tab
+    .split('_')
+    .map((word) => word.charAt(0).toUpperCase() + word.slice(1))
+    .join(' ');
 }

@@ -2,7 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import { freshModDetails } from '../mod/types';
 import * as actions from './actions';
-import { initialGenerationState, type GenerationState } from './flows';
+import { initialGenerationState, type GenerationState } from './state';
 import type { ChatMessage, PageMod } from './types';
 
 const mod: PageMod = { name: 'Ruby', modid: 'ruby', description: '', files: [{ path: 'a', content: '' }] };

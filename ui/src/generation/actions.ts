@@ -4,7 +4,7 @@
 import { action } from '../lib/store';
 import { clearMod, forgetPreviousMod, keepEditedMod, restoreMod, setMod } from '../mod/actions';
 import type { ChatSessionRecord, CloudProject } from '../session/cloudHistory';
-import type { GenerationState } from './flows';
+import type { GenerationState } from './state';
 import type { ChatMessage, ModDetails, PageMod, PendingVisualAssets } from './types';
 
 type Change = Partial<GenerationState>;
@@ -50,7 +50,10 @@ export const generationStarted = action('generationStarted', (): Change => ({
   generationStatus: 'THINKING',
   generationError: null,
   progressPercent: 5,
+  builtSinceGeneration: false,
 }));
+/** A .jar of the current mod was built. */
+export const generatedModBuilt = action('generatedModBuilt', (): Change => ({ builtSinceGeneration: true }));
 /** Before an edit, the mod being edited is kept (see mod/actions); a new mod has nothing to go back to. */
 export const editStarted = action('editStarted', (state: GenerationState, editing: PageMod, at: number) =>
   keepEditedMod.perform(state, editing, at),
@@ -77,6 +80,7 @@ export const builderResultShown = action(
     mod,
     selectedFile: selected,
     generationStatus: 'COMPLETED',
+    builtSinceGeneration: false,
   }),
 );
 export const generationFailed = action('generationFailed', (_state: GenerationState, text: string): Change => ({

@@ -11,9 +11,11 @@ vi.mock('../session/cloudHistory', async (importOriginal) => ({
 import { startGatewayStandIn, type GatewayStandIn } from './testing/gatewayStandIn';
 import { accessOf, createStore } from '../lib/store';
 import { freshModDetails } from '../mod/types';
-import { createGenerationArea, type GenerationPort } from './area';
+import { createGenerationArea, offlineAwareRecorder } from './area';
+import type { GenerationPort } from './port';
+import { isCloudOnline } from '../session/cloudSync';
 import type { ToastType } from '../lib/reporting';
-import { initialGenerationState, type GenerationState } from './flows';
+import { initialGenerationState, type GenerationState } from './state';
 import type { PageMod } from '../mod/types';
 
 let standIn: GatewayStandIn;
@@ -44,6 +46,9 @@ function idlePort(state: GenerationPort['state'], overrides: Partial<GenerationP
     saveCurrentProject: async () => {},
     confirm: async () => false,
     openMigration: noop,
+    cloud: offlineAwareRecorder(() => isCloudOnline(true)),
+    writeClipboard: async () => {},
+    pageAddress: () => '',
     ...overrides,
   };
 }

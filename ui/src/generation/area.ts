@@ -1,63 +1,18 @@
-// The generation area of one shell, over the port the application shell hands it: the reads of the shell's
-// state in the names the flows use (see GenerationState), the dispatch of this area's actions, the reporting
-// operations and the few layout and dialog changes the flows ask for. Beside them, loading a saved chat
-// session and the feedback on a generated mod. The flows check `scope()` after every wait; it is the current
+// The generation area of one shell, over the port the application shell hands it (see port.ts): the flows
+// run on the port as it is; the area saves their result into the current project and adds the form's changes,
+// loading a saved chat session and the feedback on a generated mod. The flows check `scope()` after every wait; it is the current
 // project's path, so an answer that arrives after another project opened is dropped instead of landing in the
 // wrong project's mod.
+import { errorMessage } from '../lib/errors';
 import { listChatMessages, type ChatSessionRecord } from '../session/cloudHistory';
-import { ensureChatSession, isCloudOnline, recordChatMessage, recordModHistory } from '../session/cloudSync';
-import type { StateAccess } from '../lib/store';
+import { ensureChatSession, recordChatMessage, recordModHistory } from '../session/cloudSync';
 import * as actions from './actions';
 import type { ModDetails, PageMod, ModFile } from '../mod/types';
 import type { PendingVisualAssets } from './types';
 import { detectLoaderFromFiles } from '../mod/checks/prevalidation';
 import { projectAvailability } from '../mod/templates/projectValues';
-import {
-  askAiAboutError,
-  generateMod,
-  improvePrompt,
-  restoreModVersion,
-  selectFile,
-  sendChatMessage,
-  type CloudRecorder,
-  type GenerationShell,
-  type GenerationState,
-} from './flows';
-
-/** The dialogs this area opens and closes. */
-export type GenerationDialog = 'referenceCode' | 'compileGuide' | 'feedback';
-
-/** What the generation area needs of the application shell; app/ implements it. */
-export interface GenerationPort extends Pick<
-  GenerationShell,
-  | 'scope'
-  | 'pushToast'
-  | 'appendActivity'
-  | 'clearActivity'
-  | 'isNarrowLayout'
-  | 'setActiveTab'
-  | 'setView'
-  | 'closeSidebar'
-  | 'resetBuildAndDialogs'
-  | 'initialDetails'
-> {
-  /** The shell's state as this area reads it, and the actions it may run on it. */
-  state: StateAccess<GenerationState>;
-  openDialog(id: GenerationDialog): void;
-  closeDialog(id: GenerationDialog): void;
-  /** Opens the chat drawer. */
-  openChat(): void;
-  /** Writes the current project (when there is one) after a flow changed its mod. */
-  saveCurrentProject(): Promise<void>;
-  /** Whether the service can take the cloud records now (the shell knows the signed-in user). */
-  isCloudOnline?(): boolean;
-  /** The signed-in account, for whom a record that has to wait in the offline queue waits. */
-  accountId?(): string | null;
-  /** The person's yes/no answer to a question. */
-  confirm(message: string): Promise<boolean>;
-  /** Opens the migration assistant aimed at a version: it shows what moves and changes the version on apply. */
-  openMigration(targetVersion: string): void;
-}
+import { askAiAboutError, generateMod, improvePrompt, restoreModVersion, selectFile, sendChatMessage } from './flows';
+import type { CloudRecorder, GenerationPort } from './port';
 
 /**
  * The cloud history as the flows record into it. While the service cannot be reached (offline, or signed out
@@ -76,7 +31,6 @@ export function offlineAwareRecorder(online: () => boolean, account: () => strin
 
 export interface GenerationArea {
   port: GenerationPort;
-  shell: GenerationShell;
   /** Generates (or, with a current mod, edits) the mod and saves the result into the current project. */
   generate(): Promise<void>;
   improvePrompt(): Promise<void>;
@@ -115,30 +69,6 @@ export function createGenerationArea(port: GenerationPort): GenerationArea {
   const { scope } = port;
   const { read, dispatch } = port.state;
 
-  const shell: GenerationShell = {
-    get: read,
-    dispatch,
-    scope,
-    pushToast: port.pushToast,
-    appendActivity: port.appendActivity,
-    clearActivity: port.clearActivity,
-    isNarrowLayout: port.isNarrowLayout,
-    setActiveTab: port.setActiveTab,
-    setView: port.setView,
-    closeSidebar: port.closeSidebar,
-    closeHelp: () => port.closeDialog('compileGuide'),
-    closeReferenceDialog: () => port.closeDialog('referenceCode'),
-    resetBuildAndDialogs: port.resetBuildAndDialogs,
-    initialDetails: port.initialDetails,
-    cloud: offlineAwareRecorder(
-      () => port.isCloudOnline?.() ?? isCloudOnline(true),
-      () => port.accountId?.() ?? null,
-    ),
-    writeClipboard: (text) => navigator.clipboard.writeText(text),
-    pageAddress: () => `${window.location.origin}${window.location.pathname}`,
-    confirm: port.confirm,
-  };
-
   // The project's files are written by the shell; only the project that asked for the mod gets them.
   const saveResult = async (startScope: unknown, before: PageMod | null) => {
     const state = read();
@@ -147,29 +77,28 @@ export function createGenerationArea(port: GenerationPort): GenerationArea {
       await port.saveCurrentProject();
     } catch (error) {
       if (scope() !== startScope) return;
-      const text = error instanceof Error ? error.message : String(error);
+      const text = errorMessage(error);
       port.appendActivity(`⚠️ Falha ao salvar projeto local automaticamente: ${text}`);
     }
   };
 
   return {
     port,
-    shell,
     async generate() {
       const startScope = scope();
       const before = read().mod;
-      await generateMod(shell);
+      await generateMod(port);
       await saveResult(startScope, before);
     },
-    improvePrompt: () => improvePrompt(shell),
-    sendChat: (text) => sendChatMessage(shell, text),
-    askAboutError: () => askAiAboutError(shell),
+    improvePrompt: () => improvePrompt(port),
+    sendChat: (text) => sendChatMessage(port, text),
+    askAboutError: () => askAiAboutError(port),
     async restore(mod) {
       const startScope = scope();
       const before = read().mod;
-      if (await restoreModVersion(shell, mod)) await saveResult(startScope, before);
+      if (await restoreModVersion(port, mod)) await saveResult(startScope, before);
     },
-    selectFile: (file) => selectFile(shell, file),
+    selectFile: (file) => selectFile(port, file),
     setPrompt: (prompt) => dispatch(actions.setPrompt, prompt),
     setGameVersion: (version) => dispatch(actions.setGameVersion, version),
     setLoader: (loader) => dispatch(actions.setLoader, loader),

@@ -2,7 +2,7 @@
 // shell's state in this area's names.
 import { createContext, useContext, useSyncExternalStore } from 'react';
 import type { GenerationArea } from './area';
-import type { GenerationState } from './flows';
+import type { GenerationState } from './state';
 
 export const GenerationContext = createContext<GenerationArea | null>(null);
 

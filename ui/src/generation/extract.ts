@@ -1,5 +1,6 @@
 // Finding and checking the mod object in the AI's answer. The answer is free text from a model: it may
 // carry a byte-order mark, prose around the object, a fenced block, or trailing chatter after the object.
+import { errorMessage } from '../lib/errors';
 import type { PageMod, ModFile } from './types';
 
 export const emptyAnswerMessage = 'Resposta vazia ou invalida da IA';
@@ -95,7 +96,7 @@ export function validateGeneratedMod(answer: unknown): PageMod {
     return { ...mod, name, modid, files } as PageMod;
   } catch (error) {
     console.error('Resposta bruta da IA:', answer);
-    const reason = error instanceof Error ? error.message : 'JSON malformado';
+    const reason = errorMessage(error, 'JSON malformado');
     throw new Error(`Falha ao interpretar resposta da IA: ${reason}`, { cause: error });
   }
 }

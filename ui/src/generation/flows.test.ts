@@ -8,14 +8,13 @@ import {
   generateMod,
   generationErrorHint,
   improvePrompt,
-  initialGenerationState,
   resetWorkspace,
   restoreModVersion,
   sendChatMessage,
   updateFileContent,
-  type GenerationShell,
-  type GenerationState,
 } from './flows';
+import type { GenerationPort } from './port';
+import { initialGenerationState, type GenerationState } from './state';
 import type { PageMod, ModDetails, ModFile } from './types';
 import { restoreLastSession } from '../stores/sessionState';
 import { fromUint8Array } from 'js-base64';
@@ -78,12 +77,15 @@ function makeShell(patch: Partial<GenerationState> = {}) {
   const progressSeen: number[] = [];
   let scope = 1;
   const shell = {
-    get: () => state,
-    dispatch: ((act, ...args) => {
-      const next = act.perform(state, ...args);
-      Object.assign(state, next);
-      if (next.progressPercent !== undefined) progressSeen.push(next.progressPercent);
-    }) as GenerationShell['dispatch'],
+    state: {
+      read: () => state,
+      subscribe: () => () => {},
+      dispatch: ((act, ...args) => {
+        const next = act.perform(state, ...args);
+        Object.assign(state, next);
+        if (next.progressPercent !== undefined) progressSeen.push(next.progressPercent);
+      }) as GenerationPort['state']['dispatch'],
+    },
     scope: () => scope,
     pushToast: (message: string, kind = 'info') => toasts.push([message, kind]),
     appendActivity: (line: string) => activity.push(line),
@@ -92,8 +94,6 @@ function makeShell(patch: Partial<GenerationState> = {}) {
     setActiveTab: vi.fn(),
     setView: vi.fn(),
     closeSidebar: vi.fn(),
-    closeHelp: vi.fn(),
-    closeReferenceDialog: vi.fn(),
     resetBuildAndDialogs: vi.fn(),
     initialDetails,
     cloud: {
@@ -104,7 +104,12 @@ function makeShell(patch: Partial<GenerationState> = {}) {
     writeClipboard: vi.fn(async (_text: string) => undefined),
     pageAddress: () => 'http://velkor.localhost/index.html',
     confirm: vi.fn(async (_message: string) => true),
-  } satisfies GenerationShell;
+    openDialog: vi.fn(),
+    closeDialog: vi.fn(),
+    openChat: vi.fn(),
+    saveCurrentProject: vi.fn(async () => undefined),
+    openMigration: vi.fn(),
+  } satisfies GenerationPort;
   return { shell, state, activity, toasts, progressSeen, switchProject: () => (scope += 1) };
 }
 
@@ -396,7 +401,7 @@ describe('generateMod', () => {
 
     releaseNewer();
     await newer;
-    expect(shell.get().mod?.name).toBe('Newer');
+    expect(shell.state.read().mod?.name).toBe('Newer');
     expect(state.generationStatus).toBe('COMPLETED');
   });
 
@@ -587,7 +592,7 @@ describe('smaller shell actions', () => {
 
     addCustomKnowledge(shell, 'class Ref {}');
     expect(state.customKnowledge).toBe('class Ref {}');
-    expect(shell.closeReferenceDialog).toHaveBeenCalled();
+    expect(shell.closeDialog).toHaveBeenCalledWith('referenceCode');
 
     const old: PageMod = { name: 'A', modid: 'a', description: '', files: [{ path: 'x', content: '1' }], timestamp: 1 };
     state.mod = old;
@@ -626,7 +631,7 @@ describe('smaller shell actions', () => {
       appendActivity: () => undefined,
       pushToast: () => undefined,
     });
-    expect(restored).toMatchObject({ prompt: shell.get().prompt, metadata: { name: 'Ruby', icon: null } });
+    expect(restored).toMatchObject({ prompt: shell.state.read().prompt, metadata: { name: 'Ruby', icon: null } });
 
     vi.spyOn(console, 'error').mockImplementation(() => {});
     shell.writeClipboard.mockRejectedValueOnce(new Error('denied'));

@@ -1,19 +1,17 @@
-// The application shell's generation, edit and chat flows, written over a small explicit context so the
-// shell keeps its own state and rendering. After every wait a flow checks that the workspace it started in
+// The generation, edit and chat flows, written over the generation port (see port.ts) so the shell keeps its
+// own state and rendering. After every wait a flow checks that the workspace it started in
 // is still the current one (same project, no reset in between) and drops a late answer otherwise.
+import { errorMessage } from '../lib/errors';
 import { editResultLine, editSummary, removalNote } from './editSummary';
 import { enhanceModIdea } from './gateway';
 import { checkModPath } from './paths';
 import { chatAboutMod, editModFiles, generateModFiles } from './producers';
-import type { Dispatch } from '../lib/store';
-import type { Reporter } from '../lib/reporting';
 import { encodeSharedSession } from '../lib/sharedSession';
 import * as modActions from '../mod/actions';
 import { sharedSessionOf } from '../stores/sessionState';
 import * as actions from './actions';
-import type { ModWorkState } from '../mod/types';
-import type { ChatSessionRecord, CloudProject } from '../session/cloudHistory';
-import type { ChatMessage, PageMod, GenerationStatus, ModDetails, ModFile, PendingVisualAssets } from './types';
+import type { GenerationPort } from './port';
+import type { ChatMessage, PageMod, ModFile } from './types';
 import { randomId } from '../lib/localId';
 import { restoreQuestion } from './history';
 import {
@@ -25,84 +23,6 @@ import {
   projectAvailability,
   scaffoldModProject,
 } from './workshop';
-
-/** The shell's state as the generation, edit and chat flows read and change it, in the shell's own names. */
-export interface GenerationState extends ModWorkState {
-  generationStatus: GenerationStatus;
-  progressPercent: number;
-  improvingPrompt: boolean;
-  chatting: boolean;
-  /** A visual builder's output for the next generation; not shown, and not saved. */
-  pendingVisualAssets: PendingVisualAssets | null;
-  /** The user's saved chat sessions, and whether a list or a session is loading. */
-  chatSessions: ChatSessionRecord[];
-  loadingSessions: boolean;
-  /** The user's mods as the cloud records them, which the projects home offers to clone; no project's history. */
-  cloudProjects: CloudProject[];
-}
-
-/** The generation state at start: an empty prompt, Fabric 1.21.11, nothing generated, an empty chat. */
-export function initialGenerationState(details: ModDetails): GenerationState {
-  return {
-    prompt: '',
-    gameVersion: '1.21.11',
-    loader: 'Fabric',
-    details,
-    generationStatus: 'IDLE',
-    progressPercent: 0,
-    improvingPrompt: false,
-    mod: null,
-    previousMod: null,
-    modHistory: [],
-    selectedFile: null,
-    showHistory: false,
-    generationError: null,
-    feedbackGiven: false,
-    customKnowledge: '',
-    learnedLessons: '',
-    chatMessages: [],
-    chatInput: '',
-    chatting: false,
-    chatSessionId: null,
-    pendingVisualAssets: null,
-    chatSessions: [],
-    loadingSessions: false,
-    cloudProjects: [],
-  };
-}
-
-/** The offline-aware cloud recording of the local stores; each call may be queued while offline. */
-export interface CloudRecorder {
-  saveChatSession(modName: string, version: string, loader: string): Promise<string>;
-  saveChatMessage(sessionId: string, role: ChatMessage['role'], text: string, timestamp: number): Promise<unknown>;
-  saveModHistory(mod: PageMod, version: string, loader: string, prompt: string): Promise<unknown>;
-}
-
-export interface GenerationShell extends Reporter {
-  get(): GenerationState;
-  /** Runs the generation area's actions (and the mod's) on the shell's state. */
-  dispatch: Dispatch<GenerationState>;
-  /** Changes whenever another project becomes current or the workspace is reset. */
-  scope(): unknown;
-  /** A line of the console log. */
-  appendActivity(message: string): void;
-  clearActivity(): void;
-  isNarrowLayout(): boolean;
-  setActiveTab(tab: 'logs' | 'chat'): void;
-  setView(view: 'files' | 'editor'): void;
-  closeSidebar(): void;
-  closeHelp(): void;
-  closeReferenceDialog(): void;
-  /** Returns the build, Java and dialog state to their initial values. */
-  resetBuildAndDialogs(): void;
-  initialDetails(): ModDetails;
-  cloud: CloudRecorder;
-  writeClipboard(text: string): Promise<void>;
-  /** The page's origin and path, the base of a share link. */
-  pageAddress(): string;
-  /** The person's yes/no answer to a question. */
-  confirm(message: string): Promise<boolean>;
-}
 
 export const progressTickMs = 800;
 
@@ -125,56 +45,56 @@ export function keepSafeFiles(files: readonly ModFile[], log: (line: string) => 
 let latestRun = 0;
 let latestChat = 0;
 
-function startProgressTimer(shell: GenerationShell, stale: () => boolean): () => void {
+function startProgressTimer(port: GenerationPort, stale: () => boolean): () => void {
   const timer = setInterval(() => {
     // Once the workspace changed, this run's progress belongs to nobody on screen.
     if (stale()) {
       clearInterval(timer);
       return;
     }
-    shell.dispatch(actions.progressTicked, Math.floor(Math.random() * 5));
-    if (Math.random() < 0.4) shell.appendActivity('Processando...');
+    port.state.dispatch(actions.progressTicked, Math.floor(Math.random() * 5));
+    if (Math.random() < 0.4) port.appendActivity('Processando...');
   }, progressTickMs);
   return () => clearInterval(timer);
 }
 
-export async function generateMod(shell: GenerationShell): Promise<void> {
-  const start = shell.get();
+export async function generateMod(port: GenerationPort): Promise<void> {
+  const start = port.state.read();
   if (!start.details.name?.trim()) {
-    shell.pushToast("Informe primeiro o nome do mod em 'Detalhes do Mod'.", 'error');
-    shell.appendActivity('❌ Geração bloqueada: nome do mod não informado.');
+    port.pushToast("Informe primeiro o nome do mod em 'Detalhes do Mod'.", 'error');
+    port.appendActivity('❌ Geração bloqueada: nome do mod não informado.');
     return;
   }
   // No project of that loader and version can be written: say so before asking the AI for files.
   const availability = projectAvailability(start.gameVersion, start.loader);
   if (!availability.available) {
-    shell.pushToast(availability.message, 'error');
-    shell.appendActivity(`❌ Geração bloqueada: ${availability.message}`);
+    port.pushToast(availability.message, 'error');
+    port.appendActivity(`❌ Geração bloqueada: ${availability.message}`);
     return;
   }
-  const scope = shell.scope();
+  const scope = port.scope();
   const pending = start.pendingVisualAssets;
   const { prompt, gameVersion: version, loader, details, customKnowledge, learnedLessons } = start;
   const editing = start.mod;
 
-  shell.dispatch(actions.takeVisualAssets);
-  if (shell.isNarrowLayout()) shell.closeSidebar();
-  shell.dispatch(actions.generationStarted);
-  shell.setActiveTab('logs');
-  shell.dispatch(actions.setFeedbackGiven, false);
-  shell.closeHelp();
+  port.state.dispatch(actions.takeVisualAssets);
+  if (port.isNarrowLayout()) port.closeSidebar();
+  port.state.dispatch(actions.generationStarted);
+  port.setActiveTab('logs');
+  port.state.dispatch(actions.setFeedbackGiven, false);
+  port.closeDialog('compileGuide');
 
   if (editing) {
-    shell.appendActivity('--- INICIANDO ATUALIZAÇÃO ---');
-    shell.dispatch(actions.editStarted, editing, Date.now());
+    port.appendActivity('--- INICIANDO ATUALIZAÇÃO ---');
+    port.state.dispatch(actions.editStarted, editing, Date.now());
   } else {
-    shell.clearActivity();
-    shell.dispatch(actions.scratchStarted);
+    port.clearActivity();
+    port.state.dispatch(actions.scratchStarted);
   }
 
   const run = ++latestRun;
-  const stale = () => shell.scope() !== scope;
-  let stopTimer: (() => void) | null = startProgressTimer(shell, stale);
+  const stale = () => port.scope() !== scope;
+  let stopTimer: (() => void) | null = startProgressTimer(port, stale);
   const stop = () => {
     stopTimer?.();
     stopTimer = null;
@@ -183,20 +103,20 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
   try {
     let answer: PageMod;
     if (editing) {
-      shell.appendActivity(`♻️ Editando mod: "${prompt}"`);
+      port.appendActivity(`♻️ Editando mod: "${prompt}"`);
       answer = await editModFiles(editing, prompt, version, loader, customKnowledge, learnedLessons);
     } else {
-      shell.appendActivity(`🚀 Criando mod ${loader} ${version}...`);
+      port.appendActivity(`🚀 Criando mod ${loader} ${version}...`);
       answer = await generateModFiles(prompt, version, loader, details, customKnowledge, learnedLessons);
     }
     stop();
     if (stale()) {
-      shell.appendActivity(droppedLine('Geração'));
+      port.appendActivity(droppedLine('Geração'));
       return;
     }
-    shell.dispatch(actions.setProgress, 100);
+    port.state.dispatch(actions.setProgress, 100);
 
-    const log = (line: string) => shell.appendActivity(line);
+    const log = (line: string) => port.appendActivity(line);
     const answerFiles = keepSafeFiles(answer.files, log);
     // A new mod is laid over a fresh scaffold; an edit over the current mod, which loses nothing by it.
     let merged: PageMod;
@@ -223,79 +143,79 @@ export async function generateMod(shell: GenerationShell): Promise<void> {
       const visual = applyVisualAssets(result.files, result.modid, pending.type, pending.settings);
       result = mergeGeneratedFiles(result, keepSafeFiles(visual.files, log));
       preferredFile = visual.preferredFile ?? null;
-      shell.appendActivity(`🖼️ ${visual.summary}`);
+      port.appendActivity(`🖼️ ${visual.summary}`);
     }
 
-    shell.appendActivity('🎨 Processando texturas geradas pela IA...');
+    port.appendActivity('🎨 Processando texturas geradas pela IA...');
     const files = result.files.map((file) => ({ ...file }));
     applyPlaceholderTextures(files, log, result.modid);
     // Texture references in model files name new paths too; they pass the same rules.
     result = await injectModIcon({ ...result, files: keepSafeFiles(files, log) }, details.icon ?? null);
     if (stale()) {
-      shell.appendActivity(droppedLine('Geração'));
+      port.appendActivity(droppedLine('Geração'));
       return;
     }
 
-    shell.dispatch(actions.generationSucceeded, result);
-    const { chatSessionId, selectedFile } = shell.get();
+    port.state.dispatch(actions.generationSucceeded, result);
+    const { chatSessionId, selectedFile } = port.state.read();
     if (chatSessionId) {
-      shell.cloud.saveModHistory(result, version, loader, prompt).catch((error: unknown) => {
+      port.cloud.saveModHistory(result, version, loader, prompt).catch((error: unknown) => {
         console.error('Falha ao registrar o mod no histórico:', error);
       });
     }
 
     const preferred = preferredFile ? result.files.find((file) => file.path === preferredFile) : undefined;
-    if (preferred) shell.dispatch(modActions.selectFile, preferred);
-    else if (!selectedFile) shell.dispatch(modActions.selectFile, result.files[0] ?? null);
-    else if (shell.isNarrowLayout()) shell.setView('files');
+    if (preferred) port.state.dispatch(modActions.selectFile, preferred);
+    else if (!selectedFile) port.state.dispatch(modActions.selectFile, result.files[0] ?? null);
+    else if (port.isNarrowLayout()) port.setView('files');
 
     if (editing) {
-      shell.appendActivity(editResultLine(result.name, editSummary(editing, result)));
+      port.appendActivity(editResultLine(result.name, editSummary(editing, result)));
       const note = removalNote(prompt);
-      if (note) shell.appendActivity(note);
+      if (note) port.appendActivity(note);
     } else {
-      shell.appendActivity(`✅ Sucesso! Mod "${result.name}" foi gerado.`);
+      port.appendActivity(`✅ Sucesso! Mod "${result.name}" foi gerado.`);
     }
-    shell.appendActivity("📦 Verifique os arquivos e clique em 'Build (.jar)' para compilar.");
+    port.appendActivity("📦 Verifique os arquivos e clique em 'Build (.jar)' para compilar.");
   } catch (error) {
     stop();
-    const text = error instanceof Error && error.message ? error.message : 'Ocorreu um erro desconhecido.';
+    const text = errorMessage(error) || 'Ocorreu um erro desconhecido.';
     if (stale()) {
-      shell.appendActivity(`${droppedLine('Falha da geração')} (${text})`);
+      port.appendActivity(`${droppedLine('Falha da geração')} (${text})`);
       return;
     }
-    shell.dispatch(actions.generationFailed, text);
-    shell.appendActivity(`❌ Erro: ${text}`);
+    port.state.dispatch(actions.generationFailed, text);
+    port.appendActivity(`❌ Erro: ${text}`);
   } finally {
     stop();
-    if (!stale()) shell.dispatch(actions.setProgress, 0);
-    else if (run === latestRun) shell.dispatch(actions.generationAbandoned);
+    if (!stale()) port.state.dispatch(actions.setProgress, 0);
+    else if (run === latestRun) port.state.dispatch(actions.generationAbandoned);
   }
 }
 
-export async function sendChatMessage(shell: GenerationShell, text?: string): Promise<void> {
-  const start = shell.get();
+export async function sendChatMessage(port: GenerationPort, text?: string): Promise<void> {
+  const start = port.state.read();
   const question = text ?? start.chatInput;
   if (!question.trim()) return;
-  const scope = shell.scope();
-  const stale = () => shell.scope() !== scope;
+  const scope = port.scope();
+  const stale = () => port.scope() !== scope;
   const chatRun = ++latestChat;
   const history = start.chatMessages;
   const userMessage: ChatMessage = { id: randomId(), role: 'user', text: question, timestamp: Date.now() };
-  shell.dispatch(actions.chatAsked, userMessage);
+  port.state.dispatch(actions.chatAsked, userMessage);
 
   try {
     let sessionId = start.chatSessionId;
     try {
       if (!sessionId && start.mod) {
         const mod = start.mod;
-        sessionId = await shell.cloud.saveChatSession(mod.name, start.gameVersion, start.loader);
+        sessionId = await port.cloud.saveChatSession(mod.name, start.gameVersion, start.loader);
         if (stale()) return;
-        shell.dispatch(actions.adoptChatSession, sessionId);
-        await shell.cloud.saveModHistory(mod, start.gameVersion, start.loader, start.prompt);
+        port.state.dispatch(actions.adoptChatSession, sessionId);
+        await port.cloud.saveModHistory(mod, start.gameVersion, start.loader, start.prompt);
         if (stale()) return;
       }
-      if (sessionId) await shell.cloud.saveChatMessage(sessionId, 'user', question, userMessage.timestamp);
+      if (sessionId) await port.cloud.saveChatMessage(sessionId, 'user', question, userMessage.timestamp);
     } catch (error) {
       // Recording is a side road; the question is still answered.
       console.error('Falha ao registrar a conversa:', error);
@@ -313,52 +233,52 @@ export async function sendChatMessage(shell: GenerationShell, text?: string): Pr
         start.loader,
       );
       if (stale()) {
-        shell.appendActivity(droppedLine('Resposta do chat'));
+        port.appendActivity(droppedLine('Resposta do chat'));
         return;
       }
       answer = { id: randomId(), role: 'model', text: reply, timestamp: Date.now() };
-      shell.dispatch(actions.chatAnswered, answer);
+      port.state.dispatch(actions.chatAnswered, answer);
     } catch {
       if (stale()) return;
       answer = { id: randomId(), role: 'model', text: 'Erro ao processar mensagem.', timestamp: Date.now() };
-      shell.dispatch(actions.chatAnswered, answer);
+      port.state.dispatch(actions.chatAnswered, answer);
       return;
     }
     if (sessionId) {
-      await shell.cloud.saveChatMessage(sessionId, 'model', answer.text, answer.timestamp).catch((error: unknown) => {
+      await port.cloud.saveChatMessage(sessionId, 'model', answer.text, answer.timestamp).catch((error: unknown) => {
         console.error('Falha ao registrar a conversa:', error);
       });
     }
   } finally {
     // A late question of another workspace clears the flag only when no newer question is in flight.
-    if (!stale() || chatRun === latestChat) shell.dispatch(actions.chatSettled);
+    if (!stale() || chatRun === latestChat) port.state.dispatch(actions.chatSettled);
   }
 }
 
-export async function improvePrompt(shell: GenerationShell): Promise<void> {
-  const { prompt } = shell.get();
+export async function improvePrompt(port: GenerationPort): Promise<void> {
+  const { prompt } = port.state.read();
   if (!prompt.trim()) return;
-  shell.dispatch(actions.setImprovingPrompt, true);
+  port.state.dispatch(actions.setImprovingPrompt, true);
   try {
     const improved = await enhanceModIdea(prompt);
     if (improved !== prompt) {
-      shell.dispatch(actions.setPrompt, improved);
-      shell.pushToast('✨ Descrição do mod melhorada!', 'success');
+      port.state.dispatch(actions.setPrompt, improved);
+      port.pushToast('✨ Descrição do mod melhorada!', 'success');
     } else {
-      shell.pushToast('A descrição não foi alterada.', 'info');
+      port.pushToast('A descrição não foi alterada.', 'info');
     }
   } catch {
-    shell.appendActivity('⚠️ Erro ao melhorar o prompt.');
+    port.appendActivity('⚠️ Erro ao melhorar o prompt.');
   } finally {
-    shell.dispatch(actions.setImprovingPrompt, false);
+    port.state.dispatch(actions.setImprovingPrompt, false);
   }
 }
 
-export function addCustomKnowledge(shell: GenerationShell, text: string): void {
-  shell.dispatch(actions.setCustomKnowledge, text);
-  shell.appendActivity('🧠 Novo conhecimento foi adicionado à sessão.');
-  shell.pushToast('Base de conhecimento atualizada.', 'success');
-  shell.closeReferenceDialog();
+export function addCustomKnowledge(port: GenerationPort, text: string): void {
+  port.state.dispatch(actions.setCustomKnowledge, text);
+  port.appendActivity('🧠 Novo conhecimento foi adicionado à sessão.');
+  port.pushToast('Base de conhecimento atualizada.', 'success');
+  port.closeDialog('referenceCode');
 }
 
 export function generationErrorHint(errorText: string | null | undefined): string {
@@ -371,9 +291,9 @@ export function generationErrorHint(errorText: string | null | undefined): strin
   return 'Verifique sua conexão e tente ser mais detalhado no prompt.';
 }
 
-export function askAiAboutError(shell: GenerationShell): void {
-  shell.setActiveTab('chat');
-  shell.dispatch(actions.askAboutError);
+export function askAiAboutError(port: GenerationPort): void {
+  port.setActiveTab('chat');
+  port.state.dispatch(actions.askAboutError);
 }
 
 /**
@@ -381,51 +301,51 @@ export function askAiAboutError(shell: GenerationShell): void {
  * so restoring it undoes this. Answers whether the mod was restored. While the question is open the mod may change
  * (another project, a generation, the folder): the answer then no longer fits it, and nothing is restored.
  */
-export async function restoreModVersion(shell: GenerationShell, entry: PageMod): Promise<boolean> {
-  const asked = shell.get().mod;
-  const scope = shell.scope();
-  if (!(await shell.confirm(restoreQuestion(asked, entry, Date.now())))) return false;
-  const now = shell.get();
-  if (shell.scope() !== scope) return false;
+export async function restoreModVersion(port: GenerationPort, entry: PageMod): Promise<boolean> {
+  const asked = port.state.read().mod;
+  const scope = port.scope();
+  if (!(await port.confirm(restoreQuestion(asked, entry, Date.now())))) return false;
+  const now = port.state.read();
+  if (port.scope() !== scope) return false;
   if (now.mod !== asked || !now.modHistory.includes(entry)) {
-    shell.appendActivity('⚠️ Restauração cancelada: o mod mudou enquanto a pergunta estava aberta.');
-    shell.pushToast('O mod mudou enquanto a pergunta estava aberta: nada foi restaurado.', 'info');
+    port.appendActivity('⚠️ Restauração cancelada: o mod mudou enquanto a pergunta estava aberta.');
+    port.pushToast('O mod mudou enquanto a pergunta estava aberta: nada foi restaurado.', 'info');
     return false;
   }
-  shell.dispatch(actions.versionRestored, entry, Date.now());
-  shell.appendActivity(`↺ Versão restaurada: ${new Date(entry.timestamp ?? Date.now()).toLocaleTimeString()}`);
-  shell.pushToast('Versão anterior restaurada.', 'info');
+  port.state.dispatch(actions.versionRestored, entry, Date.now());
+  port.appendActivity(`↺ Versão restaurada: ${new Date(entry.timestamp ?? Date.now()).toLocaleTimeString()}`);
+  port.pushToast('Versão anterior restaurada.', 'info');
   return true;
 }
 
-export function updateFileContent(shell: GenerationShell, path: string, content: string): void {
-  shell.dispatch(modActions.replaceFileContent, path, content);
+export function updateFileContent(port: GenerationPort, path: string, content: string): void {
+  port.state.dispatch(modActions.replaceFileContent, path, content);
 }
 
-export function selectFile(shell: GenerationShell, file: ModFile): void {
-  shell.dispatch(modActions.selectFile, file);
-  if (shell.isNarrowLayout()) shell.setView('editor');
+export function selectFile(port: GenerationPort, file: ModFile): void {
+  port.state.dispatch(modActions.selectFile, file);
+  if (port.isNarrowLayout()) port.setView('editor');
 }
 
-export async function copyShareLink(shell: GenerationShell): Promise<void> {
+export async function copyShareLink(port: GenerationPort): Promise<void> {
   try {
-    const link = `${shell.pageAddress()}#${encodeSharedSession(sharedSessionOf(shell.get()))}`;
-    await shell.writeClipboard(link);
-    shell.pushToast('Link de compartilhamento copiado!', 'success');
+    const link = `${port.pageAddress()}#${encodeSharedSession(sharedSessionOf(port.state.read()))}`;
+    await port.writeClipboard(link);
+    port.pushToast('Link de compartilhamento copiado!', 'success');
   } catch (error) {
     console.error('Falha ao criar link de compartilhamento:', error);
-    shell.pushToast('Erro ao criar link.', 'error');
+    port.pushToast('Erro ao criar link.', 'error');
   }
 }
 
-export function resetWorkspace(shell: GenerationShell): void {
-  shell.dispatch(actions.workspaceReset, shell.initialDetails());
-  shell.clearActivity();
-  shell.appendActivity('Sistema reiniciado. Crie um novo mod.');
-  shell.pushToast('Novo projeto iniciado.', 'info');
-  shell.setActiveTab('logs');
-  shell.dispatch(actions.setFeedbackGiven, false);
-  shell.setView('files');
-  if (shell.isNarrowLayout()) shell.closeSidebar();
-  shell.resetBuildAndDialogs();
+export function resetWorkspace(port: GenerationPort): void {
+  port.state.dispatch(actions.workspaceReset, port.initialDetails());
+  port.clearActivity();
+  port.appendActivity('Sistema reiniciado. Crie um novo mod.');
+  port.pushToast('Novo projeto iniciado.', 'info');
+  port.setActiveTab('logs');
+  port.state.dispatch(actions.setFeedbackGiven, false);
+  port.setView('files');
+  if (port.isNarrowLayout()) port.closeSidebar();
+  port.resetBuildAndDialogs();
 }

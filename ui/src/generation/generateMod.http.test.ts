@@ -4,7 +4,9 @@
 import { describe, expect, it, vi } from 'vitest';
 import { startGatewayStandInForFile } from './testing/gatewayStandIn';
 import type { ModDetails } from '../mod/types';
-import { generateMod, initialGenerationState, type GenerationShell, type GenerationState } from './flows';
+import { generateMod } from './flows';
+import type { GenerationPort } from './port';
+import { initialGenerationState, type GenerationState } from './state';
 
 const standIn = startGatewayStandInForFile();
 
@@ -17,9 +19,12 @@ function shellFor(version: string, loader: string, name: string) {
   };
   const activity: string[] = [];
   const noop = () => {};
-  const shell: GenerationShell = {
-    get: () => state,
-    dispatch: (act, ...args) => Object.assign(state, act.perform(state, ...args)),
+  const shell: GenerationPort = {
+    state: {
+      read: () => state,
+      subscribe: () => () => {},
+      dispatch: (act, ...args) => Object.assign(state, act.perform(state, ...args)),
+    },
     scope: () => 1,
     pushToast: noop,
     appendActivity: (line) => activity.push(line),
@@ -28,8 +33,11 @@ function shellFor(version: string, loader: string, name: string) {
     setActiveTab: noop,
     setView: noop,
     closeSidebar: noop,
-    closeHelp: noop,
-    closeReferenceDialog: noop,
+    openDialog: noop,
+    closeDialog: noop,
+    openChat: noop,
+    saveCurrentProject: async () => {},
+    openMigration: noop,
     resetBuildAndDialogs: noop,
     initialDetails: () => ({ name: '', author: '', website: '', license: 'MIT', description: '' }) as ModDetails,
     cloud: { saveChatSession: vi.fn(), saveChatMessage: vi.fn(), saveModHistory: vi.fn() },

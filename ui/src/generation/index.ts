@@ -15,5 +15,6 @@ export {
   lessonsText,
 } from './prompts';
 export { chatAboutMod, editModFiles, generateModFiles } from './producers';
+export * from './state';
 export * from './flows';
 export type * from './types';

@@ -1,4 +1,5 @@
 // The three calls that turn prompts into results: a new mod, an edited mod, a chat answer.
+import { errorMessage } from '../lib/errors';
 import { callGenerateContent, sendChatPrompt } from './gateway';
 import { validateGeneratedMod } from './extract';
 import { buildChatPrompt, buildEditPrompt, buildGenerationPrompt } from './prompts';
@@ -6,9 +7,7 @@ import { modResponseSchemaText } from './schema';
 import type { PromptDetails } from './prompts';
 import type { ChatMessage, PageMod, ModFile } from './types';
 
-function failureMessage(error: unknown): string {
-  return error instanceof Error ? error.message : 'Unknown';
-}
+const failureMessage = (error: unknown) => errorMessage(error, 'Unknown');
 
 function requireFields(answer: string, message: string): PageMod {
   const mod = validateGeneratedMod(answer);

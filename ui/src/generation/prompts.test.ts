@@ -1,3 +1,6 @@
+// @vitest-environment node
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import { describe, expect, it, vi } from 'vitest';
 import { buildKnowledgeContext } from '../mod/knowledge';
 import {
@@ -169,15 +172,15 @@ describe('creation prompts', () => {
   });
 
   it('wraps the creation prompt with a leading newline and the final output rules', () => {
-    const rules = (folder: string) =>
+    const rules = (folders: string) =>
       '\n\nFINAL OUTPUT RULES:\n- Generate only necessary files.\n- Do not invent extra files to reach a quota.\n' +
       '- Never fake PNG files using text content.\n- If a texture placeholder is needed, use a textual placeholder file.\n' +
-      `- Use correct data folder names such as "${folder}" and "loot_tables".\n- Return only valid JSON.\n`;
+      `- Use the data folder names of ${folders}.\n- Return only valid JSON.\n`;
     expect(buildGenerationPrompt('x', '1.21.11', 'Fabric', details('A'), '', '')).toBe(
-      `\n${buildTemplatePrompt('x', '1.21.11', 'Fabric', details('A'), '', '')}${rules('recipe')}`,
+      `\n${buildTemplatePrompt('x', '1.21.11', 'Fabric', details('A'), '', '')}${rules('1.21.11: "data/{modid}/recipe/", "data/{modid}/loot_table/", "data/{modid}/tags/block/", "data/{modid}/tags/item/", "data/{modid}/advancement/"')}`,
     );
     expect(buildGenerationPrompt('x', '1.20.1', 'Fabric', details('A'), '', '')).toBe(
-      `\n${buildScratchPrompt('x', '1.20.1', 'Fabric', '', '')}${rules('recipes')}`,
+      `\n${buildScratchPrompt('x', '1.20.1', 'Fabric', '', '')}${rules('1.20.1: "data/{modid}/recipes/", "data/{modid}/loot_tables/", "data/{modid}/tags/blocks/", "data/{modid}/tags/items/", "data/{modid}/advancements/"')}`,
     );
   });
 
@@ -211,12 +214,14 @@ describe('edit prompt', () => {
       '**MANDATORY RESOURCES WHEN NEEDED**',
       '**NO FAKE PNG FILES**',
       '**CONSISTENCY**',
-      '**CORRECT DATA PATHS**: Prefer "recipe" and "loot_tables" folder names.',
+      '**CORRECT DATA PATHS**: Use the data folder names of 1.21.1: "data/{modid}/recipe/", "data/{modid}/loot_table/", "data/{modid}/tags/block/", "data/{modid}/tags/item/", "data/{modid}/advancement/".',
       '--- API DOCUMENTATION ---',
       buildKnowledgeContext('1.21.1', 'NeoForge'),
       'IMPORTANT: Return ONLY a valid JSON object. Do NOT include markdown code blocks, explanations, or any text before/after the JSON.\nReturn the updated mod structure as a JSON object matching the schema, with every file you add or change in full; files you leave out are kept as they are.',
     ]);
-    expect(buildEditPrompt(rubyMod, 'x', '1.20.1', 'Fabric', '', '')).toContain('Prefer "recipes" and "loot_tables"');
+    expect(buildEditPrompt(rubyMod, 'x', '1.20.1', 'Fabric', '', '')).toContain(
+      '"data/{modid}/recipes/", "data/{modid}/loot_tables/"',
+    );
   });
 });
 
@@ -250,5 +255,29 @@ describe('chat prompt', () => {
     expect(prompt.startsWith('\nUser: oi\n')).toBe(true);
     expect(prompt).toContain('Nenhum mod está carregado no momento.');
     expect(prompt).toContain('Nenhum arquivo está selecionado no momento.');
+  });
+});
+
+describe('the data folders the prompts name', () => {
+  const { dataFolders } = JSON.parse(
+    readFileSync(fileURLToPath(new URL('../../../tests/fixtures/rules/version-facts.json', import.meta.url)), 'utf8'),
+  ) as { dataFolders: { renames: [string, string][]; cases: { version: string; singular: boolean }[] } };
+
+  it.each(dataFolders.cases)('$version: the names the version reads, never the others', ({ version, singular }) => {
+    for (const loader of ['Fabric', 'NeoForge']) {
+      const prompts = [
+        buildGenerationPrompt('um bloco de rubi', version, loader, details('Ruby'), '', ''),
+        buildEditPrompt(rubyMod, 'um bloco de rubi', version, loader, '', ''),
+      ];
+      for (const prompt of prompts) {
+        for (const name of ['loot_table', 'tags/block', 'tags/item']) {
+          const [plural, single] = dataFolders.renames.find(([, entry]) => entry === name)!;
+          expect(prompt, `${loader} ${version}`).toContain(`data/{modid}/${singular ? single : plural}/`);
+          expect(prompt, `${loader} ${version}`).not.toMatch(
+            new RegExp(`data/(?:\\{modid\\}|minecraft)/${singular ? plural : single}/`),
+          );
+        }
+      }
+    }
   });
 });

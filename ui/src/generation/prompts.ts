@@ -2,7 +2,7 @@
 // context of the mod's loader and version.
 import { buildKnowledgeContext } from '../mod/knowledge';
 import { isBinaryFilePath } from '../mod/binaryTypes';
-import { recipeFolderFor } from '../mod/versions';
+import { dataFolderFor, neoforgeMetadataFile, recipeFolderFor } from '../mod/versionFacts';
 import { projectTemplateFiles, type TemplateKind } from './workshop';
 import type { ChatMessage, PageMod, ModDetails, ModFile } from './types';
 
@@ -92,9 +92,9 @@ function resourceRules(version: string): string {
     '1. **JAVA = LOGIC**: Java classes register content and implement behaviour.',
     '2. **JSON = DATA**: Models, blockstates, recipes, loot tables, tags and translations are JSON files.',
     '3. **NO LAZY DATAGEN**: Do not rely on data generators to produce the resources the mod needs at run time.',
-    `4. **EXPLICIT FILES WHEN NEEDED**: A block brings 'src/main/resources/assets/{modid}/blockstates/{name}.json', its block and item models and 'src/main/resources/data/{modid}/loot_tables/blocks/{name}.json'. A recipe brings 'src/main/resources/data/{modid}/${folder}/{name}.json'.`,
+    `4. **EXPLICIT FILES WHEN NEEDED**: A block brings 'src/main/resources/assets/{modid}/blockstates/{name}.json', its block and item models and 'src/main/resources/data/{modid}/${dataFolderFor(version, 'loot_table')}/blocks/{name}.json'. A recipe brings 'src/main/resources/data/{modid}/${folder}/{name}.json'.`,
     "5. **NO FAKE PNG FILES**: A texture placeholder is a textual file such as '.texture.txt' or '.texture.json', never text inside a .png.",
-    '6. **TAGS**: Add mineable and tool-level tags for blocks that need the right tool.',
+    `6. **TAGS**: Add mineable and tool-level tags for blocks that need the right tool ('src/main/resources/data/minecraft/${dataFolderFor(version, 'tags/block')}/mineable/pickaxe.json').`,
     '7. **DOCUMENTATION AUTHORITY**: The API documentation below overrides your training data.',
     '8. **KEEP IT MINIMAL**: Add only what the requested features need.',
     'Your output must be a COMPLETE mod structure for the requested features.',
@@ -107,7 +107,7 @@ function loaderBlock(kind: TemplateKind, version: string): string {
     ? [
         'NEOFORGE SPECIFIC INSTRUCTIONS:',
         "1. **REGISTRATION**: Use 'DeferredRegister' and register it to the mod's 'IEventBus' in the main mod class constructor.",
-        "2. **METADATA**: Use 'neoforge.mods.toml' for all metadata.",
+        `2. **METADATA**: Use 'META-INF/${neoforgeMetadataFile(version)}' for all metadata.`,
         "3. **PACKAGE AND NAMING**: Put new classes in the template's package '{{MAVEN_GROUP}}.{{MOD_ID}}' and keep its naming.",
         '4. **FINAL OUTPUT**: Return the COMPLETE file structure as a JSON object.',
       ]
@@ -204,6 +204,15 @@ export function buildTemplatePrompt(
   return parts.join('\n');
 }
 
+/** The data folders a mod most often writes, in the version's names: "data/{modid}/recipe/", "data/{modid}/loot_table/", … */
+function dataFolderNames(version: string): string {
+  const folders = [
+    recipeFolderFor(version),
+    ...['loot_table', 'tags/block', 'tags/item', 'advancement'].map((name) => dataFolderFor(version, name)),
+  ];
+  return folders.map((folder) => `"data/{modid}/${folder}/"`).join(', ');
+}
+
 /** The lines every creation prompt ends with, the scratch fallback included. */
 export function finalOutputRules(version: string): string {
   const lines = [
@@ -211,7 +220,7 @@ export function finalOutputRules(version: string): string {
     '- Do not invent extra files to reach a quota.',
     '- Never fake PNG files using text content.',
     '- If a texture placeholder is needed, use a textual placeholder file.',
-    `- Use correct data folder names such as "${recipeFolderFor(version)}" and "loot_tables".`,
+    `- Use the data folder names of ${version}: ${dataFolderNames(version)}.`,
     '- Return only valid JSON.',
   ];
   return `\n\nFINAL OUTPUT RULES:\n${lines.map((line) => `${line}\n`).join('')}`;
@@ -237,7 +246,6 @@ export function buildEditPrompt(
   learnedLessons: string,
 ): string {
   const lessons = lessonsText(learnedLessons);
-  const folder = recipeFolderFor(version);
   const parts = [
     `You are a Strict Code Verification Agent editing an existing Minecraft Mod (${loader} ${version}).`,
     `Current Mod Name: ${mod.name}`,
@@ -274,7 +282,7 @@ export function buildEditPrompt(
     '2. **MANDATORY RESOURCES WHEN NEEDED**: New blocks and items bring their blockstates, models, loot tables, recipes and translations as JSON files.',
     '3. **NO FAKE PNG FILES**: Never write text inside a .png file; use a .txt or .json placeholder instead.',
     '4. **CONSISTENCY**: Keep package names, ids and registrations consistent across every file.',
-    `5. **CORRECT DATA PATHS**: Prefer "${folder}" and "loot_tables" folder names.`,
+    `5. **CORRECT DATA PATHS**: Use the data folder names of ${version}: ${dataFolderNames(version)}.`,
     '',
     '--- API DOCUMENTATION ---',
     buildKnowledgeContext(version, loader),

@@ -1,6 +1,7 @@
 // "Adicionar Conhecimento (Base de Referência)": code from an example project, a public GitHub repository, a
 // .zip archive or pasted text, handed to the session as the AI's reference. The dialog stays mounted while
 // closed so that its text, tab and address are kept between openings.
+import { errorMessage, thrownText } from '../lib/errors';
 import { useEffect, useRef, useState, type ChangeEvent } from 'react';
 import { AlertTriangle } from 'lucide-react';
 import { Button } from '../ui/Button';
@@ -25,9 +26,7 @@ const TABS: { id: ReferenceTab; label: string; testId: string }[] = [
 
 const ZIP_FAILURE = 'Erro ao processar o arquivo .zip. Verifique se o arquivo é válido.';
 
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : typeof error === 'string' ? error : '';
-}
+const messageOf = (error: unknown) => errorMessage(error, thrownText);
 
 export function ReferenceCodeDialog({
   open,

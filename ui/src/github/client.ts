@@ -1,6 +1,7 @@
 // The GitHub export's client: a thin fetch client of GitHub's REST API. Every call resolves to a result with
 // `success` and either its data or an error text; none throws. The token travels only in the Authorization
 // header of these requests and is never written anywhere else.
+import { errorMessage, thrownText } from '../lib/errors';
 import { readJson } from '../lib/json';
 import { binaryContentBase64, isBinaryFile, isScriptFile } from '../mod/binaryTypes';
 import type { ModFile } from '../mod/types';
@@ -42,9 +43,7 @@ function request(apiBase: string, token: string, method: string, path: string, b
   });
 }
 
-function errorMessage(error: unknown): string {
-  return error instanceof Error ? error.message : typeof error === 'string' ? error : '';
-}
+const messageOf = (error: unknown) => errorMessage(error, thrownText);
 
 function field(value: unknown, key: string): unknown {
   return value && typeof value === 'object' ? (value as Record<string, unknown>)[key] : undefined;
@@ -61,7 +60,7 @@ export async function getGithubUser(apiBase: string, token: string): Promise<Git
     if (typeof login !== 'string' || !login) return { success: false, error: 'Token inválido' };
     return { success: true, username: login };
   } catch (error) {
-    return { success: false, error: errorMessage(error) || 'Erro de rede' };
+    return { success: false, error: messageOf(error) || 'Erro de rede' };
   }
 }
 
@@ -76,7 +75,7 @@ export async function listGithubRepos(
     if (!Array.isArray(repos)) return { success: false, error: 'Erro ao buscar repositórios' };
     return { success: true, repos: repos as GithubRepoSummary[] };
   } catch (error) {
-    return { success: false, error: errorMessage(error) || 'Erro de rede' };
+    return { success: false, error: messageOf(error) || 'Erro de rede' };
   }
 }
 
@@ -121,7 +120,7 @@ export async function createGithubRepo(
     const url = field(answer, 'html_url');
     return { success: true, url: typeof url === 'string' ? url : '' };
   } catch (error) {
-    return { success: false, error: errorMessage(error) || 'Erro de rede' };
+    return { success: false, error: messageOf(error) || 'Erro de rede' };
   }
 }
 
@@ -143,7 +142,7 @@ export async function getGithubRepo(
     const url = field(await readJson(response), 'html_url');
     return { success: true, url: typeof url === 'string' ? url : '' };
   } catch (error) {
-    return { success: false, error: errorMessage(error) || 'Erro de rede' };
+    return { success: false, error: messageOf(error) || 'Erro de rede' };
   }
 }
 
@@ -222,6 +221,6 @@ export async function commitFilesToBranch(
     if (!moved.ok) return { success: false, error: 'Erro ao atualizar referência' };
     return { success: true };
   } catch (error) {
-    return { success: false, error: errorMessage(error) || 'Erro ao fazer commit' };
+    return { success: false, error: messageOf(error) || 'Erro ao fazer commit' };
   }
 }

@@ -3,7 +3,8 @@ import { cleanup, fireEvent, render, screen, within } from '@testing-library/rea
 import { afterEach, describe, expect, it } from 'vitest';
 import { LearnGuide } from './LearnGuide';
 import { fabricGuide, neoforgeGuide, retargetGuideVersion, shownGuideSet } from './guideSets';
-import { parseGradleProperties } from '../mod/checks/prevalidation';
+import { parseGradleProperties } from '../mod/gradleProperties';
+
 import { scaffoldModProject } from '../mod/scaffold';
 
 afterEach(cleanup);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { errorText, normalizeError } from './errors';
+import { errorMessage, errorText, normalizeError, thrownText } from './errors';
 
 describe('normalizeError and formatErrorText', () => {
   const withCause = Object.assign(new Error('falhou', { cause: new Error('rede') }), { code: 'E1', status: 502 });
@@ -22,5 +22,20 @@ describe('normalizeError and formatErrorText', () => {
       code: '7',
       details: 'true',
     });
+  });
+});
+
+describe('errorMessage', () => {
+  const cases: Array<[string, unknown, Parameters<typeof errorMessage>[1] | undefined, string]> = [
+    ['an Error gives its message', new Error('disco cheio'), 'fixo', 'disco cheio'],
+    ['an empty message stays empty', new Error(''), 'fixo', ''],
+    ['a thrown text becomes its text by default', 'sem rede', undefined, 'sem rede'],
+    ['any other value becomes its text by default', 404, undefined, '404'],
+    ['a fixed text replaces anything but an Error', { code: 1 }, 'JSON malformado', 'JSON malformado'],
+    ['a thrown text passes through thrownText', 'recusado', thrownText, 'recusado'],
+    ['other values have no text through thrownText', { code: 1 }, thrownText, ''],
+  ];
+  it.each(cases)('%s', (_name, error, otherwise, expected) => {
+    expect(otherwise === undefined ? errorMessage(error) : errorMessage(error, otherwise)).toBe(expected);
   });
 });

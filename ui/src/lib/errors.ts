@@ -91,3 +91,18 @@ export function formatErrorText(error: NormalizedError): string {
 export function errorText(error: unknown): string {
   return formatErrorText(normalizeError(error));
 }
+
+/**
+ * The message of a thrown Error as it is (empty too); any other thrown value becomes `otherwise`: a fixed text,
+ * or what the function makes of the value (its text by default). A caller that wants a text for an empty
+ * message as well writes `errorMessage(error) || fallback`.
+ */
+export function errorMessage(error: unknown, otherwise: string | ((value: unknown) => string) = String): string {
+  if (error instanceof Error) return error.message;
+  return typeof otherwise === 'string' ? otherwise : otherwise(error);
+}
+
+/** For `errorMessage`: a thrown text is the message itself, anything else has none. */
+export function thrownText(value: unknown): string {
+  return typeof value === 'string' ? value : '';
+}

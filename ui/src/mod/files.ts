@@ -9,40 +9,67 @@ export interface ModItem {
   type: 'item';
 }
 
-const ITEM_MODEL = /\/assets\/[^/]+\/models\/item\/([^/]+)\.json$/i;
-const ITEM_DEFINITION = /\/assets\/[^/]+\/items\/([^/]+)\.json$/i;
-const ITEM_CLASS = /\/([^/]+)Item\.java$/;
+const ITEM_MODEL = /\/assets\/([^/]+)\/models\/item\/([^/]+)\.json$/i;
+const ITEM_DEFINITION = /\/assets\/([^/]+)\/items\/([^/]+)\.json$/i;
+const LANG_FILE = /\/assets\/([^/]+)\/lang\/(pt_br|en_us)\.json$/i;
 
-function snakeCase(camel: string): string {
-  return camel.replace(/([a-z0-9])([A-Z])/g, '$1_$2').toLowerCase();
+/** The mod's language entries by namespace, Portuguese first: the names the game shows for its ids. */
+function languageNames(files: readonly ModFilePayload[]): Map<string, Record<string, unknown>[]> {
+  const byNamespace = new Map<string, Record<string, unknown>[]>();
+  const ordered = [...files].sort((a, b) => Number(/en_us/i.test(a.path)) - Number(/en_us/i.test(b.path)));
+  for (const file of ordered) {
+    const match = LANG_FILE.exec(String(file.path ?? '').replace(/\\/g, '/'));
+    if (!match) continue;
+    let entries: unknown;
+    try {
+      entries = JSON.parse(file.content);
+    } catch {
+      continue;
+    }
+    if (entries === null || typeof entries !== 'object' || Array.isArray(entries)) continue;
+    const namespace = match[1].toLowerCase();
+    byNamespace.set(namespace, [...(byNamespace.get(namespace) ?? []), entries as Record<string, unknown>]);
+  }
+  return byNamespace;
 }
 
-/** The mod's items as the visual builders list them, in order of first appearance. */
+/** The name the mod gives an id in its language files (pt_br, else en_us), else the id's words capitalised. */
+function displayName(languages: Map<string, Record<string, unknown>[]>, namespace: string, id: string): string {
+  for (const entries of languages.get(namespace) ?? []) {
+    for (const key of [`item.${namespace}.${id}`, `block.${namespace}.${id}`]) {
+      const name = entries[key];
+      if (typeof name === 'string' && name.trim()) return name.trim();
+    }
+  }
+  return id
+    .split('_')
+    .map((word) => (word ? word[0].toUpperCase() + word.slice(1) : word))
+    .join(' ');
+}
+
+/**
+ * The items the mod gives the game, as the visual builders list them: the ids of its item models and client
+ * item definitions (the game's own namespace left out), named as the mod's language files name them, in order
+ * of first appearance. A Java class's name is not an item: the id is what the mod registers.
+ */
 export function listModItems(mod: PageMod | null | undefined): ModItem[] {
   if (!mod || !Array.isArray(mod.files) || mod.files.length === 0) return [];
+  const languages = languageNames(mod.files);
   const items: ModItem[] = [];
   const seen = new Set<string>();
   for (const file of mod.files) {
     const path = String(file.path ?? '').replace(/\\/g, '/');
-    let candidate: string | null = null;
     const model = ITEM_MODEL.exec(path) ?? ITEM_DEFINITION.exec(path);
-    if (model) candidate = model[1];
-    else {
-      const javaClass = ITEM_CLASS.exec(path);
-      if (javaClass) candidate = snakeCase(javaClass[1]);
-    }
-    if (candidate === null) continue;
-    const id = candidate
+    if (!model) continue;
+    const namespace = model[1].toLowerCase();
+    if (namespace === 'minecraft') continue;
+    const id = model[2]
       .trim()
       .toLowerCase()
       .replace(/[^a-z0-9_]/g, '_');
     if (!id || seen.has(id)) continue;
     seen.add(id);
-    const name = id
-      .split('_')
-      .map((word) => (word ? word[0].toUpperCase() + word.slice(1) : word))
-      .join(' ');
-    items.push({ id, name, type: 'item' });
+    items.push({ id, name: displayName(languages, namespace, id), type: 'item' });
   }
   return items;
 }

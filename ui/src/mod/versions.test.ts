@@ -44,30 +44,35 @@ describe('parseGameVersion and formatGameVersion', () => {
 
 describe('recipe format profiles', () => {
   it.each([
-    ['1.20.1', 'legacy_until_1_20', 'recipes'],
-    ['1.20.4', 'legacy_until_1_20', 'recipes'],
+    ['1.20.1', 'legacy_until_1_20_4', 'recipes'],
+    ['1.20.4', 'legacy_until_1_20_4', 'recipes'],
     ['1.20.5', 'v1_20_5_to_1_20_6', 'recipes'],
     ['1.20.6', 'v1_20_5_to_1_20_6', 'recipes'],
-    ['no digits', 'legacy_until_1_20', 'recipes'],
+    ['no digits', 'legacy_until_1_20_4', 'recipes'],
     ['1.21', 'v1_21_to_1_21_1', 'recipe'],
     ['1.21.1', 'v1_21_to_1_21_1', 'recipe'],
-    ['1.21.2', 'v1_21_2_plus', 'recipe'],
-    ['1.21.11', 'v1_21_2_plus', 'recipe'],
-    ['26.1', 'v1_21_2_plus', 'recipe'],
+    ['1.21.2', 'v1_21_2_to_1_21_4', 'recipe'],
+    ['1.21.4', 'v1_21_2_to_1_21_4', 'recipe'],
+    ['1.21.5', 'v1_21_5_plus', 'recipe'],
+    ['1.21.11', 'v1_21_5_plus', 'recipe'],
+    ['26.1', 'v1_21_5_plus', 'recipe'],
   ])('%s → %s', (version, id, folder) => {
     expect(resolveRecipeFormatProfile(version).id).toBe(id);
     expect(recipeFolderFor(version)).toBe(folder);
   });
 
-  it('states the matrix of a version in six lines', () => {
+  it('states the matrix of a version, its data folders included', () => {
     expect(recipeFormatMatrixText('1.21.11')).toBe(
       [
         'VERSION COMPATIBILITY MATRIX (SOURCE OF TRUTH)',
         '- Data folder for recipes: data/{modid}/recipe/',
-        '- Crafting key/ingredient encoding: "minecraft:item" or "#namespace:tag" (string form)',
+        '- Crafting key/ingredient encoding: "minecraft:item" or "#namespace:tag" (string form; alternatives as a list of item ids)',
         '- Crafting result field: "id"',
-        '- Smithing ingredient encoding: "minecraft:item" or "#namespace:tag" (string form)',
-        '- Smithing result encoding: "minecraft:result_item"',
+        '- Cooking result: { "id": "minecraft:result_item" } (stonecutting: { "id": ..., "count": n })',
+        '- Smithing ingredient encoding: "minecraft:item" or "#namespace:tag" (string form; alternatives as a list of item ids)',
+        '- Smithing result encoding: { "id": "minecraft:result_item" } (a plain "minecraft:result_item" also works)',
+        '- Smithing trim: names its "pattern" ("minecraft:bolt")',
+        '- Data folders: data/{modid}/loot_table/, data/{modid}/advancement/, data/{modid}/tags/block/, data/{modid}/tags/item/, data/{modid}/structure/',
       ].join('\n'),
     );
     const legacy = recipeFormatMatrixText('1.20.1').split('\n');
@@ -76,8 +81,12 @@ describe('recipe format profiles', () => {
       '- Crafting key/ingredient encoding: { "item": "minecraft:item" } or { "tag": "namespace:tag" }',
     );
     expect(legacy[3]).toBe('- Crafting result field: "item"');
-    expect(legacy[5]).toBe('- Smithing result encoding: { "item": "minecraft:result_item" }');
-    expect(recipeFormatMatrixText('1.21.1').split('\n')[5]).toBe(
+    expect(legacy[4]).toBe('- Cooking result: "minecraft:result_item" (stonecutting: the same with "count" beside it)');
+    expect(legacy[6]).toBe('- Smithing result encoding: { "item": "minecraft:result_item" }');
+    expect(legacy[7]).toBe(
+      '- Data folders: data/{modid}/loot_tables/, data/{modid}/advancements/, data/{modid}/tags/blocks/, data/{modid}/tags/items/, data/{modid}/structures/',
+    );
+    expect(recipeFormatMatrixText('1.21.4').split('\n')[6]).toBe(
       '- Smithing result encoding: { "id": "minecraft:result_item" }',
     );
   });

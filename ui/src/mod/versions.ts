@@ -34,103 +34,18 @@ export function isAtLeastVersion(version: string, major: number, minor: number, 
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Recipe format profiles
-
-export type IngredientEncoding = 'object' | 'string_or_tag';
-export type SmithingResultEncoding = 'item_object' | 'id_object' | 'string';
-
-export interface RecipeFormatProfile {
-  id: 'legacy_until_1_20' | 'v1_20_5_to_1_20_6' | 'v1_21_to_1_21_1' | 'v1_21_2_plus';
-  min: GameVersionTriple;
-  /** Inclusive; none for the newest row. */
-  max: GameVersionTriple | null;
-  recipeFolder: 'recipes' | 'recipe';
-  craftingIngredientEncoding: IngredientEncoding;
-  craftingResultField: 'item' | 'id';
-  smithingIngredientEncoding: IngredientEncoding;
-  smithingResultEncoding: SmithingResultEncoding;
-}
-
-export const recipeFormatProfiles: readonly RecipeFormatProfile[] = [
-  {
-    id: 'legacy_until_1_20',
-    min: [0, 0, 0],
-    max: [1, 20, 4],
-    recipeFolder: 'recipes',
-    craftingIngredientEncoding: 'object',
-    craftingResultField: 'item',
-    smithingIngredientEncoding: 'object',
-    smithingResultEncoding: 'item_object',
-  },
-  // 1.20.5 moved item stacks to components: a result is {"id", "count"} from here on.
-  {
-    id: 'v1_20_5_to_1_20_6',
-    min: [1, 20, 5],
-    max: [1, 20, 99],
-    recipeFolder: 'recipes',
-    craftingIngredientEncoding: 'object',
-    craftingResultField: 'id',
-    smithingIngredientEncoding: 'object',
-    smithingResultEncoding: 'id_object',
-  },
-  {
-    id: 'v1_21_to_1_21_1',
-    min: [1, 21, 0],
-    max: [1, 21, 1],
-    recipeFolder: 'recipe',
-    craftingIngredientEncoding: 'object',
-    craftingResultField: 'id',
-    smithingIngredientEncoding: 'object',
-    smithingResultEncoding: 'id_object',
-  },
-  {
-    id: 'v1_21_2_plus',
-    min: [1, 21, 2],
-    max: null,
-    recipeFolder: 'recipe',
-    craftingIngredientEncoding: 'string_or_tag',
-    craftingResultField: 'id',
-    smithingIngredientEncoding: 'string_or_tag',
-    smithingResultEncoding: 'string',
-  },
-];
-
-export function resolveRecipeFormatProfile(version: string): RecipeFormatProfile {
-  const found = recipeFormatProfiles.find(
-    (row) =>
-      compareGameVersions(version, row.min) >= 0 && (row.max === null || compareGameVersions(version, row.max) <= 0),
-  );
-  return found ?? recipeFormatProfiles[recipeFormatProfiles.length - 1];
-}
-
-export function recipeFolderFor(version: string): 'recipes' | 'recipe' {
-  return resolveRecipeFormatProfile(version).recipeFolder;
-}
-
-function describeIngredientEncoding(encoding: IngredientEncoding): string {
-  return encoding === 'string_or_tag'
-    ? '"minecraft:item" or "#namespace:tag" (string form)'
-    : '{ "item": "minecraft:item" } or { "tag": "namespace:tag" }';
-}
-
-function describeSmithingResult(encoding: SmithingResultEncoding): string {
-  if (encoding === 'string') return '"minecraft:result_item"';
-  if (encoding === 'id_object') return '{ "id": "minecraft:result_item" }';
-  return '{ "item": "minecraft:result_item" }';
-}
-
-/** The recipe rules of a version as the AI prompt's knowledge context states them. */
-export function recipeFormatMatrixText(version: string): string {
-  const profile = resolveRecipeFormatProfile(version);
-  return [
-    'VERSION COMPATIBILITY MATRIX (SOURCE OF TRUTH)',
-    `- Data folder for recipes: data/{modid}/${profile.recipeFolder}/`,
-    `- Crafting key/ingredient encoding: ${describeIngredientEncoding(profile.craftingIngredientEncoding)}`,
-    `- Crafting result field: "${profile.craftingResultField}"`,
-    `- Smithing ingredient encoding: ${describeIngredientEncoding(profile.smithingIngredientEncoding)}`,
-    `- Smithing result encoding: ${describeSmithingResult(profile.smithingResultEncoding)}`,
-  ].join('\n');
-}
+// Recipe forms, data folders and metadata forms per version live in versionFacts.ts; they are re-exported here
+// for the modules that have always read them from this one.
+export {
+  recipeFolderFor,
+  recipeFormatMatrixText,
+  recipeFormatProfiles,
+  resolveRecipeFormatProfile,
+  type CookingResultEncoding,
+  type IngredientEncoding,
+  type RecipeFormatProfile,
+  type SmithingResultEncoding,
+} from './versionFacts';
 
 // ---------------------------------------------------------------------------------------------------------
 // Version gates
@@ -240,6 +155,44 @@ export function armorMaterialRequirement(material: ArmorMaterial, version: strin
   if (atLeast(version, min)) return null;
   if (material === 'netherite') return 'Material Netherite disponível a partir de 1.16.';
   return `Material ${material} disponível a partir de ${formatGameVersion(min)}.`;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Resource pack formats
+
+/** The resource pack format the game's own packs declare, from the first version of each format on. */
+const RESOURCE_PACK_FORMATS: readonly (readonly [GameVersionTriple, number])[] = [
+  [[1, 21, 11], 75],
+  [[1, 21, 9], 69],
+  [[1, 21, 7], 64],
+  [[1, 21, 6], 63],
+  [[1, 21, 5], 55],
+  [[1, 21, 4], 46],
+  [[1, 21, 2], 42],
+  [[1, 21, 0], 34],
+  [[1, 20, 5], 32],
+  [[1, 20, 3], 22],
+  [[1, 20, 2], 18],
+  [[1, 20, 0], 15],
+  [[1, 19, 4], 13],
+  [[1, 19, 3], 12],
+  [[1, 19, 0], 9],
+  [[1, 18, 0], 8],
+  [[1, 17, 0], 7],
+  [[1, 16, 2], 6],
+  [[1, 15, 0], 5],
+  [[1, 13, 0], 4],
+  [[1, 11, 0], 3],
+];
+
+/** The resource pack format of a game version (a mod's pack.mcmeta names it); none before 1.11. */
+export function resourcePackFormat(version: string): number | null {
+  return RESOURCE_PACK_FORMATS.find(([first]) => compareGameVersions(version, first) >= 0)?.[1] ?? null;
+}
+
+/** From 1.21.9 a pack also names the formats it supports as a `min_format`/`max_format` range. */
+export function packFormatIsRange(version: string): boolean {
+  return compareGameVersions(version, [1, 21, 9]) >= 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -11,8 +11,8 @@ import { Field } from '../ui/Field';
 import {
   diffFileSets,
   diffSources,
+  previewSides,
   restoreFromSource,
-  shortenPreview,
   type CloudVersionLike,
   type DiffSource,
   type FileSetDiff,
@@ -131,6 +131,7 @@ function VersionDiffBody({
           preview: diff?.entries[0]?.path ?? null,
         };
   const previewed = diff?.entries.find((entry) => entry.path === selection.preview) ?? null;
+  const sides = useMemo(() => (previewed ? previewSides(previewed) : null), [previewed]);
   const readFailed = (source: DiffSource | undefined) =>
     source?.type === 'local_snapshot' && reads.get(source.id.slice('local:'.length)) === 'failed';
   const waiting = (left && !left.files) || (right && !right.files);
@@ -232,16 +233,16 @@ function VersionDiffBody({
             <>
               <p>Preview: {previewed.path}</p>
               <div className="version-diff__panes">
-                <div>
+                <div data-testid="version-diff-preview-left">
                   <h4>Esquerda ({kindOf(left)})</h4>
                   <CodeBlock wrap maxHeight={380}>
-                    {previewed.changeType === 'added' ? '(arquivo ausente)' : shortenPreview(previewed.leftContent)}
+                    {sides?.left}
                   </CodeBlock>
                 </div>
-                <div>
+                <div data-testid="version-diff-preview-right">
                   <h4>Direita ({kindOf(right)})</h4>
                   <CodeBlock wrap maxHeight={380}>
-                    {previewed.changeType === 'removed' ? '(arquivo ausente)' : shortenPreview(previewed.rightContent)}
+                    {sides?.right}
                   </CodeBlock>
                 </div>
               </div>

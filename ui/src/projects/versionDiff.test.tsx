@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, renderHook, screen } from '@testing-li
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ModFilePayload } from '../bridge/records';
 import type { PageMod } from '../mod/types';
-import { diffFileSets, diffSources, restoreFromSource, shortenPreview } from './versionDiff';
+import { diffFileSets, diffSources, previewSides, restoreFromSource, shortenPreview } from './versionDiff';
 import { useCloudVersions, VersionDiffModal } from './VersionDiffModal';
 import type { CloudVersionLike } from './versionDiff';
 
@@ -29,6 +29,64 @@ describe('diffFileSets', () => {
       ['src/A.java', 'modified', 4, 3],
     ]);
     expect([diff.added, diff.removed, diff.modified, diff.total]).toEqual([1, 1, 1, 3]);
+  });
+
+  it('gives sizes in bytes: a binary file’s decoded ones, a text’s in UTF-8', () => {
+    // 616 bytes of a PNG are 824 characters of Base64.
+    const png = btoa(String.fromCharCode(...Array.from({ length: 616 }, (_, i) => i % 256)));
+    expect(png.length).toBe(824);
+    const diff = diffFileSets(
+      [f('icon.png', png), f('lang.json', '"é"'), f('dados.bin', `data:application/octet-stream;base64,${btoa('ab')}`)],
+      [f('icon.png', btoa('x')), f('lang.json', '"e"'), f('dados.bin', 'data:application/octet-stream;base64,')],
+    );
+    expect(diff.entries.map((e) => [e.path, e.leftSize, e.rightSize])).toEqual([
+      ['dados.bin', 2, 0],
+      ['icon.png', 616, 1],
+      ['lang.json', 4, 3],
+    ]);
+  });
+});
+
+describe('previewSides', () => {
+  const script = (version: string) =>
+    [
+      'plugins {',
+      "    id 'fabric-loom' version '1.14-SNAPSHOT'",
+      '}',
+      ...Array.from({ length: 20 }, (_, i) => `// linha ${i + 1}`),
+      'dependencies {',
+      `    modImplementation "net.fabricmc:fabric-loader:${version}"`,
+      '}',
+      ...Array.from({ length: 20 }, (_, i) => `// fim ${i + 1}`),
+    ].join('\n');
+  const entry = (left: string, right: string, binary = false) => ({
+    ...diffFileSets([f(binary ? 'a.png' : 'build.gradle', left)], [f(binary ? 'a.png' : 'build.gradle', right)])
+      .entries[0],
+  });
+
+  it('shows a changed text’s difference, not its first and last lines', () => {
+    const { left, right } = previewSides(entry(script('0.18.2'), script('0.18.4')));
+    expect(left.split('\n')).toEqual([
+      ' // linha 19',
+      ' // linha 20',
+      ' dependencies {',
+      '-    modImplementation "net.fabricmc:fabric-loader:0.18.2"',
+      ' }',
+      ' // fim 1',
+      ' // fim 2',
+    ]);
+    expect(right).toContain('+    modImplementation "net.fabricmc:fabric-loader:0.18.4"');
+    expect(right).not.toContain('0.18.2');
+    expect(left).not.toContain('plugins');
+  });
+
+  it('puts "..." between the hunks and names a binary file’s size', () => {
+    const a = script('1').replace('// linha 1\n', '// linha um\n');
+    expect(previewSides(entry(a, script('2'))).left.split('\n...\n')).toHaveLength(2);
+    expect(previewSides(entry(btoa('abcd'), btoa('ab'), true))).toEqual({
+      left: '(arquivo binário de 4 bytes)',
+      right: '(arquivo binário de 2 bytes)',
+    });
   });
 });
 

@@ -1,6 +1,8 @@
 // Comparing two file sets of a mod (the working copy, a local snapshot, a cloud version) and restoring chosen
 // files of one of them into the working copy.
+import { structuredPatch } from 'diff';
 import type { ModFilePayload } from '../bridge/records';
+import { binaryContentSize, isBinaryFile } from '../mod/binaryTypes';
 import type { PageMod } from '../mod/types';
 
 export type DiffSourceType = 'working' | 'local_snapshot' | 'cloud_version';
@@ -19,10 +21,13 @@ export type FileChange = 'added' | 'removed' | 'modified';
 export interface FileDiffEntry {
   path: string;
   changeType: FileChange;
+  /** Bytes: a binary file's decoded ones, a text's in UTF-8; 0 for an absent side. */
   leftSize: number;
   rightSize: number;
   leftContent: string;
   rightContent: string;
+  /** Whether a side holds its file as Base64 bytes. */
+  binary: boolean;
 }
 
 export interface FileSetDiff {
@@ -56,13 +61,15 @@ export function diffFileSets(left: readonly ModFilePayload[], right: readonly Mo
     else if (!r) changeType = 'removed';
     else if (leftContent !== rightContent) changeType = 'modified';
     else continue;
+    const binary = [l, r].some((file) => file && isBinaryFile(file));
     entries.push({
       path,
       changeType,
-      leftSize: leftContent.length,
-      rightSize: rightContent.length,
+      leftSize: l ? sizeOf(l, binary) : 0,
+      rightSize: r ? sizeOf(r, binary) : 0,
       leftContent,
       rightContent,
+      binary,
     });
   }
   const count = (kind: FileChange) => entries.filter((entry) => entry.changeType === kind).length;
@@ -73,6 +80,45 @@ export function diffFileSets(left: readonly ModFilePayload[], right: readonly Mo
     modified: count('modified'),
     total: entries.length,
   };
+}
+
+const utf8 = new TextEncoder();
+
+function sizeOf(file: ModFilePayload, binary: boolean): number {
+  const content = String(file.content ?? '');
+  return binary ? binaryContentSize(content) : utf8.encode(content).length;
+}
+
+/**
+ * What the two panes show of an entry: a changed text's difference (each side's changed lines, marked "-" or
+ * "+", with three lines of context, the hunks apart by "..."), a whole added or removed text as
+ * `shortenPreview` has it, and a binary file's size.
+ */
+export function previewSides(entry: FileDiffEntry): { left: string; right: string } {
+  const absent = '(arquivo ausente)';
+  if (entry.binary) {
+    const bytes = (size: number) => `(arquivo binário de ${size} bytes)`;
+    return {
+      left: entry.changeType === 'added' ? absent : bytes(entry.leftSize),
+      right: entry.changeType === 'removed' ? absent : bytes(entry.rightSize),
+    };
+  }
+  if (entry.changeType !== 'modified') {
+    return {
+      left: entry.changeType === 'added' ? absent : shortenPreview(entry.leftContent),
+      right: entry.changeType === 'removed' ? absent : shortenPreview(entry.rightContent),
+    };
+  }
+  const eol = (text: string) => text.replace(/\r\n/g, '\n');
+  const { hunks } = structuredPatch('', '', eol(entry.leftContent), eol(entry.rightContent), '', '', { context: 3 });
+  const side = (dropped: '+' | '-') =>
+    hunks
+      .map((hunk) => hunk.lines.filter((line) => !line.startsWith(dropped) && !line.startsWith('\\')).join('\n'))
+      .join('\n...\n');
+  // Texts that differ only in their line ends have no hunk of lines.
+  if (hunks.length === 0)
+    return { left: '(só as quebras de linha mudaram)', right: '(só as quebras de linha mudaram)' };
+  return { left: side('+'), right: side('-') };
 }
 
 /** A text of at most 16 lines stays whole; a longer one keeps its first 8 lines, "..." and its last 7. */

@@ -1,6 +1,7 @@
 // Chats, saved mods and their versions kept in the maker's service. Failures never reach the user:
 // they are written to the console (the service's `error` or the status, never a token) and answered
 // as null, false or an empty list; the offline queue keeps what could not be sent.
+import { errorMessage } from '../lib/errors';
 import type { GeneratedModPayload, ModFilePayload } from '../bridge/records';
 import { isDesktopRuntime } from '../bridge/detection';
 import { readBrowserStorage } from '../lib/browserStorage';
@@ -55,9 +56,7 @@ async function failureDetail(response: Response): Promise<string> {
   return error || `${response.status} ${response.statusText}`.trim();
 }
 
-function requestDetail(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
+const requestDetail = (error: unknown) => errorMessage(error);
 
 /** Runs one call; a failed request or an answer that is not OK gives the console line and `empty`. */
 async function call<T>(

@@ -1,6 +1,7 @@
 // Cloud writes that survive being offline: each is tried at once when the page is online and signed
 // in, and otherwise (or when it fails) kept in the offline queue, which is sent again later for the account it
 // was made for (`account`: the signed-in account's id, null when none is known).
+import { errorMessage } from '../lib/errors';
 import type { GeneratedModPayload } from '../bridge/records';
 import { isDesktopRuntime } from '../bridge/detection';
 import {
@@ -96,9 +97,7 @@ export function createOfflineFlusher(hooks: OfflineFlushHooks) {
         hooks.appendActivity(`⚠️ Sincronização offline: ${result.failed} item(ns) ainda pendente(s).`);
       }
     } catch (error) {
-      hooks.appendActivity(
-        `⚠️ Falha ao sincronizar fila offline: ${error instanceof Error ? error.message : String(error)}`,
-      );
+      hooks.appendActivity(`⚠️ Falha ao sincronizar fila offline: ${errorMessage(error)}`);
     } finally {
       flag.flushRunning = false;
     }

@@ -1,6 +1,7 @@
 // Cloud writes made while the page could not reach the service: chat sessions, chat messages and saved
 // mods, sent again by `flushOfflineQueue` in the order they were made. Each waits for the account it was made
 // for: its chat and its prompts go to no other account's cloud history.
+import { errorMessage } from '../lib/errors';
 import type { GeneratedModPayload } from '../bridge/records';
 import { makeLocalId } from '../lib/localId';
 import { createPersistentStore } from './persistentStore';
@@ -241,7 +242,7 @@ export async function flushOfflineQueue(
       await send(item, map, senders);
       succeeded += 1;
     } catch (error) {
-      const message = error instanceof Error ? error.message : String(error);
+      const message = errorMessage(error);
       failedItems.set(item.id, { ...item, attempts: (Number(item.attempts) || 0) + 1, lastError: message });
     }
     sentIds.add(item.id);

@@ -16,6 +16,8 @@ export type ViewerMode = 'edit' | 'diff' | 'visual';
 
 const COPIED_MS = 2_000;
 const MIN_SELECTION = 5;
+/** The difference view's sides: the mod before its last AI edit or restore, and as it is now. */
+const DIFF_TITLES = { before: 'Versão anterior (antes da última mudança)', after: 'Versão atual' };
 
 export interface CodeViewerProps {
   file: ModFile | null;
@@ -257,7 +259,9 @@ export function CodeViewer({
             <CodeEditor ref={editorRef} value={file.content} path={file.path} onChange={onEdit} />
           </div>
         )}
-        {mode === 'diff' && <DiffView before={previousFile?.content ?? ''} after={file.content} path={file.path} />}
+        {mode === 'diff' && (
+          <DiffView before={previousFile?.content ?? ''} after={file.content} path={file.path} titles={DIFF_TITLES} />
+        )}
         {mode === 'visual' && (
           <JsonVisualEditor
             content={file.content}

@@ -31,7 +31,7 @@ function render(overrides: Partial<ComponentProps<typeof ControlPanel>> = {}) {
     onFileChange: vi.fn(),
     version: '1.21.11',
     loader: 'Fabric',
-    generationCompleted: false,
+    askFirstTry: false,
     feedbackGiven: false,
     onPositiveFeedback: vi.fn(),
     onOpenFeedback: vi.fn(),
@@ -102,7 +102,7 @@ describe('controlPanel', () => {
   });
 
   it('on a narrow window shows the tree or the viewer, with a way back', () => {
-    const props = render({ narrow: true, view: 'files', generationCompleted: true });
+    const props = render({ narrow: true, view: 'files', askFirstTry: true });
     expect(q('[data-testid="code-viewer"]')).toBeNull();
     expect(q('[data-testid="first-try-feedback"]')?.textContent).toContain('O mod funcionou de primeira?');
     act(() => q('[data-path="src/A.java"]')!.click());

@@ -31,8 +31,8 @@ export interface ControlPanelProps {
   onFileChange(path: string, content: string): void;
   version: string;
   loader: string;
-  /** Only "COMPLETED" matters here: it shows the first-try feedback bar. */
-  generationCompleted: boolean;
+  /** The generated mod was built since it was generated: the first-try feedback bar asks how it went. */
+  askFirstTry: boolean;
   feedbackGiven: boolean;
   /** The build toolbar's state and actions; without them (and with the flag off) there is no toolbar. */
   build?: WorkspaceBuildState;
@@ -193,7 +193,7 @@ export function ControlPanel(props: ControlPanelProps) {
         )}
       </header>
       {toolbar && build.building && <ProgressStrip build={build} />}
-      {props.generationCompleted && !props.feedbackGiven && (
+      {props.askFirstTry && !props.feedbackGiven && (
         <div className="control-panel__feedback" data-testid="first-try-feedback">
           <span>O mod funcionou de primeira?</span>
           <Button size="xs" onClick={props.onPositiveFeedback}>

@@ -1,7 +1,7 @@
 import { act } from 'react';
 import { cleanup, render, screen } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
-import { DiffView } from './DiffView';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { DiffView, SPLIT_MIN_WIDTH } from './DiffView';
 
 afterEach(cleanup);
 
@@ -35,5 +35,40 @@ describe('the difference view', () => {
     const view = await show(before, after, path);
     expect(view.note !== null).toBe(formOnly);
     expect(view.removed.length).toBeGreaterThan(0);
+  });
+
+  it('heads each side with its title when given one', async () => {
+    render(<DiffView before="a" after="b" titles={{ before: 'Versão anterior', after: 'Versão atual' }} />);
+    await act(async () => {});
+    const heads = [...document.querySelectorAll('[data-testid=diff-view] pre')].map((cell) => cell.textContent);
+    expect(heads.slice(0, 2)).toEqual(['Versão anterior', 'Versão atual']);
+  });
+
+  it.each([
+    ['wide enough for two sides', SPLIT_MIN_WIDTH, 'split', ['Antes', 'Depois']],
+    ['too narrow for two', SPLIT_MIN_WIDTH - 1, 'unified', ['− Antes   + Depois']],
+  ])('lays the sides out by its width: %s', async (_label, width, layout, heads) => {
+    vi.stubGlobal(
+      'ResizeObserver',
+      class {
+        observe() {}
+        disconnect() {}
+      },
+    );
+    const clientWidth = vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(width);
+    try {
+      render(<DiffView before={'a\nb\n'} after={'a\nc\n'} titles={{ before: 'Antes', after: 'Depois' }} />);
+      await act(async () => {});
+      const view = screen.getByTestId('diff-view');
+      expect(view.dataset.layout).toBe(layout);
+      const titles = [...view.querySelectorAll('pre')].slice(0, heads.length).map((cell) => cell.textContent);
+      expect(titles).toEqual(heads);
+      // Both sides' lines are there either way.
+      expect(view.textContent).toContain('b');
+      expect(view.textContent).toContain('c');
+    } finally {
+      clientWidth.mockRestore();
+      vi.unstubAllGlobals();
+    }
   });
 });

@@ -120,6 +120,7 @@ describe('VersionsModal', () => {
     const createVersion = vi.fn(async () => answer);
     const alert = vi.fn();
     const certify = vi.fn();
+    const onVersionSaved = vi.fn();
     render(
       <VersionsModal
         mod={mod}
@@ -127,6 +128,7 @@ describe('VersionsModal', () => {
         createVersion={createVersion}
         listVersions={none}
         loadVersion={vi.fn()}
+        onVersionSaved={onVersionSaved}
         alert={alert}
         certify={certify}
       />,
@@ -139,6 +141,7 @@ describe('VersionsModal', () => {
     expect((screen.getByLabelText('Número da Versão') as HTMLInputElement).value).toBe(number);
     expect((screen.getByLabelText('Changelog') as HTMLTextAreaElement).value).toBe(changelog);
     expect(alert.mock.calls.map((call) => call[0])).toEqual(alerts);
+    expect(onVersionSaved.mock.calls).toEqual(answer ? [['2.0.0']] : []);
     expect(certify.mock.calls).toEqual(
       answer ? [['gems', answer, { tag: 'tested', score: 50, issues: ['b.json: JSON inválido'] }]] : [],
     );

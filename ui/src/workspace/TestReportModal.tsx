@@ -1,4 +1,5 @@
 // The project's tests and compile simulation on request, their results, and the report as a Markdown file.
+import { offerDownload } from '../lib/download';
 import { AlertTriangle, CheckCircle2, XCircle } from 'lucide-react';
 import { useRef, useState } from 'react';
 import type { PageMod } from '../mod/types';
@@ -28,15 +29,7 @@ export interface TestReportModalProps {
 }
 
 export function downloadMarkdown(text: string, fileName: string): void {
-  const url = URL.createObjectURL(new Blob([text], { type: 'text/markdown' }));
-  const anchor = document.createElement('a');
-  anchor.href = url;
-  anchor.download = fileName;
-  anchor.style.display = 'none';
-  document.body.appendChild(anchor);
-  anchor.click();
-  anchor.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 0);
+  offerDownload(text, fileName, 'text/markdown');
 }
 
 // Each step lets the page draw the state it announces before the checks run.

@@ -8,6 +8,7 @@ import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
 import { Field } from '../ui/Field';
 import { scoreCodeQuality } from '../mod/checks/project';
+import { withModVersion } from '../mod/modVersion';
 import './ProjectDialogs.css';
 
 export const VERSION_TAGS = [
@@ -32,6 +33,8 @@ export interface VersionsModalProps {
   listVersions: (modid: string) => Promise<CloudVersion[]>;
   /** Makes a saved version the current mod. */
   loadVersion: (version: CloudVersion) => void;
+  /** A version was saved: its number goes into the mod's own files. */
+  onVersionSaved?: (versionNumber: string) => void;
   alert?: (text: string) => void;
   /** Hands a saved version's certification on; the store behind it is not part of this program. */
   certify?: (modid: string, versionId: string, certification: VersionCertification) => unknown;
@@ -63,6 +66,7 @@ export function VersionsModal({
   createVersion,
   listVersions,
   loadVersion,
+  onVersionSaved,
   alert = (text) => window.alert(text),
   certify,
 }: VersionsModalProps) {
@@ -92,8 +96,11 @@ export function VersionsModal({
     }
     setSaving(true);
     try {
-      const id = await createVersion(mod.modid, versionNumber, tag, changelog, mod.files);
+      // The saved files carry the number as the project's files will.
+      const { mod: versioned } = withModVersion(mod, versionNumber);
+      const id = await createVersion(mod.modid, versionNumber, tag, changelog, versioned.files);
       if (id) {
+        onVersionSaved?.(versionNumber);
         setVersionNumber('1.0.1');
         setChangelog('');
         alert('Versão criada com sucesso!');
@@ -151,7 +158,12 @@ export function VersionsModal({
       <section className="project-dialog__form">
         <h3>Criar Nova Versão</h3>
         <Field label="Número da Versão">
-          <input value={versionNumber} placeholder="1.0.0" onChange={(event) => setVersionNumber(event.target.value)} />
+          <input
+            value={versionNumber}
+            placeholder="1.0.0"
+            data-testid="versions-number"
+            onChange={(event) => setVersionNumber(event.target.value)}
+          />
         </Field>
         <Field label="Tag">
           <select value={tag} onChange={(event) => setTag(event.target.value)}>

@@ -89,7 +89,7 @@ function Harness({
         }
         version="1.21.11"
         loader="Fabric"
-        generationCompleted={false}
+        askFirstTry={false}
         feedbackGiven
         onPositiveFeedback={() => {}}
         onOpenFeedback={() => {}}

@@ -103,6 +103,34 @@ describe('the armor builder', () => {
     );
   });
 
+  it("offers the mod's own items first and finds the game's items by their Portuguese names", () => {
+    const onGenerate = vi.fn();
+    const modItems = [{ id: 'rubi', name: 'Rubi', type: 'item' as const }];
+    render(
+      <ArmorBuilder
+        onGenerate={onGenerate}
+        onClose={() => undefined}
+        loader="Fabric"
+        version="1.21.1"
+        modItems={modItems}
+        modId="gemas"
+      />,
+    );
+    fireEvent.change(screen.getByLabelText('Nome do Set'), { target: { value: 'Ruby' } });
+    fireEvent.click(screen.getByText('Armadura de Cavalo'));
+    for (let i = 0; i < 3; i += 1) fireEvent.click(screen.getByTestId('wizard-forward'));
+    const picker = () => Array.from(screen.getByTestId('armor-picker').querySelectorAll('code'), (c) => c.textContent);
+    expect(picker()[0]).toBe('gemas:rubi');
+    const search = screen.getByPlaceholderText('Buscar qualquer item (ex: esmeralda, obsidian, pão)');
+    fireEvent.change(search, { target: { value: 'esmeralda' } });
+    expect(picker()).toContain('minecraft:emerald');
+    fireEvent.change(search, { target: { value: 'rubi' } });
+    fireEvent.click(screen.getByRole('button', { name: /^Rubi \(Mod\) ?gemas:rubi$/ }));
+    expect(screen.getByTestId('armor-ingredient').textContent).toContain('Rubi (Mod)');
+    fireEvent.click(screen.getByText('Gerar Código'));
+    expect(onGenerate).toHaveBeenCalledWith(expect.objectContaining({ recipeIngredient: 'gemas:rubi' }), 'manual');
+  });
+
   it('lists the first 90 catalogue rows in the ingredient picker and says when nothing matches', () => {
     render(<ArmorBuilder onGenerate={() => undefined} onClose={() => undefined} loader="Fabric" version="1.21.11" />);
     fireEvent.change(screen.getByLabelText('Nome do Set'), { target: { value: 'Ruby' } });

@@ -9,7 +9,13 @@ import { ColourInput } from '../../ui/ColourInput';
 import { Field } from '../../ui/Field';
 import { RangeInput } from '../../ui/RangeInput';
 import { SummaryList } from '../../ui/SummaryList';
-import { catalogueForVersion, filterPickerItems, itemDisplayName, itemIconUrl } from '../catalogue/catalogue';
+import {
+  catalogueForVersion,
+  filterPickerItems,
+  itemDisplayName,
+  itemIconUrl,
+  modItemRows,
+} from '../catalogue/catalogue';
 import { IconCredit, ItemIcon } from '../catalogue/ItemIcon';
 import { manualRefusal } from '../output/generate';
 import { NAME_LIMIT_HINT, NAME_MAX_LENGTH, type BuilderProps } from '../types';
@@ -75,7 +81,15 @@ function texturedStyle(config: ArmorBuilderConfig) {
   };
 }
 
-export function ArmorBuilder({ onGenerate, onClose, loader, version }: BuilderProps<ArmorBuilderConfig>) {
+export function ArmorBuilder({
+  onGenerate,
+  onClose,
+  loader,
+  version,
+  javaPreview,
+  modItems = [],
+  modId = 'mymod',
+}: BuilderProps<ArmorBuilderConfig>) {
   const { record, setRecord, merge, step, setStep } = useWizardState(() =>
     withAllowedMaterial(defaultArmorConfig(), version),
   );
@@ -91,9 +105,18 @@ export function ArmorBuilder({ onGenerate, onClose, loader, version }: BuilderPr
   const config = record;
   const horse = config.armorTarget === 'horse';
   const custom = config.material === 'custom';
-  const catalogue = useMemo(() => catalogueForVersion(version), [version]);
+  // The mod's own items come first: a set is often made of the mod's own gem or ingot.
+  const catalogue = useMemo(
+    () => [...modItemRows(modItems, modId), ...catalogueForVersion(version)],
+    [modItems, modId, version],
+  );
   const matches = useMemo(() => filterPickerItems(catalogue, search), [catalogue, search]);
-  const preview = useMemo(() => armorPreview(config, loader, version), [config, loader, version]);
+  // A horse armour's preview is the file the manual road writes (its package and mapping); a player set is
+  // written by the AI, so its preview is an outline of that code.
+  const preview = useMemo(
+    () => javaPreview?.('armor', config) || armorPreview(config, loader, version),
+    [javaPreview, config, loader, version],
+  );
   const total = totalProtection(config);
   const update = (change: (config: ArmorBuilderConfig) => ArmorBuilderConfig) => setRecord((old) => change(old));
 

@@ -7,6 +7,7 @@ import {
   filterRecipeItems,
   itemDisplayName,
   itemIconUrl,
+  modItemRows,
   withItemIcons,
 } from './catalogue';
 import { ItemIcon } from './ItemIcon';
@@ -98,6 +99,33 @@ describe('the item catalogue', () => {
     expect(filterRecipeItems(rows, 'Todos', 'a')).toHaveLength(50);
     expect(filterRecipeItems(rows, 'Armas', 'spear').map((row) => row.id)).toHaveLength(7);
     expect(filterRecipeItems(catalogueForVersion('1.21.1'), 'Spawn Eggs', '')).toEqual([]);
+  });
+
+  it.each<[string, string, string[]]>([
+    ['esmeralda', 'picker', ['minecraft:emerald_ore', 'minecraft:deepslate_emerald_ore', 'minecraft:emerald_block']],
+    ['Barra de Ferro', 'picker', ['minecraft:iron_ingot']],
+    // Accents are optional either way.
+    ['pao', 'picker', ['minecraft:bread']],
+    ['pão', 'recipe', ['minecraft:bread']],
+    ['picareta de diamante', 'recipe', ['minecraft:diamond_pickaxe']],
+    ['obsidiana', 'recipe', ['minecraft:obsidian', 'minecraft:crying_obsidian']],
+  ])('finds %j in Portuguese in the %s list', (search, list, ids) => {
+    const rows = catalogueForVersion('1.21.1');
+    const found = (list === 'picker' ? filterPickerItems(rows, search) : filterRecipeItems(rows, 'Todos', search)).map(
+      (row) => row.id,
+    );
+    expect(found).toEqual(expect.arrayContaining(ids));
+  });
+
+  it('puts the mod’s own items first with their names, as an ingredient can be made of them', () => {
+    const rows = [...modItemRows([{ id: 'rubi', name: 'Rubi' }], 'gemas'), ...catalogueForVersion('1.21.1')];
+    expect(filterPickerItems(rows, 'rubi')).toEqual([
+      { id: 'gemas:rubi', name: 'Rubi (Mod)', category: 'Itens do Mod' },
+    ]);
+    // A linking word alone names nothing in Portuguese: only the names and ids holding it are found.
+    expect(
+      filterPickerItems(rows, 'de').every((row) => row.name.toLowerCase().includes('de') || row.id.includes('de')),
+    ).toBe(true);
   });
 
   it('names unknown ids from their path', () => {

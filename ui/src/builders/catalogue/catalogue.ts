@@ -3,6 +3,7 @@
 import { apiUrl } from '../../service/api';
 import { catalogueFeatureAvailable } from '../../mod/versions';
 import { baseItems, copperTierItems, nautilusAndSpearItems } from './catalogueData';
+import { matchesInPortuguese } from './portugueseNames';
 import type { CatalogueRow } from './types';
 
 export type { CatalogueRow } from './types';
@@ -61,14 +62,20 @@ export const ARMOR_PICKER_LIMIT = 90;
 
 /**
  * The recipe list: the rows of the category ("Todos": all), then, for a search that is not blank, those whose
- * lower-cased name or id contains the search lower-cased as typed (blanks included); the first 50.
+ * lower-cased name or id contains the search lower-cased as typed (blanks included), or whose name the search
+ * says in Portuguese; the first 50.
  */
 export function filterRecipeItems(rows: readonly CatalogueRow[], category: string, search: string): CatalogueRow[] {
   const needle = search.toLowerCase();
   const matches: CatalogueRow[] = [];
   for (const row of rows) {
     if (category !== ALL_CATEGORIES && row.category !== category) continue;
-    if (search.trim() !== '' && !row.name.toLowerCase().includes(needle) && !row.id.toLowerCase().includes(needle)) {
+    if (
+      search.trim() !== '' &&
+      !row.name.toLowerCase().includes(needle) &&
+      !row.id.toLowerCase().includes(needle) &&
+      !matchesInPortuguese(row, search)
+    ) {
       continue;
     }
     matches.push(row);
@@ -77,11 +84,19 @@ export function filterRecipeItems(rows: readonly CatalogueRow[], category: strin
   return matches;
 }
 
-/** The armor picker: the trimmed, lower-cased search in the name or id (all rows when empty); the first 90. */
+/**
+ * The armor picker: the trimmed, lower-cased search in the name or id, or the name said in Portuguese (all rows
+ * when empty); the first 90.
+ */
 export function filterPickerItems(rows: readonly CatalogueRow[], search: string): CatalogueRow[] {
   const needle = search.trim().toLowerCase();
   const matches = needle
-    ? rows.filter((row) => row.name.toLowerCase().includes(needle) || row.id.toLowerCase().includes(needle))
+    ? rows.filter(
+        (row) =>
+          row.name.toLowerCase().includes(needle) ||
+          row.id.toLowerCase().includes(needle) ||
+          matchesInPortuguese(row, search),
+      )
     : rows;
   return matches.slice(0, ARMOR_PICKER_LIMIT);
 }
@@ -93,4 +108,13 @@ export function itemDisplayName(rows: readonly CatalogueRow[], id: string): stri
   const colon = id.indexOf(':');
   const path = colon >= 0 ? id.slice(colon + 1) : '';
   return path ? path.replace(/_/g, ' ') : id;
+}
+
+/** The mod's own items as picker rows, ahead of the catalogue: "{modId}:{id}", "{name} (Mod)", "Itens do Mod". */
+export function modItemRows(modItems: readonly { id: string; name: string }[], modId: string): CatalogueRow[] {
+  return modItems.map((item) => ({
+    id: `${modId}:${item.id}`,
+    name: `${item.name} (Mod)`,
+    category: MOD_ITEMS_CATEGORY,
+  }));
 }

@@ -13,6 +13,8 @@ import { RecipeStep } from '../recipe/RecipeStep';
 import { GAME_TOOL_TIERS } from '../toolTiers';
 import { manualRefusal } from '../output/generate';
 import {
+  CREATIVE_TABS,
+  creativeTabLabel,
   AI_OUTPUT_LABELS,
   defaultFoodProperties,
   defaultItemConfig,
@@ -90,27 +92,6 @@ const EFFECTS: readonly { value: string; label: string }[] = [
   { value: 'poison', label: 'Veneno' },
   { value: 'absorption', label: 'Absorção' },
 ];
-
-export const CREATIVE_TABS = [
-  'ingredients',
-  'food_and_drinks',
-  'tools_and_utilities',
-  'combat',
-  'building_blocks',
-  'colored_blocks',
-  'natural_blocks',
-  'functional_blocks',
-  'redstone_blocks',
-  'spawn_eggs',
-];
-
-/** "food_and_drinks" as "Food And Drinks". */
-export function tabLabel(tab: string): string {
-  return tab
-    .split('_')
-    .map((word) => word.charAt(0).toUpperCase() + word.slice(1))
-    .join(' ');
-}
 
 /** The category fields: food and tool properties exist only while their category is chosen. */
 export function withCategory(config: ItemBuilderConfig, category: ItemCategory): ItemBuilderConfig {
@@ -321,7 +302,7 @@ export function ItemBuilder({ onGenerate, onClose, loader, version, javaPreview 
             <select value={record.creativeTab} onChange={(event) => merge({ creativeTab: event.currentTarget.value })}>
               {CREATIVE_TABS.map((tab) => (
                 <option key={tab} value={tab}>
-                  {tabLabel(tab)}
+                  {creativeTabLabel(tab)}
                 </option>
               ))}
             </select>

@@ -1,6 +1,7 @@
 // The game's Java API as the builders' Fabric output writes it, by mapping and game version: registering an
 // object, an identifier, rarity and glint, block items, tool materials and tools, and the data folders
 // whose names changed (tags and loot tables).
+import { dataFolderFor } from '../../mod/versionFacts';
 import { isAtLeastVersion } from '../../mod/versions';
 import type { MappingProfileName } from './ports';
 
@@ -124,16 +125,14 @@ export function blockItemNameSetting(profile: MappingProfileName, version: strin
   return profile === 'yarn' ? '.useBlockPrefixedTranslationKey()' : '.useBlockDescriptionPrefix()';
 }
 
-/** The mod's data folder of block or item tags: singular from 1.21. */
+/** The mod's data folder of block or item tags, in the version's name (singular from 1.21). */
 export function tagFolder(version: string, registry: Registry): string {
-  const singular = isAtLeastVersion(version, 1, 21);
-  if (registry === 'BLOCK') return singular ? 'tags/block' : 'tags/blocks';
-  return singular ? 'tags/item' : 'tags/items';
+  return dataFolderFor(version, registry === 'BLOCK' ? 'tags/block' : 'tags/item');
 }
 
-/** The folder of block loot tables: `loot_table` from 1.21, `loot_tables` before. */
+/** The folder of block loot tables, in the version's name (`loot_table` from 1.21, `loot_tables` before). */
 export function blockLootFolder(version: string): string {
-  return isAtLeastVersion(version, 1, 21) ? 'loot_table/blocks' : 'loot_tables/blocks';
+  return `${dataFolderFor(version, 'loot_table')}/blocks`;
 }
 
 /** Whether the version has the `mineable/*` and `needs_*_tool` block tags (from 1.17). */
@@ -229,4 +228,44 @@ export function toolImports(profile: MappingProfileName, version: string) {
       : 'net.minecraft.tags.TagKey',
     registryKeys: yarn ? 'net.minecraft.registry.RegistryKeys' : 'net.minecraft.core.registries.Registries',
   };
+}
+
+/** The game's creative tabs, by the item builder's value: their constant in each mapping. */
+const CREATIVE_TABS: Readonly<Record<string, { yarn: string; mojang: string }>> = {
+  ingredients: { yarn: 'INGREDIENTS', mojang: 'INGREDIENTS' },
+  food_and_drinks: { yarn: 'FOOD_AND_DRINK', mojang: 'FOOD_AND_DRINKS' },
+  tools_and_utilities: { yarn: 'TOOLS', mojang: 'TOOLS_AND_UTILITIES' },
+  combat: { yarn: 'COMBAT', mojang: 'COMBAT' },
+  building_blocks: { yarn: 'BUILDING_BLOCKS', mojang: 'BUILDING_BLOCKS' },
+  colored_blocks: { yarn: 'COLORED_BLOCKS', mojang: 'COLORED_BLOCKS' },
+  natural_blocks: { yarn: 'NATURAL', mojang: 'NATURAL_BLOCKS' },
+  functional_blocks: { yarn: 'FUNCTIONAL', mojang: 'FUNCTIONAL_BLOCKS' },
+  redstone_blocks: { yarn: 'REDSTONE', mojang: 'REDSTONE_BLOCKS' },
+  spawn_eggs: { yarn: 'SPAWN_EGGS', mojang: 'SPAWN_EGGS' },
+};
+
+/**
+ * The statement that puts `constant` in the creative tab `tab` through the Fabric API's item group event
+ * (the tabs are registry keys from 1.20 on, which the builders need); null for a tab the game does not have.
+ */
+export function creativeTabEntry(profile: MappingProfileName, tab: unknown, constant: string): JavaExpression | null {
+  const names = typeof tab === 'string' && Object.hasOwn(CREATIVE_TABS, tab) ? CREATIVE_TABS[tab] : null;
+  if (!names) return null;
+  const events = 'net.fabricmc.fabric.api.itemgroup.v1.ItemGroupEvents';
+  if (profile === 'yarn') {
+    return {
+      imports: [events, 'net.minecraft.item.ItemGroups'],
+      expr: `ItemGroupEvents.modifyEntriesEvent(ItemGroups.${names.yarn}).register(entries -> entries.add(${constant}));`,
+    };
+  }
+  return {
+    imports: [events, 'net.minecraft.world.item.CreativeModeTabs'],
+    expr: `ItemGroupEvents.modifyEntriesEvent(CreativeModeTabs.${names.mojang}).register(entries -> entries.accept(${constant}));`,
+  };
+}
+
+/** Whether a mod's build depends on the Fabric API, whose events the creative tab entry needs. */
+export function buildUsesFabricApi(files: readonly { path: string; content: string }[]): boolean {
+  const build = files.find((file) => file.path === 'build.gradle' || file.path === 'build.gradle.kts');
+  return build !== undefined && /fabric-api|fabricApi\.module/.test(build.content);
 }

@@ -1,6 +1,7 @@
 // The handler of every visual builder's output: the refusals in their order, then the manual road (the
 // object's files written into the current mod, Fabric only) or the AI road (the record as the prompt, its
 // visual assets left pending, the generation started).
+import { errorMessage } from '../../lib/errors';
 import { injectModIcon } from '../../mod/icon';
 import { mergeGeneratedFiles } from '../../mod/merge';
 import { applyPlaceholderTextures } from '../../mod/placeholders';
@@ -8,6 +9,7 @@ import { scaffoldModProject, scaffoldValuesFrom } from '../../mod/scaffold';
 import type { ModDetails, PageMod } from '../../mod/types';
 import { builderAvailability, recipeTypeAvailable, recipeTypeRequirement, type RecipeType } from '../../mod/versions';
 import { AI_OUTPUT_LABELS, type BuilderOutputKind, type GenerationMode, type JavaPreviewKind } from '../types';
+import { buildUsesFabricApi } from './fabricApi';
 import { javaNamesFor, registryKeySetting } from './javaNames';
 import {
   blockJava,
@@ -112,7 +114,7 @@ export function outputRefusal(
     try {
       scaffoldModProject(details, version, loader);
     } catch (failure) {
-      const text = failure instanceof Error ? failure.message : String(failure);
+      const text = errorMessage(failure);
       return error(text, `❌ Construtor Visual: ${text}`);
     }
   }
@@ -240,6 +242,7 @@ export function manualContext(
     initializer,
     registryKey: (registry, name) => registryKeySetting(profile, version, registry, modid, name),
     baseFiles: base.files ?? [],
+    fabricApi: buildUsesFabricApi(base.files ?? []),
   };
 }
 
@@ -258,6 +261,11 @@ export function manualJavaPreview(port: BuilderOutputPort, kind: JavaPreviewKind
   }
   const ctx = manualContext(base, details, version, port.mappingProfile(base, version, loader));
   const record = (config !== null && typeof config === 'object' ? config : {}) as Loose;
+  if (kind === 'armor') {
+    // Only a horse armour is written by the manual road; a player set has no file of its own to show.
+    if (record.armorTarget !== 'horse') return '';
+    return horseArmorRoad(ctx, record).files[0].content;
+  }
   const java =
     kind === 'item' ? itemJava(ctx, record) : kind === 'block' ? blockJava(ctx, record) : toolJava(ctx, record);
   return java.content;
@@ -330,7 +338,12 @@ async function manualRoad(
   port.showManualResult(mod, mod.files.find((file) => file.path === selectedPath) ?? null);
   port.appendActivity(road.activity);
   if (road.registration) port.appendActivity(road.registration);
+  for (const note of road.notes) port.appendActivity(note);
   port.pushToast(road.success, 'success');
+  if (road.notWritten) {
+    port.appendActivity(`⚠️ ${road.notWritten}`);
+    port.pushToast(road.notWritten, 'info');
+  }
 }
 
 function aiRoad(

@@ -16,6 +16,7 @@ import {
 import {
   blockItemNameSetting,
   blockLootFolder,
+  creativeTabEntry,
   glintSetting,
   hasMiningTags,
   identifierExpression,
@@ -32,7 +33,8 @@ import {
   wholeDamage,
   type ToolKind,
 } from './fabricApi';
-import { NAME_MAX_LENGTH } from '../types';
+import { abilityLabels } from '../toolAbilities';
+import { creativeTabLabel, NAME_MAX_LENGTH } from '../types';
 import type { JavaNames, registryKeySetting } from './javaNames';
 import type { MappingProfileName } from './ports';
 import { encodeCraftingResult, encodeIngredient, recipeFilesFor, type RecipeEntry } from './recipeFiles';
@@ -58,6 +60,8 @@ export interface ManualContext {
   registryKey: (registry: 'ITEM' | 'BLOCK', name: string) => ReturnType<typeof registryKeySetting>;
   /** The base mod's files, where the language files are read. */
   baseFiles: readonly ModFilePayload[];
+  /** Whether the mod's build has the Fabric API, whose events put an item in a creative tab. */
+  fabricApi: boolean;
 }
 
 /** A manual road's files and what the shell says about them. */
@@ -68,6 +72,10 @@ export interface ManualOutput {
   activity: string;
   /** The line that says how the written class is registered: in the initializer, or by the line to add. */
   registration: string | null;
+  /** Further activity lines: what the written code does with a choice of the record. */
+  notes: string[];
+  /** The record's choices that the written files leave out, said plainly; null when every choice is written. */
+  notWritten: string | null;
   success: string;
 }
 
@@ -195,6 +203,8 @@ interface ObjectClass {
   /** Lines inside the class before the constants (indented by the caller). */
   preamble?: string[];
   constants: string[][];
+  /** Statements of `register()`, run once from the initializer. */
+  registerBody?: string[];
 }
 
 function classText(ctx: ManualContext, frame: ObjectClass): string {
@@ -210,7 +220,9 @@ function classText(ctx: ManualContext, frame: ObjectClass): string {
     ...frame.constants.flat(),
     '',
     '    /** Loads the class, which registers its objects; called once from the mod initializer. */',
-    '    public static void register() {}',
+    ...(frame.registerBody && frame.registerBody.length > 0
+      ? ['    public static void register() {', ...frame.registerBody.map((line) => `        ${line}`), '    }']
+      : ['    public static void register() {}']),
     '',
     `    private ${frame.className}() {}`,
     '}',
@@ -331,8 +343,23 @@ function looks(ctx: ManualContext, imports: string[], config: Loose): { calls: s
   return { calls, body: glint.overrideLines };
 }
 
+/**
+ * The statement of `register()` that puts the item in the record's creative tab, or null when the written code
+ * cannot (a mod without the Fabric API, a tab the game does not have).
+ */
+function creativeTab(ctx: ManualContext, imports: string[], config: Loose, constant: string): string | null {
+  if (!ctx.fabricApi) return null;
+  const entry = creativeTabEntry(ctx.profile, config.creativeTab, constant);
+  if (!entry) return null;
+  imports.push(...entry.imports);
+  return entry.expr;
+}
+
 /** The Java of the item builder's record, as written (and as its preview shows it). */
-export function itemJava(ctx: ManualContext, config: Loose): { className: string; content: string } {
+export function itemJava(
+  ctx: ManualContext,
+  config: Loose,
+): { className: string; content: string; inCreativeTab: boolean } {
   const { names } = ctx;
   const name = objectIdOf(config.id, 'custom_item');
   const className = `${classNameOf(str(config.name), 'CustomItem')}Item`;
@@ -360,7 +387,25 @@ export function itemJava(ctx: ManualContext, config: Loose): { className: string
     calls: [...calls, ...look.calls],
     body: look.body,
   });
-  return { className, content: classText(ctx, { className, imports, constants: [constant] }) };
+  const tab = creativeTab(ctx, imports, config, constantOf(name));
+  return {
+    className,
+    content: classText(ctx, { className, imports, constants: [constant], registerBody: tab ? [tab] : [] }),
+    inCreativeTab: tab !== null,
+  };
+}
+
+/** What the item's code says of its creative tab: where it puts it, or why it does not. */
+function creativeTabLines(ctx: ManualContext, config: Loose, java: ReturnType<typeof itemJava>) {
+  const label = creativeTabLabel(str(config.creativeTab) || 'ingredients');
+  if (java.inCreativeTab) {
+    return { note: `Aba Criativa: ${label}, no register() de ${java.className}.`, notWritten: null };
+  }
+  const why = ctx.fabricApi ? 'essa aba não existe no jogo' : 'o build.gradle do mod não usa a Fabric API';
+  return {
+    note: null,
+    notWritten: `Aba Criativa "${label}" não foi aplicada: ${why}. O item não aparece em nenhuma aba do modo criativo.`,
+  };
 }
 
 export function itemRoad(ctx: ManualContext, config: Loose): ManualOutput {
@@ -377,11 +422,14 @@ export function itemRoad(ctx: ManualContext, config: Loose): ManualOutput {
     }),
     ...builderRecipe(ctx, config, name, 'minecraft:iron_ingot'),
   ];
+  const tab = creativeTabLines(ctx, config, java);
   return {
     files,
     selectedPath: endingWith(`${name}.json`),
     activity: `Item "${display || name}" gerado manualmente via construtor visual.`,
     registration: registered.line,
+    notes: tab.note ? [tab.note] : [],
+    notWritten: tab.notWritten,
     success: 'Item gerado com sucesso!',
   };
 }
@@ -518,6 +566,8 @@ export function blockRoad(ctx: ManualContext, config: Loose): ManualOutput {
     selectedPath: endingWith(`models/block/${name}.json`),
     activity: `Bloco "${display || name}" gerado manualmente via construtor visual.`,
     registration: registered.line,
+    notes: [],
+    notWritten: null,
     success: 'Bloco gerado com sucesso!',
   };
 }
@@ -702,6 +752,16 @@ function toolRepairTag(ctx: ManualContext, config: Loose, name: string): ModFile
   return [{ path, content: jsonText({ replace: false, values: [repairItem(config)] }) }];
 }
 
+/** The abilities the tool's written code leaves out: all of them, which need code of their own. */
+export function toolAbilitiesNotWritten(config: Loose): string | null {
+  const labels = abilityLabels(config.abilities);
+  if (labels.length === 0) return null;
+  return (
+    `Habilidades não incluídas no código manual: ${labels.join(', ')}. ` +
+    "A ferramenta foi gerada sem elas; use 'Expandir com IA' para gerá-las."
+  );
+}
+
 export function toolRoad(ctx: ManualContext, config: Loose): ManualOutput {
   const name = objectIdOf(config.id, 'custom_tool');
   const kind = toolKindOf(config.toolType);
@@ -723,6 +783,8 @@ export function toolRoad(ctx: ManualContext, config: Loose): ManualOutput {
     selectedPath: endingWith(`models/item/${name}.json`),
     activity: `Ferramenta "${display || name}" gerada manualmente via construtor visual.`,
     registration: registered.line,
+    notes: [],
+    notWritten: toolAbilitiesNotWritten(config),
     success: 'Ferramenta gerada com sucesso!',
   };
 }
@@ -800,6 +862,8 @@ export function horseArmorRoad(ctx: ManualContext, config: Loose): ManualOutput 
     selectedPath: endingWith(`models/item/${name}.json`),
     activity: `Armadura de cavalo "${display}" gerada manualmente via construtor visual.`,
     registration: registered.line,
+    notes: [],
+    notWritten: null,
     success: 'Armadura de cavalo gerada com sucesso!',
   };
 }

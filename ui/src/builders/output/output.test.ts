@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { freshModDetails, type ModFile, type PageMod } from '../../mod/types';
 import { modelJsonText, textureContent, visualAssetFiles } from '../../mod/visualAssets';
 import { defaultItemConfig, defaultToolConfig, NAME_MAX_LENGTH } from '../types';
-import { AI_START_DELAY_MS, generateFromVisualBuilder, manualContext } from './generate';
+import { AI_START_DELAY_MS, generateFromVisualBuilder, manualContext, manualJavaPreview } from './generate';
 import { blockRoad, itemRoad, toolRoad } from './manual';
 import type { BuilderOutputPort, BuilderOutputState, MappingProfileName, PendingBuilderAssets } from './ports';
 import { buildRecipeJson, recipeFilesFor } from './recipeFiles';
@@ -176,6 +176,7 @@ describe('the manual road', () => {
     expect(rec.activity).toEqual([
       'Item "Rubi" gerado manualmente via construtor visual.',
       'Registrado em GemasRaras.java: RubiItem.register(); no onInitialize().',
+      'Aba Criativa: Ingredients, no register() de RubiItem.',
     ]);
     expect(rec.toasts).toEqual([['Item gerado com sucesso!', 'success']]);
   });
@@ -244,6 +245,7 @@ describe('the AI road', () => {
     await generateFromVisualBuilder(rec.port, 'item', config, 'ai');
     expect(rec.prompt).toBe(
       'No mod "Gemas Raras", crie um item chamado "Rubi". Propriedades: pilha maxima 64, raridade common' +
+        '. Adicione o item à aba criativa ingredients com BuildCreativeModeTabContentsEvent' +
         '. O item/bloco deve permitir modelo 3D.. Use a cor #4CAF50 para a textura. Mantenha a estrutura base do mod' +
         ' e gere todos os arquivos necessários, sem substituir build.gradle, settings.gradle ou gradle.properties.',
     );
@@ -320,6 +322,89 @@ describe('the manual item details', () => {
       );
     expect(recipe('1.21.1')).toMatchObject({ pattern: [' A '], key: { A: { item: 'minecraft:iron_ingot' } } });
     expect(recipe('1.21.2')).toMatchObject({ pattern: [' A '], key: { A: 'minecraft:iron_ingot' } });
+  });
+});
+
+describe('the choices the written code carries or says it leaves out', () => {
+  const FABRIC_BUILD = { path: 'build.gradle', content: 'modImplementation "net.fabricmc.fabric-api:fabric-api:0.1"' };
+  const modWith = (build: { path: string; content: string }): PageMod => ({ ...currentMod, files: [build] });
+
+  it.each<[MappingProfileName, string, string]>([
+    ['yarn', 'combat', 'ItemGroupEvents.modifyEntriesEvent(ItemGroups.COMBAT).register(entries -> entries.add(RUBI));'],
+    ['yarn', 'food_and_drinks', 'modifyEntriesEvent(ItemGroups.FOOD_AND_DRINK)'],
+    ['yarn', 'natural_blocks', 'modifyEntriesEvent(ItemGroups.NATURAL)'],
+    [
+      'mojang',
+      'tools_and_utilities',
+      'ItemGroupEvents.modifyEntriesEvent(CreativeModeTabs.TOOLS_AND_UTILITIES).register(entries -> entries.accept(RUBI));',
+    ],
+    ['mojang', 'redstone_blocks', 'modifyEntriesEvent(CreativeModeTabs.REDSTONE_BLOCKS)'],
+  ])('%s puts the item in its tab %s from register()', (profile, creativeTab, statement) => {
+    const ctx = manualContext(modWith(FABRIC_BUILD), freshModDetails({ name: 'Gemas' }), '1.21.1', profile);
+    const road = itemRoad(ctx, { ...defaultItemConfig(), id: 'rubi', name: 'Rubi', creativeTab });
+    const java = road.files[0].content;
+    expect(java).toContain('import net.fabricmc.fabric.api.itemgroup.v1.ItemGroupEvents;');
+    expect(java).toMatch(
+      new RegExp(`public static void register\\(\\) \\{\\n {8}[^\\n]*${statement.replace(/[.()[\]]/g, '\\$&')}`),
+    );
+    expect(road.notWritten).toBeNull();
+  });
+
+  it('says plainly that the tab is not applied when the build has no Fabric API', async () => {
+    const rec = recordingPort({ mod: modWith({ path: 'build.gradle', content: 'plugins {}' }) });
+    await generateFromVisualBuilder(rec.port, 'item', { ...defaultItemConfig(), id: 'rubi', name: 'Rubi' }, 'manual');
+    const java = rec.shown?.mod.files.find((file) => file.path.endsWith('RubiItem.java'))?.content ?? '';
+    expect(java).not.toContain('ItemGroupEvents');
+    const message =
+      'Aba Criativa "Ingredients" não foi aplicada: o build.gradle do mod não usa a Fabric API. ' +
+      'O item não aparece em nenhuma aba do modo criativo.';
+    expect(rec.toasts).toEqual([
+      ['Item gerado com sucesso!', 'success'],
+      [message, 'info'],
+    ]);
+    expect(rec.activity).toContain(`⚠️ ${message}`);
+  });
+
+  it('says which tool abilities the manual code leaves out, and sends them to the AI road', async () => {
+    const config = { ...defaultToolConfig(), id: 'picareta', name: 'Picareta', abilities: ['magnetic', 'auto_smelt'] };
+    const rec = recordingPort({ mod: modWith(FABRIC_BUILD) });
+    await generateFromVisualBuilder(rec.port, 'tool', config, 'manual');
+    const message =
+      "Habilidades não incluídas no código manual: Auto Fundição, Magnético. A ferramenta foi gerada sem elas; use 'Expandir com IA' para gerá-las.";
+    expect(rec.toasts).toEqual([
+      ['Ferramenta gerada com sucesso!', 'success'],
+      [message, 'info'],
+    ]);
+    expect(
+      toolRoad(manualContext(modWith(FABRIC_BUILD), freshModDetails({ name: 'G' }), '1.21.1', 'yarn'), {
+        ...config,
+        abilities: [],
+      }).notWritten,
+    ).toBeNull();
+    vi.useFakeTimers();
+    try {
+      const ai = recordingPort({ mod: modWith(FABRIC_BUILD) });
+      await generateFromVisualBuilder(ai.port, 'tool', config, 'ai');
+      expect(ai.prompt).toContain('. Implemente as habilidades: magnetic, auto_smelt.');
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
+
+describe('the previews', () => {
+  it.each<[MappingProfileName, string]>([
+    ['mojang', 'net.minecraft.world.item.Item'],
+    ['yarn', 'net.minecraft.item.Item'],
+  ])('shows a horse armour as the %s file the manual road writes, in its package', async (profile, itemImport) => {
+    const config = { armorTarget: 'horse', id: 'rubi_horse_armor', name: 'Rubi', hasRecipe: false };
+    const rec = recordingPort({ mod: currentMod }, profile);
+    const preview = manualJavaPreview(rec.port, 'armor', config);
+    expect(preview).toContain(`import ${itemImport};`);
+    await generateFromVisualBuilder(rec.port, 'armor', config, 'manual');
+    const written = rec.shown?.mod.files.find((file) => file.path.endsWith('RubiHorseArmorItem.java'));
+    expect(written?.content).toBe(preview);
+    expect(manualJavaPreview(rec.port, 'armor', { ...config, armorTarget: 'player' })).toBe('');
   });
 });
 

@@ -104,6 +104,21 @@ function playerArmorPieces(config: Loose, version: string): string {
   return text;
 }
 
+/** The item's creative tab, with the loader's way of filling a tab (the Fabric API's event, else the mod bus's). */
+function creativeTabPiece(config: Loose, mapping: MappingProfileName | null): string {
+  const tab = str(config.creativeTab) || 'ingredients';
+  const how = mapping === null ? 'BuildCreativeModeTabContentsEvent' : 'ItemGroupEvents.modifyEntriesEvent';
+  return `. Adicione o item à aba criativa ${tab} com ${how}`;
+}
+
+/** The tool's abilities, which need code of their own. */
+function abilitiesPiece(config: Loose): string {
+  const abilities = Array.isArray(config.abilities)
+    ? config.abilities.filter((value) => typeof value === 'string')
+    : [];
+  return abilities.length > 0 ? `. Implemente as habilidades: ${abilities.join(', ')}` : '';
+}
+
 /** The prompt of every kind but recipe; `mapping` is null outside Fabric. */
 export function objectPrompt(
   modName: string,
@@ -117,7 +132,8 @@ export function objectPrompt(
   if (description) text += `. ${description}`;
   if (mapping === 'mojang') text += MOJANG_HINT;
   else if (mapping === 'yarn') text += YARN_HINT;
-  if (kind === 'item') text += itemPieces(config);
+  if (kind === 'item') text += itemPieces(config) + creativeTabPiece(config, mapping);
+  if (kind === 'tool') text += abilitiesPiece(config);
   if (kind === 'armor') {
     text += config.armorTarget === 'horse' ? horseArmorPieces(config, version) : playerArmorPieces(config, version);
   }

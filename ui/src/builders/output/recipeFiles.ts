@@ -107,9 +107,9 @@ export function buildRecipeJson(version: string, entry: RecipeEntry): Record<str
       result: craftingResult,
     };
   }
-  // Where crafting results are item stacks ({"id": …}, from 1.21), the game reads cooking and stonecutting
-  // results the same way and refuses a bare id there; before, the bare id (and a count beside it) is the form.
-  const stacks = profile.craftingResultField === 'id';
+  // Cooking and stonecutting results are item stacks ({"id": …}) from 1.20.5; before, a bare id (and a count
+  // beside it) is the form.
+  const stacks = profile.cookingResultEncoding === 'id_object';
   if (COOKING.has(entry.type)) {
     return {
       type: `minecraft:${entry.type}`,
@@ -126,19 +126,19 @@ export function buildRecipeJson(version: string, entry: RecipeEntry): Record<str
       : { type: 'minecraft:stonecutting', ingredient, result, count };
   }
   if (entry.type === 'smithing') {
-    const template = slot(ingredients, 0) || 'minecraft:netherite_upgrade_smithing_template';
-    const base = slot(ingredients, 1) || 'minecraft:diamond_sword';
-    const addition = slot(ingredients, 2) || 'minecraft:netherite_ingot';
-    if (profile.smithingIngredientEncoding === 'string_or_tag' && profile.smithingResultEncoding === 'string') {
-      // Ingredients as plain ids; the result stays an item stack ({"id": …}), which is all the game reads there.
-      return { type: 'minecraft:smithing_transform', template, base, addition, result: { id: result } };
-    }
+    const smithingInput = (id: string) =>
+      profile.smithingIngredientEncoding === 'string_or_tag'
+        ? id
+        : id.startsWith('#')
+          ? { tag: id.slice(1) }
+          : { item: id };
     return {
       type: 'minecraft:smithing_transform',
-      template: { item: template },
-      base: { item: base },
-      addition: { item: addition },
-      result: profile.smithingResultEncoding === 'id_object' ? { id: result } : { item: result },
+      template: smithingInput(slot(ingredients, 0) || 'minecraft:netherite_upgrade_smithing_template'),
+      base: smithingInput(slot(ingredients, 1) || 'minecraft:diamond_sword'),
+      addition: smithingInput(slot(ingredients, 2) || 'minecraft:netherite_ingot'),
+      // The item stack the game's own data generator writes; from 1.21.5 a plain id is read as well.
+      result: profile.smithingResultEncoding === 'item_object' ? { item: result } : { id: result },
     };
   }
   return {};

@@ -6,6 +6,7 @@ import {
   fitCamera,
   meshMaterial,
   modTextureFiles,
+  boxSize,
   modelStatistics,
   resolveModelTextures,
   texturePathOf,
@@ -95,6 +96,35 @@ describe('the textures a model names', () => {
   it('gives the same key to the same files in a new list and another to changed content', () => {
     expect(textureSetKey([RUBY, TOP])).toBe(textureSetKey([{ ...RUBY }, { ...TOP }]));
     expect(textureSetKey([RUBY])).not.toBe(textureSetKey([{ ...RUBY, content: 'T1RIRVI=' }]));
+  });
+});
+
+describe('the shape a model is drawn in', () => {
+  const shapeOf = (text: string) => {
+    const resolution = resolveModelTextures(text, [RUBY]);
+    return resolution.ok ? resolution.shape : 'parse error';
+  };
+
+  it.each<[string, string, 'cube' | 'flat']>([
+    ['minecraft:item/generated', model({ layer0: 'mymod:item/ruby' }, 'minecraft:item/generated'), 'flat'],
+    // The game reads a parent without a namespace as its own.
+    ['item/generated without a namespace', model({ layer0: 'mymod:item/ruby' }, 'item/generated'), 'flat'],
+    ['item/handheld without a namespace', model({ layer0: 'mymod:item/ruby' }, 'item/handheld'), 'flat'],
+    ['minecraft:item/handheld', model({ layer0: 'mymod:item/ruby' }, 'minecraft:item/handheld'), 'flat'],
+    ['builtin/generated', model({ layer0: 'mymod:item/ruby' }, 'builtin/generated'), 'flat'],
+    ['a block parent without a namespace', model({ all: 'mymod:block/ruby' }, 'block/cube_all'), 'cube'],
+    // Another namespace is another mod's model, not the game's flat item.
+    ['item/generated of another namespace', model({ layer0: 'mymod:item/ruby' }, 'mymod:item/generated'), 'cube'],
+    ['a block item pointing at its block', model({}, 'mymod:block/ruby'), 'cube'],
+    ['no parent', JSON.stringify({ textures: { all: 'mymod:block/ruby' } }), 'cube'],
+    ['a parent that is not text', JSON.stringify({ parent: ['item/generated'] }), 'cube'],
+  ])('%s', (_name, text, shape) => {
+    expect(shapeOf(text)).toBe(shape);
+  });
+
+  it('draws a flat item one texel thick, facing +Z, and a block as the unit cube', () => {
+    expect(boxSize('flat')).toEqual([1, 1, 1 / 16]);
+    expect(boxSize('cube')).toEqual([1, 1, 1]);
   });
 });
 

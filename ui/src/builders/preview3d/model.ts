@@ -45,12 +45,38 @@ export interface TextureMatch {
   file: PreviewFile;
 }
 
-export type ModelResolution = { ok: true; textures: TextureMatch[] } | { ok: false; error: unknown };
+/** How the model is drawn: a block's cube, or an item's flat sprite one texel thick. */
+export type ModelShape = 'cube' | 'flat';
+
+/** The thickness of a flat item, one texel of a 16-texel sprite. */
+export const FLAT_DEPTH = 1 / 16;
+
+/** The game's own parents of a flat item: its texture layers drawn as a sprite. */
+const FLAT_PARENTS = new Set([
+  'minecraft:item/generated',
+  'minecraft:item/handheld',
+  'minecraft:item/handheld_rod',
+  'minecraft:item/handheld_mace',
+  'minecraft:builtin/generated',
+]);
+
+/** A resource id as the game reads it: an id written without a namespace is the game's own ("minecraft:"). */
+export function resourceId(id: string): string {
+  return id.includes(':') ? id : `minecraft:${id}`;
+}
+
+/** The shape of a parsed model: flat when its parent is one of the game's flat item models, else a cube. */
+export function modelShapeOf(model: unknown): ModelShape {
+  const parent = isRecord(model) ? model.parent : undefined;
+  return typeof parent === 'string' && FLAT_PARENTS.has(resourceId(parent.trim())) ? 'flat' : 'cube';
+}
+
+export type ModelResolution = { ok: true; textures: TextureMatch[]; shape: ModelShape } | { ok: false; error: unknown };
 
 /**
  * The textures a model file names, each matched to the first mod texture whose path contains the reference's
- * path (the namespace is not compared), in the order of the model's `textures` object. Every other key of the
- * model is left alone. A model that is not JSON answers its error.
+ * path (the namespace is not compared), in the order of the model's `textures` object, and the model's shape
+ * from its parent. Every other key of the model is left alone. A model that is not JSON answers its error.
  */
 export function resolveModelTextures(modelText: string, textureFiles: readonly PreviewFile[]): ModelResolution {
   let model: unknown;
@@ -68,7 +94,12 @@ export function resolveModelTextures(modelText: string, textureFiles: readonly P
     const file = textureFiles.find((candidate) => candidate.path.includes(wanted) && candidate.path.endsWith('.png'));
     if (file) matches.push({ key, reference, file });
   }
-  return { ok: true, textures: matches };
+  return { ok: true, textures: matches, shape: modelShapeOf(model) };
+}
+
+/** The size of the drawn box: the unit cube, or a flat item's 1 × 1 sprite facing +Z. */
+export function boxSize(shape: ModelShape): [number, number, number] {
+  return shape === 'flat' ? [1, 1, FLAT_DEPTH] : [1, 1, 1];
 }
 
 /** The image a texture file holds, as the texture loader reads it. */

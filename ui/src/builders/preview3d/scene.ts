@@ -27,6 +27,7 @@ import {
   FALLBACK_ROUGHNESS,
   FIELD_OF_VIEW,
   HOME_POSITION,
+  boxSize,
   fitCamera,
   meshMaterial,
   modelStatistics,
@@ -114,11 +115,15 @@ export function createPreviewScene(
         texture.minFilter = NearestFilter;
         texture.generateMipmaps = false;
         textures.push(texture);
-        materials.push(new MeshStandardMaterial({ map: texture }));
+        // A flat item's sprite is cut out by its transparent texels, as the game draws it.
+        const cutOut = resolution.shape === 'flat' ? { transparent: true, alphaTest: 0.1 } : {};
+        materials.push(new MeshStandardMaterial({ map: texture, ...cutOut }));
       } catch (error) {
         console.error('Error loading texture:', error);
       }
     }
+    // A flat item is its first layer seen from both sides; further layers are tints the preview leaves out.
+    if (resolution.shape === 'flat') materials.splice(1).forEach((material) => material.dispose());
     const applied = materials.length;
     if (materials.length === 0) {
       materials.push(
@@ -129,7 +134,7 @@ export function createPreviewScene(
         }),
       );
     }
-    geometry = new BoxGeometry(1, 1, 1);
+    geometry = new BoxGeometry(...boxSize(resolution.shape));
     const mesh = new Mesh(geometry, meshMaterial(materials));
     scene.add(mesh);
     const fit = fitCamera(new Box3().setFromObject(mesh));

@@ -83,6 +83,30 @@ describe('the recipe builder', () => {
     expect(screen.getByTestId('recipe-json').textContent).toContain('"id": "minecraft:iron_ingot"');
   });
 
+  it('previews the recipe being built, else the last one added, never a stand-in stone recipe', () => {
+    open();
+    fireEvent.click(screen.getByRole('button', { name: 'Preview JSON' }));
+    expect(screen.queryByTestId('recipe-json')).toBeNull();
+    expect(screen.getByTestId('recipe-json-none').textContent).toBe(
+      'Coloque um item no resultado para ver o JSON da receita.',
+    );
+    search('diamond');
+    fireEvent.click(tile('minecraft:diamond'));
+    fireEvent.click(slot(4));
+    // Ingredients without a result are not yet a recipe.
+    expect(screen.queryByTestId('recipe-json')).toBeNull();
+    search('ruby');
+    fireEvent.click(tile('gems:ruby'));
+    fireEvent.click(slot('result'));
+    const built = () => JSON.parse(screen.getByTestId('recipe-json').textContent ?? '') as Record<string, unknown>;
+    expect(built()).toMatchObject({ key: { A: { item: 'minecraft:diamond' } }, result: { id: 'gems:ruby' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Adicionar Receita' }));
+    // The grid is fresh again: the preview keeps the recipe just added.
+    expect(screen.getByText('Última receita adicionada')).toBeTruthy();
+    expect(built()).toMatchObject({ key: { A: { item: 'minecraft:diamond' } }, result: { id: 'gems:ruby' } });
+    expect(screen.getByTestId('recipe-json').textContent).not.toContain('minecraft:stone');
+  });
+
   it('empties the slots but keeps the result and count when the type changes', () => {
     open();
     fireEvent.click(tile('minecraft:stone'));

@@ -43,6 +43,7 @@ import {
   MOD_ITEMS_CATEGORY,
   catalogueForVersion,
   filterRecipeItems,
+  modItemRows,
   itemDisplayName,
   itemIconUrl,
   type CatalogueRow,
@@ -159,14 +160,7 @@ export function RecipeBuilder({
   const setMessage = (text: string) => setState((old) => ({ ...old, message: text }));
 
   const items = useMemo<CatalogueRow[]>(
-    () => [
-      ...modItems.map((item) => ({
-        id: `${modId}:${item.id}`,
-        name: `${item.name} (Mod)`,
-        category: MOD_ITEMS_CATEGORY,
-      })),
-      ...catalogueForVersion(version),
-    ],
+    () => [...modItemRows(modItems, modId), ...catalogueForVersion(version)],
     [modItems, modId, version],
   );
   const known = useMemo(() => new Set(items.map((item) => item.id)), [items]);
@@ -233,8 +227,12 @@ export function RecipeBuilder({
     onGenerate(list, mode);
   };
 
-  const previewText = jsonText(buildRecipeJson(version, entry));
+  // The preview is a recipe the person built: the one on the grid once it has a result, else the last one added;
+  // never the writer's stand-ins for an empty entry.
+  const previewed = entry.result !== '' ? entry : (entries.at(-1) ?? null);
+  const previewText = previewed ? jsonText(buildRecipeJson(version, previewed)) : '';
   const copyPreview = () => {
+    if (!previewed) return;
     void navigator.clipboard?.writeText(previewText).then(
       () => {
         setCopied(true);
@@ -520,12 +518,22 @@ export function RecipeBuilder({
                     size="sm"
                     icon={copied ? <Check size={14} aria-hidden="true" /> : <Copy size={14} aria-hidden="true" />}
                     label={copied ? 'Copiado' : 'Copiar JSON'}
+                    disabled={!previewed}
                     onClick={copyPreview}
                   />
                 </div>
-                <CodeBlock size="xs" testId="recipe-json">
-                  {previewText}
-                </CodeBlock>
+                {previewed === null ? (
+                  <p className="recipe-builder__none" data-testid="recipe-json-none">
+                    Coloque um item no resultado para ver o JSON da receita.
+                  </p>
+                ) : (
+                  <>
+                    {previewed !== entry && <p className="recipe-builder__none">Última receita adicionada</p>}
+                    <CodeBlock size="xs" testId="recipe-json">
+                      {previewText}
+                    </CodeBlock>
+                  </>
+                )}
               </>
             ) : (
               <>

@@ -9,7 +9,9 @@ import { ColourInput } from '../../ui/ColourInput';
 import { Field } from '../../ui/Field';
 import { RangeInput } from '../../ui/RangeInput';
 import { SummaryList } from '../../ui/SummaryList';
+import { modItemRows } from '../catalogue/catalogue';
 import { manualRefusal } from '../output/generate';
+import { TOOL_ABILITIES } from '../toolAbilities';
 import { defaultToolConfig, type BuilderProps, type ToolBuilderConfig } from '../types';
 import { modelBlocksOutput } from '../wizard/modelJson';
 import { CodePreview, FireAndGlint, ModelJsonInput, NameField, TextureImport } from '../wizard/widgets';
@@ -21,17 +23,6 @@ const STEPS: readonly WizardStep[] = [
   { title: 'Material da Ferramenta', subtitle: 'Escolha o tier base ou customize' },
   { title: 'Habilidades Especiais', subtitle: 'Adicione poderes únicos à sua ferramenta' },
   { title: 'Finalizar', subtitle: 'Receita e preview do código' },
-];
-
-const ABILITIES = [
-  { value: 'auto_smelt', label: 'Auto Fundição', text: 'Funde minérios automaticamente' },
-  { value: 'vein_miner', label: 'Mineração em Veio', text: 'Minera veios inteiros de uma vez' },
-  { value: 'silk_touch_default', label: 'Toque Suave Nativo', text: 'Sempre tem toque suave' },
-  { value: 'fortune_boost', label: 'Fortuna Aumentada', text: '+1 nível de fortuna' },
-  { value: 'unbreakable', label: 'Indestrutível', text: 'Não perde durabilidade' },
-  { value: 'area_mining', label: 'Mineração 3x3', text: 'Minera área 3x3' },
-  { value: 'magnetic', label: 'Magnético', text: 'Atrai drops automaticamente' },
-  { value: 'torch_placer', label: 'Colocar Tochas', text: 'Coloca tochas com clique direito' },
 ];
 
 const INGREDIENTS = [
@@ -114,9 +105,13 @@ export function ToolBuilder({
   loader,
   version,
   javaPreview,
+  modItems = [],
+  modId = 'mymod',
   weapon = false,
 }: BuilderProps<ToolBuilderConfig> & { weapon?: boolean }) {
   const { record, setRecord, merge, step, setStep } = useWizardState(weapon ? defaultWeaponConfig : defaultToolConfig);
+  // The mod's own gem or ingot can be the tool's material too.
+  const modIngredients = useMemo(() => modItemRows(modItems, modId), [modItems, modId]);
   const preview = useMemo(
     () => (loader === 'Fabric' ? (javaPreview?.('tool', record) ?? '') : toolPreview(record)),
     [javaPreview, loader, record],
@@ -230,7 +225,7 @@ export function ToolBuilder({
           <FireAndGlint value={record} glintText="Efeito visual sempre ativo" onChange={(patch) => merge(patch)} />
           <section className="builder-panel">
             <h4>Habilidades (requer código extra)</h4>
-            {ABILITIES.map((ability) => (
+            {TOOL_ABILITIES.map((ability) => (
               <Checkbox
                 key={ability.value}
                 label={ability.label}
@@ -297,6 +292,15 @@ export function ToolBuilder({
                     {ingredient.label}
                   </option>
                 ))}
+                {modIngredients.length > 0 && (
+                  <optgroup label="Itens do Mod">
+                    {modIngredients.map((item) => (
+                      <option key={item.id} value={item.id}>
+                        {item.name}
+                      </option>
+                    ))}
+                  </optgroup>
+                )}
               </select>
             </Field>
           )}

@@ -1,5 +1,6 @@
 // The builder steps the builders share: the name field, the code preview with "Copiar", the PNG import, the
 // texture square, the model JSON switch with its live check, fire and glint, and the outputs.
+import { errorMessage } from '../../lib/errors';
 import { useState } from 'react';
 import { READ_FAILED_TEXT, readFileBase64, readFileText } from '../../lib/fileReading';
 import { Button } from '../../ui/Button';
@@ -106,7 +107,7 @@ export function PngFileField({
                 setError(null);
                 onChange({ textureBase64: base64, textureFileName: file.name });
               },
-              (failure: unknown) => setError(failure instanceof Error ? failure.message : READ_FAILED_TEXT),
+              (failure: unknown) => setError(errorMessage(failure, READ_FAILED_TEXT)),
             );
           }}
         />

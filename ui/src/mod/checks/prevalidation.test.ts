@@ -7,7 +7,6 @@ import {
   detectMappingProfile,
   looksLikeTextPlaceholder,
   normalizeLoaderName,
-  parseGradleProperties,
   prevalidateBuild,
   type PrevalidationCode,
 } from './prevalidation';
@@ -159,6 +158,14 @@ const CODE_CASES: CodeCase[] = [
     file: 'src/main/resources/data/m/recipe/r.json',
   },
   {
+    code: 'PREVAL_RECIPE_JSON_TOLERATED',
+    files: withFiles([recipe('recipe', '\uFEFF{"type": "m:x"} // made by hand')]),
+    version: '1.21.1',
+    message: 'Receita lida pelo jogo com tolerância a: marca de ordem de bytes (BOM) no início, comentários.',
+    file: 'src/main/resources/data/m/recipe/r.json',
+    severity: 'warning',
+  },
+  {
     code: 'PREVAL_RECIPE_RESULT_MISSING',
     files: withFiles([recipe('recipe', { type: 'minecraft:crafting_shapeless', ingredients: [], result: [] })]),
     message: "Receita sem campo 'result' válido.",
@@ -241,8 +248,8 @@ const CODE_CASES: CodeCase[] = [
 ];
 
 describe('prevalidateBuild codes', () => {
-  it('covers all 26 codes', () => {
-    expect(new Set(CODE_CASES.map((entry) => entry.code)).size).toBe(26);
+  it('covers all 27 codes', () => {
+    expect(new Set(CODE_CASES.map((entry) => entry.code)).size).toBe(27);
   });
 
   it.each(CODE_CASES)('$code', ({ code, files, version, loader, message, file: offending, severity }) => {
@@ -275,10 +282,11 @@ describe('prevalidateBuild codes', () => {
   it('reports the global checks in their order and the per-file ones file by file', () => {
     const result = prevalidateBuild({
       mod: mod([
+        // A script no build of this folder reads: the root project has no script that includes it.
         file('sub/build.gradle', '${loom_version} ${project.loader_version} ${project.version} ${other}'),
         file('src/main/resources/fabric.mod.json', '{}'),
-        file('a.txt', '{{MOD_ID}} \\${project.name}'),
-        file('b.png', ''),
+        file('src/main/resources/a.txt', '{{MOD_ID}} \\${project.name}'),
+        file('src/main/resources/b.png', ''),
       ]),
       requestedVersion: '1.20.1',
       requestedLoader: 'NeoForge',
@@ -292,22 +300,25 @@ describe('prevalidateBuild codes', () => {
       ['PREVAL_LOADER_VERSION_UNVERIFIED', null],
       ['PREVAL_NO_JAVA_SOURCES', null],
       ['PREVAL_MISSING_MINECRAFT_VERSION', null],
-      ['PREVAL_PLACEHOLDER_UNRESOLVED', 'sub/build.gradle'],
-      ['PREVAL_PLACEHOLDER_UNRESOLVED', 'sub/build.gradle'],
-      ['PREVAL_TEMPLATE_TOKEN_UNRESOLVED', 'a.txt'],
-      ['PREVAL_PROJECT_PLACEHOLDER_UNRESOLVED', 'a.txt'],
-      ['PREVAL_FAKE_PNG_PLACEHOLDER', 'b.png'],
+      ['PREVAL_TEMPLATE_TOKEN_UNRESOLVED', 'src/main/resources/a.txt'],
+      ['PREVAL_PROJECT_PLACEHOLDER_UNRESOLVED', 'src/main/resources/a.txt'],
+      ['PREVAL_FAKE_PNG_PLACEHOLDER', 'src/main/resources/b.png'],
     ]);
-    expect(result.issues[9].message).toBe(
-      "Placeholder 'project.loader_version' não pode ser resolvido: chave 'loader_version' ausente em gradle.properties.",
-    );
     expect(result).toMatchObject({
       valid: false,
       detectedLoader: 'Fabric',
       effectiveLoader: 'NeoForge',
       mappingProfile: null,
     });
-    expect(result.errors).toHaveLength(9);
+    expect(result.errors.map((entry) => entry.code)).toEqual([
+      'PREVAL_REQUIRED_BUILD_FILE',
+      'PREVAL_REQUIRED_GRADLE_PROPERTIES',
+      'PREVAL_LOADER_MISMATCH',
+      'PREVAL_REQUIRED_NEOFORGE_METADATA',
+      'PREVAL_TEMPLATE_TOKEN_UNRESOLVED',
+      'PREVAL_PROJECT_PLACEHOLDER_UNRESOLVED',
+      'PREVAL_FAKE_PNG_PLACEHOLDER',
+    ]);
     expect(result.warnings.map((entry) => entry.code)).toEqual([
       'PREVAL_RECOMMENDED_SETTINGS_GRADLE',
       'PREVAL_LOADER_VERSION_UNVERIFIED',
@@ -434,7 +445,12 @@ describe('recipe encodings per version', () => {
       },
       ['PREVAL_SMITHING_INGREDIENT_ENCODING_INCOMPATIBLE'],
     ],
-    ['1.21.11', 'recipe', { type: 'minecraft:smelting', ingredient: { item: 'a' } }, []],
+    [
+      '1.21.11',
+      'recipe',
+      { type: 'minecraft:smelting', ingredient: { item: 'a' } },
+      ['PREVAL_RECIPE_INGREDIENT_ENCODING_INCOMPATIBLE', 'PREVAL_RECIPE_RESULT_MISSING'],
+    ],
     ['1.21.11', 'recipe', { type: 'othermod:crafting_shaped' }, []],
     ['1.21.11', 'recipe', [1, 2], []],
   ])('%s %s %j', (version, folder, json, codes) => {
@@ -477,12 +493,6 @@ describe('loaders, properties and the mapping profile', () => {
     expect(detectLoaderFromFiles(paths.map((path) => file(path)))).toBe(expected);
   });
 
-  it('parses gradle.properties like the build does', () => {
-    expect(
-      parseGradleProperties('# c\n! c\n a = 1 \nb:2=3\n=skip\n:skip\nnoseparator\nurl=https://x\na=4\r\n'),
-    ).toEqual({ a: '4', b: '2=3', url: 'https://x' });
-  });
-
   it.each([
     ['NeoForge', {}, '', null],
     ['Fabric', { velkor_mapping_profile: ' YARN ' }, 'loom.officialMojangMappings()', 'yarn'],
@@ -491,7 +501,10 @@ describe('loaders, properties and the mapping profile', () => {
     ['Fabric', {}, 'mappings loom.officialMojangMappings()', 'mojang'],
     ['Fabric', {}, '// velkor.mapping.profile=mojang\n"net.fabricmc:yarn:x:v2"', 'mojang'],
     ['Fabric', {}, 'mappings "net.fabricmc:yarn:${yarn_mappings}"', 'yarn'],
-    ['Fabric', {}, 'x:v2', 'yarn'],
+    ['Fabric', {}, 'mappings "x:v2"', 'yarn'],
+    // A classifier outside a mappings declaration names no mappings.
+    ['Fabric', {}, 'modImplementation "x:v2"', 'mojang'],
+    ['Fabric', {}, '// mappings "net.fabricmc:yarn:1.21+build.1:v2"\nmappings loom.officialMojangMappings()', 'mojang'],
     ['Fabric', {}, '// VELKOR.MAPPING.PROFILE=YARN', 'yarn'],
     ['Fabric', {}, '', 'mojang'],
   ])('detectMappingProfile(%s, %j, %j)', (loader, properties, build, expected) => {

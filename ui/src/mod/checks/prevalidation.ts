@@ -4,9 +4,26 @@
 import type { GeneratedModPayload, ModFilePayload } from '../../bridge/records';
 import { isRecord } from '../../lib/json';
 import { isBinaryFile } from '../binaryTypes';
+import { parseGradleProperties } from '../gradleProperties';
 import { COLOUR_TEXT } from '../placeholders';
 import { DEFAULT_GAME_VERSION, compareGameVersions, resolveRecipeFormatProfile } from '../versions';
-import type { IngredientEncoding, RecipeFormatProfile } from '../versions';
+import {
+  buildRoleOf,
+  buildScriptsOf,
+  catalogLibrary,
+  judgedByBuildChecks,
+  metadataFilesOf,
+  modMetadataOf,
+  readBuild,
+  recipeFolderIn,
+  versionCatalogOf,
+  withoutComments,
+  type BuildReads,
+  type VersionCatalog,
+} from './buildReads';
+import { judgeGameJson, toleranceText } from './gameJson';
+import { checkGameStart, type GameStartCode } from './gameStart';
+import { checkRecipeForm } from './recipeForms';
 
 export type LoaderName = 'Fabric' | 'NeoForge' | 'Forge';
 export type MappingProfile = 'mojang' | 'yarn';
@@ -31,6 +48,7 @@ export type PrevalidationCode =
   | 'PREVAL_PROJECT_PLACEHOLDER_UNRESOLVED'
   | 'PREVAL_RECIPE_FOLDER_INCOMPATIBLE'
   | 'PREVAL_RECIPE_INVALID_JSON'
+  | 'PREVAL_RECIPE_JSON_TOLERATED'
   | 'PREVAL_RECIPE_RESULT_MISSING'
   | 'PREVAL_RECIPE_RESULT_FIELD_INCOMPATIBLE'
   | 'PREVAL_RECIPE_KEY_INVALID'
@@ -39,7 +57,8 @@ export type PrevalidationCode =
   | 'PREVAL_SMITHING_INGREDIENT_ENCODING_INCOMPATIBLE'
   | 'PREVAL_SMITHING_RESULT_ENCODING_INCOMPATIBLE'
   | 'PREVAL_FABRIC_MAPPING_MISMATCH'
-  | 'PREVAL_GRADLE_WRAPPER_TOO_OLD';
+  | 'PREVAL_GRADLE_WRAPPER_TOO_OLD'
+  | GameStartCode;
 
 export interface PrevalidationIssue {
   severity: IssueSeverity;
@@ -193,18 +212,6 @@ export function isUnresolvedProjectReference(
   return !GRADLE_PROJECT_PROPERTIES.has(first) && !assigned.has(first);
 }
 
-const FABRIC_METADATA = 'src/main/resources/fabric.mod.json';
-/**
- * Where a NeoForge or Forge mod's metadata may stand (lower case): among the resources, or among the templates
- * that today's NeoForge build expands into the resources.
- */
-export const NEOFORGE_METADATA: readonly string[] = [
-  'src/main/resources/meta-inf/neoforge.mods.toml',
-  'src/main/resources/meta-inf/mods.toml',
-  'src/main/templates/meta-inf/neoforge.mods.toml',
-  'src/main/templates/meta-inf/mods.toml',
-];
-
 /** Backslashes as slashes; for the pre-validation also without a leading "./" and leading slashes. */
 export function slashPath(path: string): string {
   return String(path ?? '').replace(/\\/g, '/');
@@ -232,62 +239,76 @@ function contentOf(file: ModFilePayload): string {
   return typeof file.content === 'string' ? file.content : '';
 }
 
-/** The loader whose metadata the files hold; none when they hold both or neither. */
+/**
+ * The loader whose metadata the files hold: the metadata the build puts into the jar, else (for a folder whose
+ * build the checks cannot follow) a metadata file anywhere; none when they hold both or neither.
+ */
 export function detectLoaderFromFiles(
   files: readonly ModFilePayload[] | null | undefined,
 ): 'Fabric' | 'NeoForge' | null {
-  let fabric = false;
-  let neoforge = false;
-  for (const file of filesOf(files)) {
-    const path = normalizePrevalidationPath(file.path).toLowerCase();
-    if (path.endsWith('/fabric.mod.json') || path === FABRIC_METADATA) fabric = true;
-    if (path.endsWith('/meta-inf/neoforge.mods.toml') || path.endsWith('/meta-inf/mods.toml')) neoforge = true;
-    if (NEOFORGE_METADATA.includes(path)) neoforge = true;
-  }
+  const list = filesOf(files);
+  const reads = readBuild(list);
+  const built = metadataFilesOf(reads, list);
+  let fabric = built.fabric.length > 0;
+  let neoforge = built.neoforge.length > 0;
+  if (fabric !== neoforge) return fabric ? 'Fabric' : 'NeoForge';
+  const anywhere = modMetadataOf(reads, list);
+  fabric = anywhere.fabric.length > 0;
+  neoforge = anywhere.neoforge.length > 0;
   if (fabric && neoforge) return null;
   if (fabric) return 'Fabric';
   return neoforge ? 'NeoForge' : null;
 }
 
-/** Java-like properties, simplified: one key a line, split at the first ":" or "=", "#" and "!" comments. */
-export function parseGradleProperties(text: string | null | undefined): Record<string, string> {
-  const properties: Record<string, string> = Object.create(null);
-  for (const rawLine of String(text ?? '').split(/\r?\n/)) {
-    const line = rawLine.trim();
-    if (!line || line.startsWith('#') || line.startsWith('!')) continue;
-    const match = /[:=]/.exec(line);
-    if (!match || match.index === 0) continue;
-    properties[line.slice(0, match.index).trim()] = line.slice(match.index + 1).trim();
-  }
-  return properties;
-}
+const YARN_MODULE = 'net.fabricmc:yarn';
+/** A `mappings` dependency of a build script, up to the end of its line. */
+const MAPPINGS_DECLARATION = /\bmappings\b[^\n]*/g;
+const CATALOG_ACCESSOR = /\blibs\.([\w.]+)/g;
 
-/** The profile the build script's own mappings line names, or none when it names neither. */
-export function buildScriptMappingProfile(buildFiles: readonly ModFilePayload[]): MappingProfile | null {
-  const text = buildFiles.map((file) => contentOf(file).toLowerCase()).join('\n');
-  if (text.includes('officialmojangmappings()') || text.includes('velkor.mapping.profile=mojang')) return 'mojang';
-  if (text.includes('net.fabricmc:yarn') || text.includes('velkor.mapping.profile=yarn') || text.includes(':v2')) {
-    return 'yarn';
+/**
+ * The profile the build scripts' own mappings declarations name, or none when they name neither: Mojang's
+ * official mappings, Yarn by its artefact, or Yarn through the version catalog (`mappings(libs.yarn)`, with or
+ * without its `v2` classifier). Commented-out declarations count for nothing; the program's own marker
+ * `velkor.mapping.profile=…` counts wherever it stands.
+ */
+export function buildScriptMappingProfile(
+  buildFiles: readonly ModFilePayload[],
+  catalog: VersionCatalog | null = null,
+): MappingProfile | null {
+  const raw = buildFiles.map((file) => contentOf(file).toLowerCase()).join('\n');
+  const code = buildFiles.map((file) => withoutComments(file.path, contentOf(file)).toLowerCase()).join('\n');
+  if (code.includes('officialmojangmappings()') || raw.includes('velkor.mapping.profile=mojang')) return 'mojang';
+  if (code.includes(YARN_MODULE)) return 'yarn';
+  for (const [declaration] of code.matchAll(MAPPINGS_DECLARATION)) {
+    if (declaration.includes(':v2')) return 'yarn';
+    for (const [, accessor] of declaration.matchAll(CATALOG_ACCESSOR)) {
+      if (catalogLibrary(catalog, accessor)?.module?.toLowerCase() === YARN_MODULE) return 'yarn';
+    }
   }
+  if (raw.includes('velkor.mapping.profile=yarn')) return 'yarn';
   return null;
 }
 
 /**
- * The Fabric mapping profile: the explicit property; then what the build script itself compiles against
+ * The Fabric mapping profile: the explicit property; then what the build scripts themselves compile against
  * (a Mojang-mapped mod often keeps a `yarn_mappings` key it no longer uses); only then Yarn's version in
- * gradle.properties; else Mojang, the default of every version.
+ * gradle.properties or Yarn among the version catalog's libraries; else Mojang, the default of every version.
  */
 export function detectMappingProfile(
   loader: string | null | undefined,
   properties: Record<string, string>,
   buildFiles: readonly ModFilePayload[],
+  catalog: VersionCatalog | null = null,
 ): MappingProfile | null {
   if (loader !== 'Fabric') return null;
   const explicit = (properties.velkor_mapping_profile ?? '').trim().toLowerCase();
   if (explicit === 'mojang' || explicit === 'yarn') return explicit;
-  const fromScript = buildScriptMappingProfile(buildFiles);
+  const fromScript = buildScriptMappingProfile(buildFiles, catalog);
   if (fromScript) return fromScript;
   if ((properties.yarn_mappings ?? '').trim()) return 'yarn';
+  if (catalog && [...catalog.libraries.values()].some((entry) => entry.module?.toLowerCase() === YARN_MODULE)) {
+    return 'yarn';
+  }
   return 'mojang';
 }
 
@@ -375,36 +396,9 @@ export function checkMappingImports(
   }
 }
 
-function isNonBlankString(value: unknown): value is string {
-  return typeof value === 'string' && value.trim().length > 0;
-}
-
 /** {"item": "..."} or {"tag": "..."}. */
 export function isItemOrTagObject(value: unknown): boolean {
   return isRecord(value) && (typeof value.item === 'string' || typeof value.tag === 'string');
-}
-
-/**
- * A loader's own ingredient (`{"type": "neoforge:…"}`, `{"fabric:type": …}`, `{"neoforge:ingredient_type": …}`):
- * an object of its own kind in either encoding, which only the loader judges.
- */
-function isCustomIngredient(value: unknown): boolean {
-  if (!isRecord(value)) return false;
-  return ['type', 'fabric:type', 'neoforge:ingredient_type'].some(
-    (key) => typeof value[key] === 'string' && String(value[key]).includes(':'),
-  );
-}
-
-/**
- * One ingredient in the version's encoding, a loader's own ingredient, or a non-empty list of alternatives
- * (the game's own data generator writes those) each of which fits.
- */
-function ingredientFits(value: unknown, encoding: IngredientEncoding): boolean {
-  if (Array.isArray(value)) {
-    return value.length > 0 && value.every((entry) => !Array.isArray(entry) && ingredientFits(entry, encoding));
-  }
-  if (isCustomIngredient(value)) return true;
-  return encoding === 'string_or_tag' ? isNonBlankString(value) : isItemOrTagObject(value);
 }
 
 /**
@@ -419,88 +413,22 @@ export function recipeFolderOfPath(path: string): 'recipe' | 'recipes' | null {
   return found ? (found[1] as 'recipe' | 'recipes') : null;
 }
 
-function craftingEncodingMessage(version: string, encoding: IngredientEncoding): string {
-  return encoding === 'string_or_tag'
-    ? `Para Minecraft ${version}, ingredientes de crafting devem ser string ("minecraft:item" ou "#namespace:tag").`
-    : `Para Minecraft ${version}, ingredientes de crafting devem ser objeto ({ "item": ... } / { "tag": ... }).`;
-}
-
-function checkCraftingResult(
-  recipe: Record<string, unknown>,
-  profile: RecipeFormatProfile,
-  version: string,
-  path: string,
-  issues: PrevalidationIssue[],
-) {
-  const result = recipe.result;
-  if (!isRecord(result)) {
-    issues.push(issue('error', 'PREVAL_RECIPE_RESULT_MISSING', "Receita sem campo 'result' válido.", path));
-    return;
-  }
-  const field = profile.craftingResultField;
-  if (!isNonBlankString(result[field])) {
-    issues.push(
-      issue(
-        'error',
-        'PREVAL_RECIPE_RESULT_FIELD_INCOMPATIBLE',
-        `Para Minecraft ${version}, 'result' deve usar campo '${field}'.`,
-        path,
-      ),
-    );
-  }
-}
-
-function checkSmithing(
-  recipe: Record<string, unknown>,
-  profile: RecipeFormatProfile,
-  version: string,
-  path: string,
-  issues: PrevalidationIssue[],
-) {
-  const encoding = profile.smithingIngredientEncoding;
-  const offender = ['template', 'base', 'addition'].find((field) => !ingredientFits(recipe[field], encoding));
-  if (offender) {
-    issues.push(
-      issue(
-        'error',
-        'PREVAL_SMITHING_INGREDIENT_ENCODING_INCOMPATIBLE',
-        encoding === 'string_or_tag'
-          ? `Para Minecraft ${version}, campo '${offender}' do smithing deve ser string.`
-          : `Para Minecraft ${version}, campo '${offender}' do smithing deve ser objeto ({ "item": ... } / { "tag": ... }).`,
-        path,
-      ),
-    );
-  }
-  // A trim recipe makes no item of its own: it has no result to judge.
-  if (recipe.type === 'minecraft:smithing_trim') return;
-  const result = recipe.result;
-  const resultEncoding = profile.smithingResultEncoding;
-  let fits: boolean;
-  let message: string;
-  if (resultEncoding === 'string') {
-    fits = isNonBlankString(result);
-    message = `Para Minecraft ${version}, 'result' do smithing deve ser string.`;
-  } else if (resultEncoding === 'id_object') {
-    fits = isRecord(result) && typeof result.id === 'string';
-    message = `Para Minecraft ${version}, 'result' do smithing deve ser { "id": "namespace:item" }.`;
-  } else {
-    fits = isRecord(result) && typeof result.item === 'string';
-    message = `Para Minecraft ${version}, 'result' do smithing deve ser { "item": "namespace:item" }.`;
-  }
-  if (!fits) issues.push(issue('error', 'PREVAL_SMITHING_RESULT_ENCODING_INCOMPATIBLE', message, path));
-}
-
-/** Folder, JSON and, for the game's own crafting and smithing types, the encodings of the version. */
+/**
+ * Folder, JSON and, for the game's own crafting and smithing types, the encodings of the version, for the
+ * recipes the build packs (JSON files under data/{namespace}/recipe/ or recipes/ of its resources). The JSON is
+ * read as the game's data loaders of the version read it: a recipe they load is never refused, and what they
+ * tolerate in it is named in a warning.
+ */
 export function checkRecipeFiles(
   files: readonly ModFilePayload[],
   version: string,
   issues: PrevalidationIssue[],
+  reads: BuildReads = readBuild(files),
 ): void {
   const profile = resolveRecipeFormatProfile(version);
   for (const file of files) {
-    const path = normalizePrevalidationPath(file.path);
-    const folder = recipeFolderOfPath(path);
-    if (!path.endsWith('.json') || !folder) continue;
+    const folder = recipeFolderIn(reads, file.path);
+    if (!folder) continue;
     if (profile.recipeFolder === 'recipe' && folder === 'recipes') {
       issues.push(
         issue(
@@ -520,55 +448,24 @@ export function checkRecipeFiles(
         ),
       );
     }
-    let recipe: unknown;
-    try {
-      recipe = JSON.parse(contentOf(file));
-    } catch {
+    const read = judgeGameJson(contentOf(file), 'data', version);
+    if (read.verdict === 'refused') {
       issues.push(issue('error', 'PREVAL_RECIPE_INVALID_JSON', 'Arquivo de receita JSON inválido.', file.path));
       continue;
     }
-    if (!isRecord(recipe) || typeof recipe.type !== 'string' || !recipe.type.startsWith('minecraft:')) continue;
-    const encoding = profile.craftingIngredientEncoding;
-    const encodingIssue = () =>
-      issue(
-        'error',
-        'PREVAL_RECIPE_INGREDIENT_ENCODING_INCOMPATIBLE',
-        craftingEncodingMessage(version, encoding),
-        file.path,
+    if (read.verdict === 'tolerated') {
+      issues.push(
+        issue(
+          'warning',
+          'PREVAL_RECIPE_JSON_TOLERATED',
+          `Receita lida pelo jogo com tolerância a: ${toleranceText(read.tolerated)}.`,
+          file.path,
+        ),
       );
-    switch (recipe.type) {
-      case 'minecraft:crafting_shaped':
-        if (!isRecord(recipe.key)) {
-          issues.push(
-            issue('error', 'PREVAL_RECIPE_KEY_INVALID', "Receita shaped sem objeto 'key' válido.", file.path),
-          );
-        } else if (Object.values(recipe.key).some((value) => !ingredientFits(value, encoding))) {
-          issues.push(encodingIssue());
-        }
-        checkCraftingResult(recipe, profile, version, file.path, issues);
-        break;
-      case 'minecraft:crafting_shapeless':
-        if (!Array.isArray(recipe.ingredients)) {
-          issues.push(
-            issue(
-              'error',
-              'PREVAL_RECIPE_INGREDIENTS_INVALID',
-              "Receita shapeless sem array 'ingredients'.",
-              file.path,
-            ),
-          );
-        } else if (recipe.ingredients.some((value: unknown) => !ingredientFits(value, encoding))) {
-          issues.push(encodingIssue());
-        }
-        checkCraftingResult(recipe, profile, version, file.path, issues);
-        break;
-      case 'minecraft:smithing_transform':
-      case 'minecraft:smithing_trim':
-        checkSmithing(recipe, profile, version, file.path, issues);
-        break;
-      default:
-        break;
     }
+    const recipe = read.value;
+    if (!isRecord(recipe) || typeof recipe.type !== 'string' || !recipe.type.startsWith('minecraft:')) continue;
+    issues.push(...checkRecipeForm(recipe, version, file.path));
   }
 }
 
@@ -601,7 +498,7 @@ function checkBuildPlaceholders(
 ) {
   const assigned = buildScriptAssignedNames(buildFiles);
   for (const file of buildFiles) {
-    for (const match of contentOf(file).matchAll(BUILD_PLACEHOLDER)) {
+    for (const match of withoutComments(file.path, contentOf(file)).matchAll(BUILD_PLACEHOLDER)) {
       const name = match[1];
       if (name.startsWith('project.')) {
         const rest = name.slice('project.'.length);
@@ -628,12 +525,14 @@ function checkBuildPlaceholders(
   }
 }
 
-function checkFileTokens(files: readonly ModFilePayload[], issues: PrevalidationIssue[]) {
+/** The template tokens left in the files the build reads, outside their comments, and the textures that are none. */
+function checkFileTokens(files: readonly ModFilePayload[], issues: PrevalidationIssue[], reads: BuildReads) {
   for (const file of files) {
     const path = normalizePrevalidationPath(file.path);
-    const content = contentOf(file);
-    if (isBinaryFile({ path, content })) {
-      if (path.toLowerCase().endsWith('.png') && looksLikeTextPlaceholder(content)) {
+    if (!judgedByBuildChecks(reads, path)) continue;
+    const raw = contentOf(file);
+    if (isBinaryFile({ path, content: raw })) {
+      if (path.toLowerCase().endsWith('.png') && looksLikeTextPlaceholder(raw)) {
         issues.push(
           issue(
             'error',
@@ -645,6 +544,7 @@ function checkFileTokens(files: readonly ModFilePayload[], issues: Prevalidation
       }
       continue;
     }
+    const content = withoutComments(path, raw);
     if (hasTemplatePlaceholder(content)) {
       issues.push(
         issue(
@@ -666,6 +566,35 @@ function checkFileTokens(files: readonly ModFilePayload[], issues: Prevalidation
       );
     }
   }
+}
+
+/**
+ * The placeholders left in what the build reads, outside comments: `${…}` of its scripts that nothing gives a
+ * value, template tokens and escaped `\${project.…}` in its files, and textures that are text. The checklist
+ * names the first file of these; the native build refuses the same files.
+ */
+export function placeholderIssues(
+  files: readonly ModFilePayload[],
+  reads: BuildReads = readBuild(files),
+  properties: Record<string, string> = parseGradleProperties(
+    contentOf(findRootGradleProperties(files) ?? { path: '', content: '' }),
+  ),
+): PrevalidationIssue[] {
+  const issues: PrevalidationIssue[] = [];
+  const buildFiles = buildScriptsOf(reads, files).map((file) => ({ path: file.path, content: contentOf(file) }));
+  checkBuildPlaceholders(buildFiles, properties, issues);
+  checkFileTokens(files, issues, reads);
+  return issues;
+}
+
+/** The Java sources the build compiles, in the mod's order. */
+export function compiledSources<T extends ModFilePayload>(reads: BuildReads, files: readonly T[]): T[] {
+  return files.filter(
+    (file) =>
+      typeof file?.path === 'string' &&
+      file.path.toLowerCase().endsWith('.java') &&
+      buildRoleOf(reads, file.path)?.role === 'source',
+  );
 }
 
 export const GRADLE_WRAPPER_PROPERTIES_PATH = 'gradle/wrapper/gradle-wrapper.properties';
@@ -774,16 +703,15 @@ export function prevalidateBuild({ mod, requestedVersion, requestedLoader }: Pre
   const hasBuildFile = rootPaths.has('build.gradle') || rootPaths.has('build.gradle.kts');
   const hasProperties = rootPaths.has('gradle.properties');
   const hasSettings = rootPaths.has('settings.gradle') || rootPaths.has('settings.gradle.kts');
-  const hasFabricMetadata = rootPaths.has(FABRIC_METADATA);
-  const hasNeoforgeMetadata = NEOFORGE_METADATA.some((path) => rootPaths.has(path));
+  const reads = readBuild(files);
+  const metadata = modMetadataOf(reads, files);
+  const hasFabricMetadata = metadata.fabric.length > 0;
+  const hasNeoforgeMetadata = metadata.neoforge.length > 0;
 
   const propertiesFile = findRootGradleProperties(files);
   const properties = parseGradleProperties(propertiesFile ? contentOf(propertiesFile) : '');
-  const buildFiles = files.filter((file) => {
-    const path = normalizePrevalidationPath(file.path);
-    return path.endsWith('build.gradle') || path.endsWith('build.gradle.kts');
-  });
-  const mappingProfile = detectMappingProfile(effectiveLoader, properties, buildFiles);
+  const buildFiles = buildScriptsOf(reads, files).map((file) => ({ path: file.path, content: contentOf(file) }));
+  const mappingProfile = detectMappingProfile(effectiveLoader, properties, buildFiles, versionCatalogOf(files));
 
   if (!hasBuildFile) {
     issues.push(
@@ -868,9 +796,9 @@ export function prevalidateBuild({ mod, requestedVersion, requestedLoader }: Pre
   }
 
   checkWrapperVersion(files, issues);
-  checkBuildPlaceholders(buildFiles, properties, issues);
-  checkFileTokens(files, issues);
-  checkRecipeFiles(files, version, issues);
-  checkMappingImports(files, mappingProfile, issues, version);
+  issues.push(...placeholderIssues(files, reads, properties));
+  checkRecipeFiles(files, version, issues, reads);
+  checkMappingImports(compiledSources(reads, files), mappingProfile, issues, version);
+  issues.push(...checkGameStart({ files, version, loader: effectiveLoader, mappingProfile }));
   return finish(issues, detectedLoader, effectiveLoader, mappingProfile);
 }

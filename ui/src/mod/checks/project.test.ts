@@ -116,6 +116,30 @@ describe('checkModSemantics', () => {
     expect(checkModSemantics([meta('*'), client], 'Fabric').map((i) => i.code)).toEqual(['SEM003']);
   });
 
+  it('asks nothing more of a mod that starts from its client and server entrypoints', () => {
+    const files = [
+      f(META, json({ id: 'hud', environment: '*', entrypoints: { client: ['c.Client'], server: ['c.Server'] } })),
+      f('src/client/java/c/Client.java', 'public class Client implements ClientModInitializer {}'),
+      f('src/main/java/c/Server.java', 'public class Server {}'),
+    ];
+    expect(checkModSemantics(files, 'Fabric')).toEqual([]);
+  });
+
+  it('judges a generated blockstate only where the mod’s own resources do not replace it', () => {
+    const state = (model: string) => json({ variants: { '': { model } } });
+    const files = [
+      f(META, json({ id: 'gems', entrypoints: { main: ['g.Gems'] } })),
+      f('src/main/java/g/Gems.java', 'public class Gems {}'),
+      f('src/main/generated/assets/gems/blockstates/bush.json', state('gems:block/bush_generated')),
+      f('src/main/resources/assets/gems/blockstates/bush.json', state('gems:block/bush')),
+      f('src/main/resources/assets/gems/models/block/bush.json', '{}'),
+      f('src/main/generated/assets/gems/blockstates/vine.json', state('gems:block/vine')),
+    ];
+    expect(checkModSemantics(files, 'Fabric').map((issue) => [issue.code, issue.file])).toEqual([
+      ['SEM007', 'src/main/generated/assets/gems/blockstates/vine.json'],
+    ]);
+  });
+
   it('names an object entrypoint by its value when its class is missing', () => {
     const files = [
       f(META, json({ id: 'gems', entrypoints: { main: [{ adapter: 'kotlin', value: 'com.gems.Gone' }] } })),
@@ -232,6 +256,22 @@ describe('simulateCompile', () => {
     expect(result.errors).toContain("src/main/java/A.java:3 - Declaração de classe deve terminar com '{'");
     expect(result.warnings).toEqual(['src/main/java/A.java:2 - Possível ponto e vírgula faltando.']);
     expect(result.errors.some((e) => e.startsWith('data/x/recipe/r.json:1 - '))).toBe(true);
+  });
+
+  it('names the brackets that do not pair up and a statement left without its semicolon', () => {
+    const result = simulateCompile(
+      [
+        f('src/main/java/B.java', 'class B {\n  void f() {\n    g()\n  }\n}\n'),
+        f('src/main/java/C.java', 'class C {\n  void f() {\n  }\n'),
+      ],
+      '1.21.11',
+      'NeoForge',
+    );
+    expect(result.errors).toEqual([
+      'Arquivo de build não encontrado.',
+      "src/main/java/B.java:3 - Falta ';' antes de '}'.",
+      "src/main/java/C.java:1 - '{' nunca é fechado.",
+    ]);
   });
 });
 

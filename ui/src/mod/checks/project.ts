@@ -3,6 +3,7 @@
 import type { ModFilePayload } from '../../bridge/records';
 import { isRecord } from '../../lib/json';
 import { COLOUR_TEXT } from '../placeholders';
+import { javaSyntaxIssues } from './javaSyntax';
 import { checkGradleFile, checkJavaSource, checkJsonFile, type StaticCheckSeverity } from './static';
 
 export interface SemanticCheckIssue {
@@ -94,10 +95,12 @@ export function checkModSemantics(files: readonly ModFilePayload[], loader: stri
       const main = listOf(entrypoints.main);
       const client = listOf(entrypoints.client);
       const server = listOf(entrypoints.server);
-      // A mod of one side only starts from that side's entrypoint.
+      // A mod of one side only starts from that side's entrypoint; a mod of both may start from the two sides'
+      // entrypoints instead of a common one.
       const oneSide =
         (meta?.environment === 'client' && client.length > 0) || (meta?.environment === 'server' && server.length > 0);
-      if (main.length === 0 && !oneSide) {
+      const bothSides = client.length > 0 && server.length > 0;
+      if (main.length === 0 && !oneSide && !bothSides) {
         add('SEM003', 'warning', FABRIC_MOD_JSON, 'Nenhum entrypoint main foi definido em fabric.mod.json.');
       }
       for (const entry of [...main, ...client]) {
@@ -140,6 +143,16 @@ export function checkModSemantics(files: readonly ModFilePayload[], loader: stri
     const colon = model.indexOf(':');
     return `src/main/resources/assets/${model.slice(0, colon)}/models/${model.slice(colon + 1)}.json`;
   };
+  // A generated file that a file of the mod's own resources replaces (the same path in a root that is not
+  // data-generation output) never reaches the jar: its references are not the mod's.
+  const generatedRoots = roots.filter((root) => /(?:^|\/)generated(?:\/|$)/.test(root));
+  const ownRoots = roots.filter((root) => !generatedRoots.includes(root));
+  const replacedByOwn = (path: string) => {
+    const root = generatedRoots.filter((entry) => path.startsWith(`${entry}/`)).sort((a, b) => b.length - a.length)[0];
+    if (!root) return false;
+    const inside = path.slice(root.length + 1);
+    return ownRoots.some((own) => byPath.has(`${own}/${inside}`));
+  };
   const modelMissing = (model: string) => {
     const colon = model.indexOf(':');
     if (!ownNamespaces.has(model.slice(0, colon))) return false;
@@ -148,7 +161,7 @@ export function checkModSemantics(files: readonly ModFilePayload[], loader: stri
   };
 
   for (const file of parsedJson) {
-    if (!file.path.includes(`/assets/${modid}/items/`)) continue;
+    if (!file.path.includes(`/assets/${modid}/items/`) || replacedByOwn(file.path)) continue;
     const model = isRecord(file.value) && isRecord(file.value.model) ? file.value.model.model : undefined;
     if (typeof model !== 'string' || !model.includes(':')) continue;
     const target = modelPathOf(model);
@@ -163,7 +176,7 @@ export function checkModSemantics(files: readonly ModFilePayload[], loader: stri
   }
 
   for (const file of parsedJson) {
-    if (!file.path.includes(`/assets/${modid}/blockstates/`)) continue;
+    if (!file.path.includes(`/assets/${modid}/blockstates/`) || replacedByOwn(file.path)) continue;
     const variants = isRecord(file.value) && isRecord(file.value.variants) ? file.value.variants : {};
     for (const value of Object.values(variants)) {
       for (const variant of Array.isArray(value) ? value : [value]) {
@@ -283,6 +296,11 @@ export interface CompileCheckResult {
 
 const slashed = (path: string) => String(path ?? '').replace(/\\/g, '/');
 
+/** The brackets that do not pair up and the statements without ";" of a Java source, as errors. */
+function syntaxOf(text: string): { line: number; severity: StaticCheckSeverity; message: string }[] {
+  return javaSyntaxIssues(text).map((fault) => ({ line: fault.line, severity: 'error', message: fault.message }));
+}
+
 function buildFileOf(files: readonly ModFilePayload[]): ModFilePayload | undefined {
   return (
     files.find((file) => slashed(file.path) === 'build.gradle') ??
@@ -329,7 +347,7 @@ export function runProjectTests(files: readonly ModFilePayload[], version: strin
 
   const javaFiles = files.filter((file) => file.path.endsWith('.java'));
   const javaErrors = javaFiles
-    .flatMap((file) => checkJavaSource(file.content, { gameVersion: version }))
+    .flatMap((file) => [...checkJavaSource(file.content, { gameVersion: version, loader }), ...syntaxOf(file.content)])
     .filter((i) => i.severity === 'error');
   test(
     'java',
@@ -427,7 +445,10 @@ export function simulateCompile(files: readonly ModFilePayload[], version: strin
     }
   }
   for (const file of files.filter((f) => f.path.endsWith('.java'))) {
-    for (const issue of checkJavaSource(file.content, { gameVersion: version })) {
+    for (const issue of [
+      ...checkJavaSource(file.content, { gameVersion: version, loader }),
+      ...syntaxOf(file.content),
+    ]) {
       const text = `${file.path}:${issue.line} - ${issue.message}`;
       if (issue.severity === 'error') errors.push(text);
       else if (issue.severity === 'warning') warnings.push(text);

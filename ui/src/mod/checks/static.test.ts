@@ -1,4 +1,4 @@
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { checkFile, checkGradleFile, checkJavaSource, checkJsonFile, type StaticCheckIssue } from './static';
 
 const brief = (issues: StaticCheckIssue[]) => issues.map(({ code, line, column }) => `${code}@${line}:${column}`);
@@ -38,13 +38,27 @@ describe('checkJavaSource', () => {
     ],
     ['the arguments of a call over lines', 'register(\n    name = "x",\n    other\n);'],
     ['a comparison that ends a line', 'boolean same = a\n    == b;'],
+    ['a cast whose value is on the next line', 'float glow = (float)\n        Math.sqrt(max);'],
+    ['a generic cast ending a line', 'var list = (List<String>)\n        raw;'],
+    ['declarators continued with a leading comma', 'int width = 16\n        , height = 16;'],
+    ['an instanceof on the next line', 'boolean placeable = item\n        instanceof BlockItem;'],
+    ['an instanceof ending a line', 'boolean placeable = item instanceof\n        BlockItem;'],
+    ['a new ending a line', 'Item item = new\n        Item(settings);'],
+    ['a call whose arguments open on the next line', 'Item item = make\n        (settings);'],
+    ['a semicolon alone on the next line', 'Item item = make(settings)\n        ;'],
   ])('no semicolon warning on %s', (_name, text) => {
     expect(brief(checkJavaSource(text)).filter((entry) => entry.startsWith('JAVA002'))).toEqual([]);
   });
 
-  it('still warns on an assignment without its semicolon, compound ones too', () => {
-    expect(brief(checkJavaSource('count += 1\nfoo();'))).toEqual(['JAVA002@1:10']);
-    expect(brief(checkJavaSource('if (a) {\n  x = 1\n}'))).toEqual(['JAVA002@2:7']);
+  it.each([
+    ['count += 1\nfoo();', ['JAVA002@1:10']],
+    ['if (a) {\n  x = 1\n}', ['JAVA002@2:7']],
+    // A call's or a parenthesised value's closing parenthesis ends the statement; a cast's does not.
+    ['x = make(Settings)\nfoo();', ['JAVA002@1:18']],
+    ['x = (a)\nfoo();', ['JAVA002@1:7']],
+    ['x = renew\nfoo();', ['JAVA002@1:9']],
+  ])('still warns on an assignment without its semicolon: %j', (text, expected) => {
+    expect(brief(checkJavaSource(text))).toEqual(expected);
   });
 
   it('numbers lines from 1, keeps table order within a line, and carries the fixed texts', () => {
@@ -84,29 +98,85 @@ describe('checkJavaSource', () => {
 describe('checkJsonFile', () => {
   const RECIPE = 'data/mymod/recipe/ruby.json';
 
-  it('reports only JSON000 for text that does not parse, at the position the parser names', () => {
-    const issues = checkJsonFile('{\n  "a": 1,\n  oops\n}', RECIPE);
-    expect(issues).toHaveLength(1);
-    expect(issues[0]).toMatchObject({ code: 'JSON000', severity: 'error' });
-    expect(issues[0].message).toMatch(/^JSON inválido: /);
-    // V8's parser names "position 14": the "o" of oops, after two line feeds and two blanks.
-    expect(issues[0].message).toContain('position 14');
-    expect([issues[0].line, issues[0].column]).toEqual([3, 2]);
-  });
-
-  it('finds the position itself when the parser names none, as WebKit’s does not', () => {
-    vi.spyOn(JSON, 'parse').mockImplementationOnce(() => {
-      throw new SyntaxError('JSON Parse error: Unexpected identifier "oops"');
-    });
-    expect(checkJsonFile('{\n  "a": 1,\n  oops\n}', RECIPE)).toEqual([
-      {
-        line: 3,
-        column: 2,
-        severity: 'error',
-        code: 'JSON000',
-        message: 'JSON inválido: JSON Parse error: Unexpected identifier "oops"',
-      },
-    ]);
+  // What the game's reader takes is never an error: JSON007 names what it tolerated, JSON000 is what it refuses.
+  it.each<[string, string, string, string, string[]]>([
+    [
+      'a recipe the strict reading of 1.21.11 refuses, at the word',
+      RECIPE,
+      '1.21.11',
+      '{\n  "a": 1,\n  oops\n}',
+      ['JSON000@3:2 error JSON inválido: esperava um nome entre aspas.'],
+    ],
+    [
+      'the same recipe for 1.21.1, which no reading of the older loaders takes either',
+      RECIPE,
+      '1.21.1',
+      '{\n  "a": 1,\n  oops\n}',
+      ['JSON000@3:2 error JSON inválido: esperava um nome entre aspas.'],
+    ],
+    [
+      'a recipe with a comment for 1.21.11',
+      RECIPE,
+      '1.21.11',
+      '{"type":"m:x" /* by hand */}',
+      ["JSON000@1:14 error JSON inválido: esperava ',' ou '}'."],
+    ],
+    [
+      'the same recipe for 1.21.1',
+      RECIPE,
+      '1.21.1',
+      '{"type":"m:x" /* by hand */}',
+      ['JSON007@1:14 warning JSON lido pelo jogo com tolerância a: comentários.'],
+    ],
+    [
+      'a lang file with a comment',
+      'src/main/resources/assets/m/lang/en_us.json',
+      '1.21.11',
+      '{\n  // by hand\n  "a": "b"\n}',
+      ['JSON007@2:2 warning JSON lido pelo jogo com tolerância a: comentários.'],
+    ],
+    [
+      'a lang file starting with a byte-order mark',
+      'src/main/resources/assets/m/lang/pt_br.json',
+      '1.21.11',
+      '\uFEFF{"a": "b"}',
+      ['JSON007@1:0 warning JSON lido pelo jogo com tolerância a: marca de ordem de bytes (BOM) no início.'],
+    ],
+    [
+      'an old loot table with text after its value',
+      'data/m/loot_tables/a.json',
+      '1.20.1',
+      '{"pools": []}\n}',
+      ['JSON007@2:0 warning JSON lido pelo jogo com tolerância a: conteúdo depois do valor.'],
+    ],
+    [
+      "the loader's metadata, read by the JSON grammar",
+      'src/main/resources/fabric.mod.json',
+      '1.21.1',
+      '{"id": "m" // the id\n}',
+      ["JSON000@1:11 error JSON inválido: esperava ',' ou '}'."],
+    ],
+    [
+      'fabric.mod.json with text after its object, which the loader does not read',
+      'src/main/resources/fabric.mod.json',
+      '1.21.1',
+      '{"schemaVersion": 1, "id": "m", "version": "1", "name": "M"}\n}',
+      ['JSON007@2:0 warning JSON lido pelo jogo com tolerância a: conteúdo depois do valor.'],
+    ],
+    [
+      'a mixin configuration with a comment, read by the library defaults',
+      'src/main/resources/m.mixins.json',
+      '1.21.11',
+      '{\n  // client only\n  "client": []\n}',
+      ['JSON007@2:2 warning JSON lido pelo jogo com tolerância a: comentários.'],
+    ],
+    ["an editor's settings, read by the editor", '.vscode/settings.json', '1.21.1', '{\n  // x\n  "a": 1,\n}', []],
+  ])('%s', (_name, path, version, text, expected) => {
+    expect(
+      checkJsonFile(text, path, { gameVersion: version }).map(
+        (issue) => `${issue.code}@${issue.line}:${issue.column} ${issue.severity} ${issue.message}`,
+      ),
+    ).toEqual(expected);
   });
 
   it.each<[string, string, string[]]>([

@@ -1,8 +1,8 @@
 // Single-file static checks that the code viewer runs on the open file on every change: one pass over the
-// lines of a Java or Gradle file, one parse of a JSON file.
+// lines of a Java or Gradle file, one reading of a JSON file as the game reads it.
 import { isRecord } from '../../lib/json';
 import { isAtLeastVersion } from '../versions';
-import { jsonErrorPosition } from './jsonPosition';
+import { gameJsonKind, judgeGameJson, toleranceText } from './gameJson';
 
 export type StaticCheckSeverity = 'error' | 'warning' | 'info';
 
@@ -98,10 +98,14 @@ function javaCodeLines(lines: readonly string[]): JavaCodeLine[] {
 }
 
 const CLASS_DECLARATION = /\bpublic\s+(?:(?:final|abstract|static|sealed|non-sealed|strictfp)\s+)*class\s+[A-Za-z_$]/;
-/** A statement goes on in the next line when its line ends like this … */
-const CONTINUES_AT_END = /(?:[-+*/%&|^=<>?:!~.([,{}]|->)$/;
-/** … or the next line starts like this. */
-const CONTINUES_NEXT = /^[-+*/%&|^=<>?:!~.)\]{]/;
+/**
+ * A statement goes on in the next line when its line ends like this: an operator, an opening bracket, a keyword
+ * that wants an operand, or a cast, "(float)" or "(List<String>)", which wants the value it casts …
+ */
+const CONTINUES_AT_END =
+  /(?:[-+*/%&|^=<>?:!~.([,{}]|->|\b(?:new|instanceof)|(?<![\w$\])\]]\s*)\(\s*(?:boolean|byte|char|short|int|long|float|double|(?:[a-z_$][\w$]*\.)*[A-Z][\w$]*(?:<[^()]*>)?)(?:\s*\[\s*\])*\s*\))$/;
+/** … or the next line starts like this: an operator, a bracket, a separator, or "instanceof". */
+const CONTINUES_NEXT = /^(?:[-+*/%&|^=<>?:!~.()[\]{,;]|instanceof\b)/;
 const CONTROL_START = /^(?:\}\s*)?(?:if|for|while|else|switch|catch|try|do|case|default|synchronized|finally)\b/;
 /** An assignment's "=", compound ones included; "==", "!=", "<=" and ">=" compare. */
 const ASSIGNMENT = /(?<![=!<>])=(?!=)/;
@@ -157,9 +161,18 @@ function contextIssues(raw: string, codeLines: readonly JavaCodeLine[], index: n
   return issues;
 }
 
-/** What the Java checks know of the mod: its game version, when known. */
+/** What the Java checks know of the mod: its game version and loader, when known. */
 export interface JavaCheckOptions {
   gameVersion?: string | null;
+  loader?: string | null;
+}
+
+/** A file of a NeoForge or Forge mod: the mod's loader says so, or the file imports that loader's own API. */
+function forgeLineage(text: string, loader: string | null | undefined): boolean {
+  const name = String(loader ?? '')
+    .trim()
+    .toLowerCase();
+  return name === 'neoforge' || name === 'forge' || /\bimport\s+net\.(?:neoforged|minecraftforge)\./.test(text);
 }
 
 export function checkJavaSource(text: string, options: JavaCheckOptions = {}): StaticCheckIssue[] {
@@ -170,6 +183,8 @@ export function checkJavaSource(text: string, options: JavaCheckOptions = {}): S
   const version = String(options.gameVersion ?? '').trim();
   const identifierOf = version !== '' && isAtLeastVersion(version, 1, 21);
   const cacheKey = identifierOf ? '1' : '0';
+  // The old Forge patterns are valid code of a Forge or NeoForge mod: only a Fabric mod is warned.
+  const forge = forgeLineage(text, options.loader);
   lines.forEach((raw, index) => {
     let found = javaLineIssues.get(cacheKey + raw);
     if (!found) {
@@ -178,10 +193,16 @@ export function checkJavaSource(text: string, options: JavaCheckOptions = {}): S
       javaLineIssues.set(cacheKey + raw, found);
     }
     for (const issue of contextIssues(raw, codeLines, index)) issues.push({ line: index + 1, ...issue });
-    for (const issue of found) issues.push({ line: index + 1, ...issue });
+    for (const issue of found) if (!(forge && issue.code === 'FORGE001')) issues.push({ line: index + 1, ...issue });
   });
   return issues;
 }
+
+/**
+ * The old Forge registration: `@ObjectHolder` and `RegistryEvent` as whole names, so NeoForge's own
+ * `NewRegistryEvent`, `DataPackRegistryEvent` and the like are none.
+ */
+const OLD_FORGE_PATTERN = /@ObjectHolder\b|(?<![\w$])RegistryEvent(?![\w$])/;
 
 /** The issues of a line that follow from its text alone. */
 function checkJavaLine(raw: string, identifierOf: boolean): LineIssue[] {
@@ -199,7 +220,7 @@ function checkJavaLine(raw: string, identifierOf: boolean): LineIssue[] {
     });
   }
   // Valid code of a Forge mod, wrong only in a Fabric mod: a warning, since one file does not tell the loader.
-  if (raw.includes('@ObjectHolder') || raw.includes('RegistryEvent')) {
+  if (OLD_FORGE_PATTERN.test(raw)) {
     issues.push({
       column: 0,
       severity: 'warning',
@@ -243,22 +264,31 @@ const RECIPE_TYPES_WITH_RESULT = new Set([
   'minecraft:smithing_transform',
 ]);
 
-export function checkJsonFile(text: string, path: string): StaticCheckIssue[] {
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(text);
-  } catch (error) {
-    const message = error instanceof Error ? error.message : String(error);
-    // The position the parser names, else the one found by scanning the text (some parsers name none).
-    const named = /position\s+(\d+)/.exec(message);
-    const position = named ? Number(named[1]) : jsonErrorPosition(text);
-    const where = position === null ? { line: 1, column: 0 } : lineAndColumn(text, position);
-    return [{ ...where, severity: 'error', message: `JSON inválido: ${message}`, code: 'JSON000' }];
+/**
+ * A JSON file as the game's reader takes it at the mod's version: JSON000 where no reading of the game takes it,
+ * JSON007 (a warning) naming what a reading tolerated. An editor's settings are its own, read with comments and
+ * trailing commas: none of the game's business.
+ */
+export function checkJsonFile(text: string, path: string, options: JavaCheckOptions = {}): StaticCheckIssue[] {
+  const kind = gameJsonKind(path);
+  if (kind === 'editor') return [];
+  const judged = judgeGameJson(text, kind, options.gameVersion);
+  if (judged.verdict === 'refused') {
+    const where = lineAndColumn(text, judged.position);
+    return [{ ...where, severity: 'error', message: `JSON inválido: ${judged.message}.`, code: 'JSON000' }];
   }
   const issues: StaticCheckIssue[] = [];
   const top = (code: string, severity: StaticCheckSeverity, message: string) =>
     issues.push({ line: 1, column: 0, severity, message, code });
-  const json: Record<string, unknown> = isRecord(parsed) ? parsed : {};
+  if (judged.verdict === 'tolerated') {
+    issues.push({
+      ...lineAndColumn(text, judged.at),
+      severity: 'warning',
+      message: `JSON lido pelo jogo com tolerância a: ${toleranceText(judged.tolerated)}.`,
+      code: 'JSON007',
+    });
+  }
+  const json: Record<string, unknown> = isRecord(judged.value) ? judged.value : {};
 
   if (RECIPE_FILE.test(path)) {
     if (missing(json.type)) top('JSON001', 'error', "Receita deve ter um campo 'type'.");
@@ -316,7 +346,7 @@ export function checkGradleFile(text: string): StaticCheckIssue[] {
 /** The checks that apply to a path, or none for other files. */
 export function checkFile(path: string, text: string, options: JavaCheckOptions = {}): StaticCheckIssue[] {
   if (path.endsWith('.java')) return checkJavaSource(text, options);
-  if (path.endsWith('.json')) return checkJsonFile(text, path);
+  if (path.endsWith('.json')) return checkJsonFile(text, path, options);
   if (path.includes('build.gradle') || path.endsWith('.gradle')) return checkGradleFile(text);
   return [];
 }

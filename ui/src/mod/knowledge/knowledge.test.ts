@@ -122,7 +122,9 @@ describe('buildKnowledgeContext', () => {
       recipeSection('1.21.11');
     expect(context.startsWith(expectedHead)).toBe(true);
     expect(context).toContain('- Data folder for recipes: data/{modid}/recipe/\n');
-    expect(context).toContain('- Crafting key/ingredient encoding: "minecraft:item" or "#namespace:tag" (string form)');
+    expect(context).toContain(
+      '- Crafting key/ingredient encoding: "minecraft:item" or "#namespace:tag" (string form; alternatives as a list of item ids)',
+    );
     expect(context).toContain(
       "\nIMPORTANT: These JSON structures apply to ALL modloaders (Fabric, Forge, NeoForge) for version 1.21.11.\nRecipes must be located in 'data/{modid}/recipe/'.\n",
     );

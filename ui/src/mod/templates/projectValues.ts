@@ -1,7 +1,8 @@
 // The values a project of each game version and loader is made of, as real projects of that version use
 // them, and the versions for which no project can be had that builds with the program's Java 21 and the
 // Gradle wrapper it writes. The scaffold, the version picker and the one-click version fix all read them.
-import { compareGameVersions } from '../versions';
+import { compareGameVersions, packFormatIsRange, resourcePackFormat } from '../versions';
+import { neoforgeMetadataFile } from '../versionFacts';
 
 /** The Java release a game version runs on: 8 before 1.17, 17 until 1.20.4, 21 from 1.20.5. */
 export type JavaRelease = 8 | 17 | 21;
@@ -100,16 +101,15 @@ export const NEOFORGE_MODDEV_VERSION = '2.0.141';
 const neoforge = (
   minecraft: string,
   neoforgeVersion: string,
-  packFormat: number,
   parchment: { minecraft: string; mappings: string } | null = null,
 ): NeoForgeVersionValues => ({
   minecraft,
   neoforge: neoforgeVersion,
   parchment,
-  packFormat,
-  packFormatRange: compareGameVersions(minecraft, [1, 21, 9]) >= 0,
+  packFormat: resourcePackFormat(minecraft)!,
+  packFormatRange: packFormatIsRange(minecraft),
   java: compareGameVersions(minecraft, [1, 20, 5]) >= 0 ? 21 : 17,
-  metadataFile: compareGameVersions(minecraft, [1, 20, 5]) >= 0 ? 'neoforge.mods.toml' : 'mods.toml',
+  metadataFile: neoforgeMetadataFile(minecraft),
   idInProperties: compareGameVersions(minecraft, [1, 21, 2]) >= 0,
   dataGeneration: compareGameVersions(minecraft, [1, 21, 0]) >= 0 && compareGameVersions(minecraft, [1, 21, 2]) < 0,
 });
@@ -121,20 +121,20 @@ const neoforge = (
  * 1.20.1 is the Forge-style line (its own Gradle plugin and metadata), which the program does not write.
  */
 export const NEOFORGE_VERSION_VALUES: readonly NeoForgeVersionValues[] = [
-  neoforge('1.21.11', '21.11.48', 75, { minecraft: '1.21.11', mappings: '2025.12.20' }),
-  neoforge('1.21.10', '21.10.64', 69),
-  neoforge('1.21.9', '21.9.16-beta', 69),
-  neoforge('1.21.8', '21.8.57', 64, { minecraft: '1.21.8', mappings: '2025.09.14' }),
-  neoforge('1.21.7', '21.7.25-beta', 64),
-  neoforge('1.21.6', '21.6.20-beta', 63),
-  neoforge('1.21.5', '21.5.98', 55, { minecraft: '1.21.5', mappings: '2025.06.15' }),
-  neoforge('1.21.4', '21.4.161', 46),
-  neoforge('1.21.3', '21.3.97', 42),
-  neoforge('1.21.2', '21.2.1-beta', 42),
-  neoforge('1.21.1', '21.1.186', 34, { minecraft: '1.21.1', mappings: '2024.11.17' }),
-  neoforge('1.21', '21.0.167', 34),
-  neoforge('1.20.6', '20.6.135', 32, { minecraft: '1.20.6', mappings: '2024.06.16' }),
-  neoforge('1.20.4', '20.4.250', 22, { minecraft: '1.20.4', mappings: '2024.04.14' }),
+  neoforge('1.21.11', '21.11.48', { minecraft: '1.21.11', mappings: '2025.12.20' }),
+  neoforge('1.21.10', '21.10.64'),
+  neoforge('1.21.9', '21.9.16-beta'),
+  neoforge('1.21.8', '21.8.57', { minecraft: '1.21.8', mappings: '2025.09.14' }),
+  neoforge('1.21.7', '21.7.25-beta'),
+  neoforge('1.21.6', '21.6.20-beta'),
+  neoforge('1.21.5', '21.5.98', { minecraft: '1.21.5', mappings: '2025.06.15' }),
+  neoforge('1.21.4', '21.4.161'),
+  neoforge('1.21.3', '21.3.97'),
+  neoforge('1.21.2', '21.2.1-beta'),
+  neoforge('1.21.1', '21.1.186', { minecraft: '1.21.1', mappings: '2024.11.17' }),
+  neoforge('1.21', '21.0.167'),
+  neoforge('1.20.6', '20.6.135', { minecraft: '1.20.6', mappings: '2024.06.16' }),
+  neoforge('1.20.4', '20.4.250', { minecraft: '1.20.4', mappings: '2024.04.14' }),
 ];
 
 export function fabricValuesFor(version: string): FabricVersionValues | null {

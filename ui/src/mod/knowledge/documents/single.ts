@@ -93,21 +93,22 @@ Recipes are data files: \`data/<modid>/recipe/<name>.json\` (1.21 and later) or 
   "key": { "R": "mymod:ruby", "S": "minecraft:stick" },
   "result": { "id": "mymod:ruby_pickaxe", "count": 1 } }
 \`\`\`
-- 1.21 / 1.21.1: key values are objects: \`{ "item": "minecraft:stick" }\` or \`{ "tag": "c:rods/wooden" }\`; result \`{ "id": ..., "count": n }\`.
-- 1.20.x and older: objects as above; result \`{ "item": ..., "count": n }\`.
+- 1.20.5 to 1.21.1: key values are objects: \`{ "item": "minecraft:stick" }\` or \`{ "tag": "c:rods/wooden" }\`; result \`{ "id": ..., "count": n }\`.
+- 1.20.4 and older: objects as above; result \`{ "item": ..., "count": n }\`.
 - 1.21.2+: a tag is written \`"#minecraft:planks"\`; a list of alternatives is an array of strings.
 
 ## Shapeless
 \`{ "type": "minecraft:crafting_shapeless", "ingredients": [ ... ], "result": { ... } }\` (1 to 9 ingredients).
 
 ## Cooking
-\`minecraft:smelting\`, \`blasting\`, \`smoking\`, \`campfire_cooking\`: \`"ingredient"\`, \`"result"\` (an object with "id" in 1.21+; a plain item string in 1.20.x), \`"experience"\`, \`"cookingtime"\` (200 smelting, 100 blasting/smoking, 600 campfire).
+\`minecraft:smelting\`, \`blasting\`, \`smoking\`, \`campfire_cooking\`: \`"ingredient"\`, \`"result"\` (an object with "id" from 1.20.5; a plain item string in 1.20.4 and older), \`"experience"\`, \`"cookingtime"\` (200 smelting, 100 blasting/smoking, 600 campfire).
 
 ## Stonecutting
-\`{ "type": "minecraft:stonecutting", "ingredient": ..., "result": { "id": ..., "count": 2 } }\`.
+\`{ "type": "minecraft:stonecutting", "ingredient": ..., "result": { "id": ..., "count": 2 } }\` from 1.20.5; in 1.20.4 and older \`"result": "minecraft:stone_slab", "count": 2\`.
 
 ## Smithing (1.20+)
-\`minecraft:smithing_transform\`: "template", "base", "addition", "result". 1.21.2+ uses plain strings for the three inputs and \`{ "id": ... }\` for result.
+\`minecraft:smithing_transform\`: "template", "base", "addition", "result". The inputs are ingredients as in crafting (objects before 1.21.2, plain strings from 1.21.2); the result is \`{ "item": ... }\` in 1.20.4 and older and \`{ "id": ... }\` from 1.20.5 (from 1.21.5 a plain id is read too).
+\`minecraft:smithing_trim\`: "template", "base", "addition" and no result; from 1.21.5 it also names its \`"pattern"\` (e.g. "minecraft:bolt").
 
 ## Rules
 - Item ids must exist (vanilla or registered by the mod). Unknown ids make the whole recipe fail to load (logged, not a crash).
