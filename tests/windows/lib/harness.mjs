@@ -121,7 +121,18 @@ export class TestPage {
     this.pending = new Map();
     this.events = [];
     this.received = []; // every message from the program, in order: {kind, id} or {kind, event}
+    this.restarts = []; // the page scripts of the pages started again after endProcess, each a waiter
     this.pump();
+  }
+
+  /**
+   * Plays the end of the page's process (an empty frame): resolves with the page script the view injects into
+   * the page it starts again.
+   */
+  endProcess() {
+    const script = new Promise((resolve) => this.restarts.push(resolve));
+    this.frames.send('');
+    return script;
   }
 
   async pump() {
@@ -133,6 +144,11 @@ export class TestPage {
         for (const waiter of this.pending.values()) waiter.reject(error);
         this.pending.clear();
         return;
+      }
+      if (this.restarts.length > 0 && !text.startsWith('{')) {
+        this.script = text;
+        this.restarts.shift()(text);
+        continue;
       }
       const message = JSON.parse(text);
       this.received.push(

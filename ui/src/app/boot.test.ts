@@ -202,6 +202,49 @@ describe('the build availability', () => {
   });
 });
 
+describe('a page the shell started again', () => {
+  it('opens the project used last from its folder once, says what happened, and a first start does neither', async () => {
+    const boot = await import('./boot');
+    const { createShellStore, initialShellState } = await import('./state');
+    const { installTestShellInfo } = await import('../bridge/testing/globals');
+    const { dispatch } = await import('../lib/store');
+    const { projectListsLoaded } = await import('../projects/actions');
+    for (const pageRestarted of [true, false]) {
+      installTestShellInfo({ name: 'VelkorShell', platform: 'linux', version: '0.6.4', pageRestarted });
+      const store = createShellStore(initialShellState('desktop'));
+      const recent = (path: string) => ({
+        name: path,
+        modid: 'm',
+        path,
+        version: '1.21.1',
+        loader: 'Fabric',
+        lastSavedAt: 1,
+      });
+      dispatch(store, projectListsLoaded, {
+        recentProjects: [recent('/p/ultimo'), recent('/p/antes')],
+        recentWorkspaces: [],
+      });
+      const opened: string[] = [];
+      const reported: string[] = [];
+      const services = {
+        store,
+        flows: { openLocalProject: async (path: string) => void opened.push(path) },
+        ops: {
+          appendActivity: (text: string) => reported.push(`activity ${text}`),
+          pushToast: (text: string, type?: string) => reported.push(`${type} ${text}`),
+        },
+      } as unknown as Parameters<typeof boot.resumeRestartedPage>[0];
+      boot.reportPageRestart(services.ops);
+      await boot.resumeRestartedPage(services);
+      await boot.resumeRestartedPage(services);
+      expect(opened).toEqual(pageRestarted ? ['/p/ultimo'] : []);
+      expect(reported).toEqual(
+        pageRestarted ? [`info ${boot.PAGE_RESTARTED_TOAST}`, `activity ${boot.PAGE_RESTARTED_ACTIVITY}`] : [],
+      );
+    }
+  });
+});
+
 describe("the web variant's restore", () => {
   it('adopts the restored session, selects its first file and then counts the shell as restored', async () => {
     const { restoreWebSession } = await import('./boot');

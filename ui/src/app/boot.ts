@@ -1,6 +1,7 @@
 // The shell's start-up work, in the order the page needs it. Most steps are asynchronous, so later ones may
 // finish first; each only writes the state it owns.
 import { desktopBridge } from '../bridge/bridge';
+import { pageRestartedByShell } from '../bridge/detection';
 import { fetchBuildCapability, type BuildCapability } from '../build/buildClient';
 import type { DesktopRecentProjectsStore, DesktopRuntimeConfig } from '../bridge/records';
 import { listRecentLocalProjects } from '../projects/localProjects';
@@ -86,6 +87,7 @@ export async function afterGateReady(services: BootServices, onHomeShown?: () =>
   await flows.loadProjectLists(prefetched?.lists);
   dispatch(store, showProjectsHome);
   onHomeShown?.();
+  await resumeRestartedPage(services);
   await config;
   // The cloud lists go to the service (the configured base) and are not needed to show the home.
   await loadCloudLists(services);
@@ -98,9 +100,33 @@ export async function afterGateReady(services: BootServices, onHomeShown?: () =>
 export function runDesktopBoot({ store, ops }: Pick<BootServices, 'store' | 'ops'>): void {
   // The autosave may run at once in the desktop program: nothing is restored from the address.
   dispatch(store, actions.markRestored);
+  reportPageRestart(ops);
   void ops.refreshMaximized();
   // The Java status, the test-client events, the last exit's update result and the update check.
   startShellRuntime({ store, ops });
+}
+
+export const PAGE_RESTARTED_TOAST =
+  'A página do programa parou e foi iniciada de novo. O que você salvou está guardado na pasta do projeto.';
+export const PAGE_RESTARTED_ACTIVITY =
+  '⚠️ A página do programa parou e foi iniciada de novo; o projeto foi aberto de novo como a pasta o guarda.';
+
+/** Says, once the desktop boot runs, that the shell started the page again and that what was saved is kept. */
+export function reportPageRestart(reporter: Pick<ShellOperations, 'pushToast'>): void {
+  if (pageRestartedByShell()) reporter.pushToast(PAGE_RESTARTED_TOAST, 'info');
+}
+
+/**
+ * A page that the shell started again because the process of the one before ended: the first time the gate
+ * is "ready", the project used last (the first of the recent ones, which every open and save puts first) is
+ * opened again from its folder, which holds what was saved, and the page says what happened.
+ */
+export async function resumeRestartedPage({ store, flows, ops }: BootServices): Promise<void> {
+  if (!pageRestartedByShell() || store.refs.restartResumed) return;
+  store.refs.restartResumed = true;
+  const last = store.getState().recentProjects[0]?.path;
+  if (last) await flows.openLocalProject(last);
+  ops.appendActivity(PAGE_RESTARTED_ACTIVITY);
 }
 
 export interface ReadyAnswers {
