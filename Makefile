@@ -2,6 +2,7 @@
 # make test  — install what is missing, build, run every test
 # make build — build only (the program is build/velkor-desktop)
 # make check-includes — the native includes keep to the layers (scripts/check-includes)
+# make check-format — the native sources keep to .clang-format (scripts/check-format)
 # make check-windows — compile the shared sources for Windows (syntax only, MinGW-w64)
 # make test-windows — cross-build the native libraries for Windows and run their tests under Wine
 # make install — install for the current user (PREFIX=/usr/local for a system install)
@@ -13,7 +14,7 @@ JOBS ?= $(shell nproc)
 # Where the system's Node.js is too old for the page's tools, scripts/ensure-node puts a newer one here.
 export PATH := $(abspath $(BUILD_DIR))/node/bin:$(PATH)
 
-.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-includes check-windows test-windows install package package-windows clean
+.PHONY: all bootstrap configure build run test test-native test-ui test-e2e check-includes check-format check-windows test-windows install package package-windows clean
 
 all: build
 
@@ -58,6 +59,10 @@ test-e2e: build
 # Every native include keeps to the layers: no area includes one above it.
 check-includes:
 	@scripts/check-includes
+
+# Every native source keeps to .clang-format (clang-format --dry-run -Werror).
+check-format:
+	@scripts/check-format
 
 # The shared sources compiled for Windows with the MinGW-w64 cross compiler (syntax only).
 check-windows:

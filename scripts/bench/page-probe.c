@@ -9,12 +9,12 @@
 #include <stdlib.h>
 #include <webkit2/webkit2.h>
 
-static void on_done(GObject *source, GAsyncResult *result, gpointer data) {
-  GError *error = NULL;
-  JSCValue *value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+static void on_done(GObject* source, GAsyncResult* result, gpointer data) {
+  GError* error = NULL;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
   if (value != NULL) {
     if (getenv("VELKOR_BENCH_DEBUG") != NULL && jsc_value_is_string(value)) {
-      char *text = jsc_value_to_string(value);
+      char* text = jsc_value_to_string(value);
       fprintf(stderr, "page-probe: %s\n", text);
       g_free(text);
     }
@@ -30,9 +30,9 @@ static void on_done(GObject *source, GAsyncResult *result, gpointer data) {
   fflush(stdout);
 }
 
-static void on_load(WebKitWebView *view, WebKitLoadEvent event, gpointer data) {
+static void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_FINISHED) return;
-  const char *script = getenv("VELKOR_BENCH_JS");
+  const char* script = getenv("VELKOR_BENCH_JS");
   if (script == NULL || *script == '\0') {
     printf("loaded\n");
     fflush(stdout);
@@ -41,9 +41,9 @@ static void on_load(WebKitWebView *view, WebKitLoadEvent event, gpointer data) {
   webkit_web_view_call_async_javascript_function(view, script, -1, NULL, NULL, NULL, NULL, on_done, NULL);
 }
 
-void gtk_container_add(GtkContainer *container, GtkWidget *widget) {
-  static void (*real)(GtkContainer *, GtkWidget *);
-  if (!real) real = (void (*)(GtkContainer *, GtkWidget *))dlsym(RTLD_NEXT, "gtk_container_add");
+void gtk_container_add(GtkContainer* container, GtkWidget* widget) {
+  static void (*real)(GtkContainer*, GtkWidget*);
+  if (!real) real = (void (*)(GtkContainer*, GtkWidget*))dlsym(RTLD_NEXT, "gtk_container_add");
   if (WEBKIT_IS_WEB_VIEW(widget)) g_signal_connect(widget, "load-changed", G_CALLBACK(on_load), NULL);
   real(container, widget);
 }

@@ -65,8 +65,8 @@ constexpr bool mailto_names_attachment(std::string_view address) noexcept {
     }
     while (length > 0 && ignorable(name[length - 1])) --length;
     const std::string_view decoded(name, length);
-    if (fits && (decoded == "attach" || decoded == "attachment" || decoded == "x-attach" ||
-                 decoded == "x-attachment")) {
+    if (fits &&
+        (decoded == "attach" || decoded == "attachment" || decoded == "x-attach" || decoded == "x-attachment")) {
       return true;
     }
     start = end + 1;

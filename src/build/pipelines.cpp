@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "base/failure.h"
 #include "build/build_slot.h"
 #include "core/events.h"
 #include "gradle_diagnostics/build_errors.h"
 #include "platform/random.h"
-#include "base/failure.h"
 
 namespace velkor::build {
 namespace {

@@ -145,30 +145,6 @@ std::optional<std::string> caused_by(const std::vector<std::string_view>& lines)
   return std::nullopt;
 }
 
-std::optional<std::string> compile_errors(const std::vector<std::string_view>& lines) {
-  std::vector<std::string> taken;
-  for (std::string_view line : lines) {
-    const std::string_view trimmed = trim_white_space(line);
-    if (trimmed.empty()) continue;
-    const re2::StringPiece piece(trimmed.data(), trimmed.size());
-    std::string word;
-    const bool any_word = RE2::PartialMatch(piece, compile_message_any_word_regex(), &word) && !is_warning_word(word);
-    if (!any_word && !RE2::PartialMatch(piece, compile_error_regex()) &&
-        !RE2::PartialMatch(piece, kotlin_error_regex()) && !RE2::PartialMatch(piece, compile_error_only_regex()) &&
-        !RE2::PartialMatch(piece, kotlin_file_error_regex())) {
-      continue;
-    }
-    std::string collapsed = collapse_whitespace(trimmed);
-    bool seen = false;
-    for (const std::string& earlier : taken) seen = seen || earlier == collapsed;
-    if (seen) continue;
-    taken.push_back(std::move(collapsed));
-    if (taken.size() == 4) break;
-  }
-  if (taken.empty()) return std::nullopt;
-  return "Erros de compilação: " + join(taken, " | ");
-}
-
 // What made the run fail, told in the words of the line that says it, with what the user can do about it.
 struct Cause {
   std::string text;
@@ -211,8 +187,15 @@ std::optional<std::string> missing_symbol(const std::vector<std::string_view>& l
   return std::nullopt;
 }
 
-// The first compile errors (not warnings), at most four, each once, each with the symbol it misses.
-std::optional<std::string> compile_error_cause(const std::vector<std::string_view>& lines) {
+// What a scan of the compiler's messages takes beside the errors of a source file.
+struct MessageScan {
+  bool english_warnings = false;  // "warning:" lines of javac's English form too
+  bool missing_symbols = false;   // each error with the symbol it misses, when javac names one
+};
+
+// The compiler's first messages, at most four, each once: errors of a source file in javac's form in any of its
+// languages (or a word garbled by the console that is no warning) and Kotlin's errors, with what `scan` adds.
+std::vector<std::string> compile_messages(const std::vector<std::string_view>& lines, MessageScan scan) {
   std::vector<std::string> taken;
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const std::string_view trimmed = trim_white_space(lines[index]);
@@ -221,17 +204,33 @@ std::optional<std::string> compile_error_cause(const std::vector<std::string_vie
     std::string word;
     const bool any_word = RE2::PartialMatch(piece, compile_message_any_word_regex(), &word) && !is_warning_word(word);
     if (!any_word && !RE2::PartialMatch(piece, compile_error_only_regex()) &&
-        !RE2::PartialMatch(piece, kotlin_error_regex()) && !RE2::PartialMatch(piece, kotlin_file_error_regex())) {
+        !RE2::PartialMatch(piece, kotlin_error_regex()) && !RE2::PartialMatch(piece, kotlin_file_error_regex()) &&
+        !(scan.english_warnings && RE2::PartialMatch(piece, compile_error_regex()))) {
       continue;
     }
     std::string collapsed = collapse_whitespace(trimmed);
-    if (std::optional<std::string> symbol = missing_symbol(lines, index)) collapsed += " (" + *symbol + ")";
+    if (scan.missing_symbols) {
+      if (std::optional<std::string> symbol = missing_symbol(lines, index)) collapsed += " (" + *symbol + ")";
+    }
     if (std::find(taken.begin(), taken.end(), collapsed) != taken.end()) continue;
     taken.push_back(std::move(collapsed));
     if (taken.size() == 4) break;
   }
-  if (taken.empty()) return std::nullopt;
-  return join(taken, "; ");
+  return taken;
+}
+
+// The first compile errors (not warnings), each with the symbol it misses: the main cause when there are any.
+std::optional<std::string> compile_error_cause(const std::vector<std::string_view>& lines) {
+  const std::vector<std::string> errors = compile_messages(lines, {.missing_symbols = true});
+  if (errors.empty()) return std::nullopt;
+  return join(errors, "; ");
+}
+
+// The compiler's messages, warnings in its English form among them, as a part of their own.
+std::optional<std::string> compile_errors(const std::vector<std::string_view>& lines) {
+  const std::vector<std::string> messages = compile_messages(lines, {.english_warnings = true});
+  if (messages.empty()) return std::nullopt;
+  return "Erros de compilação: " + join(messages, " | ");
 }
 
 constexpr std::string_view kMemoryHint =

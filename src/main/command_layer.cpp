@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "base/failure.h"
-#include "main/task_pool.h"
+#include "core/task_pool.h"
 #include "records/codec.h"
 
 namespace velkor::app {
@@ -133,7 +133,7 @@ void run_command(shell::Invocation& invocation, const CommandEntry& command, cor
   // The run waits holding no thread; the slot, once granted, goes on a worker with it.
   auto run = std::make_shared<WaitingRun>(WaitingRun{std::move(invocation), std::move(after), &command, state});
   build::wait_for_build_slot(
-      *state, [](std::function<void()> go_on) { spawn_task_first(std::move(go_on)); },
+      *state, [](std::function<void()> go_on) { core::spawn_task_first(std::move(go_on)); },
       [run](build::BuildSlotHold slot) { run->run_holding(std::move(slot)); });
 }
 
@@ -145,13 +145,13 @@ bool command_invoke_handler(shell::Invocation&& invocation, core::AppHandle& app
   };
   switch (command->lane) {
     case Lane::Window:
-      spawn_window_task(std::move(task));
+      core::spawn_window_task(std::move(task));
       break;
     case Lane::Network:
-      spawn_network_task(std::move(task));
+      core::spawn_network_task(std::move(task));
       break;
     case Lane::Workers:
-      spawn_task(std::move(task));
+      core::spawn_task(std::move(task));
       break;
   }
   return true;

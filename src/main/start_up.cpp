@@ -5,8 +5,8 @@
 #include "build/cache_cleanup.h"
 #include "core/callback.h"
 #include "core/events.h"
+#include "core/task_pool.h"
 #include "java_runtime/download.h"
-#include "main/task_pool.h"
 #include "updater/install_at_exit.h"
 
 namespace velkor::app {
@@ -59,7 +59,7 @@ void app_setup_hook(shell::App& app) {
   }
   app.listen(events::kDeepLinkNewUrl,
              [&app, state](std::string_view payload) { on_deep_link_event(app, *state, payload); });
-  spawn_task(clean_up_at_start);
+  core::spawn_task(clean_up_at_start);
 }
 
 void handle_run_event(AppState& state, shell::RunEvent event) {

@@ -1,7 +1,8 @@
 #pragma once
 // The route to the Windows data-protection API through PowerShell (platform::powershell_program()): the
-// command line is built by pure functions, and the child runs through run_process. Both scripts read their Base64 input from standard
-// input, so no data ever appears on a command line (which is length-limited and visible to other programs).
+// command line is built by pure functions, and the child runs through run_process. Both scripts read their Base64 input
+// from standard input, so no data ever appears on a command line (which is length-limited and visible to other
+// programs).
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "platform/random.h"
 
-#include "base/uuid.h"
 #include "base/failure.h"
+#include "base/uuid.h"
 
 namespace velkor::platform {
 

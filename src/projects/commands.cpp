@@ -1,7 +1,6 @@
 #include "projects/commands.h"
 
 #include <algorithm>
-#include <future>
 #include <memory>
 #include <system_error>
 
@@ -20,6 +19,7 @@
 #include "projects/recents.h"
 #include "projects/save_journal.h"
 #include "projects/save_plan.h"
+#include "projects/save_staging.h"
 #include "projects/snapshots.h"
 #include "projects/staging.h"
 #include "projects/text.h"
@@ -201,20 +201,11 @@ records::DesktopLocalProjectManifest project_save(records::DesktopProjectSavePay
   return save_project(std::move(payload)).manifest;
 }
 
-SavedProject save_project(records::DesktopProjectSavePayload&& payload) {
-  const std::string folder_text = folder_argument(payload.path);
-  const fs::path folder = base::text_path(folder_text);
-  const FolderLock lock(folder);
-  ReleaseMemoryAfter release(content_bytes(payload.mod) >= kLargeModBytes);
-  remove_leftover_temporaries(folder);
-  finish_interrupted_save(folder);
+namespace {
 
-  // The manifest before this save, without its mod's contents: the mod is this save's own.
-  records::DesktopLocalProjectManifest m =
-      records::with_mod(read_project_manifest_outline(folder_text), records::GeneratedModPayload{});
-  // Each save is later than the one before, so that a journal names the manifest it was written over.
-  const std::int64_t over = m.lastSavedAt;
-  const std::int64_t now = std::max(now_millis(), over + 1);
+// The stored manifest `m` (its mod the outline's) made this save's: the payload's fields, and its mod moved in.
+void take_saved_fields(records::DesktopLocalProjectManifest& m, records::DesktopProjectSavePayload& payload,
+                       std::int64_t now) {
   if (payload.projectNameMode) m.projectNameMode = normalize_project_name_mode(payload.projectNameMode);
   m.version = std::string(base::trim_white_space(payload.version));
   m.loader = std::string(base::trim_white_space(payload.loader));
@@ -232,146 +223,127 @@ SavedProject save_project(records::DesktopProjectSavePayload&& payload) {
   m.description = payload.mod.description;
   // The mod is moved, not copied: the payload is this save's own.
   m.mod = std::move(payload.mod);
+}
 
-  // Everything that can be refused is refused before the first write. Then the save's snapshot (the newest
-  // one when it already holds this mod) and a journal naming it go to disk, and only then do files change:
-  // a save stopped anywhere after that is finished by the next save or open, so the project shows either
-  // the version before or this one, never a mix.
-  const std::vector<std::string> previous = std::move(m.managedFiles);
-  // A save that knows each file's base writes only what changed in the program where the folder still holds
-  // its base (save_plan.h); one that knows none writes every file as sent and removes what the mod no longer
-  // lists.
-  SavedProject saved;
-  std::unique_ptr<FolderLook> look;
-  std::vector<records::ModFilePayload> writes;
-  std::vector<std::string> written;
+// What a save writes and removes. One that knows each file's base writes only what changed in the program where
+// the folder still holds its base (save_plan.h), and tells the page of the folder; one that knows none writes
+// every file as sent and removes what the mod no longer lists.
+struct SaveFiles {
+  std::unique_ptr<FolderLook> look;             // set when the save knows the bases
+  std::vector<records::ModFilePayload> writes;  // with a look: the files written (without, m.mod.files are)
+  std::vector<std::string> written;             // their paths as sent
   std::vector<std::string> write_digests;
   std::vector<std::string> stale;
-  if (payload.fileBases) {
-    look = std::make_unique<FolderLook>(folder);
-    SavePlan plan = plan_save(*look, std::move(m.mod.files), *payload.fileBases,
-                              payload.removedFiles.value_or(std::map<std::string, std::string>{}), previous);
-    m.mod.files = std::move(plan.files);
+  std::optional<records::DesktopFolderReport> report;
+};
+
+// Decides the files of the save of `m` (whose managed list becomes the new one). Throws Failure with a refusal
+// before anything is written.
+SaveFiles plan_save_files(const fs::path& folder, records::DesktopLocalProjectManifest& m,
+                          records::DesktopProjectSavePayload& payload) {
+  const std::vector<std::string> previous = std::move(m.managedFiles);
+  SaveFiles files;
+  if (!payload.fileBases) {
     m.managedFiles = collect_managed_files(m.mod.files);
-    for (std::string& kept : plan.untouched) m.managedFiles.push_back(std::move(kept));
-    std::sort(m.managedFiles.begin(), m.managedFiles.end());
-    m.managedFiles.erase(std::unique(m.managedFiles.begin(), m.managedFiles.end()), m.managedFiles.end());
-    writes.reserve(plan.writes.size());
-    for (const std::size_t index : plan.writes) {
-      writes.push_back(m.mod.files[index]);
-      written.push_back(m.mod.files[index].path);
-    }
-    write_digests = std::move(plan.write_digests);
-    stale = std::move(plan.removals);
-    saved.folder = std::move(plan.report);
-  } else {
-    m.managedFiles = collect_managed_files(m.mod.files);
-    stale = stale_entries(previous, m.managedFiles);
+    files.stale = stale_entries(previous, m.managedFiles);
+    return files;
   }
-  m.projectPath = base::path_text(folder);
-  // The save's restore point is made beside the staging of the files, which writes elsewhere: one digest of the
-  // mod serves the comparison with the newest snapshot and the note of a new one, and a new snapshot is written
-  // whole under a temporary name, put in place only once the files were staged (a refused save leaves none).
-  struct RestorePoint {
-    std::string digest;
-    std::string reused;  // the newest snapshot, when it holds this mod already
-    std::unique_ptr<StagedSnapshot> snapshot;
-  };
-  const auto make_restore_point = [&m, &folder] {
-    RestorePoint point;
-    point.digest = snapshot_digest(m);
-    if (auto same = newest_snapshot_equal_to(folder, m, point.digest)) {
-      point.reused = std::move(*same);
-      return point;
-    }
-    try {
-      point.snapshot = std::make_unique<StagedSnapshot>(folder, m, "autosave", point.digest);
-    } catch (const base::Failure&) {
-      // No restore point: the save goes on, and a stop midway goes back to the version before.
-    }
-    return point;
-  };
-  // The manifest, which holds the whole mod as well, is written under a temporary name beside them too, and
-  // put in place after the files.
-  const auto stage_manifest = [&m, &folder] { return std::make_unique<StagedManifest>(folder, m); };
-  const auto beside = [](const auto& work) {
-    try {
-      return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-      return std::async(std::launch::deferred, work);  // no thread to be had
-    }
-  };
-  std::future<RestorePoint> restoring = beside(make_restore_point);
-  std::future<std::unique_ptr<StagedManifest>> manifest = beside(stage_manifest);
-  // The files are checked and staged (their Base64 decoded once, into the staged bytes): a refusal here
-  // changes nothing, and what the save publishes later is what was checked. (A refusal waits for the restore
-  // point and the manifest, whose staged files then go with them.)
-  StagedModFiles staged(folder, look ? writes : m.mod.files, stale);
-  std::unique_ptr<StagedManifest> staged_manifest = manifest.get();
-  RestorePoint point = restoring.get();
-  std::string digest = std::move(point.digest);
-  std::string snapshot_id = std::move(point.reused);
-  if (point.snapshot) {
-    try {
-      snapshot_id = point.snapshot->publish();
-    } catch (const base::Failure&) {
-    }
-    point.snapshot.reset();
+  files.look = std::make_unique<FolderLook>(folder);
+  SavePlan plan = plan_save(*files.look, std::move(m.mod.files), *payload.fileBases,
+                            payload.removedFiles.value_or(std::map<std::string, std::string>{}), previous);
+  m.mod.files = std::move(plan.files);
+  m.managedFiles = collect_managed_files(m.mod.files);
+  for (std::string& kept : plan.untouched) m.managedFiles.push_back(std::move(kept));
+  std::sort(m.managedFiles.begin(), m.managedFiles.end());
+  m.managedFiles.erase(std::unique(m.managedFiles.begin(), m.managedFiles.end()), m.managedFiles.end());
+  files.writes.reserve(plan.writes.size());
+  for (const std::size_t index : plan.writes) {
+    files.writes.push_back(m.mod.files[index]);
+    files.written.push_back(m.mod.files[index].path);
   }
-  if (snapshot_id.empty()) digest.clear();
-  write_save_journal(folder, snapshot_id, digest, m, stale, over, look ? &written : nullptr);
+  files.write_digests = std::move(plan.write_digests);
+  files.stale = std::move(plan.removals);
+  files.report = std::move(plan.report);
+  return files;
+}
+
+// Publishes what was staged: the old files removed, the new ones and the manifest renamed into place. A failure
+// of the system midway takes the files back to the version before when it can; the journal stays otherwise, and
+// the next save or open finishes this one.
+void publish_save(const fs::path& folder, const records::DesktopLocalProjectManifest& m, const SaveFiles& files,
+                  StagedSave& staged) {
   try {
-    apply_saved_mod(folder, m, stale, staged, staged_manifest.get());
+    apply_saved_mod(folder, m, files.stale, staged.files(), &staged.manifest());
   } catch (const base::Failure&) {
-    // A failure of the system midway: the files go back to the version before, when they can.
     try {
-      if (look) {
-        roll_back_files(folder, written, stale);
+      if (files.look) {
+        roll_back_files(folder, files.written, files.stale);
       } else {
         roll_back_to_manifest(folder, m.managedFiles);
       }
       clear_save_journal(folder);
     } catch (const base::Failure&) {
-      // The journal stays: the next save or open finishes this one.
     }
     throw;
   }
   clear_save_journal(folder);
-  if (look) {
-    // What this save put in the folder is known as it stands now: a watch of the folder leaves it out.
-    for (std::size_t i = 0; i < written.size(); ++i) look->wrote(sanitize_relative_path(written[i]), write_digests[i]);
-    for (const std::string& path : stale) look->removed(path);
-  }
-  remember_recent_project(m);
-  saved.manifest = std::move(m);
-  return saved;
-}
-
-std::string written_project_json(records::DesktopLocalProjectManifest m) {
-  std::vector<records::ModFilePayload>().swap(m.mod.files);
-  records::GeneratedModHeading heading{std::move(m.mod.name), std::move(m.mod.modid), std::move(m.mod.description)};
-  return records::to_compact_json(records::with_mod(std::move(m), std::move(heading)));
-}
-
-namespace {
-
-// `json` (a compact object) with `key` and `value` (compact JSON) added at its end.
-void append_member(std::string& json, std::string_view key, const std::string& value) {
-  if (json.empty() || json.back() != '}') return;
-  json.pop_back();
-  if (json.size() > 1) json.push_back(',');
-  json += records::to_compact_json(std::string(key));
-  json.push_back(':');
-  json += value;
-  json.push_back('}');
 }
 
 }  // namespace
 
+SavedProject save_project(records::DesktopProjectSavePayload&& payload) {
+  const std::string folder_text = folder_argument(payload.path);
+  const fs::path folder = base::text_path(folder_text);
+  const FolderLock lock(folder);
+  ReleaseMemoryAfter release(content_bytes(payload.mod) >= kLargeModBytes);
+  remove_leftover_temporaries(folder);
+  finish_interrupted_save(folder);
+
+  // The manifest before this save, without its mod's contents: the mod is this save's own.
+  records::DesktopLocalProjectManifest m =
+      records::with_mod(read_project_manifest_outline(folder_text), records::GeneratedModPayload{});
+  // Each save is later than the one before, so that a journal names the manifest it was written over.
+  const std::int64_t over = m.lastSavedAt;
+  take_saved_fields(m, payload, std::max(now_millis(), over + 1));
+
+  // Everything that can be refused is refused before the first write. Then the save's snapshot (the newest
+  // one when it already holds this mod) and a journal naming it go to disk, and only then do files change:
+  // a save stopped anywhere after that is finished by the next save or open, so the project shows either
+  // the version before or this one, never a mix.
+  SaveFiles files = plan_save_files(folder, m, payload);
+  m.projectPath = base::path_text(folder);
+  StagedSave staged(folder, m, files.look ? files.writes : m.mod.files, files.stale);
+  write_save_journal(folder, staged.snapshot_id(), staged.digest(), m, files.stale, over,
+                     files.look ? &files.written : nullptr);
+  publish_save(folder, m, files, staged);
+  if (files.look) {
+    // What this save put in the folder is known as it stands now: a watch of the folder leaves it out.
+    for (std::size_t i = 0; i < files.written.size(); ++i) {
+      files.look->wrote(sanitize_relative_path(files.written[i]), files.write_digests[i]);
+    }
+    for (const std::string& path : files.stale) files.look->removed(path);
+  }
+  remember_recent_project(m);
+  return SavedProject{std::move(m), std::move(files.report)};
+}
+
+namespace {
+
+records::WrittenProjectAnswer written_answer(records::DesktopLocalProjectManifest&& m) {
+  std::vector<records::ModFilePayload>().swap(m.mod.files);
+  records::GeneratedModHeading heading{std::move(m.mod.name), std::move(m.mod.modid), std::move(m.mod.description)};
+  return records::with_mod(std::move(m), std::move(heading));
+}
+
+}  // namespace
+
+std::string written_project_json(records::DesktopLocalProjectManifest m) {
+  return records::to_compact_json(written_answer(std::move(m)));
+}
+
 std::string saved_project_json(SavedProject saved) {
-  std::string answer = written_project_json(std::move(saved.manifest));
-  if (saved.folder) append_member(answer, "folder", records::to_compact_json(*saved.folder));
-  return answer;
+  return records::to_compact_json(
+      records::DesktopSavedProjectAnswer{written_answer(std::move(saved.manifest)), std::move(saved.folder)});
 }
 
 namespace {
@@ -486,10 +458,8 @@ std::optional<std::string> unreadable_notice(const records::DesktopFolderReport&
 }
 
 std::string opened_json(OpenedProject opened) {
-  std::string answer = records::to_compact_json(opened.manifest);
-  if (opened.notice) append_member(answer, "openNotice", records::to_compact_json(*opened.notice));
-  append_member(answer, "folder", records::to_compact_json(opened.folder));
-  return answer;
+  return records::to_compact_json(records::DesktopOpenedProjectAnswer{
+      std::move(opened.manifest), std::move(opened.notice), std::move(opened.folder)});
 }
 
 }  // namespace

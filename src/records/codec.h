@@ -11,6 +11,8 @@
 //
 // Reading, in both forms: unknown keys are skipped, an absent optional gives no value, an absent
 // defaulted field keeps its default, and the first absent required key in declaration order fails.
+// Writing: every field in declaration order (free-form objects in byte order of their keys), an empty optional
+// as null unless it is declared with VELKOR_OMITTED_FIELD, whose key is then left out.
 // A record is also read from an array holding its values in declaration order.
 
 #include <algorithm>
@@ -55,10 +57,11 @@ struct Field {
   std::string_view key;
   M R::*member;
   bool defaulted;
+  bool omitted_when_empty = false;  // an optional whose key is left out of what is written when it holds nothing
 };
 template <class R, class M>
-constexpr Field<R, M> field(std::string_view key, M R::*member, bool defaulted) {
-  return Field<R, M>{key, member, defaulted};
+constexpr Field<R, M> field(std::string_view key, M R::*member, bool defaulted, bool omitted_when_empty = false) {
+  return Field<R, M>{key, member, defaulted, omitted_when_empty};
 }
 
 template <class T>
@@ -513,32 +516,42 @@ struct Codec<T> {
   }
 
   template <std::size_t I>
-  static void write_field(json::Writer& w, const T& v, bool first) {
+  static bool left_out(const T& v) {
+    if constexpr (detail::is_optional<MemberOf<I>>::value) {
+      return std::get<I>(fields).omitted_when_empty && !(v.*(std::get<I>(fields).member)).has_value();
+    } else {
+      return false;
+    }
+  }
+
+  // `first` is true until a member is written.
+  template <std::size_t I>
+  static void write_field(json::Writer& w, const T& v, bool& first) {
+    if (left_out<I>(v)) return;
     w.member(std::get<I>(fields).key, first);
+    first = false;
     Codec<MemberOf<I>>::write(w, v.*(std::get<I>(fields).member));
   }
   template <std::size_t... I>
-  static void write_field(std::size_t idx, json::Writer& w, const T& v, bool first, std::index_sequence<I...>) {
+  static void write_field(std::size_t idx, json::Writer& w, const T& v, bool& first, std::index_sequence<I...>) {
     (void)((idx == I ? (write_field<I>(w, v, first), true) : false) || ...);
   }
 
   static void write(json::Writer& w, const T& v) {
     w.object_begin();
+    bool first = true;
     if constexpr (Info::sorted_keys) {
-      bool first = true;
-      for (const std::size_t idx : sorted_order()) {
-        write_field(idx, w, v, first, Indices{});
-        first = false;
-      }
+      for (const std::size_t idx : sorted_order()) write_field(idx, w, v, first, Indices{});
     } else {
-      [&]<std::size_t... I>(std::index_sequence<I...>) { (write_field<I>(w, v, I == 0), ...); }
+      [&]<std::size_t... I>(std::index_sequence<I...>) { (write_field<I>(w, v, first), ...); }
       (Indices{});
     }
-    w.object_end(N == 0);
+    w.object_end(first);
   }
 
   template <std::size_t I>
   static void field_value(json::Object& o, const T& v) {
+    if (left_out<I>(v)) return;
     o.emplace_back(std::string(std::get<I>(fields).key), Codec<MemberOf<I>>::to_value(v.*(std::get<I>(fields).member)));
   }
   template <std::size_t... I>
@@ -647,3 +660,5 @@ json::Value to_json_value(const T& v) {
 #define VELKOR_FIELD(m) ::velkor::records::detail::field(#m, &R::m, false)
 // A field that keeps its default value when its key is absent (null is still refused).
 #define VELKOR_DEFAULTED_FIELD(m) ::velkor::records::detail::field(#m, &R::m, true)
+// An optional field whose key is left out when it holds no value (read as any optional: absent or null is none).
+#define VELKOR_OMITTED_FIELD(m) ::velkor::records::detail::field(#m, &R::m, false, true)

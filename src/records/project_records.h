@@ -148,6 +148,21 @@ using ProjectManifestOutline = BasicLocalProjectManifest<GeneratedModOutline>;
 /// The manifest as project_create and project_save answer it: its mod without the files.
 using WrittenProjectAnswer = BasicLocalProjectManifest<GeneratedModHeading>;
 
+/// What project_create and project_save answer: the manifest without its mod's files, and the folder's report
+/// when the save knew each file's base (its key left out otherwise).
+struct DesktopSavedProjectAnswer : WrittenProjectAnswer {
+  std::optional<DesktopFolderReport> folder;
+  bool operator==(const DesktopSavedProjectAnswer&) const = default;
+};
+
+/// What an open and the adoption of a folder answer: the manifest as shown, the notice the page shows beside the
+/// project (its key left out when there is none) and the folder's report.
+struct DesktopOpenedProjectAnswer : DesktopLocalProjectManifest {
+  std::optional<std::string> openNotice;
+  DesktopFolderReport folder;
+  bool operator==(const DesktopOpenedProjectAnswer&) const = default;
+};
+
 /// The same manifest with another mod in place of its own. (Every field is named: a field added to the
 /// manifest does not compile here until it is carried over too.)
 template <class ToMod, class FromMod>
@@ -260,6 +275,9 @@ VELKOR_RECORD(DesktopProjectSnapshotReadPayload, VELKOR_FIELD(path), VELKOR_FIEL
 VELKOR_RECORD(DesktopLocalProjectManifest, VELKOR_MANIFEST_FIELDS)
 VELKOR_RECORD_NAMED(ProjectManifestOutline, "DesktopLocalProjectManifest", VELKOR_MANIFEST_FIELDS)
 VELKOR_RECORD_NAMED(WrittenProjectAnswer, "DesktopLocalProjectManifest", VELKOR_MANIFEST_FIELDS)
+VELKOR_RECORD(DesktopSavedProjectAnswer, VELKOR_MANIFEST_FIELDS, VELKOR_OMITTED_FIELD(folder))
+VELKOR_RECORD(DesktopOpenedProjectAnswer, VELKOR_MANIFEST_FIELDS, VELKOR_OMITTED_FIELD(openNotice),
+              VELKOR_FIELD(folder))
 VELKOR_RECORD(DesktopLocalProjectSnapshot, VELKOR_FIELD(id), VELKOR_FIELD(createdAt), VELKOR_FIELD(version),
               VELKOR_FIELD(loader), VELKOR_FIELD(source), VELKOR_FIELD(mod))
 VELKOR_RECORD(DesktopProjectSnapshotSummary, VELKOR_FIELD(id), VELKOR_FIELD(createdAt), VELKOR_FIELD(version),

@@ -16,6 +16,11 @@ namespace {
 
 constexpr const char* kDeepLinkEvent = "deep-link://new-url";
 
+// A page whose process keeps ending is started again this many times within the span at most: a page that
+// cannot live is not started over and over.
+constexpr std::size_t kMostPageRestarts = 3;
+constexpr std::chrono::seconds kPageRestartSpan{60};
+
 }  // namespace
 
 // What outlives the host for threads that still hold an answer callback or a queued task.
@@ -255,7 +260,24 @@ bool BridgeHost::close_requested() {
     if (page == shared_->page_listeners.end() || page->second.empty()) return false;
   }
   emit(kCloseRequestedEvent, "null");
+  close_waits_for_page_ = true;
   return true;
+}
+
+void BridgeHost::page_process_ended() {
+  // What the page listened for and what it waits for went with it: answers are dropped, and a close asked for
+  // from now on closes at once.
+  page_replaced();
+  if (!window_->has_window()) return;
+  // The page that was to close the window after its last save is gone: the window closes now. A save that
+  // reached the native side runs to its end all the same.
+  if (close_waits_for_page_) return window_->window_op(WindowOp::Close);
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(page_restarts_, [&](auto at) { return now - at > kPageRestartSpan; });
+  if (page_restarts_.size() >= kMostPageRestarts) return;
+  page_restarts_.push_back(now);
+  web_view_->reload_page(
+      page_bridge_script(context_.version, context_.data_folder, settings_.dialogs, settings_.opener, true));
 }
 
 void BridgeHost::window_closed() { deliver(RunEvent::ExitRequested); }

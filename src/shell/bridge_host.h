@@ -5,6 +5,7 @@
 // starts and their deep links on, and keeps managed state. It reaches the window and the page only through
 // the window and web-view ports (window.h, web_view.h), so it runs in tests against fakes without a display.
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
@@ -64,6 +65,7 @@ class BridgeHost final : public App, private WindowEvents, private WebViewEvents
   // WebViewEvents
   void page_message(std::string_view text) override;
   void page_replaced() override;
+  void page_process_ended() override;
 
   void deliver(RunEvent event);
   bool allowed(const std::string& permission) const;
@@ -88,6 +90,8 @@ class BridgeHost final : public App, private WindowEvents, private WebViewEvents
   std::unique_ptr<platform::InstanceServer> server_;
   RunHandler on_event_;
   bool ran_ = false;
+  bool close_waits_for_page_ = false;  // the page has been asked to close the window itself
+  std::vector<std::chrono::steady_clock::time_point> page_restarts_;
 };
 
 }  // namespace velkor::shell

@@ -63,72 +63,175 @@ constexpr std::string_view kPageCore = R"JS((() => {
     return text.includes('\\ud') ? stringify(message, encodable) : text;
   };
 
-  // A message holding long texts (a mod's files) goes in pieces when the transport takes them: its JSON text
-  // is its skeleton, written with each long text in it replaced by a mark, with each mark's place taking that
-  // text's own JSON. The pieces, about PIECE characters each, are made and handed on one after another, so
-  // that no text the size of the whole message is made in the page, nor its bytes in the transport's memory.
-  // Joined, they are exactly the message's JSON text. A transport without pieces cancels BEGIN, and one that
-  // could not take them cancels END: the message then goes whole.
+  // A message of more than PIECE characters (a mod's files) goes in pieces when the transport takes them.
+  // Its JSON text is written as it is sent, in pieces of about PIECE characters handed on one after another,
+  // so that no text the size of the whole message is made in the page, nor its bytes in the transport's
+  // memory; joined, they are exactly the message's JSON text. Each message in pieces is bound to an id made
+  // here: BEGIN carries the id, every piece and the END "<id>:<n>:" before their text, n counting from 1. The
+  // page's own scripts can dispatch such events too, so the transport refuses (cancels) whatever fits no
+  // request it has open. A transport without pieces cancels BEGIN, and one that refuses a piece cancels it:
+  // the message then goes whole.
   const BEGIN = 'velkor-ipc-begin';
   const PIECE_OUT = 'velkor-ipc-piece';
   const END = 'velkor-ipc-end';
   const LONG_TEXT = 8 * 1024;
-  const PIECED = 256 * 1024;
   const PIECE = 1024 * 1024;
-  const random = new Uint32Array(4);
-  window.crypto.getRandomValues(random);
-  const MARK = `velkor-piece-${Array.from(random, (n) => n.toString(16)).join('-')}`;
-  const QUOTED_MARK = `"${MARK}"`;
-  const skeletonOf = (message) => {
-    const long = [];
-    let chars = 0;
-    const text = stringify(message, function (key, value) {
-      if (typeof value !== 'string') return encodable(key, value);
-      if (value.length < LONG_TEXT) return wellFormed(value);
-      long.push(value);
-      chars += value.length;
-      return MARK;
-    });
-    return { text, long, chars };
+  const getRandomValues = window.crypto.getRandomValues.bind(window.crypto);
+  const pieceId = () => {
+    const random = getRandomValues(new Uint32Array(4));
+    let id = '';
+    for (let i = 0; i < random.length; i += 1) id += random[i].toString(36);
+    return id;
   };
-  const sendText = (text) => dispatch(new CustomEventCtor(OUT, { detail: text }));
-  const sendPiece = (name, piece) => dispatch(new CustomEventCtor(name, { detail: piece, cancelable: true }));
-  // Calls `hand` with the message's JSON text in pieces of about `size` characters; answers what the last
-  // call answered.
-  const inPieces = (between, long, size, hand) => {
-    let parts = [];
-    let chars = 0;
-    for (let i = 0; i < long.length; i += 1) {
-      const text = stringify(wellFormed(long[i]));
-      parts.push(between[i], text);
-      chars += between[i].length + text.length;
-      if (chars >= size) {
-        hand(parts.join(''), false);
-        parts = [];
-        chars = 0;
+  const isArray = Array.isArray;
+  const keysOf = Object.keys;
+  const cyclic = () => new TypeError('JSON.stringify cannot serialize cyclic structures.');
+  // A member's value as stringify reads it: through its toJSON, and a boxed primitive unboxed.
+  const readValue = (value, key) => {
+    if (value !== null && (typeof value === 'object' || typeof value === 'bigint') && typeof value.toJSON === 'function') {
+      value = value.toJSON(key);
+    }
+    if (value instanceof Number || value instanceof String || value instanceof Boolean) value = value.valueOf();
+    return value;
+  };
+  const leftOut = (value) => value === undefined || typeof value === 'function' || typeof value === 'symbol';
+  // An object or array whose members are all short texts or other plain values is written by stringify at once.
+  const isFlat = (value) => {
+    if (typeof value.toJSON === 'function') return false;
+    const keys = keysOf(value);
+    for (let i = 0; i < keys.length; i += 1) {
+      const member = value[keys[i]];
+      if (member !== null && typeof member === 'object') return false;
+      if (typeof member === 'string' && member.length >= LONG_TEXT) return false;
+    }
+    return true;
+  };
+  // A text that needs no escape is its own JSON between quotes, without a copy of it.
+  const NEEDS_ESCAPE = /["\\\u0000-\u001f\ud800-\udfff]/;
+  // A long text's JSON in slices of at most `slice` characters, never between the two halves of a surrogate
+  // pair.
+  function* textParts(value, slice) {
+    const plain = !NEEDS_ESCAPE.test(value);
+    const text = plain ? value : stringify(wellFormed(value));
+    if (plain) yield '"';
+    for (let at = 0; at < text.length;) {
+      let to = Math.min(at + slice, text.length);
+      const unit = text.charCodeAt(to - 1);
+      if (to < text.length && unit >= 0xd800 && unit <= 0xdbff) to -= 1;
+      yield at === 0 && to === text.length ? text : text.slice(at, to);
+      at = to;
+    }
+    if (plain) yield '"';
+  }
+  // The parts of the JSON text of a value read by readValue (and not left out), as stringify writes it with
+  // lone surrogates mended.
+  function* jsonParts(value, slice, stack) {
+    if (typeof value === 'string') {
+      if (value.length < LONG_TEXT) yield stringify(wellFormed(value));
+      else yield* textParts(value, slice);
+      return;
+    }
+    if (value === null || typeof value !== 'object') return yield stringify(value);
+    if (stack.includes(value)) throw cyclic();
+    if (isFlat(value)) return yield encode(value);
+    stack.push(value);
+    if (isArray(value)) {
+      yield '[';
+      for (let i = 0; i < value.length; i += 1) {
+        if (i > 0) yield ',';
+        const item = readValue(value[i], String(i));
+        if (leftOut(item)) yield 'null';
+        else yield* jsonParts(item, slice, stack);
       }
+      yield ']';
+    } else {
+      yield '{';
+      let first = true;
+      const keys = keysOf(value);
+      for (let i = 0; i < keys.length; i += 1) {
+        const member = readValue(value[keys[i]], keys[i]);
+        if (leftOut(member)) continue;
+        yield `${first ? '' : ','}${stringify(wellFormed(keys[i]))}:`;
+        first = false;
+        yield* jsonParts(member, slice, stack);
+      }
+      yield '}';
     }
-    parts.push(between[long.length]);
-    return hand(parts.join(''), true);
+    stack.pop();
+  }
+  // Reads the next piece of about PIECE characters from the parts, after `head`: its text and whether it is
+  // the last.
+  const readPiece = (parts, head) => {
+    const gathered = [head];
+    let chars = 0;
+    for (;;) {
+      const step = parts.next();
+      if (step.done) return { text: gathered.join(''), last: true };
+      gathered.push(step.value);
+      chars += step.value.length;
+      if (chars >= PIECE) return { text: gathered.join(''), last: false };
+    }
   };
-  const send = (message) => {
-    const skeleton = skeletonOf(message);
-    if (skeleton.long.length === 0) return sendText(skeleton.text);
-    const between = skeleton.text.split(QUOTED_MARK);
-    // A mark that another text or a name of the message holds as well (it is random) leaves the places
-    // unmatched: such a message is written plainly.
-    if (between.length !== skeleton.long.length + 1) return sendText(encode(message));
-    if (skeleton.chars >= PIECED && dispatch(new CustomEventCtor(BEGIN, { cancelable: true })) &&
-        inPieces(between, skeleton.long, PIECE, (piece, last) => sendPiece(last ? END : PIECE_OUT, piece))) {
-      return true;
+  const wholeText = (message) => Array.from(jsonParts(message, Infinity, [])).join('');
+  const sendText = (text) => dispatch(new CustomEventCtor(OUT, { detail: text }));
+  // After each piece the page's event loop turns once, so that the engine can free the pieces before; the
+  // messages sent meanwhile wait, so that messages leave in the order they were sent.
+  const turns = new MessageChannel();
+  const resumes = [];
+  turns.port1.onmessage = () => resumes.shift()();
+  const turn = () => new Promise((resolve) => {
+    resumes.push(resolve);
+    turns.port2.postMessage(null);
+  });
+  let sendingPieces = false;
+  const waiting = [];
+  const sendPieces = async (message, parts, id, first) => {
+    const head = (number) => `${id}:${number}:`;
+    if (!dispatch(new CustomEventCtor(BEGIN, { detail: id, cancelable: true }))) {
+      const rest = Array.from(parts);
+      rest.unshift(first.text.slice(head(1).length));
+      return sendText(rest.join(''));
     }
-    return inPieces(between, skeleton.long, Infinity, (text) => sendText(text));
+    let piece = first;
+    for (let number = 1; ; number += 1) {
+      const event = new CustomEventCtor(piece.last ? END : PIECE_OUT, { detail: piece.text, cancelable: true });
+      piece = null;
+      // A refused piece ends the request: what the transport took of it is dropped, and the message goes whole.
+      if (!dispatch(event)) return sendText(wholeText(message));
+      if (event.type === END) return true;
+      await turn();
+      piece = readPiece(parts, head(number + 1));
+    }
+  };
+  const send = (message, failed = () => {}) => {
+    if (sendingPieces) return void waiting.push({ message, failed });
+    const id = pieceId();
+    let parts;
+    let first;
+    try {
+      parts = jsonParts(message, PIECE, []);
+      first = readPiece(parts, `${id}:1:`);
+    } catch (error) {
+      return void failed(error);
+    }
+    if (first.last) return void sendText(first.text.slice(`${id}:1:`.length));
+    sendingPieces = true;
+    sendPieces(message, parts, id, first)
+      .catch(failed)
+      .then(() => {
+        sendingPieces = false;
+        const queued = waiting.splice(0);
+        for (let i = 0; i < queued.length; i += 1) send(queued[i].message, queued[i].failed);
+      });
   };
   const request = (message) => new Promise((resolve, reject) => {
     const id = nextId++;
     pending.set(id, { resolve, reject });
     message.id = id;
-    send(message);
+    send(message, (error) => {
+      pending.delete(id);
+      reject(error);
+    });
   });
 
   // Each message is one JSON text whose envelope members come first: when the text cannot be read, the call
@@ -194,6 +297,7 @@ constexpr std::string_view kPageCore = R"JS((() => {
       platform: __SHELL_PLATFORM__,
       version: __SHELL_VERSION__,
       dataFolder: __SHELL_DATA_FOLDER__,
+      pageRestarted: __SHELL_PAGE_RESTARTED__,
     }),
     enumerable: true,
   });
@@ -263,12 +367,13 @@ std::string external_protocols() {
 }  // namespace
 
 std::string page_bridge_script(std::string_view version, std::string_view data_folder, bool native_dialogs,
-                               bool external_links) {
+                               bool external_links, bool page_restarted) {
   std::string script(kPageCore);
   fill(script, "__SHELL_PLATFORM__", js_quoted(base::kPlatformName));
   fill(script, "__SHELL_VERSION__", json::to_compact(json::Value(version)));
   fill(script, "__SHELL_DATA_FOLDER__",
        data_folder.empty() ? std::string("null") : json::to_compact(json::Value(data_folder)));
+  fill(script, "__SHELL_PAGE_RESTARTED__", page_restarted ? "true" : "false");
   if (native_dialogs) script += kPageDialogs;
   script += kPageDrag;
   if (external_links) {
@@ -294,18 +399,15 @@ std::string_view relay_script() {
     handler.postMessage(event.detail);
   });
   // A message in pieces goes through the extension's memory file; without one, or when the extension could
-  // not take every piece, the event is cancelled and the page sends the message whole.
-  document.addEventListener('velkor-ipc-begin', (event) => {
-    if (typeof window.__velkorBegin !== 'function' || window.__velkorBegin() !== true) event.preventDefault();
+  // not take a piece, the event is cancelled and the page sends the message whole.
+  // Each event of a message in pieces is cancelled when the extension did not take it (see piece_joiner.h).
+  const relayPieces = (name, take) => document.addEventListener(name, (event) => {
+    const taken = typeof event.detail === 'string' && typeof take() === 'function' && take()(event.detail) === true;
+    if (!taken) event.preventDefault();
   });
-  document.addEventListener('velkor-ipc-piece', (event) => {
-    if (typeof event.detail === 'string' && typeof window.__velkorPiece === 'function') window.__velkorPiece(event.detail);
-  });
-  document.addEventListener('velkor-ipc-end', (event) => {
-    const sent = typeof event.detail === 'string' && typeof window.__velkorEnd === 'function' &&
-      window.__velkorEnd(event.detail) === true;
-    if (!sent) event.preventDefault();
-  });
+  relayPieces('velkor-ipc-begin', () => window.__velkorBegin);
+  relayPieces('velkor-ipc-piece', () => window.__velkorPiece);
+  relayPieces('velkor-ipc-end', () => window.__velkorEnd);
   // The message's text is handed on as it is: a string crosses into the page's world without a copy.
   window.__velkorDeliver = (message) => {
     if (typeof message === 'string') document.dispatchEvent(new CustomEvent('velkor-ipc-in', { detail: message }));

@@ -19,10 +19,11 @@ inline constexpr std::string_view kDeliverMessage = "velkor-deliver";
 inline constexpr std::string_view kReadyMessage = "velkor-ready";
 
 /// Runs in the page's own world: window.__VELKOR_IPC__, window.__VELKOR_SHELL__ (carrying the program's
-/// `version` and its `dataFolder`, null when empty) and drag regions, with native alert/confirm and new-window links
+/// `version`, its `dataFolder`, null when empty, and `pageRestarted`, true when the page is started again
+/// because the process that ran it ended) and drag regions, with native alert/confirm and new-window links
 /// when asked. Talks to the isolated world through DOM events on `document`.
 std::string page_bridge_script(std::string_view version, std::string_view data_folder, bool native_dialogs,
-                               bool external_links);
+                               bool external_links, bool page_restarted = false);
 
 /// WebKit's relay, in the isolated world: relays the page's requests to the shell (through the web-process
 /// extension's `__velkorSend` where the world has it, else the message handler; a large request in pieces

@@ -24,6 +24,9 @@ class WebViewEvents {
   virtual void page_message(std::string_view text) = 0;
   /// A new document has been committed in the view: the page before it is gone.
   virtual void page_replaced() = 0;
+  /// The process that ran the page ended without being asked to (it crashed, or it was killed): the page is
+  /// gone, and nothing answers in its place until the view loads a page again.
+  virtual void page_process_ended() = 0;
 };
 
 /// What a platform needs to make its window and view.
@@ -47,6 +50,9 @@ class WebView {
   virtual void deliver_to_page(std::vector<std::string> messages) = 0;
   /// Loads the program's first page.
   virtual void load_page() = 0;
+  /// Loads the program's first page again after its process ended (WebViewEvents::page_process_ended), with
+  /// `page_script` injected from then on in place of the script the view was made with.
+  virtual void reload_page(std::string page_script) = 0;
 };
 
 /// A platform's window with its view. The view goes first: it lives inside the window.

@@ -153,3 +153,66 @@ test('a create and a save whose payload, mod and files are arrays of values answ
   assert.equal(await readFile(path.join(answered.path, 'README.md'), 'utf8'), '# dois\n');
   assert.equal(await readFile(path.join(answered.path, 'b.txt'), 'utf8'), 'dois');
 });
+
+test('stray begins, pieces and ends sent during a real save are refused, and the save settles with its files written', async (t) => {
+  const program = await startProgram(t);
+  await program.waitForBridge();
+  const folder = path.join(program.dirs.work, 'estrangeiros');
+  const seen = resolved(
+    await program.call(async (basePath) => {
+      const filler = 'abcdefghij'.repeat(100_000);
+      const mod = (n) => ({
+        name: 'Estrangeiros',
+        modid: 'estrangeiros',
+        description: 'x',
+        files: Array.from({ length: 8 }, (_, i) => ({ path: `src/Part${i}.java`, content: `// ${n} ${i}\n${filler}` })),
+      });
+      const args = { mode: 'exact', basePath, version: '1.21.1', loader: 'Fabric', mod: mod(1) };
+      await window.velkorDesktop.workspace.create(args);
+      // What the page's own scripts could dispatch: each answers whether it was taken (not cancelled).
+      const stray = (name, detail) => document.dispatchEvent(new CustomEvent(name, { detail, cancelable: true }));
+      const refusals = {};
+      let real = null;
+      let timer = null;
+      const onPiece = (event) => {
+        if (real !== null || typeof event.detail !== 'string') return;
+        real = event.detail.slice(0, event.detail.indexOf(':'));
+        // In the middle of the save: a begin as the page's scripts could send it (no id, the save's own id, a
+        // new one), pieces and ends that fit no request, and, between pieces, more begins from a timer.
+        refusals.beginWithoutId = !stray('velkor-ipc-begin');
+        refusals.beginOfTheSavesId = !stray('velkor-ipc-begin', real);
+        refusals.pieceOfAnUnknownId = !stray('velkor-ipc-piece', 'nadaaqui:1:{');
+        refusals.pieceOutOfOrder = !stray('velkor-ipc-piece', `${real}:9:{`);
+        refusals.endOfAnUnknownId = !stray('velkor-ipc-end', 'nadaaqui:2:}');
+        refusals.newBeginTaken = stray('velkor-ipc-begin', 'outro1');
+        timer = setInterval(() => stray('velkor-ipc-begin'), 1);
+      };
+      document.addEventListener('velkor-ipc-piece', onPiece);
+      const saved = await window.velkorDesktop.workspace.save({
+        path: basePath,
+        version: '1.21.1',
+        loader: 'Fabric',
+        mod: mod(2),
+      });
+      clearInterval(timer);
+      document.removeEventListener('velkor-ipc-piece', onPiece);
+      refusals.pieceAfterTheEnd = !stray('velkor-ipc-piece', `${real}:99:x`);
+      return { refusals, files: saved.mod.files.length, pieced: real !== null };
+    }, folder),
+  );
+  assert.equal(seen.pieced, true, 'the save went in pieces');
+  assert.deepEqual(seen.refusals, {
+    beginWithoutId: true,
+    beginOfTheSavesId: true,
+    pieceOfAnUnknownId: true,
+    pieceOutOfOrder: true,
+    endOfAnUnknownId: true,
+    newBeginTaken: true,
+    pieceAfterTheEnd: true,
+  });
+  assert.equal(seen.files, 8);
+  for (const i of [0, 7]) {
+    const text = await readFile(path.join(folder, `src/Part${i}.java`), 'utf8');
+    assert.ok(text.startsWith(`// 2 ${i}\n`) && text.length === `// 2 ${i}\n`.length + 1_000_000, text.slice(0, 40));
+  }
+});

@@ -107,3 +107,15 @@ test('a build refused before it starts sends its queue event before its answer',
   const order = page.received.map((m) => (m.kind === 'event' ? m.event : m.id));
   assert.ok(order.indexOf('velkor://build-progress') < order.indexOf(answer.id), JSON.stringify(order));
 });
+
+test('a page whose process ended is started again, told so, and the new page is answered', async (t) => {
+  const { page } = await started(t);
+  assert.match(page.script, /pageRestarted: false/);
+  assert.ok('value' in (await page.listen('velkor://close-requested')));
+  const script = await page.endProcess();
+  assert.match(script, /__VELKOR_IPC__/);
+  assert.match(script, /pageRestarted: true/);
+  assert.deepEqual(await page.invoke('get_capabilities'), {
+    value: { localBuild: true, platform: 'windows', updater: true },
+  });
+});

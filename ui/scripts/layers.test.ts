@@ -1,8 +1,9 @@
 // @vitest-environment node
-// The page's areas import only downward, only the bridge names the globals the shell injects, and only
-// action files write the shell's state or make actions. Parsing with the TypeScript compiler (rather than matching text)
-// sees every import form, type-only and dynamic ones included, every call of a store's `update`, and
-// ignores names that only appear in comments.
+// The page's areas import only downward, only the bridge names the globals the shell injects, only action
+// files write a state or make actions, and only state files make the stores that hold it. Parsing with the
+// TypeScript compiler (rather than matching text) sees every import form, type-only and dynamic ones
+// included, every call of a store's `update` whatever its argument, and ignores names that only appear in
+// comments.
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -159,27 +160,58 @@ function localFunctionNames(source: ts.SourceFile): Set<string> {
   return names;
 }
 
-/** A patch as a store's update takes one: an object of fields, a function of the state, or a name for either. */
-function isPatchArgument(node: ts.Expression): boolean {
-  if (ts.isParenthesizedExpression(node)) return isPatchArgument(node.expression);
-  if (ts.isConditionalExpression(node)) return isPatchArgument(node.whenTrue) || isPatchArgument(node.whenFalse);
-  return (
-    ts.isObjectLiteralExpression(node) ||
-    ts.isArrowFunction(node) ||
-    ts.isFunctionExpression(node) ||
-    ts.isIdentifier(node)
-  );
+/** The methods that write a store's state, under any argument: a patch, a cast, a call, a `satisfies`. */
+const WRITE_METHODS = new Set(['update', 'setState']);
+
+/** The names a file imports from other modules (a value another module holds, not one of its own). */
+function importedNames(source: ts.SourceFile): Set<string> {
+  const names = new Set<string>();
+  for (const statement of source.statements) {
+    const clause = ts.isImportDeclaration(statement) ? statement.importClause : undefined;
+    if (!clause || clause.isTypeOnly) continue;
+    if (clause.name) names.add(clause.name.text);
+    const bindings = clause.namedBindings;
+    if (bindings && ts.isNamespaceImport(bindings)) names.add(bindings.name.text);
+    if (bindings && ts.isNamedImports(bindings)) {
+      for (const element of bindings.elements) if (!element.isTypeOnly) names.add(element.name.text);
+    }
+  }
+  return names;
 }
 
-/** The lines (1-based) of calls of a store's `update(patch)`: `x.update(…)`, or a bare `update(…)` handed in. */
+/** The identifier a chain of property accesses starts from (`a` of `a.b.c`), if any. */
+function rootOf(node: ts.Expression): ts.Identifier | null {
+  let current: ts.Expression = node;
+  while (ts.isPropertyAccessExpression(current) || ts.isElementAccessExpression(current)) current = current.expression;
+  return ts.isIdentifier(current) ? current : null;
+}
+
+/** The method a call names, as in `x.update(…)`, `x?.update(…)` or `x['update'](…)`, and what it is called on. */
+function methodCalled(callee: ts.Expression): { name: string; receiver: ts.Expression } | null {
+  if (ts.isPropertyAccessExpression(callee)) return { name: callee.name.text, receiver: callee.expression };
+  if (ts.isElementAccessExpression(callee) && ts.isStringLiteralLike(callee.argumentExpression)) {
+    return { name: callee.argumentExpression.text, receiver: callee.expression };
+  }
+  return null;
+}
+
+/**
+ * The lines (1-based) of writes of a state: any call of a store's `update` (or `setState`) with an argument,
+ * or of a bare `update(…)` handed in (a bare `setState` is React's own); and a `set(…)` of a value another module holds, the form a module-level
+ * observable value (a "cell") is written in from outside its home.
+ */
 function stateWritesIn(source: ts.SourceFile): number[] {
   const helpers = localFunctionNames(source);
+  const imported = importedNames(source);
   const lines: number[] = [];
   const visit = (node: ts.Node) => {
-    if (ts.isCallExpression(node) && node.arguments.length === 1 && isPatchArgument(node.arguments[0])) {
+    if (ts.isCallExpression(node) && node.arguments.length > 0) {
       const callee = node.expression;
+      const method = methodCalled(callee);
+      const root = method ? rootOf(method.receiver) : null;
       const named =
-        (ts.isPropertyAccessExpression(callee) && callee.name.text === 'update') ||
+        (method !== null && WRITE_METHODS.has(method.name)) ||
+        (method?.name === 'set' && root !== null && imported.has(root.text)) ||
         (ts.isIdentifier(callee) && callee.text === 'update' && !helpers.has('update'));
       if (named) lines.push(source.getLineAndCharacterOfPosition(node.getStart(source)).line + 1);
     }
@@ -189,8 +221,8 @@ function stateWritesIn(source: ts.SourceFile): number[] {
   return lines;
 }
 
-/** The lines of calls of the small store's `action` (under any local name): an action is made only in an actions.ts. */
-function actionsMadeIn(source: ts.SourceFile): number[] {
+/** The local names a file gives to one export of the small store (`action`, `createStore`). */
+function storeImportNames(source: ts.SourceFile, exported: string): Set<string> {
   const names = new Set<string>();
   for (const statement of source.statements) {
     if (!ts.isImportDeclaration(statement) || !ts.isStringLiteral(statement.moduleSpecifier)) continue;
@@ -198,9 +230,14 @@ function actionsMadeIn(source: ts.SourceFile): number[] {
     const bindings = statement.importClause?.namedBindings;
     if (!bindings || !ts.isNamedImports(bindings)) continue;
     for (const element of bindings.elements) {
-      if ((element.propertyName ?? element.name).text === 'action') names.add(element.name.text);
+      if ((element.propertyName ?? element.name).text === exported) names.add(element.name.text);
     }
   }
+  return names;
+}
+
+/** The lines of calls of any of `names`. */
+function callsOf(source: ts.SourceFile, names: Set<string>): number[] {
   const lines: number[] = [];
   const visit = (node: ts.Node) => {
     if (ts.isCallExpression(node) && ts.isIdentifier(node.expression) && names.has(node.expression.text)) {
@@ -210,6 +247,26 @@ function actionsMadeIn(source: ts.SourceFile): number[] {
   };
   visit(source);
   return lines;
+}
+
+/** The lines of calls of the small store's `createStore` (under any local name): a store is made in a state.ts. */
+function storesMadeIn(source: ts.SourceFile): number[] {
+  return callsOf(source, storeImportNames(source, 'createStore'));
+}
+
+/** Whether a file may make a store: a slice's own state.ts, the small store itself, a persistent store, a test. */
+function mayMakeStore(file: string): boolean {
+  return (
+    path.posix.basename(file) === 'state.ts' ||
+    file === 'lib/store.ts' ||
+    areaOf(file) === 'stores' ||
+    isTestSupport(file)
+  );
+}
+
+/** The lines of calls of the small store's `action` (under any local name): an action is made only in an actions.ts. */
+function actionsMadeIn(source: ts.SourceFile): number[] {
+  return callsOf(source, storeImportNames(source, 'action'));
 }
 
 /** Every breach of the layering rules in the given files, one line each. */
@@ -234,6 +291,11 @@ function findViolations(files: readonly SourceFile[], layering: Layering = MAY_I
       }
       for (const line of actionsMadeIn(source)) {
         problems.push(`${file.path}:${line}: makes an action; its slice's actions.ts holds it`);
+      }
+    }
+    if (!mayMakeStore(file.path)) {
+      for (const line of storesMadeIn(source)) {
+        problems.push(`${file.path}:${line}: makes a store; its slice's state.ts holds it, changed by its actions.ts`);
       }
     }
 
@@ -406,6 +468,76 @@ describe('findViolations', () => {
         'app/operations.ts:3: writes state with update(…); a named action in an actions.ts does',
         'app/operations.ts:4: writes state with update(…); a named action in an actions.ts does',
       ],
+    ],
+    [
+      'every other form of update: a cast, a call, satisfies, optional, by string, setState',
+      {
+        path: 'runtime/flows.ts',
+        text: [
+          'javaStore.update({ loading: true } as Partial<JavaState>);',
+          'javaStore.update(loaded(status));',
+          'javaStore.update({ loading: false } satisfies Partial<JavaState>);',
+          'port?.store?.update(next);',
+          "buildStore['update']({ building: false });",
+          'sessionStore.setState({ user: null });',
+        ].join('\n'),
+      },
+      [1, 2, 3, 4, 5, 6].map(
+        (line) => `runtime/flows.ts:${line}: writes state with update(…); a named action in an actions.ts does`,
+      ),
+    ],
+    [
+      "a cell written from outside its home: another module's value set, directly or through its namespace",
+      {
+        path: 'app/ProjectDialogs.tsx',
+        text: [
+          "import { testClientState } from '../runtime/flows';",
+          "import * as flows from '../runtime/flows';",
+          'testClientState.set((state) => ({ ...state, open: false }));',
+          'flows.javaState.set({ loading: true });',
+        ].join('\n'),
+      },
+      [
+        'app/ProjectDialogs.tsx:3: writes state with update(…); a named action in an actions.ts does',
+        'app/ProjectDialogs.tsx:4: writes state with update(…); a named action in an actions.ts does',
+      ],
+    ],
+    [
+      "sets that write no state: a file's own map, React's setter, a type-only import",
+      {
+        path: 'workspace/TestReportModal.tsx',
+        text: [
+          "import type { Params } from './params';",
+          'const seen = new Map<string, number>();',
+          "seen.set('a', 1);",
+          "setState('testing');",
+          "(params as Params).set('a', 'b');",
+        ].join('\n'),
+      },
+      [],
+    ],
+    [
+      'a store made outside a state.ts, under its own name or another',
+      {
+        path: 'runtime/flows.ts',
+        text: [
+          "import { createStore, createStore as make } from '../lib/store';",
+          'export const javaStore = createStore({ loading: false });',
+          'export const testClientStore = make({ running: false });',
+        ].join('\n'),
+      },
+      [
+        "runtime/flows.ts:2: makes a store; its slice's state.ts holds it, changed by its actions.ts",
+        "runtime/flows.ts:3: makes a store; its slice's state.ts holds it, changed by its actions.ts",
+      ],
+    ],
+    [
+      "a store made in its slice's state.ts",
+      {
+        path: 'build/state.ts',
+        text: "import { createStore } from '../lib/store';\nexport const buildStore = createStore({ building: false });",
+      },
+      [],
     ],
     [
       'the writers: an action file, the store, the shell store, a persistent store, a test',

@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "base/hex.h"
 #include "base/failure.h"
+#include "base/hex.h"
 
 namespace velkor::platform {
 

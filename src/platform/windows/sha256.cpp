@@ -9,8 +9,8 @@
 #include <climits>
 #include <span>
 
-#include "base/hex.h"
 #include "base/failure.h"
+#include "base/hex.h"
 
 namespace velkor::platform {
 

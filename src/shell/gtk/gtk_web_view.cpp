@@ -148,6 +148,13 @@ class GtkWebView final : public WebView {
     webkit_web_view_load_uri(view_, (std::string(kOrigin) + "/" + context_.windows.front().url).c_str());
   }
 
+  void reload_page(std::string page_script) override {
+    if (view_ == nullptr) return;
+    webkit_user_content_manager_remove_all_scripts(content_);
+    add_scripts(page_script);
+    load_page();  // in a new web process, which announces its extension again
+  }
+
  private:
   void create_view(const std::string& page_script) {
     const bool automated = std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
@@ -173,18 +180,7 @@ class GtkWebView final : public WebView {
     g_signal_connect(content_, ("script-message-received::" + handler).c_str(),
                      G_CALLBACK(&GtkWebView::on_script_message), this);
     webkit_user_content_manager_register_script_message_handler_in_world(content_, handler.c_str(), world.c_str());
-    const std::string allow = std::string(kOrigin) + "/*";
-    const gchar* allow_list[] = {allow.c_str(), nullptr};
-    WebKitUserScript* page = webkit_user_script_new(page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
-    const std::string relay(relay_script());
-    WebKitUserScript* relay_user_script = webkit_user_script_new_for_world(
-        relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(),
-        allow_list, nullptr);
-    webkit_user_content_manager_add_script(content_, relay_user_script);
-    webkit_user_content_manager_add_script(content_, page);
-    webkit_user_script_unref(relay_user_script);
-    webkit_user_script_unref(page);
+    add_scripts(page_script);
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_user_agent_with_application_details(settings, "VelkorShell", context_.version.c_str());
@@ -199,6 +195,7 @@ class GtkWebView final : public WebView {
     g_signal_connect(view_, "button-press-event", G_CALLBACK(&GtkWebView::on_button_press), this);
     g_signal_connect(view_, "user-message-received", G_CALLBACK(&GtkWebView::on_user_message), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(&GtkWebView::on_script_dialog), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkWebView::on_web_process_terminated), this);
     // The window owns the widget; the view's pointer goes with it.
     g_signal_connect(view_, "destroy",
                      G_CALLBACK(+[](GtkWidget*, gpointer data) { static_cast<GtkWebView*>(data)->view_ = nullptr; }),
@@ -206,7 +203,32 @@ class GtkWebView final : public WebView {
     window_.add_view(GTK_WIDGET(view_));
   }
 
+  // The relay in its world and the page script in the page's, at the start of every document of the program.
+  void add_scripts(const std::string& page_script) {
+    const std::string world(kBridgeWorld);
+    const std::string allow = std::string(kOrigin) + "/*";
+    const gchar* allow_list[] = {allow.c_str(), nullptr};
+    WebKitUserScript* page = webkit_user_script_new(page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    const std::string relay(relay_script());
+    WebKitUserScript* relay_user_script = webkit_user_script_new_for_world(
+        relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(),
+        allow_list, nullptr);
+    webkit_user_content_manager_add_script(content_, relay_user_script);
+    webkit_user_content_manager_add_script(content_, page);
+    webkit_user_script_unref(relay_user_script);
+    webkit_user_script_unref(page);
+  }
+
   // --- WebKit signals ---
+
+  // The page's web process crashed or was killed (an end asked for through the API is ours and not news).
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* self = static_cast<GtkWebView*>(data);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    self->extension_ready_ = false;
+    self->events_.page_process_ended();
+  }
 
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<GtkWebView*>(data);

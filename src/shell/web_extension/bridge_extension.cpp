@@ -1,8 +1,9 @@
 // The bridge's side in the web process, loaded by WebKit into every web process of the window.
 //
 // It gives the relay's isolated world `__velkorSend(text)`, which hands a request's text to the shell as the
-// bytes of a user message, and `__velkorBegin()`, `__velkorPiece(text)` and `__velkorEnd(text)`, through
-// which a large request arrives piece by piece and goes as one memory file; and it hands the shell's messages
+// bytes of a user message, and `__velkorBegin(id)`, `__velkorPiece(text)` and `__velkorEnd(text)`, through
+// which a large request arrives piece by piece, bound to the id its sender made, and goes as one memory file
+// (piece_joiner.h); and it hands the shell's messages
 // to the relay's `__velkorDeliver` as strings made straight from their bytes. Large texts thus cross between
 // the processes as bytes, never as script values (whose conversion in the shell's process costs several times
 // more), in one ordered channel each way. Only the top frame of a document of the program's own origin gets
@@ -14,6 +15,7 @@
 
 #include "shell/app_origin.h"
 #include "shell/bridge_script.h"
+#include "shell/gtk/piece_joiner.h"
 #include "shell/gtk/shared_text.h"
 
 namespace {
@@ -43,67 +45,53 @@ gboolean send_request(JSCValue* text, gpointer data) {
   return TRUE;
 }
 
-// A request in pieces: its bytes so far, in a memory file that is sealed and sent with the last piece. A
-// piece that could not be written fails the request, whose last piece then answers that it did not go.
-struct Pieces {
-  int fd = -1;
-  bool failed = false;
+// Requests in pieces (piece_joiner.h), one joiner a page; a request whose end arrives goes on as its sealed
+// memory file. Each call answers whether its event was taken, so that a refused sender learns of it.
+using Joiner = velkor::shell::PieceJoiner<>;
+constexpr const char* kJoinerKey = "velkor-bridge-pieces";
 
-  void drop() {
-    if (fd >= 0) velkor::platform::close_memory_file(fd);
-    fd = -1;
-    failed = false;
+Joiner& joiner_of(WebKitWebPage* page) {
+  auto* joiner = static_cast<Joiner*>(g_object_get_data(G_OBJECT(page), kJoinerKey));
+  if (joiner == nullptr) {
+    joiner = new Joiner;
+    g_object_set_data_full(G_OBJECT(page), kJoinerKey, joiner,
+                           [](gpointer data) { delete static_cast<Joiner*>(data); });
   }
-  ~Pieces() { drop(); }
-};
-constexpr const char* kPiecesKey = "velkor-bridge-pieces";
-
-Pieces& pieces_of(WebKitWebPage* page) {
-  auto* pieces = static_cast<Pieces*>(g_object_get_data(G_OBJECT(page), kPiecesKey));
-  if (pieces == nullptr) {
-    pieces = new Pieces;
-    g_object_set_data_full(G_OBJECT(page), kPiecesKey, pieces,
-                           [](gpointer data) { delete static_cast<Pieces*>(data); });
-  }
-  return *pieces;
+  return *joiner;
 }
 
-// Appends a piece's UTF-8 bytes to the request's memory file.
-bool append_piece(Pieces& pieces, JSCValue* text) {
-  if (pieces.failed || pieces.fd < 0 || !jsc_value_is_string(text)) {
-    pieces.failed = true;
-    return false;
-  }
+// Calls `use` with the UTF-8 bytes of a string value; false for any other value.
+template <class Use>
+bool with_bytes(JSCValue* text, Use use) {
+  if (!jsc_value_is_string(text)) return false;
   GBytes* bytes = jsc_value_to_string_as_bytes(text);
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  const bool written = velkor::platform::write_memory_file(pieces.fd, data, size);
+  const bool taken = use(std::string_view(data != nullptr ? data : "", size));
   g_bytes_unref(bytes);
-  if (!written) pieces.failed = true;
-  return written;
+  return taken;
 }
 
-gboolean begin_pieces(gpointer data) {
-  Pieces& pieces = pieces_of(static_cast<WebKitWebPage*>(data));
-  pieces.drop();
-  pieces.fd = velkor::platform::make_memory_file("velkor-bridge-text");
-  return pieces.fd >= 0;
+gboolean begin_pieces(JSCValue* id, gpointer data) {
+  Joiner& joiner = joiner_of(static_cast<WebKitWebPage*>(data));
+  return with_bytes(id, [&](std::string_view text) { return joiner.begin(text); });
 }
 
-gboolean send_piece(JSCValue* text, gpointer data) {
-  return append_piece(pieces_of(static_cast<WebKitWebPage*>(data)), text);
+gboolean send_piece(JSCValue* piece, gpointer data) {
+  Joiner& joiner = joiner_of(static_cast<WebKitWebPage*>(data));
+  return with_bytes(piece, [&](std::string_view text) { return joiner.piece(text); });
 }
 
-gboolean end_pieces(JSCValue* text, gpointer data) {
+gboolean end_pieces(JSCValue* piece, gpointer data) {
   auto* page = static_cast<WebKitWebPage*>(data);
-  Pieces& pieces = pieces_of(page);
-  const bool whole = append_piece(pieces, text) && velkor::platform::seal_memory_file(pieces.fd);
-  if (!whole) {
-    pieces.drop();
-    return FALSE;
-  }
-  GUnixFDList* fds = g_unix_fd_list_new_from_array(&pieces.fd, 1);  // takes the descriptor
-  pieces.fd = -1;
+  Joiner& joiner = joiner_of(page);
+  int fd = -1;
+  with_bytes(piece, [&](std::string_view text) {
+    fd = joiner.end(text);
+    return fd >= 0;
+  });
+  if (fd < 0) return FALSE;
+  GUnixFDList* fds = g_unix_fd_list_new_from_array(&fd, 1);  // takes the descriptor
   WebKitUserMessage* message =
       webkit_user_message_new_with_fd_list(velkor::shell::kRequestMessage.data(), g_variant_new_handle(0), fds);
   g_object_unref(fds);
@@ -119,6 +107,7 @@ WebKitFrame* current_frame(WebKitWebPage* page) {
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   if (!webkit_frame_is_main_frame(frame)) return;
+  joiner_of(page).clear();  // the document before had the requests still open
   auto* held = g_new0(GWeakRef, 1);
   g_weak_ref_init(held, is_app_main_frame(frame) ? frame : nullptr);
   g_object_set_data_full(G_OBJECT(page), kFrameKey, held, [](gpointer data) {
@@ -131,8 +120,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
                                           G_TYPE_BOOLEAN, 1, JSC_TYPE_VALUE);
   jsc_context_set_value(context, "__velkorSend", send);
   g_object_unref(send);
-  JSCValue* begin =
-      jsc_value_new_function(context, "__velkorBegin", G_CALLBACK(begin_pieces), page, nullptr, G_TYPE_BOOLEAN, 0);
+  JSCValue* begin = jsc_value_new_function(context, "__velkorBegin", G_CALLBACK(begin_pieces), page, nullptr,
+                                           G_TYPE_BOOLEAN, 1, JSC_TYPE_VALUE);
   jsc_context_set_value(context, "__velkorBegin", begin);
   g_object_unref(begin);
   JSCValue* piece = jsc_value_new_function(context, "__velkorPiece", G_CALLBACK(send_piece), page, nullptr,

@@ -129,13 +129,24 @@ class TestPageView final : public WebView {
     reader_ = std::thread([this] { read_loop(); });
   }
 
+  void reload_page(std::string page_script) override {
+    address_ = page_address_;
+    events_.page_replaced();
+    deliver_to_page({std::move(page_script)});
+  }
+
  private:
   // The page's messages, each handed to the main thread in the order they came.
   void read_loop() {
     const std::weak_ptr<TestPageView*> alive = alive_;
     while (std::optional<std::string> text = receive_frame(socket_)) {
       poster_([alive, text = std::move(*text)] {
-        if (auto self = alive.lock(); self && *self) (*self)->events_.page_message(text);
+        auto self = alive.lock();
+        if (!self || !*self) return;
+        TestPageView& view = **self;
+        if (!text.empty()) return view.events_.page_message(text);
+        view.address_.clear();  // the page is gone until it is loaded again
+        view.events_.page_process_ended();
       });
     }
   }

@@ -9,7 +9,9 @@
 // 4-byte big-endian length and that many bytes of UTF-8. The test's first frame is the variable's token,
 // which the view checks before it trusts the connection with anything; the view's first frame is the page
 // script it was given to inject. After load_page every frame from the test is a message of the page's relay
-// (bridge_protocol.h), and every further frame from the view a message for the page.
+// (bridge_protocol.h), and every further frame from the view a message for the page. An empty frame from
+// the test (no relay message is empty) plays the end of the page's process; the view's next frame after that
+// is the page script of the page started again, and the frames after it are messages for that page.
 
 #include <memory>
 #include <optional>

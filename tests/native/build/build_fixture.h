@@ -77,8 +77,7 @@ inline std::vector<pid_t> read_pids(const fs::path& file) {
 /// The mod's own wrapper: the POSIX script that the Linux route runs through /bin/sh, and the batch file that
 /// the Windows route runs through cmd.exe. Both start the fake Gradle (VELKOR_FAKE_GRADLE) with the
 /// workspace's recipe and the tasks.
-inline constexpr char kFakeGradlew[] =
-    "#!/bin/sh\nexec \"$VELKOR_FAKE_GRADLE\" --recipe fake-gradle.recipe \"$@\"\n";
+inline constexpr char kFakeGradlew[] = "#!/bin/sh\nexec \"$VELKOR_FAKE_GRADLE\" --recipe fake-gradle.recipe \"$@\"\n";
 inline constexpr char kFakeGradlewBat[] =
     "@\"%VELKOR_FAKE_GRADLE%\" --recipe fake-gradle.recipe %*\r\n@exit /b %ERRORLEVEL%\r\n";
 
@@ -146,7 +145,8 @@ class BuildFixture : public ::testing::Test {
     const fs::path pids = gradle_log_.string() + ".pids";
     auto jars = [&r] {
       r.make_folder("build/libs");
-      for (const char* name : {"mymod-1.0.0-sources.jar", "mymod-1.0.0.jar", "mymod-1.0.0-javadoc.jar", "mymod-1.0.0-dev.jar"}) {
+      for (const char* name :
+           {"mymod-1.0.0-sources.jar", "mymod-1.0.0.jar", "mymod-1.0.0-javadoc.jar", "mymod-1.0.0-dev.jar"}) {
         r.write(fs::path("build") / "libs" / name, std::string("PK\x03\x04") + name);
       }
     };
@@ -157,35 +157,39 @@ class BuildFixture : public ::testing::Test {
       jars();
       r.out("BUILD SUCCESSFUL in 3s\n");
     } else if (mode == "fail") {
-      r.out("> Task :compileJava FAILED\n"
-            "/work/src/main/java/com/example/MyMod.java:7: error: cannot find symbol\n"
-            "    Identifier id = Identifier.of(\"mymod\", \"x\");\n"
-            "    ^\n"
-            "  symbol:   class Identifier\n"
-            "  location: class MyMod\n"
-            "1 error\n\n"
-            "FAILURE: Build failed with an exception.\n\n"
-            "* What went wrong:\n"
-            "Execution failed for task ':compileJava'.\n"
-            "> Compilation failed; see the compiler error output for details.\n\n"
-            "* Try:\n"
-            "> Run with --info option to get more log output.\n")
-          .err("Caused by: org.gradle.api.internal.tasks.compile.CompilationFailedException: Compilation failed\n"
-               "Caused by: java.lang.RuntimeException: inner\n")
+      r.out(
+           "> Task :compileJava FAILED\n"
+           "/work/src/main/java/com/example/MyMod.java:7: error: cannot find symbol\n"
+           "    Identifier id = Identifier.of(\"mymod\", \"x\");\n"
+           "    ^\n"
+           "  symbol:   class Identifier\n"
+           "  location: class MyMod\n"
+           "1 error\n\n"
+           "FAILURE: Build failed with an exception.\n\n"
+           "* What went wrong:\n"
+           "Execution failed for task ':compileJava'.\n"
+           "> Compilation failed; see the compiler error output for details.\n\n"
+           "* Try:\n"
+           "> Run with --info option to get more log output.\n")
+          .err(
+              "Caused by: org.gradle.api.internal.tasks.compile.CompilationFailedException: Compilation failed\n"
+              "Caused by: java.lang.RuntimeException: inner\n")
           .exit(1);
     } else if (mode == "loom-fail") {
-      r.err("FAILURE: Build failed with an exception.\n\n"
-            "* What went wrong:\n"
-            "A problem occurred configuring root project 'mymod'.\n"
-            "> Could not resolve all files for configuration ':classpath'.\n"
-            "   > Could not find net.fabricmc:fabric-loom:1.99.\n\n"
-            "* Try:\n")
+      r.err(
+           "FAILURE: Build failed with an exception.\n\n"
+           "* What went wrong:\n"
+           "A problem occurred configuring root project 'mymod'.\n"
+           "> Could not resolve all files for configuration ':classpath'.\n"
+           "   > Could not find net.fabricmc:fabric-loom:1.99.\n\n"
+           "* Try:\n")
           .exit(1);
     } else if (mode == "wrapper-broken") {
-      r.err("Exception in thread \"main\" java.util.zip.ZipException: zip END header not found\n"
-            "\tat java.base/java.util.zip.ZipFile$Source.findEND(ZipFile.java:1469)\n"
-            "\tat org.gradle.wrapper.Install.unzip(Install.java:319)\n"
-            "\tat org.gradle.wrapper.GradleWrapperMain.main(GradleWrapperMain.java:48)\n")
+      r.err(
+           "Exception in thread \"main\" java.util.zip.ZipException: zip END header not found\n"
+           "\tat java.base/java.util.zip.ZipFile$Source.findEND(ZipFile.java:1469)\n"
+           "\tat org.gradle.wrapper.Install.unzip(Install.java:319)\n"
+           "\tat org.gradle.wrapper.GradleWrapperMain.main(GradleWrapperMain.java:48)\n")
           .exit(1);
     } else if (mode == "spoof") {
       // A build script that prints what looks like the log part of a failure text.
@@ -205,8 +209,9 @@ class BuildFixture : public ::testing::Test {
       r.repeat_err('e', 20'000'000).repeat_out('o', 20'000'000);
       jars();
     } else if (mode == "client-loaded") {
-      r.out("[main/INFO] (FabricLoader) Loading 47 mods:\n\t- mymod 1.0.0\n"
-            "[Render thread/INFO] (mymod) MyMod initialized\n");
+      r.out(
+          "[main/INFO] (FabricLoader) Loading 47 mods:\n\t- mymod 1.0.0\n"
+          "[Render thread/INFO] (mymod) MyMod initialized\n");
     } else if (mode == "client-no-evidence") {
       r.out("[main/INFO] (FabricLoader) Loading 47 mods:\n\t- mymod 1.0.0\n");
     } else if (mode == "client-fail") {

@@ -98,7 +98,9 @@ TEST(Workspace, ModFilesNeverGoThroughALink) {
   testing::TempFolder dir;
   testing::TempFolder outside;
   fs::create_directory_symlink(outside.path(), dir / "link");
-  EXPECT_EQ(testing::failure_text([&] { write_workspace_files(dir.path(), {{"link/x.txt", "x"}}); }),
+  EXPECT_EQ(testing::failure_text([&] {
+              write_workspace_files(dir.path(), {{"link/x.txt", "x"}});
+            }),
             "Caminho inseguro detectado: link/x.txt");
   EXPECT_TRUE(fs::is_empty(outside.path()));
 }
@@ -150,8 +152,9 @@ TEST(Workspace, GradleWritesUtf8WhateverTheConsole) {
   const auto opts = std::find_if(request.env_set.begin(), request.env_set.end(),
                                  [](const auto& entry) { return entry.first == "GRADLE_OPTS"; });
   ASSERT_NE(opts, request.env_set.end());
-  EXPECT_TRUE(opts->second.ends_with("-Dstdout.encoding=UTF-8 -Dstderr.encoding=UTF-8 -Dsun.stdout.encoding=UTF-8 "
-                                     "-Dsun.stderr.encoding=UTF-8"));
+  EXPECT_TRUE(
+      opts->second.ends_with("-Dstdout.encoding=UTF-8 -Dstderr.encoding=UTF-8 -Dsun.stdout.encoding=UTF-8 "
+                             "-Dsun.stderr.encoding=UTF-8"));
 }
 
 TEST(Workspace, TheWindowsArgumentListRunsThroughCmd) {

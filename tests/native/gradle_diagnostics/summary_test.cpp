@@ -49,10 +49,10 @@ TEST(GradleSummary, TheFourPartsInTheirOrder) {
   EXPECT_EQ(summary.main_cause, "src/main/java/a/B.java:12: error: cannot find symbol");
 
   // Without a compile error the first "Caused by:" is the main cause, and warnings stay in their own part.
-  const GradleSummary other = summarize_gradle(
-      lines({"src/a/B.java:3: warning: [removal] x", "* What went wrong:", "Execution failed for task ':jar'.",
-             "* Try:"}),
-      lines({"Caused by: java.io.IOException:   disk full"}));
+  const GradleSummary other =
+      summarize_gradle(lines({"src/a/B.java:3: warning: [removal] x",
+                              "* What went wrong:", "Execution failed for task ':jar'.", "* Try:"}),
+                       lines({"Caused by: java.io.IOException:   disk full"}));
   EXPECT_EQ(other.text,
             "What went wrong: Execution failed for task ':jar'. | Causa principal: Caused by: java.io.IOException: "
             "disk full | Erros de compilação: src/a/B.java:3: warning: [removal] x");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
+
 #include <wincrypt.h>
 #endif
 
@@ -45,8 +46,9 @@ constexpr char kFormat[] = "zip";
 constexpr char kOs[] = "linux";
 constexpr char kFormat[] = "tar.gz";
 #endif
-const std::string kQuery = "/v3/assets/latest/21/hotspot?architecture=x64&image_type=jdk&jvm_impl=hotspot&os=" +
-                           std::string(kOs) + "&vendor=eclipse";
+const std::string kQuery =
+    "/v3/assets/latest/21/hotspot?architecture=x64&image_type=jdk&jvm_impl=hotspot&os=" + std::string(kOs) +
+    "&vendor=eclipse";
 const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
 
 /// A fake runtime's program inside an archive: the fake program and its recipe beside it.
@@ -73,11 +75,11 @@ std::string sha256_hex(const fs::path& file) {
   DWORD size = sizeof digest;
   HCRYPTPROV provider = 0;
   HCRYPTHASH hash = 0;
-  const bool done = ::CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) &&
-                    ::CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash) &&
-                    ::CryptHashData(hash, reinterpret_cast<const BYTE*>(bytes.data()),
-                                    static_cast<DWORD>(bytes.size()), 0) &&
-                    ::CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0);
+  const bool done =
+      ::CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) &&
+      ::CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash) &&
+      ::CryptHashData(hash, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), 0) &&
+      ::CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0);
   if (hash) ::CryptDestroyHash(hash);
   if (provider) ::CryptReleaseContext(provider, 0);
   if (!done) throw std::runtime_error("the CryptoAPI hash failed");
@@ -133,9 +135,8 @@ class DownloadTest : public testing::JavaFixture {
   /// The scenario: the assets API names `link`; extra routes as given (JSON members).
   void serve(const std::string& link, const fs::path& file, const std::string& routes,
              const std::string& checksum_json = "") {
-    stand_in_->scenario(R"({"routes":{")" + kQuery.substr(0, kQuery.find('?')) +
-                        R"(":{"assets":{"os":")" + kOs + R"(","link":")" + link + R"(","file":")" +
-                        stand_in_->served_file(file) + "\"" + checksum_json +
+    stand_in_->scenario(R"({"routes":{")" + kQuery.substr(0, kQuery.find('?')) + R"(":{"assets":{"os":")" + kOs +
+                        R"(","link":")" + link + R"(","file":")" + stand_in_->served_file(file) + "\"" + checksum_json +
                         "}}" + (routes.empty() ? "" : "," + routes) + "}}");
   }
 
@@ -220,7 +221,8 @@ TEST_F(DownloadTest, DownloadsVerifiesAndInstallsTheRuntime) {
   ASSERT_GE(all.size(), 6u);
   for (const auto& e : all) EXPECT_EQ(e.name, "velkor://java-download-progress");
   const std::regex archive_path(regex_literal(runtime().string() + kSep) + "java-staging-[0-9a-f-]{36}" +
-                                regex_literal(kSep) + "java-21-[0-9a-f-]{36}" + regex_literal("." + std::string(kFormat)));
+                                regex_literal(kSep) + "java-21-[0-9a-f-]{36}" +
+                                regex_literal("." + std::string(kFormat)));
   const json::Value first = json::parse(all[0].payload);
   const std::string archive_text = first.find("destinationPath")->as_string();
   EXPECT_TRUE(std::regex_match(archive_text, archive_path)) << archive_text;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "java_runtime/host.h"
-#include "support/json_text.h"
 #include "support/fake_program.h"
+#include "support/json_text.h"
 #include "support/skip.h"
 #include "support/temp_folder.h"
 

@@ -20,12 +20,12 @@ namespace velkor::java_runtime {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_bytes;
-using testing::write_bytes;
 using testing::kJavaProgram;
+using testing::read_bytes;
 using testing::Recipe;
-using testing::write_fake_java;
 using testing::set_recipe;
+using testing::write_bytes;
+using testing::write_fake_java;
 using testing::write_fake_program;
 
 class JavaStatusTest : public testing::JavaFixture {
@@ -59,10 +59,11 @@ TEST_F(JavaStatusTest, ExaminationRecords) {
   const fs::path jdk = temp_ / "jdk-21" / "bin" / kJavaProgram;
   write_fake_java(jdk);
   const auto valid = validate_java_executable(jdk, "manual", *host);
-  EXPECT_EQ(records::to_compact_json(valid),
-            R"({"source":"manual","path":")" + testing::json_path(jdk) + R"(","javaHome":")" + testing::json_path(temp_ / "jdk-21") +
-                R"(","version":"21.0.5","major":21,"arch":"amd64","signature":")" + testing::kPassingSignature +
-                R"(","valid":true,"message":"Java validado."})");
+  EXPECT_EQ(records::to_compact_json(valid), R"({"source":"manual","path":")" + testing::json_path(jdk) +
+                                                 R"(","javaHome":")" + testing::json_path(temp_ / "jdk-21") +
+                                                 R"(","version":"21.0.5","major":21,"arch":"amd64","signature":")" +
+                                                 testing::kPassingSignature +
+                                                 R"(","valid":true,"message":"Java validado."})");
 
   struct Case {
     const char* name;
@@ -144,8 +145,8 @@ TEST_F(JavaStatusTest, NothingFoundIsMissing) {
   EXPECT_EQ(status_json(*route_host({temp_ / "no-jvm"})),
             R"({"status":"missing","message":"Java ausente. Baixe Java 21 oficial ou selecione uma instalação )"
             R"(existente.","managedRuntimeDir":")" +
-                testing::json_path(runtime() / "java") + R"(","buildCacheDir":")" + testing::json_path(data() / "build-cache") +
-                R"(","selectedPath":null,"inUse":null,"detected":[]})");
+                testing::json_path(runtime() / "java") + R"(","buildCacheDir":")" +
+                testing::json_path(data() / "build-cache") + R"(","selectedPath":null,"inUse":null,"detected":[]})");
 }
 
 TEST_F(JavaStatusTest, CandidateOrderAndTheRuntimeInUse) {
@@ -273,10 +274,10 @@ class WindowsRouteTest : public JavaStatusTest {
     // `where`: for signtool, exits with the code in `signtool.where` (1 when there is none); for java, answers
     // `where.out`, or exits 1 without it.
     write_fake_program(bin_ / testing::program_file("where"), Recipe()
-                                                                 .record_lines(calls_log())
-                                                                 .if_first_argument("signtool")
-                                                                 .exit_from(temp_ / "signtool.where", 1)
-                                                                 .cat(temp_ / "where.out"));
+                                                                  .record_lines(calls_log())
+                                                                  .if_first_argument("signtool")
+                                                                  .exit_from(temp_ / "signtool.where", 1)
+                                                                  .cat(temp_ / "where.out"));
     write_fake_program(bin_ / testing::program_file("signtool"),
                        Recipe().record_lines(calls_log()).exit_from(temp_ / "signtool.exit", 0));
     write_fake_program(bin_ / testing::program_file("powershell"),
@@ -327,7 +328,8 @@ TEST_F(WindowsRouteTest, WhereListsTheSystemRuntimes) {
   EXPECT_EQ(status.detected.front().source, "manual");
   EXPECT_EQ(status.detected.back().source, "system");
   EXPECT_EQ(status.detected.back().path, folder.string());
-  EXPECT_TRUE(is_message(status.detected.back().message, kFolderStarted)) << status.detected.back().message.value_or("");
+  EXPECT_TRUE(is_message(status.detected.back().message, kFolderStarted))
+      << status.detected.back().message.value_or("");
   EXPECT_EQ(calls(), expected_calls);
   EXPECT_EQ(status.inUse->path, a.string());
   EXPECT_EQ(status.inUse->signature, "valid");
@@ -345,8 +347,8 @@ TEST_F(WindowsRouteTest, SignatureChecks) {
   };
   const std::string sep(1, static_cast<char>(fs::path::preferred_separator));
   const std::string ps = "powershell\n-NoProfile\n-Command\n(Get-AuthenticodeSignature -LiteralPath '" +
-                         base::path_text(temp_.path()) + sep + "O''Neil \xE2\x80\x99\xE2\x80\x99s" + sep + "bin" +
-                         sep + "java.exe').Status\n--\n";
+                         base::path_text(temp_.path()) + sep + "O''Neil \xE2\x80\x99\xE2\x80\x99s" + sep + "bin" + sep +
+                         "java.exe').Status\n--\n";
   const std::string verify = "signtool\nverify\n/pa\n" + base::path_text(exe) + "\n--\n";
   const Case cases[] = {
       {"0", "0", "Valid", "valid", "signtool"},       {"0", "1", "Valid", "invalid", "signtool"},

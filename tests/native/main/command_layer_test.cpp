@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "core/task_pool.h"
 #include "main/command_layer.h"
-#include "main/task_pool.h"
 #include "records/json.h"
 #include "support/fake_app.h"
 #include "support/file_age.h"
@@ -238,7 +238,7 @@ struct Settled {
 };
 
 TEST_F(CommandLayerTest, AFloodOfCallsQueuesOnABoundedNumberOfWorkers) {
-  EXPECT_GE(worker_limit(), 4u);
+  EXPECT_GE(core::worker_limit(), 4u);
   const std::size_t before = thread_count();
   ThreadSampler sampler;
   Settled settled;
@@ -252,7 +252,7 @@ TEST_F(CommandLayerTest, AFloodOfCallsQueuesOnABoundedNumberOfWorkers) {
   EXPECT_EQ(settled.resolved, kCalls);
   EXPECT_EQ(settled.rejected, 0u);
   // The workers, and the sampler itself; workers started by earlier tests are already counted in `before`.
-  EXPECT_LE(sampler.peak.load(), before + worker_limit() + 1);
+  EXPECT_LE(sampler.peak.load(), before + core::worker_limit() + 1);
   EXPECT_TRUE(std::filesystem::exists(data_ / "VelkorAI" / "state" / "flood.4999.json"));
 }
 
@@ -260,7 +260,7 @@ TEST_F(CommandLayerTest, RunsWaitingForTheSlotHoldNoWorker) {
   state_->build_slot.lock();  // a run in progress holds the slot
   const std::size_t before = thread_count();
   Settled runs;
-  const std::size_t waiting = worker_limit() * 3;
+  const std::size_t waiting = core::worker_limit() * 3;
   for (std::size_t i = 0; i < waiting; ++i) {
     ASSERT_TRUE(command_invoke_handler(
         runs.invocation(i % 2 == 0 ? "build_jar" : "run_test_client",
@@ -277,7 +277,7 @@ TEST_F(CommandLayerTest, RunsWaitingForTheSlotHoldNoWorker) {
   ASSERT_TRUE(command_invoke_handler(other.invocation("auth_consume_pending_oauth_callback", "{}"), app_, state_));
   ASSERT_TRUE(other.wait_for(1, std::chrono::seconds(10)));
   EXPECT_EQ(other.texts, std::vector<std::string>{"null"});
-  EXPECT_LE(thread_count(), before + worker_limit());
+  EXPECT_LE(thread_count(), before + core::worker_limit());
   // Each run told the page its place on arrival (a run counts itself as waiting just before it tells).
   const auto queue_events = [&] {
     std::size_t count = 0;
@@ -336,7 +336,7 @@ class HeldDialogApp : public testing::FakeApp {
 TEST_F(CommandLayerTest, BodiesWaitingForADialogWaitOneAfterTheOtherOutsideTheWorkers) {
   static HeldDialogApp app;  // outlives the lane's tasks
   Settled picks;
-  const std::size_t count = worker_limit() + 2;
+  const std::size_t count = core::worker_limit() + 2;
   for (std::size_t i = 0; i < count; ++i) {
     ASSERT_TRUE(command_invoke_handler(
         picks.invocation(i % 2 == 0 ? "project_pick_folder" : "project_pick_workspace", "{}"), app, state_));

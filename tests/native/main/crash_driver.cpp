@@ -171,7 +171,8 @@ int check(const fs::path& work, const fs::path& project) {
 
   // What the kill left, read before anything finishes it: the manifest reads whole.
   try {
-    records::from_json_text<records::DesktopLocalProjectManifest>(platform::read_file(project / ".velkor" / "project.json"));
+    records::from_json_text<records::DesktopLocalProjectManifest>(
+        platform::read_file(project / ".velkor" / "project.json"));
   } catch (const base::Failure&) {
     ++corrupt_manifests;
   }
@@ -197,8 +198,8 @@ int check(const fs::path& work, const fs::path& project) {
   // The next open (and a listing of the recents) must work, show exactly one saved version (every file of
   // it, nothing else), and leave no temporary anywhere.
   std::size_t mixed_opens = 0;
-  const Reply opened =
-      call("project_open", payload_args(records::to_compact_json(records::DesktopProjectOpenPayload{project.string()})));
+  const Reply opened = call(
+      "project_open", payload_args(records::to_compact_json(records::DesktopProjectOpenPayload{project.string()})));
   if (!opened.resolved) {
     ++failed_opens;
   } else {

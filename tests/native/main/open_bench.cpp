@@ -40,7 +40,8 @@ void make_project(const fs::path& project, int count) {
   m.projectNameMode = "linked";
   m.mod = {"bench", "bench", "", {}};
   for (int i = 0; i < count; ++i) {
-    const std::string path = "src/main/java/com/example/bench/p" + std::to_string(i / 100) + "/C" + std::to_string(i) + ".java";
+    const std::string path =
+        "src/main/java/com/example/bench/p" + std::to_string(i / 100) + "/C" + std::to_string(i) + ".java";
     const std::string content = "package p;\nclass C" + std::to_string(i) + " { int v = " + std::to_string(i * 7) +
                                 "; /* a file of the benchmark, long enough to be read like a source */ }\n";
     fs::create_directories((project / path).parent_path());
@@ -96,8 +97,7 @@ int main(int argc, char** argv) {
       std::promise<std::pair<bool, std::string>> promise;
       shell::Invocation invocation;
       invocation.command = "project_open";
-      invocation.args =
-          json::parse("{\"payload\":{\"path\":" + json::to_compact(json::Value(project.string())) + "}}");
+      invocation.args = json::parse("{\"payload\":{\"path\":" + json::to_compact(json::Value(project.string())) + "}}");
       invocation.resolve = [&](std::string text) { promise.set_value({true, std::move(text)}); };
       invocation.reject = [&](std::string text) { promise.set_value({false, std::move(text)}); };
       auto reply = promise.get_future();

@@ -122,9 +122,9 @@ class SecretServiceVaultTest : public ::testing::Test {
   }
 
   void start_locked_stand_in() {
-    keyring_ = std::make_unique<Child>(
-        std::vector<std::string>{"/usr/bin/python3", VELKOR_SOURCE_DIR "/tests/stand-ins/secret-service/secret_service.py"},
-        env_, "");
+    keyring_ = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/python3", VELKOR_SOURCE_DIR
+                                                                "/tests/stand-ins/secret-service/secret_service.py"},
+                                       env_, "");
     wait_for_secret_service();
   }
 

@@ -19,6 +19,17 @@ struct UnsortedFreeForm {
   std::string Beta = "B";
 };
 VELKOR_FREE_FORM(UnsortedFreeForm, VELKOR_FIELD(zeta), VELKOR_FIELD(alpha), VELKOR_FIELD(Beta))
+// Keys left out when empty, first and last, around one always written.
+struct LeftOutWhenEmpty {
+  std::optional<std::string> first;
+  std::optional<std::int64_t> kept;
+  std::optional<std::string> last;
+};
+VELKOR_RECORD(LeftOutWhenEmpty, VELKOR_OMITTED_FIELD(first), VELKOR_FIELD(kept), VELKOR_OMITTED_FIELD(last))
+struct OnlyLeftOut {
+  std::optional<std::string> only;
+};
+VELKOR_RECORD(OnlyLeftOut, VELKOR_OMITTED_FIELD(only))
 }  // namespace velkor::records
 
 TEST(RecordWriter, Doubles) {
@@ -146,6 +157,55 @@ TEST(RecordWriter, AnswersKeepEveryKeyInOrder) {
        R"("lastSavedAt":3,"lastSyncedAt":null,"lastBuildStatus":null,"projectNameMode":null,)"},
   };
   for (const auto& [written, expected] : cases) EXPECT_EQ(written, expected);
+}
+
+TEST(RecordWriter, EmptyOptionalsDeclaredLeftOutHaveNoKey) {
+  struct Case {
+    LeftOutWhenEmpty value;
+    const char* compact;
+    const char* pretty;
+  };
+  const Case cases[] = {
+      {{}, R"({"kept":null})", "{\n  \"kept\": null\n}"},
+      {{"a", 1, {}}, R"({"first":"a","kept":1})", "{\n  \"first\": \"a\",\n  \"kept\": 1\n}"},
+      {{{}, {}, "z"}, R"({"kept":null,"last":"z"})", "{\n  \"kept\": null,\n  \"last\": \"z\"\n}"},
+      {{"", 2, ""}, R"({"first":"","kept":2,"last":""})", "{\n  \"first\": \"\",\n  \"kept\": 2,\n  \"last\": \"\"\n}"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(to_compact_json(c.value), c.compact);
+    EXPECT_EQ(to_pretty_json(c.value), c.pretty);
+    EXPECT_EQ(json::to_compact(to_json_value(c.value)), c.compact);
+    EXPECT_EQ(to_compact_json(from_json_text<LeftOutWhenEmpty>(c.compact)), c.compact);
+  }
+  EXPECT_EQ(to_compact_json(OnlyLeftOut{}), "{}");
+  EXPECT_EQ(to_pretty_json(OnlyLeftOut{}), "{}");
+  EXPECT_EQ(to_pretty_json(OnlyLeftOut{"x"}), "{\n  \"only\": \"x\"\n}");
+}
+
+// The answers of an open and a save are the manifest's own members followed by what the page is told beside it,
+// each key written only when there is something to tell.
+TEST(RecordWriter, ProjectAnswersFollowTheManifestWithWhatIsToldBesideIt) {
+  DesktopLocalProjectManifest m;
+  m.id = "p";
+  m.managedFiles = {"a.txt"};
+  m.mod.files = {{"a.txt", "x"}};
+  std::string manifest = to_compact_json(m);
+  manifest.pop_back();
+  DesktopFolderReport folder;
+  folder.bases = {{"a.txt", "d"}};
+  folder.unreadable = {{"b.bin", "r"}};
+  const std::string report = R"("folder":{"bases":{"a.txt":"d"},"changes":[],"conflicts":[],)"
+                             R"("unreadable":[{"path":"b.bin","reason":"r"}]}})";
+  EXPECT_EQ(to_compact_json(DesktopOpenedProjectAnswer{m, "aviso", folder}),
+            manifest + R"(,"openNotice":"aviso",)" + report);
+  EXPECT_EQ(to_compact_json(DesktopOpenedProjectAnswer{m, std::nullopt, folder}), manifest + "," + report);
+
+  WrittenProjectAnswer written = with_mod_copied(m, GeneratedModHeading{"n", "id", "d"});
+  std::string heading = to_compact_json(written);
+  EXPECT_EQ(heading.substr(heading.find(R"("mod":)")), R"("mod":{"name":"n","modid":"id","description":"d"}})");
+  EXPECT_EQ(to_compact_json(DesktopSavedProjectAnswer{written, std::nullopt}), heading);
+  heading.pop_back();
+  EXPECT_EQ(to_compact_json(DesktopSavedProjectAnswer{written, folder}), heading + "," + report);
 }
 
 TEST(RecordWriter, FreeFormObjectsSorted) {

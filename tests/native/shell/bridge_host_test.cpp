@@ -98,12 +98,14 @@ class FakeView final : public WebView {
     for (const auto& message : messages) delivered.push_back(json::parse(message));
   }
   void load_page() override { ++loads; }
+  void reload_page(std::string page_script) override { reloaded_with.push_back(std::move(page_script)); }
 
   WebViewEvents& events;
   std::string_view origin = kAppOrigin;
   std::string address = kPage;
   std::vector<json::Value> delivered;
   int loads = 0;
+  std::vector<std::string> reloaded_with;
 };
 
 struct Options {
@@ -324,6 +326,38 @@ TEST_F(HostTest, AWindowCloseAsksOnlyAListeningPageToCloseItself) {
 
   view->events.page_replaced();
   EXPECT_FALSE(window->events.close_requested());
+}
+
+// The page's process ends: its answers and listeners go with it, so a close no longer waits for it, and the
+// page is started again, told so, unless its process keeps ending.
+TEST_F(HostTest, APageWhoseProcessEndedIsStartedAgainAndNoCloseWaitsForIt) {
+  std::vector<Invocation> held;
+  start([&](AppHandle&, Invocation&& call) {
+    held.push_back(std::move(call));
+    return true;
+  });
+  ASSERT_EQ(send(R"({"kind":"listen","id":1,"event":"velkor://close-requested"})").size(), 1u);
+  EXPECT_TRUE(send(R"({"kind":"invoke","id":2,"cmd":"project_save"})").empty());
+
+  view->events.page_process_ended();
+  ASSERT_EQ(view->reloaded_with.size(), 1u);
+  EXPECT_NE(view->reloaded_with[0].find("pageRestarted: true"), std::string::npos);
+  held.front().resolve("{}");  // the save that reached the native side ends; its page is gone
+  EXPECT_TRUE(answers().empty());
+  EXPECT_FALSE(window->events.close_requested());
+  EXPECT_TRUE(window->ops.empty());
+
+  for (int again = 0; again < 5; ++again) view->events.page_process_ended();
+  EXPECT_EQ(view->reloaded_with.size(), 3u) << "a page that cannot live is not started over and over";
+}
+
+TEST_F(HostTest, APageThatWasToCloseTheWindowAndWhoseProcessEndedClosesItAtOnce) {
+  start(echo_handler);
+  ASSERT_EQ(send(R"({"kind":"listen","id":1,"event":"velkor://close-requested"})").size(), 1u);
+  ASSERT_TRUE(window->events.close_requested());
+  view->events.page_process_ended();
+  EXPECT_EQ(window->ops, std::vector<WindowOp>{WindowOp::Close});
+  EXPECT_TRUE(view->reloaded_with.empty());
 }
 
 TEST_F(HostTest, EachCallIsAnsweredOnceWhicheverThreadAnswers) {

@@ -2,7 +2,8 @@
 // talks to a stub of window.chrome.webview that stands where WebView2 puts its channel, and this test plays
 // the native side. Requests leave whole, each one text; answers and events come back in the order posted;
 // texts of several megabytes cross whole both ways; and the page counts as the desktop program's on its
-// own origin.
+// own origin. With a stand-in of WebKit's relay that joins pieces as the web-process extension does, the
+// page script's pieces join to the message's JSON text exactly, and a refused piece sends the message whole.
 //
 //   node webview2_relay.test.mjs BRIDGE_SCRIPTS_TOOL      (ctest runs it; Chromium is found on PATH)
 
@@ -53,7 +54,7 @@ function chromiumOnPath() {
 let browser;
 test.after(() => browser?.close());
 
-async function openPage(t, { url = `${ORIGIN}/index.html`, inject = true } = {}) {
+async function openPage(t, { url = `${ORIGIN}/index.html`, inject = true, relay = scripts.webview2 } = {}) {
   browser ??= await chromium.launch({
     executablePath: chromiumOnPath(),
     headless: true,
@@ -76,7 +77,7 @@ async function openPage(t, { url = `${ORIGIN}/index.html`, inject = true } = {})
   if (inject) {
     // As the Windows view injects them, at document creation: the channel, the relay, the page script.
     await page.addInitScript(STUB);
-    await page.addInitScript(scripts.webview2);
+    await page.addInitScript(relay);
     await page.addInitScript(scripts.page);
   }
   await page.goto(url);
@@ -193,4 +194,119 @@ test("the page counts as the desktop program's on the program's own origin, and 
   const page = await openPage(t);
   assert.equal(await isDesktopRuntime(page), true);
   assert.equal(await page.evaluate(() => window.__VELKOR_SHELL__.name), 'VelkorShell');
+});
+
+// Plays WebKit's relay and the web-process extension for pieces (src/shell/gtk/piece_joiner.h): a begin opens
+// its id, each piece and the end must carry the id and the next number; each piece crosses as UTF-8 bytes, as
+// it does there; the joined texts and the whole ones are kept. The pieces whose number is in window.__refuse
+// are refused.
+const PIECES_RELAY = `(() => {
+  window.__joined = [];
+  window.__whole = [];
+  window.__pieceSizes = [];
+  window.__refuse = new Set();
+  const open = new Map();
+  const asBytes = (text) => new TextDecoder().decode(new TextEncoder().encode(text));
+  const take = (event, last) => {
+    const head = typeof event.detail === 'string' ? /^([0-9a-z]{1,64}):([0-9]+):/.exec(event.detail) : null;
+    const request = head && open.get(head[1]);
+    if (!request || Number(head[2]) !== request.next || window.__refuse.has(request.next)) {
+      if (request) open.delete(head[1]);
+      return event.preventDefault();
+    }
+    request.next += 1;
+    request.parts.push(asBytes(event.detail.slice(head[0].length)));
+    window.__pieceSizes.push(event.detail.length);
+    if (last) {
+      open.delete(head[1]);
+      window.__joined.push(request.parts.join(''));
+    }
+  };
+  document.addEventListener('velkor-ipc-begin', (event) => {
+    if (typeof event.detail !== 'string' || !/^[0-9a-z]{1,64}$/.test(event.detail) || open.has(event.detail)) {
+      return event.preventDefault();
+    }
+    open.set(event.detail, { next: 1, parts: [] });
+  });
+  document.addEventListener('velkor-ipc-piece', (event) => take(event, false));
+  document.addEventListener('velkor-ipc-end', (event) => take(event, true));
+  document.addEventListener('velkor-ipc-out', (event) => window.__whole.push(event.detail));
+})();`;
+
+test('a long message goes in pieces bound to its id that join to its JSON text exactly', async (t) => {
+  const page = await openPage(t, { relay: PIECES_RELAY });
+  const results = await page.evaluate(async () => {
+    const sent = async (count) => {
+      while (window.__joined.length + window.__whole.length < count) await new Promise((r) => setTimeout(r, 10));
+    };
+    // Each case: the message's args, made with `lone` standing for a lone surrogate, which the transport
+    // sends as U+FFFD.
+    const cases = {
+      'surrogate pairs across every piece boundary': () => ({ text: '🎉'.repeat(700_000) }),
+      'many short files': () => ({
+        files: Array.from({ length: 3_000 }, (_, i) => ({ path: `src/F${i}.java`, content: `class F${i} {}\n`.repeat(60) })),
+      }),
+      'every kind of value': (lone) => ({
+        [`chave ${lone}`]: `texto ${lone}`,
+        long: `${lone} ação 日本 "q" \\ \u2028 `.repeat(90_000),
+        when: new Date(0),
+        boxed: [new String('s'), new Number(2), new Boolean(false)],
+        gone: undefined,
+        fn: () => 1,
+        list: [undefined, () => 1, NaN, -0, null, true, [[{ deep: 'x'.repeat(10_000) }]]],
+        own: { toJSON: (key) => `toJSON ${key}` },
+      }),
+    };
+    const results = [];
+    for (const [name, make] of Object.entries(cases)) {
+      window.__joined.length = 0;
+      window.__whole.length = 0;
+      window.__pieceSizes.length = 0;
+      window.__VELKOR_IPC__.invoke('project_save', make('\ud800'));
+      await sent(1);
+      const joined = window.__joined[0] ?? '';
+      const id = JSON.parse(joined || '{"id":0}').id;
+      const expected = JSON.stringify({ kind: 'invoke', cmd: 'project_save', args: make('\ufffd'), id });
+      results.push({
+        name,
+        exact: joined === expected,
+        pieces: window.__pieceSizes.length,
+        largest: Math.max(...window.__pieceSizes),
+        whole: window.__whole.length,
+      });
+    }
+    return results;
+  });
+  for (const result of results) {
+    assert.equal(result.exact, true, `${result.name}: the joined text is the message's JSON`);
+    assert.ok(result.pieces > 1, `${result.name}: ${JSON.stringify(result)}`);
+    // A piece holds about a million characters, never the whole message.
+    assert.ok(result.largest <= 2 * 1024 * 1024 + 100, `${result.name}: ${JSON.stringify(result)}`);
+    assert.equal(result.whole, 0, result.name);
+  }
+});
+
+test('a message whose piece is refused goes whole; one sent meanwhile waits its turn; a short one never goes in pieces', async (t) => {
+  const page = await openPage(t, { relay: PIECES_RELAY });
+  const sent = await page.evaluate(async () => {
+    const args = { text: 'x'.repeat(3_000_000) };
+    window.__refuse.add(2);
+    window.__VELKOR_IPC__.invoke('project_save', args);
+    window.__VELKOR_IPC__.invoke('state_store_read', { key: 'tema' });
+    while (window.__whole.length < 2) await new Promise((r) => setTimeout(r, 10));
+    return {
+      joined: window.__joined.length,
+      whole: window.__whole.map((text) => {
+        const message = JSON.parse(text);
+        return { cmd: message.cmd, exact: text === JSON.stringify({ kind: 'invoke', cmd: message.cmd, args: message.cmd === 'project_save' ? args : { key: 'tema' }, id: message.id }) };
+      }),
+    };
+  });
+  assert.deepEqual(sent, {
+    joined: 0,
+    whole: [
+      { cmd: 'project_save', exact: true },
+      { cmd: 'state_store_read', exact: true },
+    ],
+  });
 });

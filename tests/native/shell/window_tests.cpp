@@ -187,7 +187,7 @@ TEST(Window, PageTalksToTheShellThroughTheBridge) {
   for (const std::string& label : prompt.labels) EXPECT_EQ(label.rfind("JavaScript", 0), std::string::npos) << label;
   EXPECT_EQ(*r.find("prompted"), json::Value("meu-mod"));
   EXPECT_EQ(*r.find("shell"), json::parse(R"({"name":"VelkorShell","platform":"linux","version":"0.6.4",)"
-                                          R"("dataFolder":"/dados/velkor"})"));
+                                          R"("dataFolder":"/dados/velkor","pageRestarted":false})"));
   EXPECT_NE(r.find("userAgent")->as_string().find("VelkorShell"), std::string::npos);
   EXPECT_EQ(*r.find("found"), json::parse(R"({"status":200,"type":"application/json","body":{"fixture":true}})"));
   EXPECT_EQ(r.find("missing")->as_int(), 404);

@@ -156,9 +156,8 @@ class DownloadStandIn {
   /// The state folder of the stand-in that the harness started for `script` (".../<folder>/server.mjs").
   static std::filesystem::path started_state_folder(const std::string& script) {
     std::string name = std::filesystem::path(script).parent_path().filename().string();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-      return static_cast<char>(std::isalnum(c) ? std::toupper(c) : '_');
-    });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::isalnum(c) ? std::toupper(c) : '_'); });
     const std::string variable = "VELKOR_STAND_IN_" + name;
     const char* folder = std::getenv(variable.c_str());
     if (folder == nullptr || *folder == '\0') {

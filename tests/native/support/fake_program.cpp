@@ -37,8 +37,8 @@ namespace fs = std::filesystem;
 #ifdef _WIN32
 std::string narrow(const std::wstring& text) {
   if (text.empty()) return {};
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
+  const int n =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(n), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
   return out;
@@ -149,8 +149,8 @@ long spawn_sleeper(const std::string& ms) {
   startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(self.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &info)) {
+  if (!::CreateProcessW(self.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &info)) {
     return -1;
   }
   ::CloseHandle(info.hThread);
@@ -256,8 +256,8 @@ bool run_step(const Run& run, std::vector<std::string> f, int& exit_code) {
     fs::copy(fs::current_path(), path_of(field(1)), fs::copy_options::recursive);
   } else if (step == "copy-arg-after") {
     for (std::size_t i = 0; i + 1 < run.args.size(); ++i) {
-      if (run.args[i] == field(1)) fs::copy_file(path_of(run.args[i + 1]), path_of(field(2)),
-                                                 fs::copy_options::overwrite_existing);
+      if (run.args[i] == field(1))
+        fs::copy_file(path_of(run.args[i + 1]), path_of(field(2)), fs::copy_options::overwrite_existing);
     }
   } else if (step == "record-lines") {
     std::string text = run.name + "\n";
@@ -269,7 +269,8 @@ bool run_step(const Run& run, std::vector<std::string> f, int& exit_code) {
     int n = 0;
     while (fs::exists(dir / std::to_string(n))) ++n;
     fs::create_directory(dir / std::to_string(n));
-    for (std::size_t i = 0; i < run.args.size(); ++i) write_file(dir / std::to_string(n) / std::to_string(i), run.args[i]);
+    for (std::size_t i = 0; i < run.args.size(); ++i)
+      write_file(dir / std::to_string(n) / std::to_string(i), run.args[i]);
   } else if (step == "record-argc") {
     std::string text = std::to_string(run.args.size()) + "|";
     for (const auto& arg : run.args) text += arg + "|";

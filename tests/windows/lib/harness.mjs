@@ -8,7 +8,7 @@
 
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, open, readFile, rm } from 'node:fs/promises';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -16,18 +16,26 @@ import { once } from 'node:events';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 /**
- * Runs a program to its end, its output ignored: a Wine program that starts the session passes its output
- * on to the session's own programs (wineserver, explorer, services), so waiting for that output to close
- * would wait for the session to end.
+ * Runs a program to its end and answers its standard output. A Wine program that starts the session passes
+ * its output on to the session's own programs (wineserver, explorer, services), so waiting for a pipe to close
+ * would wait for the session to end: the output goes to a file, read once the program itself has ended.
  */
 async function runToEnd(file, args, { env, timeoutMs }) {
-  const child = spawn(file, args, { env, stdio: 'ignore' });
-  const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'velkor-wine-out-'));
+  const output = await open(path.join(folder, 'stdout'), 'w+');
   try {
-    const [code, signal] = await once(child, 'exit');
-    if (code !== 0) throw new Error(`${path.basename(file)} ${args.join(' ')} ended with ${code ?? signal}`);
+    const child = spawn(file, args, { env, stdio: ['ignore', output.fd, 'ignore'] });
+    const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
+    try {
+      const [code, signal] = await once(child, 'exit');
+      if (code !== 0) throw new Error(`${path.basename(file)} ${args.join(' ')} ended with ${code ?? signal}`);
+    } finally {
+      clearTimeout(timer);
+    }
+    return { stdout: await readFile(path.join(folder, 'stdout'), 'utf8') };
   } finally {
-    clearTimeout(timer);
+    await output.close();
+    await rm(folder, { recursive: true, force: true });
   }
 }
 
@@ -121,7 +129,18 @@ export class TestPage {
     this.pending = new Map();
     this.events = [];
     this.received = []; // every message from the program, in order: {kind, id} or {kind, event}
+    this.restarts = []; // the page scripts of the pages started again after endProcess, each a waiter
     this.pump();
+  }
+
+  /**
+   * Plays the end of the page's process (an empty frame): resolves with the page script the view injects into
+   * the page it starts again.
+   */
+  endProcess() {
+    const script = new Promise((resolve) => this.restarts.push(resolve));
+    this.frames.send('');
+    return script;
   }
 
   async pump() {
@@ -133,6 +152,11 @@ export class TestPage {
         for (const waiter of this.pending.values()) waiter.reject(error);
         this.pending.clear();
         return;
+      }
+      if (this.restarts.length > 0 && !text.startsWith('{')) {
+        this.script = text;
+        this.restarts.shift()(text);
+        continue;
       }
       const message = JSON.parse(text);
       this.received.push(
@@ -318,7 +342,7 @@ export async function windowsWorld(t) {
     get probe() {
       return probe;
     },
-    /** Runs a Windows program of Wine's (reg, …) to its end. */
+    /** Runs a Windows program of Wine's (reg, …) to its end; answers its standard output. */
     async wine(args) {
       return runToEnd(settings.wine, args, { env, timeoutMs: 60_000 });
     },

@@ -1,6 +1,6 @@
 // The root of the page: the shell's state and services, the boot sequence, and one of the two screens with
 // the overlays above it.
-import { useEffect, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { isDesktopRuntime } from '../bridge/detection';
 import { desktopBridge } from '../bridge/bridge';
 import { createProjectFlows } from '../projects/flows';
@@ -11,7 +11,13 @@ import { adoptChatSession } from '../generation/actions';
 import { showSettledLists } from '../projects/actions';
 import { createFileActions } from '../workspace/fileActions';
 import { freshModDetails } from '../mod/types';
-import { SessionGate, SessionProvider, createSessionCell, type SessionNotice } from '../session/SessionGate';
+import {
+  SessionGate,
+  SessionProvider,
+  createSessionState,
+  type SessionNotice,
+  type SessionProviderProps,
+} from '../session/SessionGate';
 import { createOfflineFlusher, isCloudOnline } from '../session/cloudSync';
 import { createAutosave, type AutosaveController } from './autosave';
 import {
@@ -29,7 +35,7 @@ import { accessOf, dispatch, dispatcherOf } from '../lib/store';
 import * as actions from './actions';
 import { BootStatusBanner, ShellBuildTab } from './BuildArea';
 import { createDialogResults } from './dialogResults';
-import { ShellProvider, useShell, useShellServices, type ShellServices } from './context';
+import { ShellProvider, useDialogOpen, useShell, useShellServices, type ShellServices } from './context';
 import { createShellOperations, pageQuestions } from './operations';
 import { Overlays } from './Overlays';
 import { scaffoldModProject } from '../mod/scaffold';
@@ -49,8 +55,8 @@ export function createShellServices(): ShellServices {
   const variant: RuntimeVariant = isDesktopRuntime() ? 'desktop' : 'web';
   const desktop = variant === 'desktop';
   const store = createShellStore(initialShellState(variant));
-  const session = createSessionCell(desktop);
-  if (desktop) startFromSettledAnswers(store, session.get().user !== null);
+  const session = createSessionState(desktop);
+  if (desktop) startFromSettledAnswers(store, session.getState().user !== null);
   // The autosave needs the operations and the flows, which wait for it in turn (closing, switching).
   let autosave: AutosaveController | null = null;
   const ops = createShellOperations(store, {
@@ -61,8 +67,8 @@ export function createShellServices(): ShellServices {
     dispatch: dispatcherOf(store),
     refs: store.refs,
     isDesktop: () => store.getState().isDesktop,
-    sessionReady: () => session.get().gate === 'ready',
-    accountId: () => session.get().user?.id ?? null,
+    sessionReady: () => session.getState().gate === 'ready',
+    accountId: () => session.getState().user?.id ?? null,
     pushToast: ops.pushToast,
     appendActivity: ops.appendActivity,
     leaveProjectScope: () => dispatch(store, actions.leaveProjectScope),
@@ -77,8 +83,8 @@ export function createShellServices(): ShellServices {
     persistProjectUiState: flows.persistProjectUiState,
   });
   const offline = createOfflineFlusher({
-    isOnline: () => isCloudOnline(session.get().user !== null),
-    account: () => session.get().user?.id ?? null,
+    isOnline: () => isCloudOnline(session.getState().user !== null),
+    account: () => session.getState().user?.id ?? null,
     appendActivity: ops.appendActivity,
     currentChatSessionId: () => store.getState().chatSessionId,
     adoptChatSessionId: (remoteId) => dispatch(store, adoptChatSession, remoteId),
@@ -109,8 +115,8 @@ export function createShellServices(): ShellServices {
       if (store.getState().project) await flows.flushCurrentProject();
     },
     cloud: offlineAwareRecorder(
-      () => isCloudOnline(session.get().user !== null),
-      () => session.get().user?.id ?? null,
+      () => isCloudOnline(session.getState().user !== null),
+      () => session.getState().user?.id ?? null,
     ),
     writeClipboard: (text) => navigator.clipboard.writeText(text),
     pageAddress: () => `${window.location.origin}${window.location.pathname}`,
@@ -300,7 +306,7 @@ export function AppShell() {
 
   return (
     <ShellProvider services={services}>
-      <SessionProvider
+      <ShellSessionProvider
         session={services.session}
         enabled={isDesktop}
         onAuthenticated={services.onAuthenticated}
@@ -309,7 +315,18 @@ export function AppShell() {
       >
         {isDesktop ? <DesktopScreen /> : <WebScreen />}
         <Overlays />
-      </SessionProvider>
+      </ShellSessionProvider>
     </ShellProvider>
   );
+}
+
+/** The session's provider with the sign-in dialog the user opens held by the shell's dialog host. */
+export function ShellSessionProvider(props: Omit<SessionProviderProps, 'login'>) {
+  const services = useShellServices();
+  const open = useDialogOpen('signIn');
+  const login = useMemo(
+    () => ({ open, show: () => services.openDialog('signIn'), close: () => services.closeDialog('signIn') }),
+    [open, services],
+  );
+  return <SessionProvider {...props} login={login} />;
 }

@@ -10,22 +10,21 @@ import { useDispatch, useDialogOpen, useShell, useShellServices, type ShellServi
 import { startRuntimeFlows } from '../runtime/boot';
 import {
   downloadJavaRuntime,
-  javaState,
   promptAndSelectJava,
   refreshJavaStatus,
   selectJavaFolder,
   startTestClient,
   installUpdate,
-  testClientState,
 } from '../runtime/flows';
 import { RuntimePanel } from '../runtime/RuntimePanel';
+import { javaStore, useJava, useTestClient } from '../runtime/state';
 import { BootStatusBanner, UpdateDialog } from '../runtime/UpdateDialog';
 import { useSession } from '../session/SessionGate';
 import { useOfflineQueue } from '../stores/hooks';
 import { clearOfflineQueue } from '../stores/offlineQueue';
 import { ActionAdviceBox, BuildProgressStrip, BuildTab } from '../build/BuildTab';
 import { applyDoctorResult } from '../build/buildResults';
-import { useCell } from '../lib/cell';
+import { useSessionState } from '../session/state';
 import { BuildDoctorModal } from '../build/DoctorDialog';
 import type { ShellReporting } from '../lib/reporting';
 import { startJarBuild, type BuildFlowContext } from '../build/startJarBuild';
@@ -57,7 +56,7 @@ export function shellBuildContext(services: Services): BuildFlowContext {
     keepEarlierMod: (mod) => dispatch(store, modActions.keepEditedMod, mod, Date.now()),
     version: () => state().gameVersion,
     loader: () => state().loader,
-    availability: () => buildAvailability(state(), javaState.get()),
+    availability: () => buildAvailability(state(), javaStore.getState()),
     openBuildPanel: () => services.queueDialog('buildJavaPanel'),
     hasProject: () => state().project !== null,
     projectFolder: () => state().project?.projectPath ?? null,
@@ -69,10 +68,12 @@ export function shellBuildContext(services: Services): BuildFlowContext {
 
 /**
  * Starts the runtime flows once per shell (Java status, test-client events, boot status, update check); their
- * state stays in the runtime's cells, where the shell's parts that show it read it.
+ * state stays in the runtime's stores, where the shell's parts that show it read it.
  */
 export function startShellRuntime(services: Reporters): () => void {
-  return startRuntimeFlows(shellReporting(services));
+  return startRuntimeFlows(shellReporting(services), {
+    offerUpdate: () => dispatch(services.store, actions.queueDialog, 'update'),
+  });
 }
 
 function useServicesHandles() {
@@ -91,9 +92,9 @@ export function ShellBuildTab() {
   const runtimeLog = useShell((s) => s.runtimeLog);
   const message = useShell((s) => s.actionMessage);
   const hints = useShell((s) => s.actionHints);
-  const java = useCell(javaState);
-  const testClient = useCell(testClientState);
-  const account = useCell(services.session).user?.id ?? null;
+  const java = useJava((s) => s);
+  const testClientRunning = useTestClient((s) => s.running);
+  const account = useSessionState(services.session, (s) => s.user?.id ?? null);
   const offline = useOfflineQueue(account);
   const advice = useMemo(
     () => (message || hints.length > 0 ? { message: message ?? '', hints } : null),
@@ -105,7 +106,7 @@ export function ShellBuildTab() {
     <BuildTab
       mod={mod}
       java={java}
-      testClientRunning={testClient.running}
+      testClientRunning={testClientRunning}
       version={version}
       loader={loader}
       availability={availability}
@@ -137,7 +138,9 @@ export function ShellBuildTab() {
         void promptAndSelectJava(reporting, (question, defaultValue) => window.prompt(question, defaultValue))
       }
       onRunTestClient={() =>
-        void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader })
+        void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader }, () =>
+          openDialog('testClient'),
+        )
       }
     />
   );
@@ -203,10 +206,13 @@ export function ShellDoctor() {
 
 /** The update offer waits while the sign-in dialog is up (or may still come), so one dialog shows at a time. */
 export function ShellUpdateDialog() {
-  const { reporting } = useServicesHandles();
+  const { services, reporting } = useServicesHandles();
+  const open = useDialogOpen('update');
   const signInPending = useSession()?.signInPending ?? false;
-  if (signInPending) return null;
-  return <UpdateDialog onInstall={() => void installUpdate(reporting)} />;
+  if (!open || signInPending) return null;
+  return (
+    <UpdateDialog onInstall={() => void installUpdate(reporting)} onClose={() => services.closeDialog('update')} />
+  );
 }
 
 export { BootStatusBanner };

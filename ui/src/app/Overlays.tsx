@@ -116,7 +116,7 @@ export function Overlays() {
       <Toasts />
       <ShellFileContextMenu />
       {isDialogOpen(dialogs, 'compileGuide') && <CompileGuide />}
-      <GenerationErrorDialog />
+      <GenerationErrorDialog open={isDialogOpen(dialogs, 'generationError')} />
       <HelpAndExportDialogs />
       <BuilderHost />
       {isDialogOpen(dialogs, 'preview3d') && previewFile && (

@@ -7,12 +7,12 @@ import { BuildHistoryModal, ProjectHealthModal, TelemetryModal } from '../build/
 import { clearBuildHistoryAction, clearTelemetryAction, copyMainCause } from '../build/buildResults';
 import { DependencyEditor, MigrationAssistant } from '../build/ModChangeDialogs';
 import { startJarBuild } from '../build/startJarBuild';
-import { useCell } from '../lib/cell';
 import { gameVersions } from '../mod/versions';
 import { readLocalSnapshot } from '../projects/localProjects';
 import { useCloudVersions, VersionDiffModal } from '../projects/VersionDiffModal';
 import type { CloudVersionLike } from '../projects/versionDiff';
-import { startTestClient, testClientState } from '../runtime/flows';
+import { startTestClient } from '../runtime/flows';
+import { useTestClient } from '../runtime/state';
 import { TestClientPanel } from '../runtime/TestClientPanel';
 import { createProjectVersion, listProjectVersions, saveCertification } from '../session/cloudHistory';
 import { buildTelemetryStore } from '../stores/buildTelemetry';
@@ -95,19 +95,19 @@ function ShellTestClient() {
   const asked = useDialogOpen('testClient');
   const mod = useShell((s) => s.mod);
   const loader = useShell((s) => s.loader);
-  const run = useCell(testClientState);
+  const run = useTestClient((s) => s);
   return (
     <TestClientPanel
-      // A run opens the panel by itself.
-      open={asked || run.open}
+      open={asked}
       running={run.running}
       lines={run.lines}
       logPath={run.logPath}
-      onClose={() => {
-        testClientState.set((state) => ({ ...state, open: false }));
-        services.closeDialog('testClient');
-      }}
-      onRun={() => void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader })}
+      onClose={() => services.closeDialog('testClient')}
+      onRun={() =>
+        void startTestClient(reporting, { mod, version: services.store.getState().gameVersion, loader }, () =>
+          services.openDialog('testClient'),
+        )
+      }
       onOpenLog={(path) => void openLogPath(reporting, path)}
     />
   );

@@ -2,8 +2,7 @@
 import { BookOpen, GraduationCap } from 'lucide-react';
 import { Button } from '../ui/Button';
 import type { DialogId } from './dialogHost';
-import { useCell } from '../lib/cell';
-import { testClientState } from '../runtime/flows';
+import { useTestClient } from '../runtime/state';
 import { useSession } from '../session/SessionGate';
 import { useShell, useShellServices } from './context';
 import './Tabs.css';
@@ -43,7 +42,7 @@ export function IntegrationsTab() {
   const { openDialog } = useShellServices();
   const hasMod = useShell((s) => s.mod !== null);
   const loader = useShell((s) => s.loader);
-  const running = useCell(testClientState).running;
+  const running = useTestClient((s) => s.running);
   const email = useSession()?.user?.email ?? null;
   const canTest = hasMod && loader.toLowerCase() === 'fabric' && !running;
   return (

@@ -76,6 +76,11 @@ describe('the shell actions', () => {
     expect(left).toEqual({ dialogs: { current: 'buildJavaPanel', queue: [] }, contextMenu: null, runtimeLog: [] });
   });
 
+  it.each(['update', 'signIn'] as const)('a project change keeps the %s dialog and closes the rest', (id) => {
+    const left = actions.leaveProjectScope.perform(state({ dialogs: { current: id, queue: ['doctor', 'telemetry'] } }));
+    expect(left.dialogs).toEqual({ current: id, queue: [] });
+  });
+
   it('changes the store through dispatch and tells its listeners only of a real change', () => {
     const store = createShellStore(initialShellState('desktop'));
     let heard = 0;

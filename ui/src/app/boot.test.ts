@@ -39,7 +39,7 @@ async function shell(email = 'ana@example.com', password = 'segredo1') {
   const boot = await import('./boot');
   const services = createShellServices();
   const activity = () => services.store.getState().activity.map((entry) => entry.message);
-  const signIn = () => services.session.set({ gate: 'ready', user });
+  const signIn = () => services.session.update({ gate: 'ready', user });
   return { services, boot, activity, signIn, history: await import('../session/cloudHistory') };
 }
 
@@ -86,7 +86,7 @@ describe('the cloud lists', () => {
 
     const late = boot.loadCloudLists(services);
     services.onSignedOut();
-    services.session.set({ user: null, gate: 'locked' });
+    services.session.update({ user: null, gate: 'locked' });
     await late;
     expect(services.store.getState().chatSessions).toEqual([]);
     expect(services.store.getState().cloudProjects).toEqual([]);
@@ -109,7 +109,7 @@ describe('a sign-in over another account', () => {
       const client = await import('../session/sessionClient');
       const carla = await client.loginWithPassword('carla@example.com', 'segredo3');
       await history.saveModHistory({ ...cloudMod, modid: 'safira' }, '1.21.1', 'Fabric', 'p');
-      services.session.set({ gate: 'ready', user: carla });
+      services.session.update({ gate: 'ready', user: carla });
       expect(modids()).toEqual([]);
       await until(() => modids().join() === 'safira');
     } finally {
@@ -198,6 +198,49 @@ describe('the build availability', () => {
       await loadBuildCapability({ store }, capability);
       expect(capability).toHaveBeenCalledTimes(1);
       expect([store.getState().buildAvailable, store.getState().buildUnavailableReason]).toEqual(flags);
+    }
+  });
+});
+
+describe('a page the shell started again', () => {
+  it('opens the project used last from its folder once, says what happened, and a first start does neither', async () => {
+    const boot = await import('./boot');
+    const { createShellStore, initialShellState } = await import('./state');
+    const { installTestShellInfo } = await import('../bridge/testing/globals');
+    const { dispatch } = await import('../lib/store');
+    const { projectListsLoaded } = await import('../projects/actions');
+    for (const pageRestarted of [true, false]) {
+      installTestShellInfo({ name: 'VelkorShell', platform: 'linux', version: '0.6.4', pageRestarted });
+      const store = createShellStore(initialShellState('desktop'));
+      const recent = (path: string) => ({
+        name: path,
+        modid: 'm',
+        path,
+        version: '1.21.1',
+        loader: 'Fabric',
+        lastSavedAt: 1,
+      });
+      dispatch(store, projectListsLoaded, {
+        recentProjects: [recent('/p/ultimo'), recent('/p/antes')],
+        recentWorkspaces: [],
+      });
+      const opened: string[] = [];
+      const reported: string[] = [];
+      const services = {
+        store,
+        flows: { openLocalProject: async (path: string) => void opened.push(path) },
+        ops: {
+          appendActivity: (text: string) => reported.push(`activity ${text}`),
+          pushToast: (text: string, type?: string) => reported.push(`${type} ${text}`),
+        },
+      } as unknown as Parameters<typeof boot.resumeRestartedPage>[0];
+      boot.reportPageRestart(services.ops);
+      await boot.resumeRestartedPage(services);
+      await boot.resumeRestartedPage(services);
+      expect(opened).toEqual(pageRestarted ? ['/p/ultimo'] : []);
+      expect(reported).toEqual(
+        pageRestarted ? [`info ${boot.PAGE_RESTARTED_TOAST}`, `activity ${boot.PAGE_RESTARTED_ACTIVITY}`] : [],
+      );
     }
   });
 });

@@ -1,11 +1,12 @@
 // The shell's start-up work, in the order the page needs it. Most steps are asynchronous, so later ones may
 // finish first; each only writes the state it owns.
 import { desktopBridge } from '../bridge/bridge';
+import { pageRestartedByShell } from '../bridge/detection';
 import { fetchBuildCapability, type BuildCapability } from '../build/buildClient';
 import type { DesktopRecentProjectsStore, DesktopRuntimeConfig } from '../bridge/records';
 import { listRecentLocalProjects } from '../projects/localProjects';
 import { startShellRuntime } from './BuildArea';
-import type { SessionCell } from '../session/SessionGate';
+import type { SessionStore } from '../session/SessionGate';
 import { adoptRuntimeConfig, type ProjectFlows } from '../projects/flows';
 import { listChatSessions, listCloudProjects } from '../session/cloudHistory';
 import { isCloudOnline } from '../session/cloudSync';
@@ -22,7 +23,7 @@ import { showProjectsHome } from '../projects/actions';
 
 export interface BootServices {
   store: ShellStore;
-  session: SessionCell;
+  session: SessionStore;
   ops: ShellOperations;
   flows: ProjectFlows;
 }
@@ -35,12 +36,12 @@ export interface BootServices {
  */
 export function followSessionGate(services: BootServices): () => void {
   const { store, session } = services;
-  let user = session.get().user?.id ?? null;
+  let user = session.getState().user?.id ?? null;
   const step = () => {
-    const gate = session.get().gate;
+    const gate = session.getState().gate;
     const previous = store.refs.handledGate;
-    const otherUser = (session.get().user?.id ?? null) !== user;
-    user = session.get().user?.id ?? null;
+    const otherUser = (session.getState().user?.id ?? null) !== user;
+    user = session.getState().user?.id ?? null;
     if (gate === previous) {
       // A sign-in over another account keeps the gate open: its cloud lists replace the last account's.
       if (otherUser && gate === 'ready' && store.getState().isDesktop) {
@@ -86,6 +87,7 @@ export async function afterGateReady(services: BootServices, onHomeShown?: () =>
   await flows.loadProjectLists(prefetched?.lists);
   dispatch(store, showProjectsHome);
   onHomeShown?.();
+  await resumeRestartedPage(services);
   await config;
   // The cloud lists go to the service (the configured base) and are not needed to show the home.
   await loadCloudLists(services);
@@ -98,9 +100,33 @@ export async function afterGateReady(services: BootServices, onHomeShown?: () =>
 export function runDesktopBoot({ store, ops }: Pick<BootServices, 'store' | 'ops'>): void {
   // The autosave may run at once in the desktop program: nothing is restored from the address.
   dispatch(store, actions.markRestored);
+  reportPageRestart(ops);
   void ops.refreshMaximized();
   // The Java status, the test-client events, the last exit's update result and the update check.
   startShellRuntime({ store, ops });
+}
+
+export const PAGE_RESTARTED_TOAST =
+  'A página do programa parou e foi iniciada de novo. O que você salvou está guardado na pasta do projeto.';
+export const PAGE_RESTARTED_ACTIVITY =
+  '⚠️ A página do programa parou e foi iniciada de novo; o projeto foi aberto de novo como a pasta o guarda.';
+
+/** Says, once the desktop boot runs, that the shell started the page again and that what was saved is kept. */
+export function reportPageRestart(reporter: Pick<ShellOperations, 'pushToast'>): void {
+  if (pageRestartedByShell()) reporter.pushToast(PAGE_RESTARTED_TOAST, 'info');
+}
+
+/**
+ * A page that the shell started again because the process of the one before ended: the first time the gate
+ * is "ready", the project used last (the first of the recent ones, which every open and save puts first) is
+ * opened again from its folder, which holds what was saved, and the page says what happened.
+ */
+export async function resumeRestartedPage({ store, flows, ops }: BootServices): Promise<void> {
+  if (!pageRestartedByShell() || store.refs.restartResumed) return;
+  store.refs.restartResumed = true;
+  const last = store.getState().recentProjects[0]?.path;
+  if (last) await flows.openLocalProject(last);
+  ops.appendActivity(PAGE_RESTARTED_ACTIVITY);
 }
 
 export interface ReadyAnswers {
@@ -200,7 +226,7 @@ export function startStores({
   let able = false;
   let pending = 0;
   const check = () => {
-    const now = isCloudOnline(session.get().user !== null) && pending > 0;
+    const now = isCloudOnline(session.getState().user !== null) && pending > 0;
     if (now && !able) void offline.flushNow();
     able = now;
   };
@@ -210,7 +236,7 @@ export function startStores({
       pending = view.pendingCount;
       check();
     },
-    () => session.get().user?.id ?? null,
+    () => session.getState().user?.id ?? null,
   );
   stops.push(queue);
   stops.push(store.subscribe(check));
@@ -267,11 +293,11 @@ export const CLOUD_PROJECTS_LIMIT = 20;
  */
 export async function loadCloudLists({ store, session }: Pick<ShellServices, 'store' | 'session'>): Promise<void> {
   const state = store.getState();
-  const before = session.get().user;
+  const before = session.getState().user;
   const signedIn = before !== null;
   if (!isCloudOnline(signedIn) || (state.isDesktop && !signedIn)) return;
   const sameUser = () => {
-    const now = session.get().user;
+    const now = session.getState().user;
     return before ? now?.id === before.id : now === null;
   };
   dispatch(store, setLoadingSessions, true);

@@ -5,9 +5,10 @@
 import { useMemo } from 'react';
 import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
 import { checklistPasses, computeBuildChecklist, type BuildChecklist } from '../build/checklist';
-import { useCell } from '../lib/cell';
 import type { BuildAvailability } from '../lib/reporting';
-import { javaBuildGate, javaState, type JavaState } from '../runtime/flows';
+import { javaBuildGate } from '../runtime/flows';
+import { useJava, type JavaState } from '../runtime/state';
+import { useSessionState } from '../session/state';
 import { useOfflineQueue } from '../stores/hooks';
 import { computeProjectHealth, type ProjectHealthReport } from '../stores/projectHealth';
 import { useShell, useShellServices } from './context';
@@ -65,8 +66,8 @@ export function useBuildReadiness(): BuildReadiness & { availability: BuildAvail
   const isDesktop = useShell((s) => s.isDesktop);
   const buildAvailable = useShell((s) => s.buildAvailable);
   const buildUnavailableReason = useShell((s) => s.buildUnavailableReason);
-  const java = useCell(javaState);
-  const account = useCell(services.session).user?.id ?? null;
+  const java = useJava((s) => s);
+  const account = useSessionState(services.session, (s) => s.user?.id ?? null);
   const pendingOfflineCount = useOfflineQueue(account).pendingCount;
   const readiness = useMemo(
     () =>

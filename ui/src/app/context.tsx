@@ -3,7 +3,7 @@ import type { GenerationArea } from '../generation/area';
 import { GenerationContext } from '../generation/context';
 import type { ProjectFlows } from '../projects/flows';
 import { isDialogOpen, type DialogId } from './dialogHost';
-import type { SessionCell } from '../session/SessionGate';
+import type { SessionStore } from '../session/SessionGate';
 import type { WorkspaceFileActions } from '../workspace/fileActions';
 import { dispatch, type Action } from '../lib/store';
 import type { AutosaveController } from './autosave';
@@ -15,7 +15,7 @@ export interface ShellServices {
   variant: RuntimeVariant;
   store: ShellStore;
   /** The session gate and user: the session's own state, which the shell reads and never copies. */
-  session: SessionCell;
+  session: SessionStore;
   ops: ShellOperations;
   flows: ProjectFlows;
   /** The generation area's actions over the port the shell hands it. */

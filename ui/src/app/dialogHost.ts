@@ -24,6 +24,9 @@ export const DIALOG_IDS = [
   'testClient',
   'feedback',
   'folderConflicts',
+  'update',
+  'signIn',
+  'generationError',
 ] as const;
 export type DialogId = (typeof DIALOG_IDS)[number];
 
@@ -63,8 +66,8 @@ export function withDialogsClosed(host: DialogHost, ids: readonly DialogId[]): D
   return { current: queue[0] ?? null, queue: queue.slice(1) };
 }
 
-/** The dialogs that stay open across a change of project: the build guide and the Java panel. */
-const SHELL_DIALOGS: readonly DialogId[] = ['compileGuide', 'buildJavaPanel'];
+/** The dialogs that stay open across a change of project: the build guide, the Java panel, the update offer, the sign-in. */
+const SHELL_DIALOGS: readonly DialogId[] = ['compileGuide', 'buildJavaPanel', 'update', 'signIn'];
 
 /** The dialogs that belong to one project and close when another becomes current. */
 export const PROJECT_SCOPED_DIALOGS: readonly DialogId[] = DIALOG_IDS.filter((id) => !SHELL_DIALOGS.includes(id));

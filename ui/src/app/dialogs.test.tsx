@@ -8,9 +8,10 @@ import { installVelkorDesktop } from '../bridge/bridge';
 import type { GeneratedModPayload } from '../bridge/records';
 import { createFakeTransport } from '../bridge/testing/fakeTransport';
 import { clearDesktopGlobals, installTestTransport } from '../bridge/testing/globals';
-import { updateState } from '../runtime/flows';
+import { initialUpdateState, updateStore } from '../runtime/state';
 import { LoginDialog } from '../session/LoginDialog';
-import { createSessionCell, SessionProvider } from '../session/SessionGate';
+import { createSessionState } from '../session/SessionGate';
+import { ShellSessionProvider } from './AppShell';
 import { createShellServices } from './AppShell';
 import { ShellProvider, type ShellServices } from './context';
 import { Overlays } from './Overlays';
@@ -28,8 +29,9 @@ const MOD: GeneratedModPayload = {
 
 const UPDATE = { hasUpdate: true, currentVersion: '0.6.0', latestVersion: '0.7.0', notes: 'Novidades' };
 
-function openUpdate(installing: boolean) {
-  updateState.set((state) => ({ ...state, dialogOpen: true, installing, result: UPDATE as never }));
+function openUpdate(services: ShellServices, installing: boolean) {
+  updateStore.update({ installing, result: UPDATE as never });
+  services.queueDialog('update');
 }
 
 interface ShellCase {
@@ -39,7 +41,13 @@ interface ShellCase {
 
 const SHELL_DIALOGS: readonly ShellCase[] = [
   { name: 'Como Compilar', open: (s) => s.openDialog('compileGuide') },
-  { name: 'Erro na Geração', open: (s) => s.store.update({ generationError: 'A resposta veio vazia.' }) },
+  {
+    name: 'Erro na Geração',
+    open: (s) => {
+      s.store.update({ generationError: 'A resposta veio vazia.' });
+      s.openDialog('generationError');
+    },
+  },
   { name: 'Construtor Visual', open: (s) => s.openDialog('builderChooser') },
   { name: 'Integração GitHub', open: (s) => s.openDialog('githubExport') },
   { name: 'Adicionar Conhecimento (Base de Referência)', open: (s) => s.openDialog('referenceCode') },
@@ -56,7 +64,7 @@ const SHELL_DIALOGS: readonly ShellCase[] = [
   { name: 'Telemetria Local de Build', open: (s) => s.openDialog('telemetry') },
   { name: 'Assistente de Migração', open: (s) => s.openDialog('migration') },
   { name: 'Project Health', open: (s) => s.openDialog('projectHealth') },
-  { name: 'Atualização disponível', open: () => openUpdate(false) },
+  { name: 'Atualização disponível', open: (s) => openUpdate(s, false) },
 ];
 
 let services: ShellServices;
@@ -70,7 +78,7 @@ beforeEach(() => {
 
 afterEach(() => {
   cleanup();
-  updateState.reset();
+  updateStore.update(initialUpdateState());
   clearDesktopGlobals();
 });
 
@@ -180,7 +188,7 @@ describe('every dialog of the shell', () => {
       <ShellProvider services={services}>
         <Overlays />
       </ShellProvider>,
-      () => openUpdate(true),
+      () => openUpdate(services, true),
     );
     checkRequired('Atualização disponível');
   });
@@ -219,22 +227,22 @@ describe('the sign-in dialog', () => {
 
 describe('one dialog at a time', () => {
   it('holds the update offer back until the sign-in dialog has closed', () => {
-    const cell = createSessionCell(false);
-    act(() => cell.set({ gate: 'checking', user: null }));
-    openUpdate(false);
+    const session = createSessionState(false);
+    act(() => session.update({ gate: 'checking', user: null }));
+    openUpdate(services, false);
     render(
       <ShellProvider services={services}>
-        <SessionProvider session={cell} enabled={false}>
+        <ShellSessionProvider session={session} enabled={false}>
           <Overlays />
-        </SessionProvider>
+        </ShellSessionProvider>
       </ShellProvider>,
     );
     const dialogs = () => screen.queryAllByRole('dialog').map((dialog) => dialog.getAttribute('aria-label') ?? '');
     expect(screen.queryByTestId('update-dialog')).toBeNull();
-    act(() => cell.set({ gate: 'locked', user: null }));
+    act(() => session.update({ gate: 'locked', user: null }));
     expect(screen.getByTestId('login-dialog')).toBeTruthy();
     expect(screen.queryByTestId('update-dialog')).toBeNull();
-    act(() => cell.set({ gate: 'ready', user: { id: 'u1', email: 'ana@example.com' } as never }));
+    act(() => session.update({ gate: 'ready', user: { id: 'u1', email: 'ana@example.com' } as never }));
     expect(screen.queryByTestId('login-dialog')).toBeNull();
     expect(screen.getByTestId('update-dialog')).toBeTruthy();
     expect(dialogs()).toHaveLength(1);

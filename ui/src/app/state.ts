@@ -103,6 +103,8 @@ export function initialShellState(variant: RuntimeVariant): ShellState {
 export interface ShellRefs {
   /** Set once the boot sequence has started, so it runs once per shell. */
   bootStarted?: boolean;
+  /** Set once a page started again by the shell has opened its last project again (see resumeRestartedPage). */
+  restartResumed?: boolean;
   flushRunning: boolean;
   currentProjectPath: string | null;
   /** The session gate whose steps have run (see followSessionGate). */

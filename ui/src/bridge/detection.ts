@@ -41,6 +41,14 @@ export function shellPlatform(): string | null {
 }
 
 /**
+ * Whether the shell started this page again because the process that ran the page before it ended (it
+ * crashed or was killed): what the user saved is in the project folders, and the page says so.
+ */
+export function pageRestartedByShell(): boolean {
+  return typeof window !== 'undefined' && window.__VELKOR_SHELL__?.pageRestarted === true;
+}
+
+/**
  * Where the program keeps its local projects: under the data folder the shell names, else the default folder
  * written in the form of the system the page runs on.
  */

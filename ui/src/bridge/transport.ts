@@ -17,6 +17,8 @@ export interface VelkorShellInfo {
   version: string;
   /** The program's data folder; null or absent when the shell names none. */
   dataFolder?: string | null;
+  /** True when the shell started this page again because the process that ran the page before it ended. */
+  pageRestarted?: boolean;
 }
 
 /** Failure text when the page runs without the shell's transport. */

@@ -2,12 +2,11 @@
 // strip, the pre-validation checklist, the summarised logs and the advice box.
 import type { DesktopJavaStatus, GeneratedModPayload } from '../bridge/records';
 import { formatEta } from '../lib/format';
-import { useCell } from '../lib/cell';
 import { Button } from '../ui/Button';
 import { checklistPasses, type BuildChecklist } from './checklist';
 import type { ActionAdvice } from '../lib/reporting';
 import type { BuildAvailability } from '../lib/reporting';
-import { buildState } from './startJarBuild';
+import { useBuildProgress } from './state';
 import './BuildTab.css';
 
 export interface BuildTabTools {
@@ -74,7 +73,7 @@ export function ActionAdviceBox({ advice }: { advice: ActionAdvice | null }) {
 }
 
 export function BuildProgressStrip({ withQueue = true }: { withQueue?: boolean }) {
-  const state = useCell(buildState);
+  const state = useBuildProgress((s) => s);
   const status = state.statusText || (state.building ? 'Compilando...' : 'Aguardando build.');
   const percent = Math.min(100, Math.max(0, Math.round(state.percent || 0)));
   return (
@@ -107,7 +106,7 @@ export function BuildProgressStrip({ withQueue = true }: { withQueue?: boolean }
 
 export function BuildTab(props: BuildTabProps) {
   const { mod, version, loader, availability, checklist, tools } = props;
-  const build = useCell(buildState);
+  const build = useBuildProgress((s) => s);
   const { java } = props;
   const checksOk = checklistPasses(checklist);
   const canBuild = Boolean(mod) && !build.building && availability.available && checksOk;

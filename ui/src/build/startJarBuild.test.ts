@@ -111,7 +111,7 @@ describe('startJarBuild', () => {
     expect(await history.listBuildHistory()).toEqual([]);
     expect(await telemetry.listTelemetryEvents()).toEqual([]);
     expect(desktopBridge()!.buildJar).not.toHaveBeenCalled();
-    expect(flow.buildState.get().building).toBe(false);
+    expect(flow.buildStore.getState().building).toBe(false);
   });
 
   it.each([
@@ -219,10 +219,10 @@ describe('startJarBuild', () => {
       percent: 100,
       phaseLabel: 'Concluído',
     };
-    expect(flow.buildState.get()).toEqual(ended);
+    expect(flow.buildStore.getState()).toEqual(ended);
     wire(async () => ({ success: true, outputPath: '/x.jar' }), null);
     await flow.startJarBuild(r.ctx);
-    expect(flow.buildState.get()).toEqual(ended);
+    expect(flow.buildStore.getState()).toEqual(ended);
   });
 
   it('a failed build explains itself, records history and telemetry, opens the doctor and saves "failed"', async () => {
@@ -269,8 +269,8 @@ describe('startJarBuild', () => {
     });
     expect(saves).toEqual([{ lastBuildStatus: 'failed' }]);
     expect(r.built).toBe(0);
-    expect(flow.buildState.get()).toMatchObject({ building: false, phaseLabel: 'Falhou', statusText: friendly });
-    expect(flow.buildState.get().percent).toBeGreaterThan(0);
+    expect(flow.buildStore.getState()).toMatchObject({ building: false, phaseLabel: 'Falhou', statusText: friendly });
+    expect(flow.buildStore.getState().percent).toBeGreaterThan(0);
 
     // The reported log path opens; any other path is only copied.
     const clipboard = { writeText: vi.fn(async () => undefined) };

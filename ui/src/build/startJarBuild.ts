@@ -8,7 +8,6 @@ import { noteReportedLogPath } from '../bridge/logPaths';
 import { readLastOutputDir, rememberOutputPath } from '../stores/lastOutputDir';
 import {
   buildModJar,
-  buildPhaseLabel,
   defaultJarFileName,
   JAR_BUILD_CODES,
   JarBuildUnavailableError,
@@ -17,33 +16,14 @@ import {
   type JarBuildStage,
 } from './buildClient';
 import { buildNextSteps, extractBuildFailureContext, friendlyBuildError, logClientError } from './buildErrors';
-import { createCell } from '../lib/cell';
+import { dispatch } from '../lib/store';
+import * as actions from './actions';
+import { buildStore, idleBuildState, type BuildProgressState } from './state';
 import { errorText, formatErrorText, normalizeError } from '../lib/errors';
 import { fixMappingBeforeBuild } from './mapping';
 import type { BuildAvailability, ShellReporting } from '../lib/reporting';
 
-export interface BuildProgressState {
-  building: boolean;
-  statusText: string;
-  jobId: string | null;
-  queuePending: number | null;
-  percent: number;
-  etaSeconds: number | null;
-  phaseLabel: string;
-}
-
-export const idleBuildState = (): BuildProgressState => ({
-  building: false,
-  statusText: '',
-  jobId: null,
-  queuePending: null,
-  percent: 0,
-  etaSeconds: null,
-  phaseLabel: 'Fila',
-});
-
-/** One build at a time per page; the Build tab, the panel and the control panel read this. */
-export const buildState = createCell<BuildProgressState>(idleBuildState);
+export { buildStore, idleBuildState, type BuildProgressState } from './state';
 
 export interface BuildFlowContext extends ShellReporting {
   desktop: boolean;
@@ -110,7 +90,7 @@ async function pickOutputPath(ctx: BuildFlowContext, mod: GeneratedModPayload): 
 
 export async function startJarBuild(ctx: BuildFlowContext): Promise<void> {
   const initialMod = ctx.mod();
-  if (!initialMod || buildState.get().building) return;
+  if (!initialMod || buildStore.getState().building) return;
 
   const availability = ctx.availability();
   if (!availability.available) {
@@ -137,20 +117,20 @@ export async function startJarBuild(ctx: BuildFlowContext): Promise<void> {
   }
 
   // Claimed before the first wait, so a second click during the save dialog does nothing.
-  const before = buildState.get();
-  buildState.set({ ...idleBuildState(), building: true, statusText: 'Iniciando build...', percent: 2 });
+  const before = buildStore.getState();
+  dispatch(buildStore, actions.buildStarted);
   let end: BuildProgressState | null = null;
   try {
     end = await runBuild(ctx, initialMod);
   } finally {
     // The strip keeps showing how the last build ended; a build that never started leaves it as it was.
-    buildState.set(end ?? { ...before, building: false });
+    dispatch(buildStore, actions.buildEnded, end ?? { ...before, building: false });
   }
 }
 
 /** How the strip shows a finished build: its end, at 100 % when it made the .jar. */
 function endedBuildState(ok: boolean, text: string): BuildProgressState {
-  const last = buildState.get();
+  const last = buildStore.getState();
   return {
     ...idleBuildState(),
     statusText: text,
@@ -187,7 +167,7 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
     );
   }
 
-  buildState.set({ ...idleBuildState(), building: true, statusText: 'Iniciando build...', percent: 2 });
+  dispatch(buildStore, actions.buildStarted);
   ctx.appendActivity('🔨 Iniciando compilação Gradle para gerar .jar...');
   ctx.replaceRuntimeLog(['Build iniciado pelo usuário.']);
   ctx.setActionAdvice(null);
@@ -205,21 +185,7 @@ async function runBuild(ctx: BuildFlowContext, initialMod: GeneratedModPayload):
   let lastQueueReported: number | null = null;
   const onProgress = (update: JarBuildProgressUpdate) => {
     if (update.jobId) lastJobId = update.jobId;
-    const percent = Number.isFinite(update.progressPercent)
-      ? Math.min(100, Math.max(0, Math.round(update.progressPercent)))
-      : 0;
-    buildState.set((state) => ({
-      ...state,
-      statusText: update.message,
-      jobId: update.jobId ?? null,
-      queuePending: typeof update.queuePending === 'number' ? update.queuePending : null,
-      percent,
-      etaSeconds:
-        typeof update.etaSeconds === 'number' && Number.isFinite(update.etaSeconds)
-          ? Math.max(0, Math.round(update.etaSeconds))
-          : null,
-      phaseLabel: buildPhaseLabel(update.phase),
-    }));
+    dispatch(buildStore, actions.buildProgressed, update);
     if (entry) {
       void updateBuildHistoryEntry(entry.id, {
         phase: update.phase,

@@ -5,11 +5,11 @@ import { useGeneration, useGenerationState } from './context';
 import { generationErrorHint } from './flows';
 import './GenerationErrorDialog.css';
 
-/** Shown while the generation has an error; closing it dismisses the error. */
-export function GenerationErrorDialog() {
+/** Shown while the dialog host holds it open and the generation has an error; closing it dismisses the error. */
+export function GenerationErrorDialog({ open }: { open: boolean }) {
   const message = useGenerationState((s) => s.generationError);
   const generation = useGeneration();
-  if (!message) return null;
+  if (!open || !message) return null;
   return (
     <Dialog title="Erro na Geração" onClose={generation.dismissError} testId="generation-error">
       <p className="generation-error__text">{message}</p>

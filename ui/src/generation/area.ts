@@ -139,7 +139,10 @@ export function createGenerationArea(port: GenerationPort): GenerationArea {
     setDetail: (key, value) => dispatch(actions.setDetail, key, value),
     setChatInput: (text) => dispatch(actions.setChatInput, text),
     toggleHistory: () => dispatch(actions.toggleHistory),
-    dismissError: () => dispatch(actions.dismissError),
+    dismissError: () => {
+      dispatch(actions.dismissError);
+      port.closeDialog('generationError');
+    },
     holdVisualAssets: (pending) => dispatch(actions.holdVisualAssets, pending),
     async loadChatSession(session) {
       dispatch(actions.setLoadingSessions, true);

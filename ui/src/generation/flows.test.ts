@@ -207,6 +207,7 @@ describe('generateMod', () => {
     const malformed =
       'A IA gerou um código mal formatado. Erro: Nao foi possivel encontrar JSON valido na resposta da IA. Tente simplificar seu pedido.';
     expect(state.generationError).toBe(malformed);
+    expect(shell.openDialog).toHaveBeenCalledWith('generationError');
     expect(state.generationStatus).toBe('ERROR');
     expect(state.mod).toBeNull();
     expect(state.progressPercent).toBe(0);
@@ -589,6 +590,7 @@ describe('smaller shell actions', () => {
     expect(shell.setActiveTab).toHaveBeenCalledWith('chat');
     expect(state.chatInput).toBe('Estou recebendo o seguinte erro: "boom". Poderia me ajudar a resolver?');
     expect(state.generationError).toBeNull();
+    expect(shell.closeDialog).toHaveBeenCalledWith('generationError');
 
     addCustomKnowledge(shell, 'class Ref {}');
     expect(state.customKnowledge).toBe('class Ref {}');

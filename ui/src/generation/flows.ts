@@ -185,6 +185,7 @@ export async function generateMod(port: GenerationPort): Promise<void> {
       return;
     }
     port.state.dispatch(actions.generationFailed, text);
+    port.openDialog('generationError');
     port.appendActivity(`❌ Erro: ${text}`);
   } finally {
     stop();
@@ -294,6 +295,7 @@ export function generationErrorHint(errorText: string | null | undefined): strin
 export function askAiAboutError(port: GenerationPort): void {
   port.setActiveTab('chat');
   port.state.dispatch(actions.askAboutError);
+  port.closeDialog('generationError');
 }
 
 /**

@@ -7,7 +7,7 @@ import type { GenerationState } from './state';
 import type { ChatMessage, ModDetails, PageMod } from './types';
 
 /** The dialogs this area opens and closes. */
-export type GenerationDialog = 'referenceCode' | 'compileGuide' | 'feedback';
+export type GenerationDialog = 'referenceCode' | 'compileGuide' | 'feedback' | 'generationError';
 
 /** The offline-aware cloud recording of the local stores; each call may be queued while offline. */
 export interface CloudRecorder {

@@ -1,7 +1,8 @@
+import { useState } from 'react';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { clearDesktopGlobals, installTestBridge, installTestShellInfo } from '../bridge/testing/globals';
-import { javaState, updateState } from './flows';
+import { initialJavaState, initialUpdateState, javaStore, updateStore } from './state';
 import { RuntimePanel } from './RuntimePanel';
 import { BootStatusBanner, UpdateDialog } from './UpdateDialog';
 import { readyJavaStatus } from '../bridge/testing/javaStatus';
@@ -26,8 +27,8 @@ const javaPanel = (
 
 afterEach(() => {
   cleanup();
-  javaState.reset();
-  updateState.reset();
+  javaStore.update(initialJavaState());
+  updateStore.update(initialUpdateState());
   clearDesktopGlobals();
 });
 
@@ -55,8 +56,7 @@ describe('runtime panel', () => {
     expect(onSelectJava).toHaveBeenCalledWith('/jdk');
 
     act(() =>
-      javaState.set({
-        ...javaState.get(),
+      javaStore.update({
         status: ready,
         lastDownloadEvent: {
           stage: 'downloading',
@@ -94,15 +94,15 @@ describe('runtime panel', () => {
     const event = { stage: 'downloading', message: 'Baixando', downloadedBytes: 1, totalBytes: 2 };
     render(javaPanel);
     const heading = () => screen.getByTestId('java-download-box').querySelector('strong')?.textContent;
-    act(() => javaState.set({ ...javaState.get(), downloading: true, lastDownloadEvent: event }));
+    act(() => javaStore.update({ downloading: true, lastDownloadEvent: event }));
     expect(heading()).toBe('Download/instalação em andamento');
     const failed = 'Falha no download do Java.';
-    act(() => javaState.set({ ...javaState.get(), downloading: false, error: failed, downloadError: failed }));
+    act(() => javaStore.update({ downloading: false, error: failed, downloadError: failed }));
     expect(heading()).toBe('Download/instalação falhou');
     // A status refresh clears the panel's error line, never how the download ended.
-    act(() => javaState.set({ ...javaState.get(), error: '' }));
+    act(() => javaStore.update({ error: '' }));
     expect(heading()).toBe('Download/instalação falhou');
-    act(() => javaState.set({ ...javaState.get(), downloadError: '' }));
+    act(() => javaStore.update({ downloadError: '' }));
     expect(heading()).toBe('Download/instalação concluído');
   });
 
@@ -123,13 +123,17 @@ describe('runtime panel', () => {
   });
 });
 
+/** The update offer as the shell's dialog host holds it: open until it is turned down. */
+function OfferHost({ onInstall }: { onInstall(): void }) {
+  const [open, setOpen] = useState(true);
+  return open ? <UpdateDialog onInstall={onInstall} onClose={() => setOpen(false)} /> : null;
+}
+
 describe('update dialog and banner', () => {
   it('offers the update, switches the mode and closes on "Agora não"', () => {
     const onInstall = vi.fn();
     act(() =>
-      updateState.set({
-        ...updateState.get(),
-        dialogOpen: true,
+      updateStore.update({
         result: {
           currentVersion: '1.0.0',
           latestVersion: '1.1.0',
@@ -143,17 +147,17 @@ describe('update dialog and banner', () => {
     render(
       <>
         <BootStatusBanner />
-        <UpdateDialog onInstall={onInstall} />
+        <OfferHost onInstall={onInstall} />
       </>,
     );
     expect(screen.getByTestId('boot-status-banner').textContent).toBe('Atualização confirmada: 1.0.0 Log: /l/u.log');
     expect(screen.getByText(/já está baixado neste PC/)).toBeTruthy();
     fireEvent.click(screen.getByText('Desinstalar e instalar de novo'));
-    expect(updateState.get().mode).toBe('reinstall');
+    expect(updateStore.getState().mode).toBe('reinstall');
     fireEvent.click(screen.getByText('Atualizar agora'));
     expect(onInstall).toHaveBeenCalledTimes(1);
     fireEvent.click(screen.getByText('Agora não'));
     expect(screen.queryByTestId('update-dialog')).toBeNull();
-    expect(updateState.get()).toMatchObject({ mode: 'update', dialogOpen: false });
+    expect(updateStore.getState()).toMatchObject({ mode: 'update' });
   });
 });

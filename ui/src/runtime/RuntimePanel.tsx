@@ -2,14 +2,13 @@
 // Java 21 runtime the local build uses (status, download, manual selection, what was found).
 import { Loader2, RefreshCw } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
-import { useCell } from '../lib/cell';
 import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
 import { Field } from '../ui/Field';
 import { Tabs } from '../ui/Tabs';
 import { showsLinuxPaths } from '../bridge/detection';
 import { formatBytes, javaStatusColour } from './format';
-import { javaState } from './flows';
+import { useJava } from './state';
 import './RuntimePanel.css';
 
 export type RuntimePanelTab = 'build' | 'java';
@@ -66,7 +65,7 @@ export function downloadHeading(downloading: boolean, error: string): string {
 }
 
 function JavaTab(props: RuntimePanelProps) {
-  const java = useCell(javaState);
+  const java = useJava((s) => s);
   const [path, setPath] = useState('');
   if (!props.desktop) return <p className="runtime-dim">Esta tela só funciona no aplicativo desktop.</p>;
   const status = java.status;

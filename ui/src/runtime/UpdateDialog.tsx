@@ -2,12 +2,14 @@
 import { Loader2 } from 'lucide-react';
 import { Button } from '../ui/Button';
 import { Dialog } from '../ui/Dialog';
-import { useCell } from '../lib/cell';
-import { chooseUpdateMode, dismissUpdateDialog, updateState } from './flows';
+import { chooseUpdateMode, dismissUpdateDialog } from './flows';
+import { useUpdate } from './state';
 import './RuntimePanel.css';
 
 export interface UpdateDialogProps {
   onInstall(): void;
+  /** The offer is turned down: the dialog host closes it. */
+  onClose(): void;
 }
 
 const MODES = [
@@ -23,15 +25,20 @@ const MODES = [
   },
 ];
 
-export function UpdateDialog({ onInstall }: UpdateDialogProps) {
-  const state = useCell(updateState);
+/** The offer of the update found; shown while the dialog host has it open. */
+export function UpdateDialog({ onInstall, onClose }: UpdateDialogProps) {
+  const state = useUpdate((s) => s);
   const result = state.result;
-  if (!state.dialogOpen || !result?.hasUpdate || !result.latestVersion) return null;
+  if (!result?.hasUpdate || !result.latestVersion) return null;
+  const dismiss = () => {
+    dismissUpdateDialog();
+    onClose();
+  };
   return (
     <Dialog
       title="Atualização disponível"
       description="Nova versão do desktop detectada. Deseja atualizar agora?"
-      onClose={state.installing ? undefined : dismissUpdateDialog}
+      onClose={state.installing ? undefined : dismiss}
       width={860}
       testId="update-dialog"
     >
@@ -77,7 +84,7 @@ export function UpdateDialog({ onInstall }: UpdateDialogProps) {
         </p>
       )}
       <div className="runtime-row">
-        <Button disabled={state.installing} onClick={dismissUpdateDialog}>
+        <Button disabled={state.installing} onClick={dismiss}>
           Agora não
         </Button>
         <Button
@@ -94,7 +101,7 @@ export function UpdateDialog({ onInstall }: UpdateDialogProps) {
 }
 
 export function BootStatusBanner() {
-  const { bootStatus } = useCell(updateState);
+  const bootStatus = useUpdate((s) => s.bootStatus);
   if (!bootStatus || bootStatus.status === 'none') return null;
   const completed = bootStatus.status === 'completed';
   return (

@@ -5,10 +5,15 @@ import { isDesktopRuntime } from '../bridge/detection';
 import type { ShellReporting } from '../lib/reporting';
 import { checkForUpdate, followTestClientProgress, refreshJavaStatus, reportBootStatus } from './flows';
 
-export function startRuntimeFlows(shell: ShellReporting): () => void {
+/** What the runtime's boot flows ask of the shell's dialogs: the update offer shows when its turn comes. */
+export interface RuntimeBootDialogs {
+  offerUpdate(): void;
+}
+
+export function startRuntimeFlows(shell: ShellReporting, dialogs: RuntimeBootDialogs): () => void {
   if (!isDesktopRuntime()) return () => undefined;
   const release = followTestClientProgress();
   void refreshJavaStatus();
-  void reportBootStatus(shell).then(() => checkForUpdate(shell));
+  void reportBootStatus(shell).then(() => checkForUpdate(shell, dialogs.offerUpdate));
   return release;
 }

@@ -97,7 +97,7 @@ describe('Java', () => {
     });
     expect(f.log.at(-1)).toBe('R ❌ Java download: Host de download não permitido: evil.example');
     // The status refreshed after the failure keeps the failure on show.
-    expect(flows.javaState.get()).toMatchObject({
+    expect(flows.javaStore.getState()).toMatchObject({
       downloading: false,
       loading: false,
       error: 'Host de download não permitido: evil.example',
@@ -105,7 +105,7 @@ describe('Java', () => {
     });
     expect(java.status).toHaveBeenCalledTimes(2);
     await flows.refreshJavaStatus();
-    expect(flows.javaState.get()).toMatchObject({
+    expect(flows.javaStore.getState()).toMatchObject({
       error: '',
       downloadError: 'Host de download não permitido: evil.example',
     });
@@ -139,10 +139,11 @@ describe('test client', () => {
     const runTestClient = vi.fn();
     installTestBridge({ runTestClient });
     const s = shell();
-    await flows.startTestClient(s.reporting, { mod: mod as never, version: '1.21.1', loader });
+    const showPanel = vi.fn();
+    await flows.startTestClient(s.reporting, { mod: mod as never, version: '1.21.1', loader }, showPanel);
     expect(s.toasts).toEqual([toast]);
     expect(runTestClient).not.toHaveBeenCalled();
-    expect(flows.testClientState.get().open).toBe(false);
+    expect(showPanel).not.toHaveBeenCalled();
   });
 
   it('runs, keeps the log path and reports a failure without message with the default text', async () => {
@@ -157,15 +158,16 @@ describe('test client', () => {
       })),
     });
     const s = shell();
-    await flows.startTestClient(s.reporting, {
-      mod: { name: 'R', modid: 'r', description: '', files: [] },
-      version: '1.21.1',
-      loader: 'fabric',
-    });
+    const showPanel = vi.fn();
+    await flows.startTestClient(
+      s.reporting,
+      { mod: { name: 'R', modid: 'r', description: '', files: [] }, version: '1.21.1', loader: 'fabric' },
+      showPanel,
+    );
+    expect(showPanel).toHaveBeenCalled();
     expect(s.log).toEqual(['A ⚠️ Falha no Run Test Client. | exit 1']);
     expect(s.toasts).toEqual(['error: Falha ao executar Run Test Client.']);
-    expect(flows.testClientState.get()).toEqual({
-      open: true,
+    expect(flows.testClientStore.getState()).toEqual({
       running: false,
       logPath: '/l/run.log',
       lines: ['[queue] Iniciando Run Test Client...'],
@@ -188,9 +190,11 @@ describe('updates', () => {
     const flows = await fresh();
     installTestBridge({ updater: { check: vi.fn(() => Promise.reject(failure)) } });
     const s = shell();
-    await flows.checkForUpdate(s.reporting);
+    const offer = vi.fn();
+    await flows.checkForUpdate(s.reporting, offer);
     expect(s.log.length > 0).toBe(logged);
     expect(s.toasts).toEqual([]);
+    expect(offer).not.toHaveBeenCalled();
   });
 
   it('an offered update opens the dialog; a downloaded installer is scheduled without a new download', async () => {
@@ -208,15 +212,17 @@ describe('updates', () => {
     };
     installTestBridge({ updater, window: { close } });
     const s = shell();
-    await flows.checkForUpdate(s.reporting);
-    expect(flows.updateState.get()).toMatchObject({ dialogOpen: true, mode: 'update' });
+    const offer = vi.fn();
+    await flows.checkForUpdate(s.reporting, offer);
+    expect(offer).toHaveBeenCalled();
+    expect(flows.updateStore.getState()).toMatchObject({ mode: 'update' });
     expect(s.toasts).toEqual(['info: Atualização 1.1.0 disponível no desktop.']);
     flows.chooseUpdateMode('reinstall');
     await flows.installUpdate(s.reporting);
     expect(updater.download).not.toHaveBeenCalled();
     expect(updater.installOnQuit).toHaveBeenCalledWith('reinstall');
     expect(close).toHaveBeenCalledTimes(1);
-    expect(flows.updateState.get()).toMatchObject({
+    expect(flows.updateStore.getState()).toMatchObject({
       installing: false,
       statusText: 'Fechando o app para iniciar o instalador...',
     });
@@ -243,12 +249,13 @@ describe('updates', () => {
     };
     installTestBridge({ updater, window: { close } });
     const s = shell();
-    await flows.checkForUpdate(s.reporting);
+    const offer = vi.fn();
+    await flows.checkForUpdate(s.reporting, offer);
+    expect(offer).toHaveBeenCalled();
     await flows.installUpdate(s.reporting);
     expect(updater.download).toHaveBeenCalledTimes(1);
     expect(close).not.toHaveBeenCalled();
-    expect(flows.updateState.get()).toMatchObject({
-      dialogOpen: true,
+    expect(flows.updateStore.getState()).toMatchObject({
       installing: false,
       statusText: '',
       errorText: 'Nenhum instalador baixado. | name=Error',

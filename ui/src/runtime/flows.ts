@@ -1,15 +1,14 @@
-// The page side of the Java runtime, the test client and the program's own updates. Each flow keeps its
-// state in a cell that the shell's components read, and reports through the shell's reporting operations.
+// The page side of the Java runtime, the test client and the program's own updates. Each flow changes its
+// slice of the runtime's state (runtime/state.ts) through the named actions of runtime/actions.ts, and
+// reports through the shell's reporting operations.
 import { desktopBridge } from '../bridge/bridge';
 import type {
   DesktopJavaDownloadProgressEvent,
-  DesktopJavaStatus,
   DesktopUpdaterBootStatus,
-  DesktopUpdaterCheckResult,
   DesktopUpdaterInstallMode,
   GeneratedModPayload,
 } from '../bridge/records';
-import { createCell } from '../lib/cell';
+import { dispatch } from '../lib/store';
 import { errorText, normalizeError } from '../lib/errors';
 import type { ShellReporting } from '../lib/reporting';
 import { noteReportedLogPath } from '../bridge/logPaths';
@@ -17,65 +16,18 @@ import type { BuildAvailability } from '../lib/reporting';
 import { javaFailureHints } from './format';
 import { downloadJavaWithProgress, fetchJavaStatus, selectJavaRuntime } from './java';
 import { invokeTestClient, subscribeTestClientProgress } from './testClient';
+import * as actions from './actions';
+import { javaStore, testClientStore, updateStore, type JavaState } from './state';
 
-export interface JavaState {
-  status: DesktopJavaStatus | null;
-  loading: boolean;
-  error: string;
-  lastDownloadEvent: DesktopJavaDownloadProgressEvent | null;
-  downloading: boolean;
-  /** Why the last download failed ('' when it ended well): kept until the next download starts. */
-  downloadError: string;
-}
-
-export const javaState = createCell<JavaState>(() => ({
-  status: null,
-  loading: false,
-  error: '',
-  lastDownloadEvent: null,
-  downloading: false,
-  downloadError: '',
-}));
-
-export const TEST_CLIENT_LOG_LIMIT = 160;
-
-export interface TestClientState {
-  open: boolean;
-  running: boolean;
-  lines: string[];
-  logPath: string | null;
-}
-
-export const testClientState = createCell<TestClientState>(() => ({
-  open: false,
-  running: false,
-  lines: [],
-  logPath: null,
-}));
-
-export interface UpdateState {
-  result: DesktopUpdaterCheckResult | null;
-  dialogOpen: boolean;
-  installing: boolean;
-  mode: DesktopUpdaterInstallMode;
-  statusText: string;
-  errorText: string;
-  bootStatus: DesktopUpdaterBootStatus | null;
-}
-
-export const updateState = createCell<UpdateState>(() => ({
-  result: null,
-  dialogOpen: false,
-  installing: false,
-  mode: 'update',
-  statusText: '',
-  errorText: '',
-  bootStatus: null,
-}));
-
-function patch<T>(cell: { get(): T; set(next: T): void }, changes: Partial<T>): void {
-  cell.set({ ...cell.get(), ...changes });
-}
+export {
+  TEST_CLIENT_LOG_LIMIT,
+  javaStore,
+  testClientStore,
+  updateStore,
+  type JavaState,
+  type TestClientState,
+  type UpdateState,
+} from './state';
 
 // ---------------------------------------------------------------------------------------------- Java
 
@@ -101,14 +53,14 @@ export function javaBuildGate(state: Pick<JavaState, 'status' | 'loading'>): Bui
  */
 export async function refreshJavaStatus(options: { keepError?: boolean } = {}): Promise<void> {
   if (!desktopBridge()?.java) return;
-  patch(javaState, options.keepError ? { loading: true } : { loading: true, error: '' });
+  dispatch(javaStore, actions.javaCheckStarted, options.keepError === true);
   try {
     const status = await fetchJavaStatus();
-    patch(javaState, { status });
+    dispatch(javaStore, actions.javaStatusArrived, status);
   } catch (error) {
-    patch(javaState, { error: normalizeError(error).message || 'Não foi possível consultar Java.' });
+    dispatch(javaStore, actions.javaFailed, normalizeError(error).message || 'Não foi possível consultar Java.');
   } finally {
-    patch(javaState, { loading: false });
+    dispatch(javaStore, actions.javaCheckEnded);
   }
 }
 
@@ -135,28 +87,28 @@ function failureMessage(error: unknown, fallback: string): string {
 }
 
 export async function downloadJavaRuntime(shell: ShellReporting): Promise<void> {
-  if (!desktopBridge()?.java || javaState.get().downloading) return;
-  patch(javaState, { downloading: true, lastDownloadEvent: null, error: '', downloadError: '' });
+  if (!desktopBridge()?.java || javaStore.getState().downloading) return;
+  dispatch(javaStore, actions.javaDownloadStarted);
   shell.setActionAdvice(null);
   shell.appendRuntimeLine('🧩 Java: iniciando download sob ação do usuário.');
   try {
     const status = await downloadJavaWithProgress((event) => {
-      patch(javaState, { lastDownloadEvent: event });
+      dispatch(javaStore, actions.javaDownloadProgressed, event);
       shell.appendRuntimeLine(javaDownloadLine(event));
     });
-    patch(javaState, { status });
+    dispatch(javaStore, actions.javaStatusArrived, status);
     shell.setActionAdvice(null);
     shell.pushToast('Java 21 instalado e validado com sucesso.', 'success');
     shell.appendActivity(`✅ Java instalado. Em uso: ${status?.inUse?.path || 'não definido'}`);
   } catch (error) {
     const message = failureMessage(error, 'Falha ao baixar Java 21.');
-    patch(javaState, { error: message, downloadError: message });
+    dispatch(javaStore, actions.javaDownloadFailed, message);
     shell.setActionAdvice({ message, hints: javaFailureHints(error) });
     shell.pushToast(message, 'error');
     shell.appendActivity(`❌ ${message}`);
     shell.appendRuntimeLine(`❌ Java download: ${message}`);
   } finally {
-    patch(javaState, { downloading: false });
+    dispatch(javaStore, actions.javaDownloadEnded);
     await refreshJavaStatus({ keepError: true });
   }
 }
@@ -167,18 +119,18 @@ export async function selectJavaFolder(shell: ShellReporting, rawPath: string): 
     shell.pushToast('Informe um caminho válido para o Java.', 'error');
     return;
   }
-  patch(javaState, { error: '' });
+  dispatch(javaStore, actions.javaFailed, '');
   shell.setActionAdvice(null);
   try {
     const status = await selectJavaRuntime(path);
-    patch(javaState, { status });
+    dispatch(javaStore, actions.javaStatusArrived, status);
     shell.setActionAdvice(null);
     shell.pushToast('Java selecionado e validado.', 'success');
     shell.appendActivity(`✅ Java manual selecionado: ${status?.inUse?.path || path}`);
     shell.appendRuntimeLine(`Java manual selecionado: ${path}`);
   } catch (error) {
     const message = failureMessage(error, 'Falha ao selecionar Java.');
-    patch(javaState, { error: message });
+    dispatch(javaStore, actions.javaFailed, message);
     shell.setActionAdvice({ message, hints: javaFailureHints(error) });
     shell.pushToast(message, 'error');
     shell.appendActivity(`❌ ${message}`);
@@ -195,7 +147,7 @@ export async function promptAndSelectJava(
   shell: ShellReporting,
   ask: (question: string, defaultValue: string) => Promise<string | null> | string | null,
 ): Promise<void> {
-  const status = javaState.get().status;
+  const status = javaStore.getState().status;
   const answer = await ask(JAVA_FOLDER_PROMPT, status?.selectedPath || status?.inUse?.path || '');
   if (!answer || !answer.trim()) return;
   await selectJavaFolder(shell, answer);
@@ -204,7 +156,7 @@ export async function promptAndSelectJava(
 // --------------------------------------------------------------------------------------- Test client
 
 export function appendTestClientLine(line: string): void {
-  testClientState.set((state) => ({ ...state, lines: [...state.lines, line].slice(-TEST_CLIENT_LOG_LIMIT) }));
+  dispatch(testClientStore, actions.testClientLine, line);
 }
 
 /** Follows the native test-client events for the page's life; returns the release. */
@@ -213,7 +165,7 @@ export function followTestClientProgress(): () => void {
     appendTestClientLine(`[${event.stage}] ${event.message}`);
     if (event.logPath) {
       noteReportedLogPath(event.logPath);
-      patch(testClientState, { logPath: event.logPath });
+      dispatch(testClientStore, actions.testClientLogPath, event.logPath);
     }
   });
 }
@@ -224,7 +176,12 @@ export interface TestClientRequest {
   loader: string;
 }
 
-export async function startTestClient(shell: ShellReporting, request: TestClientRequest): Promise<void> {
+/** Runs the test client; a run that starts shows its panel (`showPanel`) with its log. */
+export async function startTestClient(
+  shell: ShellReporting,
+  request: TestClientRequest,
+  showPanel: () => void,
+): Promise<void> {
   if (!desktopBridge()) return;
   if (!request.mod) {
     shell.pushToast('Gere ou carregue um mod antes de executar runClient.', 'error');
@@ -234,13 +191,14 @@ export async function startTestClient(shell: ShellReporting, request: TestClient
     shell.pushToast('Run Test Client está disponível apenas para Fabric nesta versão.', 'error');
     return;
   }
-  if (testClientState.get().running) return;
-  testClientState.set({ open: true, running: true, logPath: null, lines: ['[queue] Iniciando Run Test Client...'] });
+  if (testClientStore.getState().running) return;
+  dispatch(testClientStore, actions.testClientStarted);
+  showPanel();
   try {
     const answer = await invokeTestClient({ mod: request.mod, version: request.version, loader: request.loader });
     if (answer?.logPath) {
       noteReportedLogPath(answer.logPath);
-      patch(testClientState, { logPath: answer.logPath });
+      dispatch(testClientStore, actions.testClientLogPath, answer.logPath);
     }
     if (answer?.success) {
       shell.appendActivity(`🧪 Run Test Client concluído. job=${answer.jobId}`);
@@ -253,7 +211,7 @@ export async function startTestClient(shell: ShellReporting, request: TestClient
     shell.appendActivity(`⚠️ Falha ao executar Run Test Client: ${errorText(error)}`);
     shell.pushToast('Não foi possível iniciar Run Test Client.', 'error');
   } finally {
-    patch(testClientState, { running: false });
+    dispatch(testClientStore, actions.testClientEnded);
   }
 }
 
@@ -269,7 +227,7 @@ export async function reportBootStatus(shell: ShellReporting): Promise<void> {
     return;
   }
   if (!boot) return;
-  patch(updateState, { bootStatus: boot });
+  dispatch(updateStore, actions.bootStatusArrived, boot);
   if (boot.status === 'completed' && boot.targetVersion) {
     shell.appendActivity(`✅ Atualização confirmada após reinício: ${boot.targetVersion}`);
     shell.pushToast('Atualização desktop concluída com sucesso.', 'success');
@@ -284,13 +242,15 @@ export function isUpdateNotFound(text: string): boolean {
   return /\bstatus\b\D*\b404\b/i.test(text) || /desktop_update_not_found/i.test(text);
 }
 
-export async function checkForUpdate(shell: ShellReporting): Promise<void> {
+/** Asks for a newer version; one found is offered (`offer` shows the offer's dialog). */
+export async function checkForUpdate(shell: ShellReporting, offer: () => void): Promise<void> {
   const updater = desktopBridge()?.updater;
   if (typeof updater?.check !== 'function') return;
   try {
     const result = await updater.check();
     if (!result?.hasUpdate || !result.latestVersion) return;
-    patch(updateState, { result, mode: 'update', errorText: '', statusText: '', dialogOpen: true });
+    dispatch(updateStore, actions.updateFound, result);
+    offer();
     shell.appendActivity(`⬆️ Atualização desktop disponível: ${result.latestVersion}`);
     shell.pushToast(`Atualização ${result.latestVersion} disponível no desktop.`, 'info');
   } catch (error) {
@@ -300,30 +260,32 @@ export async function checkForUpdate(shell: ShellReporting): Promise<void> {
 }
 
 export function dismissUpdateDialog(): void {
-  patch(updateState, { errorText: '', statusText: '', mode: 'update', dialogOpen: false });
+  dispatch(updateStore, actions.updateDismissed);
 }
 
 export function chooseUpdateMode(mode: DesktopUpdaterInstallMode): void {
-  patch(updateState, { mode });
+  dispatch(updateStore, actions.updateModeChosen, mode);
 }
 
 export async function installUpdate(shell: ShellReporting): Promise<void> {
   const bridge = desktopBridge();
   const updater = bridge?.updater;
-  if (!updater || updateState.get().installing) return;
-  patch(updateState, { errorText: '', installing: true });
+  if (!updater || updateStore.getState().installing) return;
+  dispatch(updateStore, actions.installStarted);
   try {
-    const mode = updateState.get().mode;
-    if (updateState.get().result?.downloaded) {
-      patch(updateState, { statusText: 'Instalador desta versão já está baixado. Pulando download...' });
+    const mode = updateStore.getState().mode;
+    if (updateStore.getState().result?.downloaded) {
+      dispatch(updateStore, actions.installProgressed, 'Instalador desta versão já está baixado. Pulando download...');
     } else {
-      patch(updateState, { statusText: 'Baixando instalador da atualização...' });
+      dispatch(updateStore, actions.installProgressed, 'Baixando instalador da atualização...');
       const downloaded = await updater.download();
-      patch(updateState, { result: downloaded });
+      dispatch(updateStore, actions.installerDownloaded, downloaded);
     }
-    patch(updateState, {
-      statusText: mode === 'reinstall' ? 'Agendando reinstalação completa...' : 'Agendando atualização...',
-    });
+    dispatch(
+      updateStore,
+      actions.installProgressed,
+      mode === 'reinstall' ? 'Agendando reinstalação completa...' : 'Agendando atualização...',
+    );
     await updater.installOnQuit(mode);
     if (mode === 'reinstall') {
       shell.appendActivity('⬆️ Reinstalação autorizada. O app será fechado para executar desinstalação + instalação.');
@@ -332,14 +294,14 @@ export async function installUpdate(shell: ShellReporting): Promise<void> {
       shell.appendActivity('⬆️ Atualização autorizada. O app será fechado para instalar a nova versão.');
       shell.pushToast('Atualização pronta. O app será fechado para instalar.', 'info');
     }
-    patch(updateState, { statusText: 'Fechando o app para iniciar o instalador...' });
+    dispatch(updateStore, actions.installProgressed, 'Fechando o app para iniciar o instalador...');
     await bridge.window.close();
   } catch (error) {
     const text = errorText(error);
-    patch(updateState, { errorText: text, statusText: '' });
+    dispatch(updateStore, actions.installFailed, text);
     shell.appendActivity(`⚠️ Falha ao atualizar desktop: ${text}`);
     shell.pushToast('Falha ao instalar atualização desktop.', 'error');
   } finally {
-    patch(updateState, { installing: false });
+    dispatch(updateStore, actions.installEnded);
   }
 }

@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { StrictMode } from 'react';
+import { StrictMode, useMemo, useState } from 'react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { clearDesktopGlobals } from '../bridge/testing/globals';
 import { installFakeNative, type FakeNative } from '../stores/testing/fakeNative';
@@ -38,12 +38,20 @@ async function mountGate(props: Partial<Parameters<Gate['SessionGate']>[0]> = {}
   const gate: Gate = await import('./SessionGate');
   const onNotice = vi.fn();
   const onAuthenticated = vi.fn();
-  render(
-    <StrictMode>
-      <gate.SessionGate onNotice={onNotice} onAuthenticated={onAuthenticated} {...props}>
+  // The sign-in dialog's open state, as the shell's dialog host keeps it.
+  function Host() {
+    const [open, setOpen] = useState(false);
+    const login = useMemo(() => ({ open, show: () => setOpen(true), close: () => setOpen(false) }), [open]);
+    return (
+      <gate.SessionGate onNotice={onNotice} onAuthenticated={onAuthenticated} login={login} {...props}>
         <gate.SessionAccount />
         <p data-testid="conteudo">Bem-vindo</p>
       </gate.SessionGate>
+    );
+  }
+  render(
+    <StrictMode>
+      <Host />
     </StrictMode>,
   );
   return { onNotice, onAuthenticated };

@@ -6,7 +6,15 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { LoaderCircle, LogOut, UserRound } from 'lucide-react';
 import { isDesktopRuntime } from '../bridge/detection';
-import { createCell, useCell, type Cell } from '../lib/cell';
+import { dispatch } from '../lib/store';
+import * as actions from './actions';
+import {
+  createSessionStore,
+  useSessionState,
+  type SessionGateState,
+  type SessionSnapshot,
+  type SessionStore,
+} from './state';
 import { Button } from '../ui/Button';
 import { LoginDialog } from './LoginDialog';
 import {
@@ -21,28 +29,21 @@ import {
 } from './sessionClient';
 import './session.css';
 
-export type SessionGateState = 'checking' | 'ready' | 'locked';
-
-/** The gate and the signed-in user: the session's own state, read by the shell through `useSession` or the cell. */
-export interface SessionSnapshot {
-  gate: SessionGateState;
-  user: ServiceUser | null;
-}
-
-export type SessionCell = Cell<SessionSnapshot>;
+export type { SessionGateState, SessionSnapshot, SessionStore } from './state';
 
 /**
  * The session's state for one page, starting from the early check's answer when it has come: a check that
  * found a user opens the gate at once, one that found none locks it. Without the gate (the web variant) it is
  * ready from the start.
  */
-export function createSessionCell(enabled: boolean = isDesktopRuntime()): SessionCell {
+export function createSessionState(enabled: boolean = isDesktopRuntime()): SessionStore {
   const settled = enabled ? settledSessionCheck() : null;
-  return createCell<SessionSnapshot>(() => {
+  const initial = (): SessionSnapshot => {
     if (!enabled) return { gate: 'ready', user: null };
     if (!settled) return { gate: 'checking', user: null };
     return { gate: settled.user ? 'ready' : 'locked', user: settled.user };
-  });
+  };
+  return createSessionStore(initial());
 }
 
 export interface SessionNotice {
@@ -66,12 +67,21 @@ export interface SessionContextValue {
   signOut(): Promise<SignOutOutcome>;
 }
 
+/** Where the sign-in dialog's open state is kept (the shell's dialog host), when the user opened it. */
+export interface LoginDialogHost {
+  open: boolean;
+  show(): void;
+  close(): void;
+}
+
 export interface SessionProviderProps {
   children?: ReactNode;
+  /** The sign-in dialog the user opens; while the gate is locked it shows whatever this says. */
+  login: LoginDialogHost;
   /** The gate runs in the desktop program; the web variant is ready at once. */
   enabled?: boolean;
   /** Where the gate and the user are kept; the provider makes its own when none is given. */
-  session?: SessionCell;
+  session?: SessionStore;
   /** After a sign-in from the dialog (the shell clears its chat, shows the projects home, flushes). */
   onAuthenticated?(user: ServiceUser): void;
   /** After a sign-out (the shell clears the user's lists and the current project). */
@@ -186,33 +196,34 @@ export function SessionProvider({
   onSignedOut,
   onNotice,
   session,
+  login,
 }: SessionProviderProps) {
   // When the check started before the page rendered has already answered, the gate starts from its answer.
-  const [own] = useState(() => session ?? createSessionCell(enabled));
-  const cell = session ?? own;
-  const { gate, user } = useCell(cell);
-  const [loginOpen, setLoginOpen] = useState(false);
+  const [own] = useState(() => session ?? createSessionState(enabled));
+  const state = session ?? own;
+  const gate = useSessionState(state, (s) => s.gate);
+  const user = useSessionState(state, (s) => s.user);
 
   useEffect(() => {
     if (!enabled) return;
     let current = true;
-    void takeCheck((cached) => current && cell.set((now) => ({ ...now, user: cached }))).then((found) => {
+    void takeCheck((cached) => current && dispatch(state, actions.cachedUserShown, cached)).then((found) => {
       if (!current) return;
-      cell.set({ gate: found ? 'ready' : 'locked', user: found });
+      dispatch(state, actions.sessionChecked, found);
     });
     return () => {
       current = false;
     };
-  }, [enabled, cell]);
+  }, [enabled, state]);
 
   const authenticated = useCallback(
     (signedIn: ServiceUser) => {
-      cell.set({ gate: 'ready', user: signedIn });
-      setLoginOpen(false);
+      dispatch(state, actions.signedInAs, signedIn);
+      login.close();
       onAuthenticated?.(signedIn);
       onNotice?.({ kind: 'success', text: signedInText(signedIn) });
     },
-    [cell, onAuthenticated, onNotice],
+    [state, login, onAuthenticated, onNotice],
   );
 
   const signOut = useCallback(async (): Promise<SignOutOutcome> => {
@@ -222,18 +233,18 @@ export function SessionProvider({
     } catch {
       confirmed = false;
     }
-    cell.set((now) => ({ gate: enabled ? 'locked' : now.gate, user: null }));
+    dispatch(state, actions.sessionEnded, enabled);
     const outcome = { confirmed };
     onSignedOut?.(outcome);
     onNotice?.(
       confirmed ? { kind: 'info', text: SIGN_OUT_TEXT } : { kind: 'warning', text: SIGN_OUT_UNCONFIRMED_TEXT },
     );
     return outcome;
-  }, [cell, enabled, onSignedOut, onNotice]);
+  }, [state, enabled, onSignedOut, onNotice]);
 
-  const openLogin = useCallback(() => setLoginOpen(true), []);
+  const openLogin = login.show;
   const locked = gate === 'locked';
-  const signInPending = gate === 'checking' || locked || loginOpen;
+  const signInPending = gate === 'checking' || locked || login.open;
   const value = useMemo(
     () => ({ gate, user, signInPending, openLogin, signOut }),
     [gate, user, signInPending, openLogin, signOut],
@@ -243,16 +254,16 @@ export function SessionProvider({
     <SessionContext.Provider value={value}>
       {children}
       <LoginDialog
-        open={locked || loginOpen}
+        open={locked || login.open}
         required={locked}
-        onClose={() => setLoginOpen(false)}
+        onClose={login.close}
         onAuthenticated={authenticated}
       />
     </SessionContext.Provider>
   );
 }
 
-export interface SessionGateProps extends SessionProviderProps {
+export interface SessionGateProps extends Partial<SessionProviderProps> {
   children?: ReactNode;
 }
 
@@ -260,8 +271,10 @@ export interface SessionGateProps extends SessionProviderProps {
 export function SessionGate({ children, ...providerProps }: SessionGateProps) {
   const session = useSession();
   if (!session) {
+    const { login } = providerProps;
+    if (!login) throw new Error('SessionGate without a SessionProvider needs the sign-in dialog host');
     return (
-      <SessionProvider {...providerProps}>
+      <SessionProvider {...providerProps} login={login}>
         <SessionGate>{children}</SessionGate>
       </SessionProvider>
     );

@@ -1,10 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred } from '../bridge/testing/fakeTransport';
-import { createCell } from '../lib/cell';
 import { createStore } from '../lib/store';
 import type { PageMod } from '../mod/types';
 import { startModSessionEffect, type ModSessionDeps, type ModSessionPort } from './modSession';
-import type { SessionCell, SessionSnapshot } from './SessionGate';
+import type { SessionStore, SessionSnapshot } from './SessionGate';
 
 const mod = (name: string): PageMod => ({ name, modid: 'ruby', description: '', files: [], timestamp: 1 });
 const user = { id: 'u1', email: 'ana@example.com' } as unknown as NonNullable<SessionSnapshot['user']>;
@@ -23,12 +22,12 @@ function shellFor(variant: 'desktop' | 'web') {
     ...state,
     refs: { currentProjectPath: null as string | null },
   };
-  const session: SessionCell = createCell<SessionSnapshot>(() => ({ gate: 'ready', user: null }));
+  const session: SessionStore = createStore<SessionSnapshot>({ gate: 'ready', user: null });
   return { store, session };
 }
 
 /** The effect's port over the test's store, as the shell hands it. */
-function portOf(store: ReturnType<typeof shellFor>['store'], session: SessionCell): ModSessionPort {
+function portOf(store: ReturnType<typeof shellFor>['store'], session: SessionStore): ModSessionPort {
   return {
     shell: {
       read: store.getState,
@@ -42,8 +41,8 @@ function portOf(store: ReturnType<typeof shellFor>['store'], session: SessionCel
 
 describe("the mod's chat session", () => {
   let store: ReturnType<typeof shellFor>['store'];
-  let session: SessionCell;
-  const signIn = () => session.set({ gate: 'ready', user });
+  let session: SessionStore;
+  const signIn = () => session.update({ gate: 'ready', user });
   let stop: () => void = () => undefined;
   let deps: ModSessionDeps & {
     ensureChatSession: ReturnType<typeof vi.fn>;

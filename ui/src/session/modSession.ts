@@ -5,7 +5,7 @@
 import type { StateAccess } from '../lib/store';
 import type { ModWorkState, PageMod } from '../mod/types';
 import { ensureChatSession, isCloudOnline, recordModHistory } from './cloudSync';
-import type { SessionCell } from './SessionGate';
+import type { SessionStore } from './SessionGate';
 
 /** The fields of the shell's state the effect reads. */
 export type ModSessionView = Pick<ModWorkState, 'mod' | 'chatSessionId' | 'gameVersion' | 'loader' | 'prompt'> & {
@@ -21,7 +21,7 @@ export interface ModSessionPort {
     currentProjectPath(): string | null;
     adoptChatSession(id: string): void;
   };
-  session: SessionCell;
+  session: SessionStore;
 }
 
 export interface ModSessionDeps {
@@ -40,7 +40,7 @@ export function startModSessionEffect({ shell, session }: ModSessionPort, deps: 
   const run = async (mod: PageMod): Promise<void> => {
     const state = shell.read();
     const project = shell.currentProjectPath();
-    const user = session.get().user;
+    const user = session.getState().user;
     const online = isCloudOnline(user !== null);
     const account = user?.id ?? null;
     working = true;
@@ -63,7 +63,7 @@ export function startModSessionEffect({ shell, session }: ModSessionPort, deps: 
   const check = () => {
     const state = shell.read();
     if (stopped || working || !state.mod || state.chatSessionId || state.mod === failed) return;
-    if (state.isDesktop && session.get().user === null) return;
+    if (state.isDesktop && session.getState().user === null) return;
     void run(state.mod);
   };
 

@@ -109,6 +109,13 @@ export function CodeViewer({
   });
   const copyTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const editorRef = useRef<HTMLTextAreaElement>(null);
+  // The "copied" mark's timer ends with the viewer.
+  useEffect(
+    () => () => {
+      if (copyTimer.current) clearTimeout(copyTimer.current);
+    },
+    [],
+  );
 
   // Another file, or another previous file: the view starts over (set during render, before anything shows).
   const path = file?.path ?? null;

@@ -1,4 +1,4 @@
-#include "main/task_pool.h"
+#include "core/task_pool.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-namespace velkor::app {
+namespace velkor::core {
 namespace {
 
 /// A queue served by at most `limit` threads, started as the queue first needs them and kept from then on.
@@ -89,10 +89,10 @@ void spawn_task_first(std::function<void()> task) { workers().push(std::move(tas
 
 void spawn_window_task(std::function<void()> task) { window_lane().push(std::move(task), false); }
 
-}  // namespace velkor::app
+}  // namespace velkor::core
 
-namespace velkor::app {
+namespace velkor::core {
 
 void spawn_network_task(std::function<void()> task) { network_lane().push(std::move(task), false); }
 
-}  // namespace velkor::app
+}  // namespace velkor::core
