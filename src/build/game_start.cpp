@@ -53,23 +53,6 @@ std::string trim(std::string_view text) {
   return std::string(text.substr(start, end - start));
 }
 
-/// Backslashes as slashes, without a leading "./" or "/".
-std::string slashed(std::string_view path) {
-  std::string out(path);
-  std::replace(out.begin(), out.end(), '\\', '/');
-  std::size_t start = 0;
-  for (;;) {
-    if (out.compare(start, 2, "./") == 0) {
-      start += 2;
-    } else if (start < out.size() && out[start] == '/') {
-      ++start;
-    } else {
-      break;
-    }
-  }
-  return out.substr(start);
-}
-
 /// The build's output and tool folders hold copies, never the mod's own files.
 bool in_output_folder(std::string_view path) {
   for (std::string_view folder : {"build/", "out/", "bin/", "run/", ".gradle/", ".idea/"}) {
@@ -1063,7 +1046,7 @@ void check_data_folders(const std::vector<records::ModFilePayload>& all, const C
   std::vector<std::string> paths;
   std::set<std::string> known;
   for (const records::ModFilePayload& file : all) {
-    std::string path = slashed(file.path);
+    std::string path = project_path(file.path);
     if (known.insert(path).second) paths.push_back(std::move(path));
   }
   static const RE2 data_file(R"((?:^|/)(?:resources|generated)/data/([^/]+)/(.+)$)");
@@ -1132,7 +1115,7 @@ std::optional<std::string> game_start_fault(const std::vector<records::ModFilePa
   std::vector<TextFile> texts;
   for (const records::ModFilePayload& file : files) {
     if (projects::travels_as_base64(file.path, file.content)) continue;
-    std::string path = slashed(file.path);
+    std::string path = project_path(file.path);
     if (in_output_folder(path) || !judged_by_build_checks(reads, path)) continue;
     texts.push_back({std::move(path), file.content});
   }
