@@ -269,6 +269,8 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
     const folder = path.join(projects, 'sem-jar');
     await openProjectWith(program, bus, folder, fakeMod('nolibs'));
     await bus.choose(path.join(program.dirs.work, 'saida', 'sem-jar.jar'));
+    // The toasts of the builds before may still be on screen: only those this build adds are its own.
+    const earlier = new Set(await toasts(program));
     await clickBuild(program);
     // Saved last, once the advice, the toast and the strip say how it ended.
     await buildStatusSaved(folder, 'failed');
@@ -277,7 +279,7 @@ test('the Build tab builds, explains a failure, and shows the Java runtime and t
       advice.startsWith('O build falhou: o Gradle terminou, mas não gerou o .jar do mod em build/libs.'),
       advice,
     );
-    const said = [advice, ...(await toasts(program))].join('\n');
+    const said = [advice, ...(await toasts(program)).filter((toast) => !earlier.has(toast))].join('\n');
     assert.ok(!/Build concluído|No such file|directory/i.test(said), said);
     assert.equal(await text(program, '[data-testid=build-phase]'), 'Falhou');
     if (await program.session.findElement('[aria-labelledby=doctor-title]')) {
