@@ -36,8 +36,14 @@ export function createBuilderOutputPort(services: ShellServices): BuilderOutputP
 }
 
 export function BuilderHost() {
-  const services = useShellServices();
+  // The chooser reads the whole mod (its items, its mapping through the pre-validation): it is made only while
+  // it shows, never on every key typed into the editor behind it.
   const open = useDialogOpen('builderChooser');
+  return open ? <BuilderChooserOpen /> : null;
+}
+
+function BuilderChooserOpen() {
+  const services = useShellServices();
   const loader = useShell((s) => s.loader);
   const version = useShell((s) => s.gameVersion);
   const mod = useShell((s) => s.mod);
@@ -48,7 +54,6 @@ export function BuilderHost() {
     () => previewProject({ details, gameVersion: version, loader, mod }, effectiveMappingProfile),
     [details, version, loader, mod],
   );
-  if (!open) return null;
   return (
     <BuilderChooser
       loader={loader}
