@@ -81,4 +81,26 @@ describe('the line highlighter', () => {
     const lines = painted(highlightLines(edited));
     expect(lines[199].tokens).toEqual([`comment:${edited[199]}`]);
   });
+
+  it('answers after any run of edits what a fresh highlighter answers', () => {
+    const pieces = ['int a = 1;', '/* open', 'close */ int b;', 'String s = """', '  text', '""";', '// c /*', ''];
+    let seed = 7;
+    const random = (n: number) => {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      return seed % n;
+    };
+    const highlightLines = createLineHighlighter('java');
+    let lines = Array.from({ length: 60 }, () => pieces[random(pieces.length)]);
+    for (let step = 0; step < 300; step++) {
+      const next = [...lines];
+      const at = random(next.length + 1);
+      const kind = random(3);
+      if (kind === 0) next.splice(at, 0, pieces[random(pieces.length)]);
+      else if (kind === 1 && next.length > 0) next.splice(Math.min(at, next.length - 1), 1 + random(3));
+      else next[Math.min(at, next.length - 1)] = pieces[random(pieces.length)];
+      lines = next;
+      const from = random(lines.length + 1);
+      expect(highlightLines(lines, from, from + 20)).toEqual(createLineHighlighter('java')(lines, from, from + 20));
+    }
+  });
 });

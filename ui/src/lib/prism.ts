@@ -82,11 +82,36 @@ function scanLine(line: string, carryIn: Carry, tripleQuotes: "'''" | '"""' | ''
   return { headEnd, tailStart: line.length, carryOut: '' };
 }
 
+/** Where two versions of a text's lines differ: lines [start, endBefore) of the old became [start, endAfter). */
+export function changedLines(
+  before: readonly string[],
+  after: readonly string[],
+): { start: number; endBefore: number; endAfter: number } {
+  const shorter = Math.min(before.length, after.length);
+  let start = 0;
+  while (start < shorter && before[start] === after[start]) start++;
+  let endBefore = before.length;
+  let endAfter = after.length;
+  while (endBefore > start && endAfter > start && before[endBefore - 1] === after[endAfter - 1]) {
+    endBefore--;
+    endAfter--;
+  }
+  return { start, endBefore, endAfter };
+}
+
+interface LineEntry {
+  scan: LineScan | null;
+  html: string | null;
+  carryOut: Carry;
+}
+
 /**
  * Highlights a text line by line, keeping each line's HTML by its text and what the line before left open, so
  * an edit highlights again only the lines it touched. Block comments and text blocks that span lines keep
  * their colour on every line they cover. Given a window (`from` to `to`, lines from 0), only the lines in it are
  * highlighted (the others are only scanned for what they leave open) and the others answer an empty text.
+ * The lines of the call before are kept too: an edit looks up only the lines it changed, and the lines after
+ * them keep what they had as long as they start as they did.
  */
 export function createLineHighlighter(
   language: string,
@@ -94,24 +119,56 @@ export function createLineHighlighter(
   const tripleQuotes = language === 'groovy' ? "'''" : language === 'java' ? '"""' : '';
   const multiLine = language === 'java' || language === 'groovy' || language === 'clike' || language === 'json';
   // One cache per construct carried in, each keyed by the line's text; a line's HTML is made when first shown.
-  const caches = new Map<Carry, Map<string, { scan: LineScan | null; html: string | null; carryOut: Carry }>>();
+  const caches = new Map<Carry, Map<string, LineEntry>>();
   const CACHE_LIMIT = 50_000;
+  const lookUp = (line: string, carry: Carry): LineEntry => {
+    let cache = caches.get(carry);
+    if (!cache || cache.size > CACHE_LIMIT) caches.set(carry, (cache = new Map()));
+    let entry = cache.get(line);
+    if (!entry) {
+      const scan = multiLine ? scanLine(line, carry, tripleQuotes) : null;
+      entry = { scan, html: null, carryOut: scan ? scan.carryOut : '' };
+      cache.set(line, entry);
+    }
+    return entry;
+  };
+  // The last call's lines, each line's entry and what was carried into it.
+  let lastLines: readonly string[] = [];
+  let lastEntries: LineEntry[] = [];
+  let lastCarries: Carry[] = [];
   return (lines, from = 0, to = lines.length) => {
-    let carry: Carry = '';
-    return lines.map((line, index) => {
-      let cache = caches.get(carry);
-      if (!cache || cache.size > CACHE_LIMIT) caches.set(carry, (cache = new Map()));
-      let entry = cache.get(line);
-      if (!entry) {
-        const scan = multiLine ? scanLine(line, carry, tripleQuotes) : null;
-        entry = { scan, html: null, carryOut: scan ? scan.carryOut : '' };
-        cache.set(line, entry);
+    const { start, endBefore, endAfter } = changedLines(lastLines, lines);
+    const entries: LineEntry[] = lastEntries.slice(0, start);
+    const carries: Carry[] = lastCarries.slice(0, start);
+    let carry: Carry = start > 0 ? lastEntries[start - 1].carryOut : '';
+    let index = start;
+    for (; index < lines.length; index++) {
+      // Past the edit, a line that starts as it did keeps its entry, and so do all after it.
+      const old = index - endAfter + endBefore;
+      if (index >= endAfter && lastCarries[old] === carry) {
+        for (let rest = old; rest < lastEntries.length; rest++) {
+          entries.push(lastEntries[rest]);
+          carries.push(lastCarries[rest]);
+        }
+        break;
       }
-      const carriedIn = carry;
+      const entry = lookUp(lines[index], carry);
+      entries.push(entry);
+      carries.push(carry);
       carry = entry.carryOut;
-      if (index < from || index >= to) return '';
+    }
+    // A copy: the caller may change its array afterwards.
+    lastLines = lines.slice();
+    lastEntries = entries;
+    lastCarries = carries;
+
+    const html = new Array<string>(lines.length).fill('');
+    for (let at = Math.max(0, from); at < Math.min(to, lines.length); at++) {
+      const entry = entries[at];
       if (entry.html === null) {
+        const line = lines[at];
         const scan = entry.scan;
+        const carriedIn = carries[at];
         const wrap = (text: string, kind: Carry) =>
           text && kind ? `<span class="token ${TOKEN[kind]}">${escapeHtml(text)}</span>` : '';
         entry.html = !scan
@@ -120,7 +177,8 @@ export function createLineHighlighter(
             (scan.tailStart > scan.headEnd ? highlight(line.slice(scan.headEnd, scan.tailStart), language) : '') +
             wrap(line.slice(scan.tailStart), scan.carryOut);
       }
-      return entry.html;
-    });
+      html[at] = entry.html;
+    }
+    return html;
   };
 }

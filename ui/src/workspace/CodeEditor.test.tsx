@@ -1,7 +1,7 @@
 import { act, useState } from 'react';
 import { cleanup, render } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { CodeEditor, longestLineColumns } from './CodeEditor';
+import { CodeEditor, createLongestLine } from './CodeEditor';
 
 afterEach(cleanup);
 
@@ -147,6 +147,17 @@ describe('the code editor', () => {
     ['a wide character as two', 'ação 日本', 9],
     ['nothing', '', 0],
   ])('is as wide as %s', (_name, text, columns) => {
-    expect(longestLineColumns(text)).toBe(columns);
+    expect(createLongestLine()(text.split('\n'))).toBe(columns);
+  });
+
+  it('measures again as lines grow, shrink, come and go', () => {
+    const longest = createLongestLine();
+    const lines = ['a', 'abcdef', 'abc', 'ab'];
+    expect(longest(lines)).toBe(6);
+    expect(longest(['a', 'abcdefgh', 'abc', 'ab'])).toBe(8);
+    expect(longest(['a', 'ab', 'abc', 'ab'])).toBe(3);
+    expect(longest(['a', 'abc', 'ab', 'abcd'])).toBe(4);
+    expect(longest(['\t\t日本', 'a'])).toBe(8);
+    expect(longest([])).toBe(0);
   });
 });

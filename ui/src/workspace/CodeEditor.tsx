@@ -3,7 +3,7 @@
 // per text and drawn in runs of lines, so a keystroke in a long file repaints the line it changed.
 import { forwardRef, memo, useId, useLayoutEffect, useMemo, useState, type KeyboardEvent } from 'react';
 import SimpleCodeEditor from 'react-simple-code-editor';
-import { createLineHighlighter } from '../lib/prism';
+import { changedLines, createLineHighlighter } from '../lib/prism';
 
 // The package is CommonJS carrying an ES default export: the test runner hands over the component, the page's
 // bundle the module object around it.
@@ -30,26 +30,34 @@ const PAINT_PADDING = 16;
 
 // A character from U+1100 on (the wide scripts, emoji) takes up to two columns of a monospaced font.
 const WIDE = /[\u1100-\uffff]|[\ud800-\udbff][\udc00-\udfff]/g;
+const ANY_WIDE = /[\u1100-\uffff]/;
 
-/** The columns of the text's longest line, a wide character counted twice, a tab as its stop. */
-export function longestLineColumns(text: string, tabSize = 2): number {
-  let longest = 0;
-  let start = 0;
-  while (start <= text.length) {
-    let end = text.indexOf('\n', start);
-    if (end === -1) end = text.length;
-    // Only a line that could be the longest is looked at closely.
-    if ((end - start) * tabSize >= longest) {
-      const line = text.slice(start, end);
-      let columns = line.length;
-      if (line.includes('\t')) columns += (line.split('\t').length - 1) * (tabSize - 1);
-      const wide = line.match(WIDE);
-      if (wide) columns += wide.length;
-      longest = Math.max(longest, columns);
-    }
-    start = end + 1;
-  }
-  return longest;
+/** The columns of a line, a wide character counted twice, a tab as its stop. */
+function lineColumns(line: string, tabSize: number): number {
+  let columns = line.length;
+  if (line.includes('\t')) columns += (line.split('\t').length - 1) * (tabSize - 1);
+  if (ANY_WIDE.test(line)) columns += line.match(WIDE)?.length ?? 0;
+  return columns;
+}
+
+/**
+ * The columns of the longest line over the versions of one text, given as its lines: each version measures
+ * only the lines that differ from the one before.
+ */
+export function createLongestLine(tabSize = 2): (lines: readonly string[]) => number {
+  let lastLines: readonly string[] = [];
+  let lastColumns: number[] = [];
+  return (lines) => {
+    const { start, endBefore, endAfter } = changedLines(lastLines, lines);
+    const columns = lastColumns.slice(0, start);
+    for (let index = start; index < endAfter; index++) columns.push(lineColumns(lines[index], tabSize));
+    for (let index = endBefore; index < lastColumns.length; index++) columns.push(lastColumns[index]);
+    lastLines = lines.slice();
+    lastColumns = columns;
+    let longest = 0;
+    for (const width of columns) if (width > longest) longest = width;
+    return longest;
+  };
 }
 
 /** The keys (by key code, as the library reads them) that the library wraps a selection with. */
@@ -157,9 +165,12 @@ export const CodeEditor = memo(
       return () => observer.disconnect();
     }, [areaId, path]);
 
+    // The text's lines, split once per text for the width and the paint.
+    const textLines = useMemo(() => value.split('\n'), [value]);
     // The editor is as wide as its longest line, measured here: left to the browser (`max-content`), every key
     // would measure every line of a long file again.
-    const columns = useMemo(() => longestLineColumns(value), [value]);
+    const longestLine = useMemo(() => createLongestLine(), []);
+    const columns = useMemo(() => longestLine(textLines), [longestLine, textLines]);
     const style = useMemo(() => ({ width: `calc(${columns + 2}ch + 32px)` }), [columns]);
 
     // Only the runs of lines in sight (and one more above and below) are painted; the others are kept as
@@ -197,7 +208,7 @@ export const CodeEditor = memo(
     }, [areaId, path]);
 
     const paint = (text: string) => {
-      const lines = text.split('\n');
+      const lines = text === value ? textLines : text.split('\n');
       const chunkCount = Math.ceil(lines.length / CHUNK_LINES);
       const first = shown ? Math.min(shown.first, chunkCount) : 0;
       const last = shown ? Math.min(shown.last, chunkCount - 1) : chunkCount - 1;
