@@ -134,6 +134,14 @@ describe('the entity builder', () => {
     },
   );
 
+  it.each([
+    ['Fabric', 'yarn' as const, 'public class CrystalGolemEntity extends MobEntity {'],
+    ['NeoForge', 'mojang' as const, 'public class CrystalGolemEntity extends Mob {'],
+  ])('writes a %s flyer of 1.21.6 on the plain mob, the flying mob class being gone', (loader, mapping, line) => {
+    const flyer = { ...config, entityType: 'passive' as const, baseClass: 'FlyingMob' };
+    expect(entityPreview(flyer, loader, '1.21.6', { ...project, mapping })).toContain(line);
+  });
+
   it('previews the entity of the other loaders in the official names, whatever the project says', () => {
     const other = entityPreview(
       { ...config, entityType: 'ambient', behaviors: ['panic'] },

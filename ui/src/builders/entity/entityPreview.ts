@@ -29,7 +29,13 @@ const YARN_BASE_CLASSES: Record<string, string> = {
   WaterAnimal: 'WaterCreatureEntity',
   FlyingMob: 'FlyingEntity',
   Villager: 'VillagerEntity',
+  Mob: 'MobEntity',
 };
+
+/** The flying mobs' base class is gone from 1.21.6: the game's own flyers extend the plain mob since. */
+function baseClassFor(base: string, version: string): string {
+  return base === 'FlyingMob' && isAtLeastVersion(version, 1, 21, 6) ? 'Mob' : base;
+}
 
 const MOJANG_ENTITY: EntityNames = {
   spawnGroup: 'MobCategory',
@@ -133,7 +139,7 @@ export function entityPreview(
   const constant = id.toUpperCase().replace(/[^A-Z0-9_]/g, '_');
   const has = (goal: string) => config.behaviors.includes(goal);
   const group = `${names.spawnGroup}.${spawnGroup(config.entityType)}`;
-  const base = names.baseClass(config.baseClass);
+  const base = names.baseClass(baseClassFor(config.baseClass, version));
   const lines = [`// ${config.name || 'Custom Entity'} - ${fabric ? 'Fabric' : 'NeoForge/Forge'} ${version}`];
   const build = `.build(${buildArgument(mapping, version, project.modId, id)})`;
   if (fabric) {
