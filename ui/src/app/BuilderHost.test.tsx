@@ -123,8 +123,8 @@ describe('the builder host', () => {
       mapping: 'mojang',
       entity: ['Identifier.fromNamespaceAndPath("gemas_raras", "golem")', 'MobCategory.MONSTER', 'extends Monster'],
       command: ['package com.user.gemas_raras.command;', 'Commands.literal("boss")'],
-      armor: ['SoundEvents.ARMOR_EQUIP_IRON', 'Ingredient.of(Items.IRON_INGOT)'],
-      other: /SpawnGroup|\bRegistries\.ENTITY|ServerCommandSource|CommandManager|Item\.Settings|ofItems/,
+      armor: ['SoundEvents.ARMOR_EQUIP_IRON', 'TagKey.create(Registries.ITEM'],
+      other: /SpawnGroup|RegistryKeys?\b|ServerCommandSource|CommandManager|Item\.Settings|ofItems/,
     },
   ])('previews the entity, the command and a player set for the $mapping project', (row) => {
     services.store.update({ loader: 'Fabric', gameVersion: row.version });

@@ -54,9 +54,6 @@ describe('the armor record', () => {
     expect(armorPreview(horse, 'NeoForge', '1.21.1', project)).toContain('DeferredItem<Item> RUBY_HORSE_ARMOR');
     const player = { ...withName(defaultArmorConfig(), 'Ruby'), pieces: ['helmet' as const, 'boots' as const] };
     const fabric = armorPreview(player, 'Fabric', '1.21.1', project);
-    expect(fabric).toContain('RubyArmorMaterial implements ArmorMaterial');
-    expect(fabric).toContain('DURABILITY = {195, 225, 240, 165}');
-    expect(fabric).toContain('PROTECTION = {2, 5, 6, 2}');
     expect(fabric).toContain('SoundEvents.ITEM_ARMOR_EQUIP_IRON');
     expect(fabric).toContain('RUBY_HELMET');
     expect(fabric).not.toContain('RUBY_LEGGINGS');
@@ -67,6 +64,155 @@ describe('the armor record', () => {
     expect(armorPreview(player, 'NeoForge', '1.21.1', project)).toContain(
       'ResourceLocation.fromNamespaceAndPath("gemas", "ruby")',
     );
+  });
+
+  // Protection differs per piece so that a value on the wrong armour type shows.
+  const set = {
+    ...withName(defaultArmorConfig(), 'Ruby'),
+    protection: { helmet: 3, chestplate: 8, leggings: 6, boots: 1 },
+    pieces: ['helmet' as const],
+  };
+  const horse = withTarget(withName(defaultArmorConfig(), 'Ruby'), 'horse');
+  it.each([
+    {
+      loader: 'Fabric',
+      mapping: 'yarn' as const,
+      version: '1.20.1',
+      has: [
+        'RubyArmorMaterial implements ArmorMaterial',
+        'DURABILITY = {165, 240, 225, 195}',
+        'PROTECTION = {3, 8, 6, 1}',
+        'getProtection(ArmorItem.Type type) { return PROTECTION[type.ordinal()]; }',
+        'getName() { return "ruby"; }',
+        'new ArmorItem(RUBY_MATERIAL, ArmorItem.Type.HELMET, new Item.Settings())',
+      ],
+      lacks: ['ARMOR_MATERIAL', 'registryKey'],
+    },
+    {
+      loader: 'NeoForge',
+      mapping: 'yarn' as const,
+      version: '1.20.4',
+      has: [
+        'RubyArmorMaterial implements ArmorMaterial',
+        'PROTECTION = {3, 8, 6, 1}',
+        'getDefenseForType(ArmorItem.Type type)',
+        'getName() { return "gemas:ruby"; }',
+        'new ArmorItem(RUBY_MATERIAL, ArmorItem.Type.HELMET, new Item.Properties())',
+      ],
+      lacks: ['ARMOR_MATERIALS', 'Holder<'],
+    },
+    {
+      loader: 'Fabric',
+      mapping: 'yarn' as const,
+      version: '1.21.1',
+      has: [
+        'RegistryEntry<ArmorMaterial> RUBY_MATERIAL = Registry.registerReference(Registries.ARMOR_MATERIAL, Identifier.of("gemas", "ruby"), new ArmorMaterial(',
+        'ArmorItem.Type.HELMET, 3,',
+        '() -> Ingredient.ofItems(Items.IRON_INGOT),',
+        'List.of(new ArmorMaterial.Layer(Identifier.of("gemas", "ruby"))),',
+        'new Item.Settings().maxDamage(ArmorItem.Type.HELMET.getMaxDamage(15))',
+      ],
+      lacks: ['implements ArmorMaterial', 'registryKey'],
+    },
+    {
+      loader: 'Fabric',
+      mapping: 'mojang' as const,
+      version: '1.20.6',
+      has: [
+        'Holder<ArmorMaterial> RUBY_MATERIAL = Registry.registerForHolder(BuiltInRegistries.ARMOR_MATERIAL, new ResourceLocation("gemas", "ruby"), new ArmorMaterial(',
+        'new Item.Properties().durability(ArmorItem.Type.HELMET.getDurability(15))',
+      ],
+      lacks: ['implements ArmorMaterial', 'RegistryEntry'],
+    },
+    {
+      loader: 'NeoForge',
+      mapping: 'yarn' as const,
+      version: '1.21.1',
+      has: [
+        'Holder<ArmorMaterial> RUBY_MATERIAL = ARMOR_MATERIALS.register("ruby", () -> new ArmorMaterial(',
+        'new ArmorItem(RUBY_MATERIAL, ArmorItem.Type.HELMET, new Item.Properties().durability(ArmorItem.Type.HELMET.getDurability(15)))',
+      ],
+      lacks: ['implements ArmorMaterial', 'setId'],
+    },
+    {
+      loader: 'Fabric',
+      mapping: 'yarn' as const,
+      version: '1.21.3',
+      has: [
+        'TagKey<Item> RUBY_REPAIR = TagKey.of(RegistryKeys.ITEM, Identifier.of("gemas", "ruby_repair"));',
+        'data/gemas/tags/item/ruby_repair.json: { "values": ["minecraft:iron_ingot"] }',
+        'new ArmorMaterial(\n    15,\n',
+        'EquipmentType.HELMET, 3,',
+        'RUBY_REPAIR,\n    Identifier.of("gemas", "ruby")\n);',
+        'new ArmorItem(RUBY_MATERIAL, EquipmentType.HELMET, new Item.Settings().registryKey(RegistryKey.of(RegistryKeys.ITEM, Identifier.of("gemas", "ruby_helmet"))))',
+      ],
+      lacks: ['ARMOR_MATERIAL,', 'ArmorItem.Type', 'EquipmentAssetKeys', 'maxDamage'],
+    },
+    {
+      loader: 'NeoForge',
+      mapping: 'yarn' as const,
+      version: '1.21.4',
+      has: [
+        'public static final ArmorMaterial RUBY_MATERIAL = new ArmorMaterial(',
+        'ArmorType.HELMET, 3,',
+        'TagKey.create(Registries.ITEM, ResourceLocation.fromNamespaceAndPath("gemas", "ruby_repair"))',
+        'ResourceKey.create(EquipmentAssets.ROOT_ID, ResourceLocation.fromNamespaceAndPath("gemas", "ruby"))',
+        'DeferredItem<ArmorItem> RUBY_HELMET = ITEMS.register("ruby_helmet",',
+        'new ArmorItem(RUBY_MATERIAL, ArmorType.HELMET, new Item.Properties().setId(ResourceKey.create(Registries.ITEM, ResourceLocation.fromNamespaceAndPath("gemas", "ruby_helmet"))))',
+      ],
+      lacks: ['ARMOR_MATERIALS', 'Holder<', 'ArmorItem.Type'],
+    },
+    {
+      loader: 'Fabric',
+      mapping: 'yarn' as const,
+      version: '1.21.11',
+      has: [
+        'RegistryKey.of(EquipmentAssetKeys.REGISTRY_KEY, Identifier.of("gemas", "ruby"))',
+        'new Item(new Item.Settings().registryKey(RegistryKey.of(RegistryKeys.ITEM, Identifier.of("gemas", "ruby_helmet"))).armor(RUBY_MATERIAL, EquipmentType.HELMET))',
+      ],
+      lacks: ['ArmorItem'],
+    },
+    {
+      loader: 'Fabric',
+      mapping: 'mojang' as const,
+      version: '1.21.5',
+      has: [
+        'new Item(new Item.Properties().setId(ResourceKey.create(Registries.ITEM, ResourceLocation.fromNamespaceAndPath("gemas", "ruby_helmet"))).humanoidArmor(RUBY_MATERIAL, ArmorType.HELMET))',
+      ],
+      lacks: ['ArmorItem', 'Identifier'],
+    },
+    {
+      loader: 'NeoForge',
+      mapping: 'yarn' as const,
+      version: '1.21.11',
+      has: [
+        'ResourceKey.create(EquipmentAssets.ROOT_ID, Identifier.fromNamespaceAndPath("gemas", "ruby"))',
+        'DeferredItem<Item> RUBY_HELMET = ITEMS.register("ruby_helmet",',
+        '.humanoidArmor(RUBY_MATERIAL, ArmorType.HELMET)',
+      ],
+      lacks: ['ArmorItem', 'ResourceLocation'],
+    },
+  ])(
+    'previews a player set for $loader ($mapping) $version in that version’s form',
+    ({ loader, mapping, version, has, lacks }) => {
+      const preview = armorPreview(set, loader, version, { modId: 'gemas', packageName: 'net.gemas', mapping });
+      for (const text of has) expect(preview).toContain(text);
+      for (const text of lacks) expect(preview).not.toContain(text);
+    },
+  );
+
+  it.each([
+    [
+      'Fabric',
+      'new Item(new Item.Settings().registryKey(RegistryKey.of(RegistryKeys.ITEM, Identifier.of("gemas", "ruby_horse_armor"))).maxCount(1))',
+    ],
+    [
+      'NeoForge',
+      'new Item(new Item.Properties().setId(ResourceKey.create(Registries.ITEM, Identifier.fromNamespaceAndPath("gemas", "ruby_horse_armor"))).stacksTo(1))',
+    ],
+  ])('gives a %s horse armor of 1.21.11 its registry key before it is built', (loader, item) => {
+    const project = { modId: 'gemas', packageName: 'net.gemas', mapping: 'yarn' as const };
+    expect(armorPreview(horse, loader, '1.21.11', project)).toContain(item);
   });
 });
 

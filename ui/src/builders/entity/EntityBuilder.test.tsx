@@ -75,6 +75,73 @@ describe('the entity builder', () => {
     expect(fabric).not.toContain('mymod');
   });
 
+  it.each([
+    {
+      loader: 'Fabric',
+      mapping: 'yarn' as const,
+      version: '1.20.1',
+      has: [
+        '.dimensions(0.6f, 1.8f).build("crystal_golem")',
+        'new SpawnEggItem(CRYSTAL_GOLEM, 5592405, 3355443, new Item.Settings())',
+      ],
+      lacks: ['.build()', 'RegistryKey'],
+    },
+    {
+      loader: 'Fabric',
+      mapping: 'yarn' as const,
+      version: '1.21.4',
+      has: [
+        '.build(RegistryKey.of(RegistryKeys.ENTITY_TYPE, Identifier.of("gemas", "crystal_golem")))',
+        'new SpawnEggItem(CRYSTAL_GOLEM, 5592405, 3355443, new Item.Settings().registryKey(RegistryKey.of(RegistryKeys.ITEM, Identifier.of("gemas", "crystal_golem_spawn_egg"))))',
+      ],
+      lacks: ['.build("crystal_golem")'],
+    },
+    {
+      loader: 'Fabric',
+      mapping: 'mojang' as const,
+      version: '1.21.6',
+      has: [
+        '.build(ResourceKey.create(Registries.ENTITY_TYPE, ResourceLocation.fromNamespaceAndPath("gemas", "crystal_golem")))',
+        'new SpawnEggItem(CRYSTAL_GOLEM, new Item.Properties().setId(ResourceKey.create(Registries.ITEM, ResourceLocation.fromNamespaceAndPath("gemas", "crystal_golem_spawn_egg"))))',
+      ],
+      lacks: ['5592405'],
+    },
+    {
+      loader: 'Fabric',
+      mapping: 'yarn' as const,
+      version: '1.21.11',
+      has: [
+        '.build(RegistryKey.of(RegistryKeys.ENTITY_TYPE, Identifier.of("gemas", "crystal_golem")))',
+        'new SpawnEggItem(new Item.Settings().registryKey(RegistryKey.of(RegistryKeys.ITEM, Identifier.of("gemas", "crystal_golem_spawn_egg"))).spawnEgg(CRYSTAL_GOLEM))',
+      ],
+      lacks: ['SpawnEggItem(CRYSTAL_GOLEM', '5592405'],
+    },
+    {
+      loader: 'NeoForge',
+      mapping: 'yarn' as const,
+      version: '1.21.11',
+      has: [
+        '.sized(0.6f, 1.8f).build(ResourceKey.create(Registries.ENTITY_TYPE, Identifier.fromNamespaceAndPath("gemas", "crystal_golem"))));',
+      ],
+      lacks: ['.build("crystal_golem")', 'RegistryKey'],
+    },
+  ])(
+    'builds the $loader ($mapping) entity type and spawn egg of $version in that version’s form',
+    ({ loader, mapping, version, has, lacks }) => {
+      const preview = entityPreview(config, loader, version, { ...project, mapping });
+      for (const text of has) expect(preview).toContain(text);
+      for (const text of lacks) expect(preview).not.toContain(text);
+    },
+  );
+
+  it.each([
+    ['Fabric', 'yarn' as const, 'public class CrystalGolemEntity extends MobEntity {'],
+    ['NeoForge', 'mojang' as const, 'public class CrystalGolemEntity extends Mob {'],
+  ])('writes a %s flyer of 1.21.6 on the plain mob, the flying mob class being gone', (loader, mapping, line) => {
+    const flyer = { ...config, entityType: 'passive' as const, baseClass: 'FlyingMob' };
+    expect(entityPreview(flyer, loader, '1.21.6', { ...project, mapping })).toContain(line);
+  });
+
   it('previews the entity of the other loaders in the official names, whatever the project says', () => {
     const other = entityPreview(
       { ...config, entityType: 'ambient', behaviors: ['panic'] },

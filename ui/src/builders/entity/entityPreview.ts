@@ -1,6 +1,7 @@
 // The entity builder's code preview (display only), in the Fabric form or the form the other loaders share,
-// in the project's mod id and in the names of its mapping.
+// in the project's mod id, in the names of its mapping and in the form of its game version.
 import { identifierExpression, registryExpression } from '../output/fabricApi';
+import { registryKeySetting } from '../output/javaNames';
 import type { MappingProfileName } from '../output/ports';
 import { previewClassName } from '../previewNames';
 import type { PreviewProject } from '../types';
@@ -28,7 +29,13 @@ const YARN_BASE_CLASSES: Record<string, string> = {
   WaterAnimal: 'WaterCreatureEntity',
   FlyingMob: 'FlyingEntity',
   Villager: 'VillagerEntity',
+  Mob: 'MobEntity',
 };
+
+/** The flying mobs' base class is gone from 1.21.6: the game's own flyers extend the plain mob since. */
+function baseClassFor(base: string, version: string): string {
+  return base === 'FlyingMob' && isAtLeastVersion(version, 1, 21, 6) ? 'Mob' : base;
+}
 
 const MOJANG_ENTITY: EntityNames = {
   spawnGroup: 'MobCategory',
@@ -88,6 +95,29 @@ function spawnGroup(type: string): string {
   return 'CREATURE';
 }
 
+/**
+ * The argument of the entity type builder's `build`: from 1.21.2 the type's registry key, before its id (in
+ * both mappings: the vanilla builder's, not the Fabric API's builder, whose `build()` takes nothing).
+ */
+function buildArgument(mapping: MappingProfileName, version: string, modId: string, id: string): string {
+  if (!isAtLeastVersion(version, 1, 21, 2)) return `"${id}"`;
+  const location = identifierExpression(mapping, version, modId, id).expr;
+  return mapping === 'yarn'
+    ? `RegistryKey.of(RegistryKeys.ENTITY_TYPE, ${location})`
+    : `ResourceKey.create(Registries.ENTITY_TYPE, ${location})`;
+}
+
+/**
+ * The spawn egg for the entity type `constant`, built from `settings`: with its two colours before 1.21.5,
+ * without from 1.21.5 (the egg's look is its item texture), and from 1.21.9 on a settings call that names
+ * the entity type.
+ */
+function spawnEgg(version: string, constant: string, settings: string, primary: number, secondary: number): string {
+  if (isAtLeastVersion(version, 1, 21, 9)) return `new SpawnEggItem(${settings}.spawnEgg(${constant}))`;
+  if (isAtLeastVersion(version, 1, 21, 5)) return `new SpawnEggItem(${constant}, ${settings})`;
+  return `new SpawnEggItem(${constant}, ${primary}, ${secondary}, ${settings})`;
+}
+
 /** "#555555" → 5592405; 0 when the text is not a colour. */
 function colourInteger(colour: string): number {
   const value = Number.parseInt(colour.replace(/^#/, ''), 16);
@@ -109,10 +139,10 @@ export function entityPreview(
   const constant = id.toUpperCase().replace(/[^A-Z0-9_]/g, '_');
   const has = (goal: string) => config.behaviors.includes(goal);
   const group = `${names.spawnGroup}.${spawnGroup(config.entityType)}`;
-  const base = names.baseClass(config.baseClass);
+  const base = names.baseClass(baseClassFor(config.baseClass, version));
   const lines = [`// ${config.name || 'Custom Entity'} - ${fabric ? 'Fabric' : 'NeoForge/Forge'} ${version}`];
+  const build = `.build(${buildArgument(mapping, version, project.modId, id)})`;
   if (fabric) {
-    const build = mapping === 'yarn' ? '.build()' : `.build("${id}")`;
     lines.push(
       `public static final EntityType<${name}Entity> ${constant} = Registry.register(`,
       `    ${registryExpression(mapping, version, 'ENTITY_TYPE').expr},`,
@@ -126,7 +156,7 @@ export function entityPreview(
     lines.push(
       `public static final DeferredHolder<EntityType<?>, EntityType<${name}Entity>> ${constant} = ENTITY_TYPES.register("${id}",`,
       `    () -> ${names.typeBuilder}(${name}Entity::new, ${group})`,
-      `        .${names.sized}(${config.width}f, ${config.height}f).build("${id}"));`,
+      `        .${names.sized}(${config.width}f, ${config.height}f)${build});`,
       '',
     );
   }
@@ -163,11 +193,22 @@ export function entityPreview(
   }
   lines.push('    }', '}');
   if (fabric && config.hasSpawnEgg) {
+    const egg = `${id}_spawn_egg`;
+    const key = registryKeySetting(mapping, version, 'ITEM', project.modId, egg);
+    const item = spawnEgg(
+      version,
+      constant,
+      `${names.itemSettings}${key?.call ?? ''}`,
+      colourInteger(config.spawnEggPrimaryColor),
+      colourInteger(config.spawnEggSecondaryColor),
+    );
     lines.push(
       '',
-      `public static final Item ${constant}_SPAWN_EGG = new SpawnEggItem(${constant}, ${colourInteger(
-        config.spawnEggPrimaryColor,
-      )}, ${colourInteger(config.spawnEggSecondaryColor)}, ${names.itemSettings});`,
+      `public static final Item ${constant}_SPAWN_EGG = Registry.register(`,
+      `    ${registryExpression(mapping, version, 'ITEM').expr},`,
+      `    ${identifierExpression(mapping, version, project.modId, egg).expr},`,
+      `    ${item}`,
+      ');',
     );
   }
   return lines.join('\n');

@@ -6,8 +6,8 @@ import { isAtLeastVersion } from '../../mod/versions';
 import type { MappingProfileName } from './ports';
 
 type Registry = 'ITEM' | 'BLOCK';
-/** The registries the output and the builders' previews register into. */
-type RegistryName = Registry | 'ENTITY_TYPE';
+/** The registries the output and the builders' previews register into (armour materials: 1.20.5 to 1.21.1). */
+type RegistryName = Registry | 'ENTITY_TYPE' | 'ARMOR_MATERIAL';
 
 /** An expression and the imports it needs. */
 export interface JavaExpression {
