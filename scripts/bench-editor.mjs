@@ -3,8 +3,9 @@
 // (the time to its first paint is taken too), the caret goes to its middle and keys are pressed through the X
 // server one at a time. The page times each key from its input event to the next
 // animation frame, with the layout of the changed text forced inside that frame, so that time holds the
-// editor's whole work for the key. Run through tests/e2e/run (scripts/bench-editor does that); the summary
-// goes to the file named by VELKOR_BENCH_EDITOR_REPORT.
+// editor's whole work for the key. Each file is then typed into the same way in the web view's own text area,
+// alone in the window with the same text (the floor: the editor keeps its text in such a text area). Run through
+// tests/e2e/run (scripts/bench-editor does that); the summary goes to the file named by VELKOR_BENCH_EDITOR_REPORT.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -12,7 +13,15 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
-import { click, createProject, openRecentProject, productWindows, shown, signIn, textOf } from '../tests/e2e/lib/page.mjs';
+import {
+  click,
+  createProject,
+  openRecentProject,
+  productWindows,
+  shown,
+  signIn,
+  textOf,
+} from '../tests/e2e/lib/page.mjs';
 import { startProgram, waitFor } from '../tests/e2e/lib/program.mjs';
 import { startServiceWithGateway } from '../tests/stand-ins/service/server.mjs';
 
@@ -60,43 +69,27 @@ export function bigJavaClass(lines) {
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 
-/** Opens `file` in the editor, types KEYS keys into its middle, and answers the first paint and the samples. */
-async function typeInto(program, file, source, lines) {
-  const opening = Date.now();
-  await click(program, `.control-panel__file[data-path="${file}"]`);
-  await waitFor('the file in the editor', async () => (await textOf(program, '[data-testid=code-viewer-path]')) === file, {
-    timeoutMs: 60_000,
-  });
-  await waitFor('the whole file in the editor', () =>
-    program.session.executeSync(
-      `const area = document.querySelector('[data-testid=code-editor]');
-       return area && area.value.length === arguments[0] && !!area.parentElement.querySelector('pre');`,
-      [source.length],
-    ),
-  );
-  await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
-  const firstPaint = Date.now() - opening;
+// Times each input event of the text area found by `arguments[0]` to the next frame, with the layout of `arguments[1]`
+// (the painted copy, or the text area itself) forced inside that frame, and puts the caret just after the start of
+// the middle line (`arguments[2]`).
+const PROBE = `const area = document.querySelector(arguments[0]);
+  const samples = (window.__editorBench = []);
+  if (window.__editorProbe) window.removeEventListener('input', window.__editorProbe, true);
+  window.__editorProbe = (event) => {
+    if (event.target !== area) return;
+    const start = event.timeStamp;
+    requestAnimationFrame(() => {
+      void document.querySelector(arguments[1]).getBoundingClientRect();
+      samples.push(performance.now() - start);
+    });
+  };
+  window.addEventListener('input', window.__editorProbe, true);
+  const middle = area.value.split('\\n').slice(0, arguments[2]).join('\\n').length + 1;
+  area.focus();
+  area.setSelectionRange(middle + 4, middle + 4);`;
 
-  // The probe: each input event of the editor's text area, timed to the next frame with its layout done.
-  await program.session.executeSync(
-    `const area = document.querySelector('[data-testid=code-editor]');
-     const samples = (window.__editorBench = []);
-     if (window.__editorProbe) window.removeEventListener('input', window.__editorProbe, true);
-     window.__editorProbe = (event) => {
-       if (event.target !== area) return;
-       const start = event.timeStamp;
-       requestAnimationFrame(() => {
-         void area.parentElement.querySelector('pre').getBoundingClientRect();
-         samples.push(performance.now() - start);
-       });
-     };
-     window.addEventListener('input', window.__editorProbe, true);
-     const middle = area.value.split('\\n').slice(0, arguments[0]).join('\\n').length + 1;
-     area.focus();
-     area.setSelectionRange(middle + 4, middle + 4);`,
-    [Math.floor(lines / 2)],
-  );
-
+/** Presses KEYS keys (after a few to warm up) through the X server, each once the one before was painted. */
+async function pressKeys(program) {
   const [mainWindow] = await productWindows();
   assert.ok(mainWindow, 'the program window is there');
   await run('xdotool', ['windowactivate', '--sync', mainWindow]).catch(() => {});
@@ -109,21 +102,91 @@ async function typeInto(program, file, source, lines) {
       async () => (await program.session.executeSync('return window.__editorBench.length')) > i,
     );
   }
-  const { samples, length } = await program.session.executeSync(
-    `return { samples: window.__editorBench, length: document.querySelector('[data-testid=code-editor]').value.length }`,
-  );
-  assert.equal(length, source.length + KEYS + WARM_UP, 'every key reached the editor');
-  return { firstPaint, samples: samples.slice(WARM_UP).sort((a, b) => a - b) };
+  const samples = await program.session.executeSync('return window.__editorBench');
+  return samples.slice(WARM_UP).sort((a, b) => a - b);
 }
 
-function reportOf(what, { firstPaint, samples }) {
+/** Opens `file` in the editor, types KEYS keys into its middle, and answers the first paint and the samples. */
+async function typeInto(program, file, source, lines) {
+  const opening = Date.now();
+  await click(program, `.control-panel__file[data-path="${file}"]`);
+  await waitFor(
+    'the file in the editor',
+    async () => (await textOf(program, '[data-testid=code-viewer-path]')) === file,
+    {
+      timeoutMs: 60_000,
+    },
+  );
+  await waitFor('the whole file in the editor', () =>
+    program.session.executeSync(
+      `const area = document.querySelector('[data-testid=code-editor]');
+       return area && area.value.length === arguments[0] && !!area.parentElement.querySelector('pre');`,
+      [source.length],
+    ),
+  );
+  await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
+  const firstPaint = Date.now() - opening;
+
+  await program.session.executeSync(PROBE, [
+    '[data-testid=code-editor]',
+    '[data-testid=code-editor] + pre, .code-editor__paint',
+    Math.floor(lines / 2),
+  ]);
+  const samples = await pressKeys(program);
+  const length = await program.session.executeSync(
+    `return document.querySelector('[data-testid=code-editor]').value.length`,
+  );
+  assert.equal(length, source.length + KEYS + WARM_UP, 'every key reached the editor');
+  return { firstPaint, samples };
+}
+
+/**
+ * The floor: the web view's own text area, alone in the window (the page hidden), in the editor's font and size,
+ * holding the same text, typed into the same way. No editor built on a text area can answer a key faster.
+ */
+async function floorOf(program, source, lines) {
+  await program.session.executeSync(
+    `const editor = document.querySelector('[data-testid=code-editor]');
+     const font = getComputedStyle(editor);
+     const root = document.getElementById('root');
+     root.style.display = 'none';
+     const bare = document.createElement('textarea');
+     bare.id = 'bench-floor';
+     bare.setAttribute('wrap', 'off');
+     bare.spellcheck = false;
+     bare.style.cssText = 'position:fixed;inset:0;width:100vw;height:100vh;margin:0;border:0;padding:16px;box-sizing:border-box;white-space:pre';
+     for (const name of ['font-family', 'font-size', 'line-height', 'tab-size', 'letter-spacing']) {
+       bare.style.setProperty(name, font.getPropertyValue(name));
+     }
+     document.body.appendChild(bare);
+     bare.value = arguments[0];`,
+    [source],
+  );
+  await program.call(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true)))));
+  await program.session.executeSync(PROBE, ['#bench-floor', '#bench-floor', Math.floor(lines / 2)]);
+  const samples = await pressKeys(program);
+  const length = await program.session.executeSync(
+    `const bare = document.getElementById('bench-floor');
+     const length = bare.value.length;
+     bare.remove();
+     document.getElementById('root').style.display = '';
+     return length;`,
+  );
+  assert.equal(length, source.length + KEYS + WARM_UP, 'every key reached the bare text area');
+  return samples;
+}
+
+function reportOf(what, { firstPaint, samples }, floor) {
   const median = percentile(samples, 50);
   const p95 = percentile(samples, 95);
+  const floorMedian = percentile(floor, 50);
   return [
     `bench-editor: ${KEYS} keys typed into the middle of ${what} in the real window`,
     `  first paint of the file: ${firstPaint} ms`,
     `  keystroke to paint: median ${median.toFixed(1)} ms, p95 ${p95.toFixed(1)} ms, max ${samples.at(-1).toFixed(1)} ms`,
     `  median / ${FRAME_MS} ms frame: ${(median / FRAME_MS).toFixed(2)}; p95 / frame: ${(p95 / FRAME_MS).toFixed(2)}`,
+    `  floor, the web view's own text area with the same text: median ${floorMedian.toFixed(1)} ms, p95 ${percentile(floor, 95).toFixed(1)} ms`,
+    `  median / floor median: ${(median / Math.max(floorMedian, 1)).toFixed(2)}`,
   ].join('\n');
 }
 
@@ -153,10 +216,12 @@ test('the code editor: keystroke to paint on a 3,000-line Java file and a 6,008-
   await shown(program, `.control-panel__file[data-path="${BIG_CLASS}"]`, { timeoutMs: 60_000 });
 
   const java = await typeInto(program, BIG_CLASS, source, LINES);
+  const javaFloor = await floorOf(program, source, LINES);
   const json = await typeInto(program, BIG_LANG, lang, LANG_LINES);
+  const jsonFloor = await floorOf(program, lang, LANG_LINES);
   const report = [
-    reportOf(`a ${LINES}-line Java file`, java),
-    reportOf(`a ${LANG_LINES}-line, ${Math.round(lang.length / 1024)} KB language file`, json),
+    reportOf(`a ${LINES}-line Java file`, java, javaFloor),
+    reportOf(`a ${LANG_LINES}-line, ${Math.round(lang.length / 1024)} KB language file`, json, jsonFloor),
   ].join('\n');
   console.log(report);
   if (process.env.VELKOR_BENCH_EDITOR_REPORT) await writeFile(process.env.VELKOR_BENCH_EDITOR_REPORT, `${report}\n`);
