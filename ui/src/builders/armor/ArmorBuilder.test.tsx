@@ -201,6 +201,19 @@ describe('the armor record', () => {
     },
   );
 
+  it('repairs with the mod’s own item through the item registry, never a constant the game does not have', () => {
+    const own = { ...set, recipeIngredient: 'gemas:rubi' };
+    const project = { modId: 'gemas', packageName: 'net.gemas', mapping: 'yarn' as const };
+    const yarn = armorPreview(own, 'Fabric', '1.20.1', project);
+    expect(yarn).toContain('Ingredient.ofItems(Registries.ITEM.get(new Identifier("gemas", "rubi")))');
+    const neo = armorPreview(own, 'NeoForge', '1.21.1', project);
+    expect(neo).toContain(
+      '() -> Ingredient.of(BuiltInRegistries.ITEM.get(ResourceLocation.fromNamespaceAndPath("gemas", "rubi")))',
+    );
+    for (const preview of [yarn, neo]) expect(preview).not.toContain('Items.RUBI');
+    expect(armorPreview(own, 'Fabric', '1.21.4', project)).toContain('{ "values": ["gemas:rubi"] }');
+  });
+
   it.each([
     [
       'Fabric',

@@ -161,6 +161,18 @@ function defenceMap(config: ArmorBuilderConfig, type: string): string[] {
   ];
 }
 
+/**
+ * The repair ingredient before 1.21.2: a game item by its constant, a mod's own item looked up in the item
+ * registry by its id (it has no constant in `Items`).
+ */
+function repairIngredient(target: Target, names: ArmorNames, item: string): string {
+  const [namespace, path] = item.includes(':') ? item.split(':', 2) : ['minecraft', item];
+  if (namespace === 'minecraft') return names.repair(previewConstant(item));
+  const items = registryExpression(target.mapping, target.version, 'ITEM').expr;
+  const id = identifierExpression(target.mapping, target.version, namespace, path).expr;
+  return `Ingredient.${target.mapping === 'yarn' ? 'ofItems' : 'of'}(${items}.get(${id}))`;
+}
+
 function playerPreview(config: ArmorBuilderConfig, target: Target): string {
   const names = ARMOR_NAMES[target.mapping];
   const era = armorEra(target.version);
@@ -169,7 +181,7 @@ function playerPreview(config: ArmorBuilderConfig, target: Target): string {
   const material = `${previewConstant(id)}_MATERIAL`;
   const sound = names.equipSound(EQUIP_SOUND[config.material] ?? 'IRON');
   const repairItem = config.recipeIngredient || 'minecraft:iron_ingot';
-  const repair = names.repair(previewConstant(repairItem));
+  const repair = repairIngredient(target, names, repairItem);
   const toughness = `${config.toughness}f`;
   const knockback = `${config.knockbackResistance}f`;
   const lines = [
