@@ -178,6 +178,18 @@ describe('JSON as the game reads it', () => {
     if (named !== null) expect(entry.fault).toBe(named);
   });
 
+  it.each(['strict', 'lenient', 'first_value'] as const)(
+    '%s: a value nested in a thousand containers is past the bound, though the engine parses it',
+    (mode) => {
+      const nested = (depth: number, inner: string) => `${'['.repeat(depth)}${inner}${']'.repeat(depth)}`;
+      expect(readGameJson(nested(1000, ''), mode)).toMatchObject({ ok: true, tolerated: [] });
+      for (const text of [nested(1001, ''), nested(1000, '1')]) {
+        expect(JSON.parse(text)).toBeDefined();
+        expect(readGameJson(text, mode)).toMatchObject({ ok: false, message: 'aninhamento profundo demais' });
+      }
+    },
+  );
+
   it.each(jsonReading.kinds)('$path is read as $kind', ({ path, kind }) => {
     expect(gameJsonKind(path)).toBe(kind);
   });

@@ -294,9 +294,37 @@ class Reader {
   }
 }
 
+/** Whether a value holds one nested in MAX_JSON_DEPTH containers or more, which the reader refuses. */
+function tooDeep(value: unknown, depth: number): boolean {
+  if (depth >= MAX_JSON_DEPTH) return true;
+  if (value === null || typeof value !== 'object') return false;
+  const members = Array.isArray(value) ? value : Object.values(value);
+  for (const member of members) if (tooDeep(member, depth + 1)) return true;
+  return false;
+}
+
+/**
+ * A text in the JSON grammar, read by the engine's own parser, or undefined. Every mode reads such a text alike,
+ * tolerating nothing, so a valid file (the usual one, and a large one is checked as the user types) is read
+ * at once. A name `__proto__` is left to the reader, which makes the same objects as for any other text.
+ */
+function standardJson(text: string): { value: unknown } | undefined {
+  if (text.includes('__proto__')) return undefined;
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return undefined;
+  }
+  return tooDeep(value, 0) ? undefined : { value };
+}
+
 /** Reads a text as the game's JSON library does in one of its modes. */
 export function readGameJson(text: string, mode: JsonReadMode): JsonReadResult {
-  const reader = new Reader(String(text ?? ''), mode);
+  const source = String(text ?? '');
+  const standard = standardJson(source);
+  if (standard) return { ok: true, value: standard.value, tolerated: [], toleratedAt: null };
+  const reader = new Reader(source, mode);
   try {
     const value = reader.document(mode !== 'first_value');
     return { ok: true, value, tolerated: [...reader.tolerated], toleratedAt: reader.toleratedAt };
