@@ -46,7 +46,15 @@ function commentStyleOf(path: string): CommentStyle {
   return 'none';
 }
 
-const blank = (text: string) => text.replace(/[^\n]/g, ' ');
+/** The text with every character but the line breaks made a space. */
+const blank = (text: string) => (text.includes('\n') ? text.replace(/[^\n]/g, ' ') : ' '.repeat(text.length));
+
+/** The characters that may start a string or a comment in each style. */
+const OPENERS: Record<Exclude<CommentStyle, 'none' | 'properties'>, RegExp> = {
+  c: /["'/]/g,
+  json: /["'/#]/g,
+  hash: /["'#]/g,
+};
 
 /**
  * The text with its comments blanked out (same length, line breaks kept), by the comment syntax of the file's
@@ -58,21 +66,23 @@ export function withoutComments(path: string, text: string): string {
   const source = String(text ?? '');
   if (style === 'none') return source;
   if (style === 'properties') return source.replace(/^[ \t\f]*[#!][^\n]*/gm, blank);
-  let out = '';
-  let at = 0;
+  const openers = new RegExp(OPENERS[style]);
+  const out: string[] = [];
   const length = source.length;
-  let lineStart = true;
+  // The text from `kept` on is not yet in `out`; it is copied in runs up to each string or comment.
+  let kept = 0;
+  let at = 0;
   while (at < length) {
+    openers.lastIndex = at;
+    const found = openers.exec(source);
+    if (!found) break;
+    at = found.index;
     const char = source[at];
     const next = source[at + 1];
     // Strings: triple-quoted ones (Kotlin, Groovy, Java text blocks) first.
     if ((style === 'c' || style === 'hash') && (source.startsWith('"""', at) || source.startsWith("'''", at))) {
-      const quote = source.slice(at, at + 3);
-      const end = source.indexOf(quote, at + 3);
-      const stop = end < 0 ? length : end + 3;
-      out += source.slice(at, stop);
-      at = stop;
-      lineStart = false;
+      const end = source.indexOf(source.slice(at, at + 3), at + 3);
+      at = end < 0 ? length : end + 3;
       continue;
     }
     if (char === '"' || char === "'") {
@@ -82,36 +92,33 @@ export function withoutComments(path: string, text: string): string {
         else if (source[end] === '\n' && style !== 'json') break;
         end += 1;
       }
-      const stop = Math.min(length, end + (source[end] === char ? 1 : 0));
-      out += source.slice(at, stop);
-      at = stop;
-      lineStart = false;
+      at = Math.min(length, end + (source[end] === char ? 1 : 0));
       continue;
     }
     const lineComment =
       (style !== 'hash' && char === '/' && next === '/') ||
       (style === 'json' && char === '#') ||
-      (style === 'hash' && char === '#' && (lineStart || /\s/.test(source[at - 1] ?? '')));
+      // In TOML and the like a `#` starts a comment at a line's start or after white space.
+      (style === 'hash' && char === '#' && (at === 0 || /\s/.test(source[at - 1])));
     if (lineComment) {
       const end = source.indexOf('\n', at);
       const stop = end < 0 ? length : end;
-      out += blank(source.slice(at, stop));
-      at = stop;
+      out.push(source.slice(kept, at), blank(source.slice(at, stop)));
+      at = kept = stop;
       continue;
     }
     if (style !== 'hash' && char === '/' && next === '*') {
       const end = source.indexOf('*/', at + 2);
       const stop = end < 0 ? length : end + 2;
-      out += blank(source.slice(at, stop));
-      at = stop;
+      out.push(source.slice(kept, at), blank(source.slice(at, stop)));
+      at = kept = stop;
       continue;
     }
-    out += char;
     at += 1;
-    if (char === '\n') lineStart = true;
-    else if (char !== ' ' && char !== '\t') lineStart = false;
   }
-  return out;
+  if (kept === 0) return source;
+  out.push(source.slice(kept));
+  return out.join('');
 }
 
 // ---------------------------------------------------------------------------------------------------------
