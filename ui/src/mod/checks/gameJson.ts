@@ -324,6 +324,11 @@ export function readGameJson(text: string, mode: JsonReadMode): JsonReadResult {
   const source = String(text ?? '');
   const standard = standardJson(source);
   if (standard) return { ok: true, value: standard.value, tolerated: [], toleratedAt: null };
+  return readWithReader(source, mode);
+}
+
+/** Reads a text with the game-like reader alone (one the engine's parser did not take). */
+function readWithReader(source: string, mode: JsonReadMode): JsonReadResult {
   const reader = new Reader(source, mode);
   try {
     const value = reader.document(mode !== 'first_value');
@@ -382,17 +387,19 @@ export function judgeGameJson(text: string, kind: GameJsonKind, version: string 
     position: result.position,
     message: result.message,
   });
-  const strict = readGameJson(text, 'strict');
+  const source = String(text ?? '');
+  const strict = readGameJson(source, 'strict');
   if (strict.ok) return taken(strict);
+  // The engine's parser refused the text already: the other readings are the reader's alone.
   if (kind === 'data' && compareGameVersions(String(version ?? '').trim(), STRICT_DATA_FROM) >= 0) {
     return refused(strict);
   }
   if (kind !== 'loader') {
-    const lenient = readGameJson(text, 'lenient');
+    const lenient = readWithReader(source, 'lenient');
     if (lenient.ok) return taken(lenient);
     if (kind !== 'data' && kind !== 'assets') return refused(lenient);
   }
-  const first = readGameJson(text, 'first_value');
+  const first = readWithReader(source, 'first_value');
   return first.ok ? taken(first) : refused(first);
 }
 
