@@ -195,6 +195,26 @@ test('real mods open and build whole from the Build tab', async (t) => {
   const projects = path.join(program.dirs.work, 'projetos');
   let javaSelected = false;
 
+  /** Makes the project `name` from a fixture's mod in a folder of its own, and answers the folder. */
+  async function createProject(name, fixture) {
+    const folder = path.join(projects, name);
+    await mkdir(folder, { recursive: true });
+    resolved(
+      await program.bridge('workspace.create', {
+        mode: 'exact',
+        basePath: folder,
+        projectName: name,
+        projectNameMode: 'linked',
+        version: fixture.version,
+        loader: fixture.loader,
+        prompt: '',
+        mod: fixture.mod,
+      }),
+      'workspace.create',
+    );
+    return folder;
+  }
+
   async function open(folder) {
     await openFolderOnBuildTab(program, bus, folder);
     if (!javaSelected) {
@@ -237,21 +257,7 @@ test('real mods open and build whole from the Build tab', async (t) => {
   ]) {
     await t.test(`${name} reaches Gradle whole`, async () => {
       const fixture = await fixtureMod(name);
-      const folder = path.join(projects, name);
-      await mkdir(folder, { recursive: true });
-      resolved(
-        await program.bridge('workspace.create', {
-          mode: 'exact',
-          basePath: folder,
-          projectName: name,
-          projectNameMode: 'linked',
-          version: fixture.version,
-          loader: fixture.loader,
-          prompt: '',
-          mod: fixture.mod,
-        }),
-        'workspace.create',
-      );
+      const folder = await createProject(name, fixture);
       created.set(name, { folder, fixture });
       await open(folder);
       await build(name);
@@ -285,21 +291,7 @@ test('real mods open and build whole from the Build tab', async (t) => {
       path: 'gradle/wrapper/gradle-wrapper.properties',
       content: 'distributionUrl=https\\://services.gradle.org/distributions/gradle-8.1.1-bin.zip\n',
     });
-    const folder = path.join(projects, 'old-wrapper');
-    await mkdir(folder, { recursive: true });
-    resolved(
-      await program.bridge('workspace.create', {
-        mode: 'exact',
-        basePath: folder,
-        projectName: 'old-wrapper',
-        projectNameMode: 'linked',
-        version: fixture.version,
-        loader: fixture.loader,
-        prompt: '',
-        mod: fixture.mod,
-      }),
-      'workspace.create',
-    );
+    const folder = await createProject('old-wrapper', fixture);
     await open(folder);
     const said = await waitFor('the wrapper check', async () => {
       const ok = await program.session.executeSync(
